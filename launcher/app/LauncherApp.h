@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/EventLog.h"
+#include "data/TerminalData.h"
+#include "link/LinkContext.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CLauncherDlg;
+class ITimerService;
+class IMessageBoxService;
+
+// How this run of the launcher is placed: where "cmip.conf" lives, where the
+// event log and its marker are, and the terminal's ports.
+struct LauncherOptions {
+    QString programDir; // empty: the executable's directory
+    QString workingDir; // empty: the process's current directory
+    quint16 cmPort = LinkSettings::kDefaultCmPort;
+    quint16 ibPort = LinkSettings::kDefaultIbPort;
+};
+
+// The application object: lives for the process, holds the event log, the
+// terminal data and the link flags, and offers the page-update services.
+class CLauncherApp final {
+public:
+    // timers and boxes default to the Qt services; tests pass fakes.
+    explicit CLauncherApp(const LauncherOptions& options, ITimerService* timers = nullptr,
+                          IMessageBoxService* boxes = nullptr);
+    ~CLauncherApp();
+    CLauncherApp(const CLauncherApp&) = delete;
+    CLauncherApp& operator=(const CLauncherApp&) = delete;
+
+    // Builds the main window (which starts both channels) and keeps it.
+    CLauncherDlg* CreateMainWindow();
+    CLauncherDlg* mainWindow() const { return m_mainWindow.get(); }
+
+    CEventLog& eventLog() { return m_eventLog; }
+    CTerminalData& terminalData() { return m_terminalData; }
+    const QString& programDir() const { return m_programDir; }
+    ITimerService& timers() { return *m_timers; }
+    IMessageBoxService& messageBoxes() { return *m_boxes; }
+    LinkSettings linkSettings() const { return m_linkSettings; }
+
+    bool cmLinkUp = false;
+    bool ibLinkUp = false;
+    bool userTableReceived = false;
+
+    // Page-update services: refresh a page only while its menu button is the
+    // selected one, and show it when asked.
+    void UpdateMesCont(bool show);
+    void UpdatePhoneBook(bool show);
+    void UpdateCallLog(bool show);
+    void UpdateSelfTest(bool show);
+    void UpdateAlarmPack(bool show);
+    void UpdateStandard(bool show);
+    void UpdateStreaming(bool show);
+    void UpdateSms(bool show);
+    void UpdateSetup(bool show);
+    void UpdatePortControl(bool show);
+    void UpdatePort(bool show);
+    void UpdateUserReg(bool show);
+    void UpdateAutoDisconnect(bool show);
+    void UpdateSimMenu(bool show);
+    void UpdateOption(bool show);
+    void UpdateTestConfig(bool show);
+    void UpdateConnections();
+    void UpdateLoginStatus();
+
+    // The executable's directory with a trailing separator; the root folder
+    // when the path cannot be read.
+    static QString ProgramDirectoryOf(const QString& executableDir);
+
+private:
+    bool updatePage(int buttonId, bool show);
+    void postNoticeToMainWindow(int code);
+
+    QString m_programDir;
+    LinkSettings m_linkSettings;
+    CEventLog m_eventLog;
+    CTerminalData m_terminalData;
+    std::unique_ptr<ITimerService> m_ownTimers;
+    std::unique_ptr<IMessageBoxService> m_ownBoxes;
+    ITimerService* m_timers;
+    IMessageBoxService* m_boxes;
+    std::vector<int> m_noticesBeforeWindow;
+    std::unique_ptr<CLauncherDlg> m_mainWindow;
+};

@@ -1,0 +1,415 @@
+#include "LauncherDlg.h"
+
+#include "app/Bitmaps.h"
+#include "app/EventLog.h"
+#include "app/LauncherApp.h"
+#include "app/LoginPage.h"
+#include "app/MessageBoxService.h"
+#include "app/Messages.h"
+#include "app/Notices.h"
+#include "app/TimerService.h"
+#include "ibproto/IBCtrl.h"
+#include "link/CMCtrl.h"
+#include "pages/messaging/MessagingPages.h"
+#include "pages/network/NetworkPages.h"
+#include "pages/settings/SettingsPages.h"
+#include "pages/status/StatusPages.h"
+#include "transfer/TransferPages.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+constexpr int kNeverVisible = 99;
+
+struct MenuEntry {
+    int id;
+    const char* caption;
+    int minLevel; // the lowest menu level that shows the button
+};
+
+// Menu buttons in their order down the column; entry i opens page i + 1
+// (page 0 is the login page).
+constexpr MenuEntry kMenu[CLauncherDlg::kMenuButtonCount] = {
+    {CLauncherDlg::IDC_MES_CONT, "MES CONT", 1},
+    {CLauncherDlg::IDC_PHONE_BOOK, "PHONE BOOK", 1},
+    {CLauncherDlg::IDC_CALL_LOG, "CALL LOG", 1},
+    {CLauncherDlg::IDC_SELF_TEST, "SELF TEST", 1},
+    {CLauncherDlg::IDC_ALARM_PACK, "ALARM PACK", 1},
+    {CLauncherDlg::IDC_STANDARD, "STANDARD", 1},
+    {CLauncherDlg::IDC_STREAMING, "STREAMING", 1},
+    {CLauncherDlg::IDC_SMS, "SMS", 1},
+    {CLauncherDlg::IDC_SETUP, "SETUP", 2},
+    {CLauncherDlg::IDC_PORT_CONTROL, "PORT CONTROL", 2},
+    {CLauncherDlg::IDC_PORT, "PORT", 2},
+    {CLauncherDlg::IDC_USER, "USER", 2},
+    {CLauncherDlg::IDC_AUTO_DISCONNECT, "AUTO DISCONNECT", 2},
+    {CLauncherDlg::IDC_SIM_MENU, "SIM MENU", 2},
+    {CLauncherDlg::IDC_NETWORK, "NETWORK", 2},
+    {CLauncherDlg::IDC_OPTION, "OPTION", 2},
+    {CLauncherDlg::IDC_EXPORT, "EXPORT", 2},
+    {CLauncherDlg::IDC_IMPORT, "IMPORT", 2},
+    {CLauncherDlg::IDC_OIU_LAN, "OIU LAN", kNeverVisible},
+    {CLauncherDlg::IDC_TEST_CONFIG, "TEST CONFIG", 3},
+    {CLauncherDlg::IDC_ROM_CLEAR, "ROM CLEAR", 3},
+};
+
+int menuIndexOf(int buttonId)
+{
+    for (int i = 0; i < CLauncherDlg::kMenuButtonCount; ++i)
+        if (kMenu[i].id == buttonId)
+            return i;
+    return -1;
+}
+
+const QString kTitleConnected = QStringLiteral("KRO Launcher V2 - %1");
+const QString kTitleConnecting = QStringLiteral("KRO Launcher V2 - Connecting %1");
+constexpr int kWindowWidth = 780;
+constexpr int kWindowHeight = 608;
+} // namespace
+
+CLauncherDlg::CLauncherDlg(CLauncherApp& app)
+    : QWidget(nullptr), m_app(app),
+      m_core{app.eventLog(), app.terminalData(), app.timers(), *this, app.linkSettings()}
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("KRO Launcher"));
+    setFixedSize(kWindowWidth, kWindowHeight);
+    setFont(QFont(QStringLiteral("Arial"), 9));
+    setWindowIcon(QIcon(Bitmaps::Load(Bitmaps::kLogo)));
+
+    // The IB connection attempt begins while the window is being built; the
+    // CM channel starts at the end of the initialisation (Start).
+    m_cmCtrl = std::make_unique<CCMCtrl>(m_core);
+    m_ibCtrl = std::make_unique<CIBCtrl>(m_core);
+
+    createControls();
+    createPages();
+
+    loginPage()->show();
+    loginPage()->userNameEdit()->setFocus();
+    SetMenuLevel(0);
+    m_logout->setEnabled(false);
+}
+
+CLauncherDlg::~CLauncherDlg()
+{
+    m_app.timers().KillTimer(kTimerLinkPoll);
+}
+
+void CLauncherDlg::Start()
+{
+    m_app.timers().SetTimer(kTimerLinkPoll, kLinkPollMs);
+    UpdateCsIcon();
+    UpdatePsIcon();
+    ShowSmsIcon(false);
+    disconnectPending = false;
+    m_cmCtrl->Start();
+}
+
+void CLauncherDlg::createControls()
+{
+    auto* logo = new QLabel(this);
+    logo->setGeometry(8, 6, 164, 40);
+    setBitmap(logo, Bitmaps::kLogo);
+
+    m_signal = new QLabel(this);
+    m_signal->setObjectName(QStringLiteral("signalMeter"));
+    m_signal->setGeometry(8, 52, 80, 24);
+    setBitmap(m_signal, Bitmaps::kSignalLevels[0]);
+    m_csIcon = new QLabel(this);
+    m_csIcon->setObjectName(QStringLiteral("csIcon"));
+    m_csIcon->setGeometry(92, 52, 24, 24);
+    m_psIcon = new QLabel(this);
+    m_psIcon->setObjectName(QStringLiteral("psIcon"));
+    m_psIcon->setGeometry(120, 52, 24, 24);
+    m_smsIcon = new QLabel(this);
+    m_smsIcon->setObjectName(QStringLiteral("smsIcon"));
+    m_smsIcon->setGeometry(148, 52, 24, 24);
+    setBitmap(m_smsIcon, Bitmaps::kNewSms);
+
+    auto* frame = new QGroupBox(QStringLiteral("MENU"), this);
+    frame->setGeometry(8, 80, 164, 430);
+    m_menu = new QButtonGroup(this);
+    int row = 0;
+    for (const MenuEntry& entry : kMenu) {
+        auto* button = new QRadioButton(QString::fromLatin1(entry.caption), frame);
+        button->setObjectName(QStringLiteral("menu%1").arg(entry.id));
+        button->setProperty("controlId", entry.id);
+        button->setGeometry(10, 20 + row * 20, 148, 20);
+        if (entry.minLevel != kNeverVisible)
+            ++row;
+        m_menu->addButton(button, entry.id);
+    }
+    connect(m_menu, &QButtonGroup::idClicked, this, &CLauncherDlg::onMenuButton);
+
+    m_logout = new QPushButton(QStringLiteral("LOGOUT"), this);
+    m_logout->setObjectName(QStringLiteral("logoutButton"));
+    m_logout->setProperty("controlId", static_cast<int>(IDC_LOGOUT));
+    m_logout->setGeometry(8, 516, 164, 28);
+
+    auto* versionLabel = new QLabel(QStringLiteral("SYSTEM VERSION"), this);
+    versionLabel->setGeometry(8, 550, 164, 20);
+    m_systemVersion = new QLineEdit(this);
+    m_systemVersion->setObjectName(QStringLiteral("systemVersionEdit"));
+    m_systemVersion->setProperty("controlId", static_cast<int>(IDC_SYSTEM_VERSION));
+    m_systemVersion->setReadOnly(true);
+    m_systemVersion->setGeometry(8, 572, 164, 24);
+
+    auto* banner = new QLabel(this);
+    banner->setGeometry(kWindowWidth - 184, kWindowHeight - 36, 176, 28);
+    setBitmap(banner, Bitmaps::kBanner);
+}
+
+void CLauncherDlg::createPages()
+{
+    m_pages = {new CLoginPage(this),     new CMesContPage(this),   new CPhoneBookPage(this),
+               new CCallLogPage(this),   new CSelfTestPage(this),  new CAlarmPackPage(this),
+               new CStandardPage(this),  new CStreamingPage(this), new CSmsPage(this),
+               new CSetupPage(this),     new CPortCtrlPage(this),  new CPortPage(this),
+               new CUserRegPage(this),   new CAutoDiscPage(this),  new CSimMenuPage(this),
+               new CNetworkPage(this),   new COptionPage(this),    new CExportPage(this),
+               new CImportPage(this),    new COiuLanPage(this),    new CTestConfigPage(this),
+               new CRomClearPage(this)};
+}
+
+void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
+{
+    label->setPixmap(Bitmaps::Load(bitmapId));
+    label->setProperty("bitmapId", bitmapId);
+}
+
+CLoginPage* CLauncherDlg::loginPage() const
+{
+    return static_cast<CLoginPage*>(m_pages[0]);
+}
+
+CPage* CLauncherDlg::PageForButton(int buttonId) const
+{
+    const int index = menuIndexOf(buttonId);
+    return index < 0 ? nullptr : m_pages[index + 1];
+}
+
+QRadioButton* CLauncherDlg::menuButton(int buttonId) const
+{
+    return static_cast<QRadioButton*>(m_menu->button(buttonId));
+}
+
+bool CLauncherDlg::IsButtonSelected(int buttonId) const
+{
+    const QAbstractButton* button = m_menu->button(buttonId);
+    return button && button->isChecked();
+}
+
+void CLauncherDlg::SelectButton(int buttonId)
+{
+    if (QAbstractButton* button = m_menu->button(buttonId))
+        button->setChecked(true);
+}
+
+void CLauncherDlg::HideAllPages()
+{
+    for (CPage* page : m_pages)
+        page->hide();
+}
+
+void CLauncherDlg::SetMenuLevel(int level)
+{
+    // An exclusive group cannot be left with nothing checked.
+    m_menu->setExclusive(false);
+    for (const MenuEntry& entry : kMenu) {
+        QAbstractButton* button = m_menu->button(entry.id);
+        button->setChecked(false);
+        button->setVisible(level >= entry.minLevel);
+    }
+    m_menu->setExclusive(true);
+}
+
+void CLauncherDlg::onMenuButton(int buttonId)
+{
+    HideAllPages();
+    showPageFor(buttonId);
+}
+
+void CLauncherDlg::showPageFor(int buttonId)
+{
+    CPage* page = PageForButton(buttonId);
+    if (page && page->Refresh())
+        page->show();
+}
+
+void CLauncherDlg::SetSignalIcon(int index)
+{
+    if (index < 0 || index > 6)
+        index = 0;
+    setBitmap(m_signal, Bitmaps::kSignalLevels[index]);
+}
+
+void CLauncherDlg::UpdateCsIcon()
+{
+    const CTerminalData& data = m_app.terminalData();
+    int bitmap = Bitmaps::kCsNotRegistered;
+    if (data.IsCsRegistered())
+        bitmap = data.csCallActive ? Bitmaps::kCsService : Bitmaps::kCsNoService;
+    setBitmap(m_csIcon, bitmap);
+}
+
+void CLauncherDlg::UpdatePsIcon()
+{
+    const CTerminalData& data = m_app.terminalData();
+    int bitmap = Bitmaps::kPsNotRegistered;
+    if (data.IsPsRegistered())
+        bitmap = data.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
+    setBitmap(m_psIcon, bitmap);
+}
+
+void CLauncherDlg::ShowSmsIcon(bool visible)
+{
+    m_smsIcon->setVisible(visible);
+}
+
+void CLauncherDlg::SetSystemVersion(const QString& text)
+{
+    m_systemVersion->setText(text);
+}
+
+void CLauncherDlg::SetTitle(const QString& address, bool connected)
+{
+    QString shown = address;
+    if (shown.isEmpty())
+        m_cmCtrl->GetTerminalAddress(shown);
+    setWindowTitle((connected ? kTitleConnected : kTitleConnecting).arg(shown));
+}
+
+void CLauncherDlg::OnTimer(int id)
+{
+    if (id >= 10 && id <= 19)
+        m_cmCtrl->OnTimer(id);
+    else if (id >= 20 && id <= 29)
+        m_ibCtrl->OnTimer(id);
+}
+
+void CLauncherDlg::OnCmLinkState(bool up)
+{
+    m_app.eventLog().Write(LOG_NORMAL, up ? QStringLiteral("CM is connected.") : QStringLiteral("CM is not connected."));
+    const bool lostWithBothUp = !up && m_app.cmLinkUp && m_app.ibLinkUp;
+    m_app.cmLinkUp = up;
+    if (!m_logout->isEnabled())
+        m_app.UpdateLoginStatus();
+    if (lostWithBothUp)
+        PostNotice(4);
+}
+
+void CLauncherDlg::OnIbLinkState(bool up)
+{
+    m_app.eventLog().Write(LOG_NORMAL, up ? QStringLiteral("IB is connected.") : QStringLiteral("IB is not connected."));
+    const bool lostWithBothUp = !up && m_app.ibLinkUp && m_app.cmLinkUp;
+    m_app.ibLinkUp = up;
+    if (m_logout->isEnabled() && !up)
+        logOutOnIbLoss();
+    else
+        m_app.UpdateLoginStatus();
+    if (lostWithBothUp)
+        PostNotice(5);
+}
+
+void CLauncherDlg::logOutOnIbLoss()
+{
+    HideAllPages();
+    SetMenuLevel(0);
+    m_app.terminalData().ResetAll();
+    loginPage()->show();
+    loginPage()->userNameEdit()->setFocus();
+    m_app.UpdateLoginStatus();
+    m_logout->setEnabled(false);
+}
+
+void CLauncherDlg::PostMessage(int message, qintptr wParam, qintptr lParam)
+{
+    QCoreApplication::postEvent(this, new CPostedMessage(message, wParam, lParam));
+}
+
+void CLauncherDlg::customEvent(QEvent* event)
+{
+    if (event->type() != CPostedMessage::eventType()) {
+        QWidget::customEvent(event);
+        return;
+    }
+    const auto* posted = static_cast<const CPostedMessage*>(event);
+    const PendingBox box{posted->message(), posted->wParam(), posted->lParam()};
+    if (box.message != UM_NOTICE && box.message != UM_POPUP)
+        return;
+    // Boxes are shown one after another in posting order: a message that
+    // arrives while a box is open waits until that box is closed.
+    if (m_boxOpen) {
+        m_pendingBoxes.push_back(box);
+        return;
+    }
+    m_boxOpen = true;
+    showPostedBox(box);
+    while (!m_pendingBoxes.empty()) {
+        const PendingBox next = m_pendingBoxes.front();
+        m_pendingBoxes.pop_front();
+        showPostedBox(next);
+    }
+    m_boxOpen = false;
+}
+
+void CLauncherDlg::showPostedBox(const PendingBox& box)
+{
+    if (box.message == UM_NOTICE)
+        ShowNotice(static_cast<int>(box.wParam));
+    else
+        ShowPopup(static_cast<int>(box.wParam), static_cast<int>(box.lParam));
+}
+
+void CLauncherDlg::ShowNotice(int code)
+{
+    m_app.messageBoxes().Show(this, Notices::FormatNotice(code), MB_OK);
+}
+
+void CLauncherDlg::ShowPopup(int id, int style)
+{
+    QString text;
+    if (!Notices::PopupText(id, text)) {
+        m_app.eventLog().Write(LOG_HIGH, QStringLiteral("Illegal popup index"));
+        return;
+    }
+    m_app.messageBoxes().Show(this, text, style);
+}
+
+void CLauncherDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CLauncherDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_cmCtrl->HasOwnContext()) {
+        const int answer = m_app.messageBoxes().Show(
+            this, QStringLiteral("Standard/Streaming connection is remaining.\n\n\nDo you want to disconnect?"),
+            MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) {
+            event->ignore();
+            return;
+        }
+        if (answer == IDYES)
+            disconnectPending = true;
+    }
+    event->accept();
+}

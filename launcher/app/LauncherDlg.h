@@ -1,0 +1,136 @@
+#pragma once
+
+#include "app/LauncherShell.h"
+#include "link/LinkContext.h"
+
+#include <QWidget>
+#include <array>
+#include <deque>
+#include <memory>
+
+class CLauncherApp;
+class CCMCtrl;
+class CIBCtrl;
+class CPage;
+class CLoginPage;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The main window and page host: the menu column, the status indicators, the
+// 22 pages, and the dispatch of timers and posted messages.
+class CLauncherDlg final : public QWidget, public ILauncherShell {
+    Q_OBJECT
+public:
+    // Control ids of the menu column, LOGOUT and the indicators.
+    enum ControlId : int {
+        IDC_MES_CONT = 1000,
+        IDC_PHONE_BOOK = 1001,
+        IDC_CALL_LOG = 1002,
+        IDC_SELF_TEST = 1003,
+        IDC_ALARM_PACK = 1004,
+        IDC_STANDARD = 1005,
+        IDC_STREAMING = 1006,
+        IDC_SMS = 1007,
+        IDC_SETUP = 1008,
+        IDC_PORT_CONTROL = 1009,
+        IDC_PORT = 1010,
+        IDC_USER = 1011,
+        IDC_AUTO_DISCONNECT = 1012,
+        IDC_SIM_MENU = 1013,
+        IDC_OPTION = 1014,
+        IDC_EXPORT = 1015,
+        IDC_IMPORT = 1016,
+        IDC_OIU_LAN = 1017,
+        IDC_TEST_CONFIG = 1018,
+        IDC_ROM_CLEAR = 1019,
+        IDC_LOGOUT = 1020,
+        IDC_SYSTEM_VERSION = 1021,
+        IDC_NETWORK = 1022,
+        IDC_SIGNAL = 1193,
+        IDC_CS_ICON = 1260,
+        IDC_PS_ICON = 1261,
+        IDC_SMS_ICON = 1262,
+    };
+    static constexpr int kMenuButtonCount = 21;
+    static constexpr int kPageCount = 22;
+    static constexpr int kTimerLinkPoll = 14;
+    static constexpr int kLinkPollMs = 4000;
+
+    explicit CLauncherDlg(CLauncherApp& app);
+    ~CLauncherDlg() override;
+
+    // The end of the window's initialisation: starts the CM channel.
+    void Start();
+
+    // ILauncherShell
+    void OnCmLinkState(bool up) override;
+    void OnIbLinkState(bool up) override;
+    void SetTitle(const QString& address, bool connected) override;
+    void PostMessage(int message, qintptr wParam, qintptr lParam) override;
+
+    void HideAllPages();
+    void SetMenuLevel(int level);
+    void SetSignalIcon(int index);
+    void UpdateCsIcon();
+    void UpdatePsIcon();
+    void ShowSmsIcon(bool visible);
+    void SetSystemVersion(const QString& text);
+    void OnTimer(int id);
+
+    bool IsButtonSelected(int buttonId) const;
+    void SelectButton(int buttonId);
+    CPage* PageForButton(int buttonId) const;
+    CLoginPage* loginPage() const;
+    QRadioButton* menuButton(int buttonId) const;
+    QPushButton* logoutButton() const { return m_logout; }
+    CCMCtrl& cmCtrl() { return *m_cmCtrl; }
+    CIBCtrl& ibCtrl() { return *m_ibCtrl; }
+
+    // Rights of the logged-in user.
+    int standardRight = 0;
+    int streamingRight = 0;
+    bool multiRight = false;
+    bool disconnectPending = false;
+
+protected:
+    void customEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct PendingBox {
+        int message;
+        qintptr wParam;
+        qintptr lParam;
+    };
+
+    void createControls();
+    void createPages();
+    void onMenuButton(int buttonId);
+    void showPageFor(int buttonId);
+    void showPostedBox(const PendingBox& box);
+    void ShowNotice(int code);
+    void ShowPopup(int id, int style);
+    void logOutOnIbLoss();
+    void setBitmap(QLabel* label, int bitmapId);
+
+    CLauncherApp& m_app;
+    CoreContext m_core;
+    std::unique_ptr<CCMCtrl> m_cmCtrl;
+    std::unique_ptr<CIBCtrl> m_ibCtrl;
+
+    QButtonGroup* m_menu = nullptr;
+    QPushButton* m_logout = nullptr;
+    QLineEdit* m_systemVersion = nullptr;
+    QLabel* m_signal = nullptr;
+    QLabel* m_csIcon = nullptr;
+    QLabel* m_psIcon = nullptr;
+    QLabel* m_smsIcon = nullptr;
+    std::array<CPage*, kPageCount> m_pages{};
+
+    bool m_boxOpen = false;
+    std::deque<PendingBox> m_pendingBoxes;
+};

@@ -1,0 +1,110 @@
+#include "SatSim.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+bool parsePort(const QString& text, quint16& port)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    if (!ok || value > 65535)
+        return false;
+    port = static_cast<quint16>(value);
+    return true;
+}
+
+void say(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("SatSim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulator of the maritime satellite terminal."));
+    parser.addHelpOption();
+    const QCommandLineOption address(QStringLiteral("address"),
+                                     QStringLiteral("Address to listen on (default 127.0.0.1)."),
+                                     QStringLiteral("ip"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption cmPort(QStringLiteral("cm-port"),
+                                    QStringLiteral("CM channel port (default 1829, 0 picks a free one)."),
+                                    QStringLiteral("port"), QStringLiteral("1829"));
+    const QCommandLineOption ibPort(QStringLiteral("ib-port"),
+                                    QStringLiteral("IB channel port (default 1840, 0 picks a free one)."),
+                                    QStringLiteral("port"), QStringLiteral("1840"));
+    const QCommandLineOption portsFile(QStringLiteral("ports-file"),
+                                       QStringLiteral("Write the ports in use to this file (cm=N, ib=N)."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print the traffic."));
+    parser.addOptions({address, cmPort, ibPort, portsFile, quiet});
+    parser.process(app);
+
+    CSatSim::Options options;
+    if (!options.address.setAddress(parser.value(address))) {
+        say(QStringLiteral("SatSim: --address needs an IP address"));
+        return 2;
+    }
+    if (!parsePort(parser.value(cmPort), options.cmPort) || !parsePort(parser.value(ibPort), options.ibPort)) {
+        say(QStringLiteral("SatSim: ports are numbers from 0 to 65535"));
+        return 2;
+    }
+
+    CSatSim sim;
+    QString error;
+    if (!sim.start(options, &error)) {
+        say(QStringLiteral("SatSim: cannot listen: ") + error);
+        return 1;
+    }
+    if (!parser.isSet(quiet))
+        sim.setTrafficLog(say);
+    const QString host = options.address.toString();
+    say(QStringLiteral("SatSim: CM listening on %1:%2").arg(host).arg(sim.cm().port()));
+    say(QStringLiteral("SatSim: IB listening on %1:%2").arg(host).arg(sim.ib().port()));
+
+    if (parser.isSet(portsFile)) {
+        // Written to a temporary name and renamed, so a reader never sees half a file.
+        const QString target = parser.value(portsFile);
+        QFile file(target + QStringLiteral(".tmp"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            say(QStringLiteral("SatSim: cannot write ") + target);
+            return 1;
+        }
+        file.write(QStringLiteral("cm=%1\nib=%2\n").arg(sim.cm().port()).arg(sim.ib().port()).toLatin1());
+        file.close();
+        QFile::remove(target);
+        file.rename(target);
+    }
+
+    // Console commands on standard input, when there is one.
+    QSocketNotifier stdinNotifier(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&stdinNotifier, &QSocketNotifier::activated, &app, [&] {
+        char buffer[512];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+        if (n <= 0) {
+            stdinNotifier.setEnabled(false);
+            return;
+        }
+        const QString text = QString::fromLocal8Bit(buffer, n);
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.trimmed() == QLatin1String("quit")) {
+                QCoreApplication::quit();
+                return;
+            }
+            const QString answer = sim.control(line);
+            if (!answer.isEmpty())
+                say(answer);
+        }
+    });
+    return QCoreApplication::exec();
+}
