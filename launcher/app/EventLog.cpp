@@ -5,9 +5,10 @@
 namespace {
 QByteArray toLogBytes(const QString& piece)
 {
-    // Text-mode output: every line feed goes to the file as CR LF, everything
-    // else as its 8-bit character.
+    // Lines end in CR LF in the file. A text that already ends its line in
+    // CR LF (an AT command as sent) keeps one CR LF, not CR CR LF.
     QByteArray bytes = piece.toLatin1();
+    bytes.replace("\r\n", "\n");
     bytes.replace("\n", "\r\n");
     return bytes;
 }

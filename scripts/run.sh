@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Starts SatSim on loopback and SatLauncher against it. Both stop together.
+set -euo pipefail
+build_dir=${1:-build/release}
+top=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=$(cd "$top" && cd "$build_dir" && pwd)
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "make run: no display found; run it under a display, for example: xvfb-run -a make run" >&2
+  exit 1
+fi
+
+# The demo's own program folder: cmip.conf points at SatSim, the event log is on.
+run_dir="$top/run"
+mkdir -p "$run_dir"
+printf '127.0.0.1' > "$run_dir/cmip.conf"
+touch "$run_dir/LOGENABLE"
+rm -f "$run_dir/satsim.ports"
+
+"$build_dir/simulator/SatSim" --address 127.0.0.1 --cm-port 0 --ib-port 0 \
+  --ports-file "$run_dir/satsim.ports" > "$run_dir/satsim.out" 2>&1 < /dev/null &
+sim_pid=$!
+trap 'kill $sim_pid 2>/dev/null || true; wait $sim_pid 2>/dev/null || true' EXIT
+
+for _ in $(seq 1 100); do
+  [ -f "$run_dir/satsim.ports" ] && break
+  kill -0 $sim_pid 2>/dev/null || { echo "SatSim did not start:" >&2; cat "$run_dir/satsim.out" >&2; exit 1; }
+  sleep 0.1
+done
+[ -f "$run_dir/satsim.ports" ] || { echo "SatSim did not report its ports" >&2; exit 1; }
+cm_port=$(sed -n 's/^cm=//p' "$run_dir/satsim.ports")
+ib_port=$(sed -n 's/^ib=//p' "$run_dir/satsim.ports")
+echo "SatSim: CM 127.0.0.1:$cm_port, IB 127.0.0.1:$ib_port (traffic in run/satsim.out)"
+
+cd "$run_dir"
+"$build_dir/launcher/SatLauncher" --program-dir "$run_dir" --cm-port "$cm_port" --ib-port "$ib_port"

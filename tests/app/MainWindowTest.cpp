@@ -1,0 +1,349 @@
+#include "SatSim.h"
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "app/LoginPage.h"
+#include "app/Messages.h"
+#include "app/Page.h"
+#include "ibproto/IBCtrl.h"
+#include "link/CMCtrl.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/TestDirs.h"
+#include "support/VirtualTimerService.h"
+#include "support/Wait.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// SatLauncher's main window against SatSim on loopback, with virtual timers
+// and scripted message boxes.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CSatSim::Options options;
+        options.cmPort = 0;
+        options.ibPort = 0;
+        ASSERT_TRUE(sim.start(options));
+        LauncherOptions launcher;
+        launcher.programDir = dir.path();
+        launcher.workingDir = dir.path();
+        launcher.cmPort = sim.cm().port();
+        launcher.ibPort = sim.ib().port();
+        app = std::make_unique<CLauncherApp>(launcher, &timers, &boxes);
+        dlg = app->CreateMainWindow();
+        dlg->show();
+    }
+    void TearDown() override { app.reset(); }
+
+    bool bothChannelsUp()
+    {
+        return waitUntil([&] { return app->cmLinkUp && app->ibLinkUp; });
+    }
+    QStringList visibleMenuButtons() const
+    {
+        QStringList names;
+        for (int id = CLauncherDlg::IDC_MES_CONT; id <= CLauncherDlg::IDC_NETWORK; ++id)
+            if (QRadioButton* button = dlg->menuButton(id); button && !button->isHidden())
+                names << button->text();
+        return names;
+    }
+    // What a successful login leaves behind, until the login itself exists.
+    void enterLoggedInState(int level)
+    {
+        dlg->SetMenuLevel(level);
+        dlg->HideAllPages();
+        dlg->SelectButton(CLauncherDlg::IDC_MES_CONT);
+        dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->show();
+        dlg->logoutButton()->setEnabled(true);
+    }
+
+    CTestProgramDir dir;
+    CSatSim sim;
+    CVirtualTimerService timers;
+    CRecordingMessageBoxes boxes;
+    std::unique_ptr<CLauncherApp> app;
+    CLauncherDlg* dlg = nullptr;
+};
+
+TEST_F(MainWindowTest, ConnectsToTheTerminalAndShowsTheLoginPage)
+{
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("KRO Launcher V2 - Connecting 127.0.0.1"));
+    CLoginPage* login = dlg->loginPage();
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(login->cmConnectionEdit()->text(), QStringLiteral("Not connected"));
+    EXPECT_TRUE(timers.isRunning(CLauncherDlg::kTimerLinkPoll));
+    EXPECT_EQ(timers.period(CLauncherDlg::kTimerLinkPoll), 4000);
+
+    ASSERT_TRUE(bothChannelsUp());
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("KRO Launcher V2 - 127.0.0.1"));
+    EXPECT_EQ(login->cmConnectionEdit()->text(), QStringLiteral("Connected"));
+    EXPECT_FALSE(login->ipButton()->isEnabled());
+    // The user table has not arrived, so the IB field still says so.
+    EXPECT_EQ(login->ibConnectionEdit()->text(), QStringLiteral("Not connected"));
+    EXPECT_FALSE(dlg->logoutButton()->isEnabled());
+    EXPECT_TRUE(visibleMenuButtons().isEmpty());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, LoginPageIbFieldFollowsUserTableAndReadiness)
+{
+    ASSERT_TRUE(bothChannelsUp());
+    app->userTableReceived = true;
+    app->UpdateLoginStatus();
+    EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Initialize"));
+    app->terminalData().statusReady = true;
+    app->UpdateLoginStatus();
+    EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Connected"));
+}
+
+TEST_F(MainWindowTest, PagesAreCreatedHiddenAtTheirPlaceInOrder)
+{
+    const int expectedTemplates[] = {149, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138,
+                                     139, 140, 141, 142, 186, 143, 144, 145, 146, 147, 148};
+    const QList<CPage*> pages = dlg->findChildren<CPage*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(pages.size(), 22);
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pages[i]->templateId(), expectedTemplates[i]);
+        EXPECT_EQ(pages[i]->pos(), QPoint(180, 24));
+        EXPECT_EQ(pages[i]->isVisible(), i == 0);
+    }
+}
+
+TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
+{
+    const QStringList level1 = {"MES CONT", "PHONE BOOK", "CALL LOG", "SELF TEST",
+                                "ALARM PACK", "STANDARD", "STREAMING", "SMS"};
+    const QStringList level2 = level1 + QStringList{"SETUP", "PORT CONTROL", "PORT", "USER", "AUTO DISCONNECT",
+                                                    "SIM MENU", "OPTION", "EXPORT", "IMPORT", "NETWORK"};
+    const QStringList level3 = level2 + QStringList{"TEST CONFIG", "ROM CLEAR"};
+    const struct {
+        int level;
+        QStringList visible;
+    } cases[] = {{0, {}}, {1, level1}, {2, level2}, {3, level3}};
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        dlg->SelectButton(CLauncherDlg::IDC_SETUP);
+        dlg->SetMenuLevel(c.level);
+        QStringList visible = visibleMenuButtons();
+        QStringList expected = c.visible;
+        visible.sort();
+        expected.sort();
+        EXPECT_EQ(visible, expected);
+        for (int id = CLauncherDlg::IDC_MES_CONT; id <= CLauncherDlg::IDC_NETWORK; ++id)
+            if (dlg->menuButton(id))
+                EXPECT_FALSE(dlg->menuButton(id)->isChecked()) << id;
+    }
+    EXPECT_TRUE(dlg->menuButton(CLauncherDlg::IDC_OIU_LAN)->isHidden());
+}
+
+TEST_F(MainWindowTest, MenuButtonSwitchesToItsPage)
+{
+    enterLoggedInState(3);
+    QTest::mouseClick(dlg->menuButton(CLauncherDlg::IDC_SETUP), Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_TRUE(dlg->IsButtonSelected(CLauncherDlg::IDC_SETUP));
+    const QList<CPage*> visible = [&] {
+        QList<CPage*> shown;
+        for (CPage* page : dlg->findChildren<CPage*>(Qt::FindDirectChildrenOnly))
+            if (page->isVisible())
+                shown << page;
+        return shown;
+    }();
+    ASSERT_EQ(visible.size(), 1);
+    EXPECT_EQ(visible[0], dlg->PageForButton(CLauncherDlg::IDC_SETUP));
+}
+
+TEST_F(MainWindowTest, PageUpdateServicesTouchOnlyTheSelectedPage)
+{
+    enterLoggedInState(2);
+    CPage* setup = dlg->PageForButton(CLauncherDlg::IDC_SETUP);
+    app->UpdateSetup(true);
+    EXPECT_FALSE(setup->isVisible()); // MES CONT is the selected page
+
+    dlg->HideAllPages();
+    dlg->SelectButton(CLauncherDlg::IDC_SETUP);
+    app->UpdateSetup(false);
+    EXPECT_FALSE(setup->isVisible());
+    app->UpdateSetup(true);
+    EXPECT_TRUE(setup->isVisible());
+}
+
+TEST_F(MainWindowTest, DisconnectNoticesOnlyWhenBothChannelsWereUp)
+{
+    const struct {
+        const char* name;
+        bool cmUp;
+        bool ibUp;
+        bool loseCm;
+        QStringList shown;
+    } cases[] = {
+        {"both up, CM lost", true, true, true, {"[0004] BDE is disconnected"}},
+        {"both up, IB lost", true, true, false, {"[0005] BDE is disconnected"}},
+        {"only CM up, CM lost", true, false, true, {}},
+        {"only IB up, IB lost", false, true, false, {}},
+        {"both down, CM lost", false, false, true, {}},
+        {"both down, IB lost", false, false, false, {}},
+    };
+    ASSERT_TRUE(bothChannelsUp());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        app->cmLinkUp = c.cmUp;
+        app->ibLinkUp = c.ibUp;
+        if (c.loseCm)
+            dlg->OnCmLinkState(false);
+        else
+            dlg->OnIbLinkState(false);
+        settleEvents();
+        EXPECT_EQ(boxes.shown, c.shown);
+    }
+}
+
+TEST_F(MainWindowTest, TerminalClosingCmKeepsTheLoginAndShowsNotice4)
+{
+    ASSERT_TRUE(bothChannelsUp());
+    enterLoggedInState(1);
+    sim.cm().closeClients();
+    ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 1; }));
+    EXPECT_EQ(boxes.shown[0], QStringLiteral("[0004] BDE is disconnected"));
+    EXPECT_TRUE(dlg->logoutButton()->isEnabled());
+    EXPECT_TRUE(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->isVisible());
+    EXPECT_EQ(timers.period(CCMCtrl::kTimerReconnect), 100);
+    timers.advance(100);
+    ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp; }));
+}
+
+TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
+{
+    ASSERT_TRUE(bothChannelsUp());
+    enterLoggedInState(3);
+    app->terminalData().cregState = 1;
+    app->terminalData().statusReady = true;
+
+    sim.ib().closeClients();
+    ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
+    EXPECT_FALSE(dlg->logoutButton()->isEnabled());
+    EXPECT_TRUE(visibleMenuButtons().isEmpty());
+    EXPECT_TRUE(dlg->loginPage()->isVisible());
+    EXPECT_FALSE(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->isVisible());
+    EXPECT_EQ(app->terminalData().cregState, 0);
+    EXPECT_FALSE(app->terminalData().statusReady);
+    ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 1; }));
+    EXPECT_EQ(boxes.shown[0], QStringLiteral("[0005] BDE is disconnected"));
+
+    EXPECT_EQ(timers.period(DTMID_IBCTRL_RETRY), 1000);
+    timers.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp; }));
+}
+
+TEST_F(MainWindowTest, TimersAreDispatchedByIdRange)
+{
+    QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
+    app->eventLog().EnableIfMarked();
+    ASSERT_TRUE(bothChannelsUp());
+    dlg->OnTimer(DTMID_IBCTRL_RETRY); // 20..29 go to the IB controller
+    dlg->OnTimer(35);                 // outside both ranges: ignored
+    QFile log(app->eventLog().currentFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("[INFO] Timeout DTMID_IBCTRL_RETRY"));
+    EXPECT_TRUE(text.contains("[NORMAL] CM is connected."));
+    EXPECT_TRUE(text.contains("[NORMAL] IB is connected."));
+}
+
+TEST_F(MainWindowTest, NoticesAreShownOneAfterAnotherInPostingOrder)
+{
+    boxes.whileOpen = [&] {
+        dlg->PostNotice(9002); // posted while the first box is open
+        settleEvents();
+    };
+    dlg->PostNotice(9001);
+    dlg->PostMessage(UM_POPUP, 201, 0x30);
+    dlg->PostMessage(UM_POPUP, 777, 0); // not a popup: logged, not shown
+    dlg->PostNotice(0);
+    settleEvents();
+    EXPECT_EQ(boxes.shown, (QStringList{"[9001] CM Socket error",
+                                        "BDE will automatically reboot.\n\nReboot KRO Launcher after BDE disconnects.",
+                                        "[0000] Error", "[9002] IB Socket error"}));
+    EXPECT_EQ(boxes.styles[1], 0x30);
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeDoNotCloseTheWindow)
+{
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    QTest::keyClick(dlg, Qt::Key_Return);
+    QTest::keyClick(dlg, Qt::Key_Enter);
+    settleEvents();
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
+{
+    ASSERT_TRUE(bothChannelsUp());
+    CTerminalData& data = app->terminalData();
+    data.contexts[3].occupied = true;
+    data.contexts[3].lanAddress = data.pcAddress;
+
+    boxes.answers = {IDCANCEL};
+    EXPECT_FALSE(dlg->close());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->disconnectPending);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0], QStringLiteral("Standard/Streaming connection is remaining.\n\n\nDo you want to disconnect?"));
+
+    boxes.answers = {IDNO};
+    EXPECT_TRUE(dlg->close());
+    EXPECT_FALSE(dlg->disconnectPending);
+}
+
+TEST_F(MainWindowTest, ClosingWithoutAnOwnContextAsksNothing)
+{
+    ASSERT_TRUE(bothChannelsUp());
+    app->terminalData().contexts[1] = {true, QStringLiteral("10.20.30.40")}; // another PC's
+    EXPECT_TRUE(dlg->close());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, StatusIndicators)
+{
+    const struct {
+        int index;
+        int bitmap;
+    } signal[] = {{0, 161}, {2, 163}, {3, 165}, {6, 168}, {7, 161}, {-1, 161}};
+    for (const auto& c : signal) {
+        dlg->SetSignalIcon(c.index);
+        EXPECT_EQ(dlg->findChild<QWidget*>("signalMeter")->property("bitmapId").toInt(), c.bitmap) << c.index;
+    }
+
+    CTerminalData& data = app->terminalData();
+    auto cs = [&] { return dlg->findChild<QWidget*>("csIcon")->property("bitmapId").toInt(); };
+    auto ps = [&] { return dlg->findChild<QWidget*>("psIcon")->property("bitmapId").toInt(); };
+    EXPECT_EQ(cs(), 184);
+    EXPECT_EQ(ps(), 185);
+    data.cregState = 5;
+    data.cgregState = 1;
+    dlg->UpdateCsIcon();
+    dlg->UpdatePsIcon();
+    EXPECT_EQ(cs(), 169);
+    EXPECT_EQ(ps(), 171);
+    data.csCallActive = true;
+    data.contexts[11].occupied = true;
+    dlg->UpdateCsIcon();
+    dlg->UpdatePsIcon();
+    EXPECT_EQ(cs(), 170);
+    EXPECT_EQ(ps(), 172);
+
+    QWidget* envelope = dlg->findChild<QWidget*>("smsIcon");
+    EXPECT_TRUE(envelope->isHidden());
+    dlg->ShowSmsIcon(true);
+    EXPECT_FALSE(envelope->isHidden());
+}
+
+} // namespace

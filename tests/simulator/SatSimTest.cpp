@@ -1,0 +1,60 @@
+#include "SatSim.h"
+#include "support/Wait.h"
+
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SatSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CSatSim::Options options;
+        options.cmPort = 0;
+        options.ibPort = 0;
+        ASSERT_TRUE(sim.start(options));
+        sim.setTrafficLog([this](const QString& line) { traffic << line; });
+    }
+    CSatSim sim;
+    QStringList traffic;
+};
+
+TEST_F(SatSimTest, PicksFreePortsAndLogsLinesSplitAcrossWrites)
+{
+    ASSERT_NE(sim.cm().port(), 0);
+    ASSERT_NE(sim.ib().port(), 0);
+    EXPECT_NE(sim.cm().port(), sim.ib().port());
+
+    QTcpSocket pc;
+    pc.connectToHost(QHostAddress::LocalHost, sim.cm().port());
+    ASSERT_TRUE(pc.waitForConnected(5000));
+    pc.write("AT+C");
+    pc.flush();
+    ASSERT_TRUE(waitUntil([&] { return traffic.contains(QStringLiteral("CM connected")); }));
+    pc.write("GMI\r\nAT_IHIPADDR?\r\n");
+    ASSERT_TRUE(waitUntil([&] { return traffic.size() >= 3; }));
+    EXPECT_EQ(traffic, (QStringList{QStringLiteral("CM connected"), QStringLiteral("CM < AT+CGMI"),
+                                    QStringLiteral("CM < AT_IHIPADDR?")}));
+}
+
+TEST_F(SatSimTest, ControlClosesTheNamedChannelOnly)
+{
+    QTcpSocket cm;
+    QTcpSocket ib;
+    cm.connectToHost(QHostAddress::LocalHost, sim.cm().port());
+    ib.connectToHost(QHostAddress::LocalHost, sim.ib().port());
+    ASSERT_TRUE(waitUntil([&] { return sim.cm().clientCount() == 1 && sim.ib().clientCount() == 1; }));
+
+    EXPECT_EQ(sim.control(QStringLiteral("close cm")), QStringLiteral("closed cm"));
+    ASSERT_TRUE(waitUntil([&] { return cm.state() == QAbstractSocket::UnconnectedState; }));
+    settleEvents();
+    EXPECT_EQ(ib.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(sim.ib().clientCount(), 1);
+
+    EXPECT_EQ(sim.control(QStringLiteral("CLOSE IB")), QStringLiteral("closed ib"));
+    ASSERT_TRUE(waitUntil([&] { return ib.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(sim.control(QStringLiteral("close nothing")).startsWith(QStringLiteral("unknown command")));
+}
+
+} // namespace
