@@ -74,7 +74,7 @@ QPixmap textPlate(int w, int h, const QString& text, const QColor& from, const Q
     g.setColorAt(1, to);
     p.fillRect(pixmap.rect(), g);
     QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(h / 2);
+    f.setPixelSize(h * 2 / 5);
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
