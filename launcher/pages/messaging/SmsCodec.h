@@ -1,0 +1,2 @@
+#pragma once
+// SMS PDU codec: being written.

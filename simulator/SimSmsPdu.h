@@ -1,0 +1,2 @@
+#pragma once
+// SatSim's SMS PDU encoder and decoder: being written.

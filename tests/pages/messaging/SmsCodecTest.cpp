@@ -1,0 +1,2 @@
+#include "pages/messaging/SmsCodec.h"
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+#include "SimSmsPdu.h"
+#include <gtest/gtest.h>
