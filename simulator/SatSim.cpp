@@ -1,7 +1,20 @@
 #include "SatSim.h"
 
+namespace {
+const QString kHelp = QStringLiteral(
+    "commands:\n"
+    "  close cm|ib|all              the terminal hangs up the connection\n"
+    "  reply PREFIX RESULT...       answer commands starting with PREFIX with these lines, the final\n"
+    "                               result last, separated by '|': reply AT+CGMI KRO|OK\n"
+    "  reply clear                  every command is answered OK again\n"
+    "  whole cm|ib                  each reply in one write\n"
+    "  split cm|ib MAXCHUNK [SEED]  replies cut into writes of 1..MAXCHUNK bytes\n"
+    "  merge cm|ib COUNT            COUNT replies merged into one write\n"
+    "  status | help | quit");
+}
+
 CSatSim::CSatSim(QObject* parent)
-    : QObject(parent), m_cm(QStringLiteral("CM"), this), m_ib(QStringLiteral("IB"), this)
+    : QObject(parent), m_cm(QStringLiteral("CM"), this), m_ib(QStringLiteral("IB"), this), m_modem(m_cm, this)
 {
     attachLog(m_cm);
     attachLog(m_ib);
@@ -18,7 +31,7 @@ void CSatSim::attachLog(CSimChannelServer& channel)
         if (m_log)
             m_log(name + QStringLiteral(" disconnected"));
     });
-    connect(&channel, &CSimChannelServer::lineReceived, this, [this, name](const QByteArray& line) {
+    connect(&channel, &CSimChannelServer::lineReceived, this, [this, name](QTcpSocket*, const QByteArray& line) {
         if (m_log)
             m_log(name + QStringLiteral(" < ") + QString::fromLatin1(line));
     });
@@ -36,26 +49,85 @@ bool CSatSim::start(const Options& options, QString* error)
     return true;
 }
 
+CSimChannelServer* CSatSim::channelNamed(const QString& name)
+{
+    if (name == QLatin1String("cm"))
+        return &m_cm;
+    if (name == QLatin1String("ib"))
+        return &m_ib;
+    return nullptr;
+}
+
 QString CSatSim::control(const QString& command)
 {
-    const QStringList words = command.simplified().toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = command.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
-    if (words.size() == 2 && words[0] == QLatin1String("close")) {
-        if (words[1] == QLatin1String("cm") || words[1] == QLatin1String("all"))
+    const QString verb = words[0].toLower();
+    const QString target = words.value(1).toLower();
+    if (verb == QLatin1String("close") && words.size() == 2) {
+        if (target == QLatin1String("all")) {
             m_cm.closeClients();
-        if (words[1] == QLatin1String("ib") || words[1] == QLatin1String("all"))
             m_ib.closeClients();
-        if (words[1] == QLatin1String("cm") || words[1] == QLatin1String("ib") || words[1] == QLatin1String("all"))
-            return QStringLiteral("closed %1").arg(words[1]);
+            return QStringLiteral("closed all");
+        }
+        if (CSimChannelServer* channel = channelNamed(target)) {
+            channel->closeClients();
+            return QStringLiteral("closed %1").arg(target);
+        }
     }
-    if (words[0] == QLatin1String("status"))
+    if (verb == QLatin1String("reply"))
+        return controlReply(words, command);
+    if (verb == QLatin1String("whole") || verb == QLatin1String("split") || verb == QLatin1String("merge"))
+        return controlShaping(words);
+    if (verb == QLatin1String("status"))
         return QStringLiteral("CM port %1, %2 client(s); IB port %3, %4 client(s)")
             .arg(m_cm.port())
             .arg(m_cm.clientCount())
             .arg(m_ib.port())
             .arg(m_ib.clientCount());
-    if (words[0] == QLatin1String("help"))
-        return QStringLiteral("commands: close cm | close ib | close all | status | quit");
+    if (verb == QLatin1String("help"))
+        return kHelp;
     return QStringLiteral("unknown command: %1 (try help)").arg(command.trimmed());
+}
+
+QString CSatSim::controlReply(const QStringList& words, const QString& command)
+{
+    if (words.size() == 2 && words[1].toLower() == QLatin1String("clear")) {
+        m_modem.clearReplies();
+        return QStringLiteral("replies cleared");
+    }
+    if (words.size() < 3)
+        return QStringLiteral("usage: reply PREFIX LINE|LINE|RESULT");
+    // Everything after the prefix, spaces included, is the reply.
+    const QString simplified = command.simplified();
+    const qsizetype start = simplified.indexOf(words[1]) + words[1].size() + 1;
+    QList<QByteArray> lines;
+    for (const QString& line : simplified.mid(start).split(QLatin1Char('|')))
+        lines << line.trimmed().toLatin1();
+    m_modem.setReply(words[1].toLatin1(), lines);
+    return QStringLiteral("%1 answered with %2 line(s)").arg(words[1]).arg(lines.size());
+}
+
+QString CSatSim::controlShaping(const QStringList& words)
+{
+    CSimChannelServer* channel = channelNamed(words.value(1).toLower());
+    if (!channel)
+        return QStringLiteral("usage: whole|split|merge cm|ib ...");
+    CSimChannelServer::Shaping shaping;
+    const QString verb = words[0].toLower();
+    bool ok = true;
+    if (verb == QLatin1String("split")) {
+        shaping.mode = CSimWriteShaper::Mode::Split;
+        shaping.maxChunk = words.value(2, QStringLiteral("1")).toInt(&ok);
+        if (ok && words.size() > 3)
+            shaping.seed = words[3].toUInt(&ok);
+    } else if (verb == QLatin1String("merge")) {
+        shaping.mode = CSimWriteShaper::Mode::Merge;
+        shaping.mergeCount = words.value(2, QStringLiteral("2")).toInt(&ok);
+    }
+    if (!ok)
+        return QStringLiteral("numbers expected");
+    channel->setShaping(shaping);
+    return QStringLiteral("%1 %2").arg(verb, channel->name());
 }

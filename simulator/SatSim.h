@@ -1,10 +1,10 @@
 #pragma once
 
 #include "SimChannelServer.h"
+#include "SimModem.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTextStream>
 #include <functional>
 
 // The terminal simulator: the terminal's side of the CM channel (AT commands)
@@ -24,16 +24,21 @@ public:
     bool start(const Options& options, QString* error = nullptr);
     CSimChannelServer& cm() { return m_cm; }
     CSimChannelServer& ib() { return m_ib; }
+    CSimModem& modem() { return m_modem; }
     void setTrafficLog(TrafficLog log) { m_log = std::move(log); }
 
-    // Control commands as typed on SatSim's console ("close cm", ...). Returns
-    // the answer to print.
+    // Console commands ("close cm", "reply AT+CGMI ERROR", "split cm 3", ...).
+    // Returns the answer to print.
     QString control(const QString& command);
 
 private:
     void attachLog(CSimChannelServer& channel);
+    CSimChannelServer* channelNamed(const QString& name);
+    QString controlReply(const QStringList& words, const QString& command);
+    QString controlShaping(const QStringList& words);
 
     CSimChannelServer m_cm;
     CSimChannelServer m_ib;
+    CSimModem m_modem;
     TrafficLog m_log;
 };

@@ -41,8 +41,8 @@ quint16 CSimChannelServer::port() const
 int CSimChannelServer::clientCount() const
 {
     int n = 0;
-    for (const auto& c : m_clients)
-        if (c && c->state() == QAbstractSocket::ConnectedState)
+    for (const Client& c : m_clients)
+        if (c.socket && c.socket->state() == QAbstractSocket::ConnectedState)
             ++n;
     return n;
 }
@@ -50,46 +50,92 @@ int CSimChannelServer::clientCount() const
 void CSimChannelServer::closeClients()
 {
     const auto clients = m_clients;
-    for (const auto& c : clients)
-        if (c)
-            c->disconnectFromHost();
-    m_partial.clear();
+    for (const Client& c : clients)
+        if (c.socket)
+            c.socket->disconnectFromHost();
+}
+
+CSimChannelServer::Client* CSimChannelServer::find(QTcpSocket* socket)
+{
+    for (Client& c : m_clients)
+        if (c.socket == socket)
+            return &c;
+    return nullptr;
+}
+
+void CSimChannelServer::send(QTcpSocket* client, const QByteArray& bytes)
+{
+    if (Client* c = find(client); c && c->socket && c->socket->state() == QAbstractSocket::ConnectedState)
+        c->shaper->write(bytes);
 }
 
 void CSimChannelServer::sendToClients(const QByteArray& bytes)
 {
-    for (const auto& c : m_clients)
-        if (c && c->state() == QAbstractSocket::ConnectedState)
-            c->write(bytes);
+    for (Client& c : m_clients)
+        if (c.socket && c.socket->state() == QAbstractSocket::ConnectedState)
+            c.shaper->write(bytes);
+}
+
+void CSimChannelServer::setShaping(const Shaping& shaping)
+{
+    m_shaping = shaping;
+    for (Client& c : m_clients)
+        applyShaping(*c.shaper);
+}
+
+void CSimChannelServer::applyShaping(CSimWriteShaper& shaper) const
+{
+    switch (m_shaping.mode) {
+    case CSimWriteShaper::Mode::Whole:
+        shaper.setWhole();
+        break;
+    case CSimWriteShaper::Mode::Split:
+        shaper.setSplit(m_shaping.maxChunk, m_shaping.seed);
+        break;
+    case CSimWriteShaper::Mode::Merge:
+        shaper.setMerge(m_shaping.mergeCount);
+        break;
+    }
 }
 
 void CSimChannelServer::onNewConnection()
 {
-    while (QTcpSocket* client = m_server->nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        Client client;
+        client.socket = socket;
+        client.shaper = new CSimWriteShaper(socket, socket);
+        applyShaping(*client.shaper);
         m_clients.append(client);
-        connect(client, &QTcpSocket::readyRead, this, [this, client] { onReadyRead(client); });
-        connect(client, &QTcpSocket::disconnected, this, [this, client] {
-            m_clients.removeAll(client);
-            client->deleteLater();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_clients.removeIf([socket](const Client& c) { return c.socket == socket || !c.socket; });
+            socket->deleteLater();
             emit clientDisconnected();
         });
-        emit clientConnected();
+        emit clientConnected(socket);
     }
 }
 
-void CSimChannelServer::onReadyRead(QTcpSocket* client)
+void CSimChannelServer::onReadyRead(QTcpSocket* socket)
 {
-    m_partial += client->readAll();
+    Client* client = find(socket);
+    if (!client)
+        return;
+    client->partial += socket->readAll();
     qsizetype end;
-    while ((end = m_partial.indexOf('\n')) >= 0) {
-        QByteArray line = m_partial.left(end);
-        m_partial.remove(0, end + 1);
+    while ((end = client->partial.indexOf('\n')) >= 0) {
+        QByteArray line = client->partial.left(end);
+        client->partial.remove(0, end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        emit lineReceived(line);
+        emit lineReceived(socket, line);
+        client = find(socket); // a handler may have closed the connection
+        if (!client)
+            return;
     }
-    if (m_partial.size() > kMaxLine) {
-        emit lineReceived(m_partial);
-        m_partial.clear();
+    if (client->partial.size() > kMaxLine) {
+        const QByteArray overlong = client->partial;
+        client->partial.clear();
+        emit lineReceived(socket, overlong);
     }
 }

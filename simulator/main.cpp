@@ -95,7 +95,7 @@ int main(int argc, char* argv[])
             stdinNotifier.setEnabled(false);
             return;
         }
-        const QString text = QString::fromLocal8Bit(buffer, n);
+        const QString text = QString::fromLocal8Bit(buffer, static_cast<qsizetype>(n));
         for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             if (line.trimmed() == QLatin1String("quit")) {
                 QCoreApplication::quit();

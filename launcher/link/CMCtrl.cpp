@@ -38,6 +38,12 @@ void CCMCtrl::linkDown(int reconnectAfterMs)
     m_context.timers.SetTimer(kTimerReconnect, reconnectAfterMs);
 }
 
+void CCMCtrl::OnResultOk(int /*tag*/) {}
+
+void CCMCtrl::OnResultError(int /*tag*/, int /*code*/) {}
+
+void CCMCtrl::HandleUnsolicited(const CTokens& /*tokens*/) {}
+
 void CCMCtrl::OnTimer(int id)
 {
     if (id != kTimerReconnect)

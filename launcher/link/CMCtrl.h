@@ -7,21 +7,24 @@
 
 // The CM controller: owns the CM channel, supervises its connection and runs
 // the AT sequences.
-class CCMCtrl final {
+class CCMCtrl final : public ICmChannelClient {
 public:
     static constexpr int kTimerReconnect = 11;
     static constexpr int kReconnectAfterFailureMs = 1000;
     static constexpr int kReconnectAfterCloseMs = 100;
 
     explicit CCMCtrl(CoreContext& context);
-    ~CCMCtrl();
+    ~CCMCtrl() override;
     CCMCtrl(const CCMCtrl&) = delete;
     CCMCtrl& operator=(const CCMCtrl&) = delete;
 
     void Start();
-    void OnCmConnected();
-    void OnCmConnectFailed();
-    void OnCmClosed();
+    void OnCmConnected() override;
+    void OnCmConnectFailed() override;
+    void OnCmClosed() override;
+    void OnResultOk(int tag) override;
+    void OnResultError(int tag, int code) override;
+    void HandleUnsolicited(const CTokens& tokens) override;
     void OnTimer(int id);
 
     void GetTerminalAddress(QString& out);

@@ -65,11 +65,11 @@ qint64 CLinkSocket::Receive(char* buffer, qint64 maxBytes)
     return m_socket->read(buffer, maxBytes);
 }
 
-bool CLinkSocket::Send(const QByteArray& bytes)
+bool CLinkSocket::Send(const char* bytes, qint64 count)
 {
     if (!m_socket || m_state != State::Connected)
         return false;
-    return m_socket->write(bytes) == bytes.size();
+    return m_socket->write(bytes, count) == count;
 }
 
 bool CLinkSocket::GetLocalAddress(QString& out) const

@@ -36,7 +36,8 @@ public:
     // Reads up to maxBytes; returns the count, 0 when nothing is waiting, -1 on a failure.
     qint64 Receive(char* buffer, qint64 maxBytes);
     // Queues bytes for sending; false when the socket is not connected.
-    bool Send(const QByteArray& bytes);
+    bool Send(const QByteArray& bytes) { return Send(bytes.constData(), bytes.size()); }
+    bool Send(const char* bytes, qint64 count);
 
     bool GetLocalAddress(QString& out) const;
     const QString& localAddress() const { return m_localAddress; }
