@@ -1,5 +1,6 @@
 #include "LauncherDlg.h"
 
+#include "app/AboutDlg.h"
 #include "app/Bitmaps.h"
 #include "app/EventLog.h"
 #include "app/LauncherApp.h"
@@ -8,6 +9,7 @@
 #include "app/Messages.h"
 #include "app/Notices.h"
 #include "app/TimerService.h"
+#include "app/WaitDlg.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/MessagingPages.h"
@@ -16,6 +18,7 @@
 #include "pages/status/StatusPages.h"
 #include "transfer/TransferPages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -91,7 +94,9 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app)
     m_ibCtrl = std::make_unique<CIBCtrl>(m_core);
 
     createControls();
+    createAboutItem();
     createPages();
+    m_waitDlg = new CWaitDlg(app.timers(), this);
 
     loginPage()->show();
     loginPage()->userNameEdit()->setFocus();
@@ -166,6 +171,24 @@ void CLauncherDlg::createControls()
     auto* banner = new QLabel(this);
     banner->setGeometry(kWindowWidth - 184, kWindowHeight - 36, 176, 28);
     setBitmap(banner, Bitmaps::kBanner);
+}
+
+void CLauncherDlg::createAboutItem()
+{
+    // There is no system menu to extend here: the item lives in the window's
+    // context menu and on F1.
+    auto* about = new QAction(QStringLiteral("&About KROL..."), this);
+    about->setObjectName(QStringLiteral("aboutAction"));
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(about, &QAction::triggered, this, &CLauncherDlg::ShowAbout);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void CLauncherDlg::ShowAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
 }
 
 void CLauncherDlg::createPages()
@@ -294,6 +317,8 @@ void CLauncherDlg::OnTimer(int id)
         m_cmCtrl->OnTimer(id);
     else if (id >= 20 && id <= 29)
         m_ibCtrl->OnTimer(id);
+    else if (id == CWaitDlg::kTimerLimit)
+        m_waitDlg->OnTimer(id);
 }
 
 void CLauncherDlg::OnCmLinkState(bool up)
@@ -408,8 +433,10 @@ void CLauncherDlg::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        if (answer == IDYES)
+        if (answer == IDYES) {
             disconnectPending = true;
+            m_waitDlg->Run();
+        }
     }
     event->accept();
 }

@@ -13,6 +13,7 @@ class CCMCtrl;
 class CIBCtrl;
 class CPage;
 class CLoginPage;
+class CWaitDlg;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -79,6 +80,9 @@ public:
     void ShowSmsIcon(bool visible);
     void SetSystemVersion(const QString& text);
     void OnTimer(int id);
+    // Opens the about box (the window's "&About KROL..." item, also F1).
+    void ShowAbout();
+    CWaitDlg* waitDlg() const { return m_waitDlg; }
 
     bool IsButtonSelected(int buttonId) const;
     void SelectButton(int buttonId);
@@ -108,6 +112,7 @@ private:
     };
 
     void createControls();
+    void createAboutItem();
     void createPages();
     void onMenuButton(int buttonId);
     void showPageFor(int buttonId);
@@ -130,6 +135,7 @@ private:
     QLabel* m_psIcon = nullptr;
     QLabel* m_smsIcon = nullptr;
     std::array<CPage*, kPageCount> m_pages{};
+    CWaitDlg* m_waitDlg = nullptr;
 
     bool m_boxOpen = false;
     std::deque<PendingBox> m_pendingBoxes;

@@ -12,8 +12,8 @@ public:
 
     enum class Outcome {
         Ok,
-        // No line end within kBufferSize - 1 bytes: the buffered bytes were
-        // dropped so the channel can go on.
+        // No line end within kBufferSize - 1 bytes: the line is dropped, up to
+        // and including its line end still to come, so the channel can go on.
         OverlongDiscarded,
     };
 
@@ -27,12 +27,17 @@ public:
     // is dropped.
     template <typename OnLine> Outcome commit(int count, OnLine&& onLine);
 
-    void clear() { m_length = 0; }
+    void clear()
+    {
+        m_length = 0;
+        m_discarding = false;
+    }
     int keptBytes() const { return m_length; }
 
 private:
     char m_buffer[kBufferSize] = {};
     int m_length = 0;
+    bool m_discarding = false;
     char16_t m_line[kBufferSize] = {};
 };
 
@@ -41,6 +46,15 @@ template <typename OnLine> CLineAssembler::Outcome CLineAssembler::commit(int co
     m_length += count;
     m_buffer[m_length] = '\0';
     int at = 0;
+    if (m_discarding) {
+        while (m_buffer[at] != '\r' && m_buffer[at] != '\n' && m_buffer[at] != '\0')
+            ++at;
+        if (m_buffer[at] == '\0') {
+            m_length = 0;
+            return Outcome::Ok;
+        }
+        m_discarding = false;
+    }
     for (;;) {
         while (m_buffer[at] == '\r' || m_buffer[at] == '\n')
             ++at;
@@ -54,6 +68,7 @@ template <typename OnLine> CLineAssembler::Outcome CLineAssembler::commit(int co
             // An incomplete line (possibly empty): keep it for the next read.
             const int kept = at - start;
             if (kept >= kBufferSize - 1) {
+                m_discarding = true;
                 m_length = 0;
                 m_buffer[0] = '\0';
                 return Outcome::OverlongDiscarded;

@@ -1,9 +1,11 @@
 #include "SatSim.h"
+#include "app/AboutDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
 #include "app/Messages.h"
 #include "app/Page.h"
+#include "app/WaitDlg.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/RecordingMessageBoxes.h"
@@ -11,8 +13,10 @@
 #include "support/VirtualTimerService.h"
 #include "support/Wait.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -301,6 +305,67 @@ TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
     boxes.answers = {IDNO};
     EXPECT_TRUE(dlg->close());
     EXPECT_FALSE(dlg->disconnectPending);
+}
+
+TEST_F(MainWindowTest, ClosingWithAnOwnContextAndYesWaitsForTheDisconnect)
+{
+    ASSERT_TRUE(bothChannelsUp());
+    CTerminalData& data = app->terminalData();
+    data.contexts[1] = {true, data.pcAddress};
+    boxes.answers = {IDYES};
+    bool waited = false;
+    // The disconnect's end, as the sequence reports it once the box is up.
+    QMetaObject::invokeMethod(
+        dlg,
+        [&] {
+            waited = dlg->waitDlg()->isVisible();
+            dlg->waitDlg()->PostMessageToSelf(UM_CLOSE_WAIT);
+        },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(dlg->close());
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(dlg->disconnectPending);
+    EXPECT_FALSE(timers.isRunning(CWaitDlg::kTimerLimit));
+}
+
+TEST_F(MainWindowTest, WaitBoxGivesUpAfterFifteenSeconds)
+{
+    bool openAt14999 = false;
+    QMetaObject::invokeMethod(
+        dlg,
+        [&] {
+            EXPECT_EQ(timers.period(CWaitDlg::kTimerLimit), 15000);
+            timers.advance(14999);
+            openAt14999 = dlg->waitDlg()->isVisible();
+            timers.advance(1);
+        },
+        Qt::QueuedConnection);
+    dlg->waitDlg()->Run();
+    EXPECT_TRUE(openAt14999);
+    EXPECT_FALSE(dlg->waitDlg()->isVisible());
+    EXPECT_FALSE(timers.isRunning(CWaitDlg::kTimerLimit));
+}
+
+TEST_F(MainWindowTest, AboutBox)
+{
+    const struct {
+        int day, month, year;
+        const char* text;
+    } dates[] = {{3, 3, 2021, " 3/Mar/2021"}, {15, 12, 2026, "15/Dec/2026"}, {1, 1, 2030, " 1/Jan/2030"}};
+    for (const auto& d : dates)
+        EXPECT_EQ(CAboutDlg::BuildDateText(d.day, d.month, d.year), QString::fromLatin1(d.text));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                    .match(CAboutDlg::FileVersionText())
+                    .hasMatch());
+    const QDate today = QDate::currentDate();
+    const QString built = CAboutDlg::BuildDateText();
+    EXPECT_TRUE(built.endsWith(QString::number(today.year())) || built.endsWith(QString::number(today.year() - 1)))
+        << built.toStdString();
+
+    auto* item = dlg->findChild<QAction*>(QStringLiteral("aboutAction"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("&About KROL..."));
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 TEST_F(MainWindowTest, ClosingWithoutAnOwnContextAsksNothing)
