@@ -32,3 +32,33 @@ void CIBCtrl::OnTimer(int id)
     m_channel.ReadTerminalAddress();
     m_channel.ConnectIb();
 }
+
+// The record decoders are not written yet: each report is traced so the
+// traffic can be followed in the event log.
+void CIBCtrl::OnCommandReply(int number, QStringView result, QStringView extra)
+{
+    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB reply %1 %2 %3").arg(number).arg(result, extra));
+}
+
+void CIBCtrl::OnRecord(int type, QStringView data)
+{
+    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB record %1, %2 characters").arg(type).arg(data.size()));
+}
+
+void CIBCtrl::OnCallLogRecord(int service, int direction, QStringView data)
+{
+    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB call log %1,%2, %3 characters")
+                                        .arg(service)
+                                        .arg(direction)
+                                        .arg(data.size()));
+}
+
+void CIBCtrl::OnRebootEvent()
+{
+    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB reboot event"));
+}
+
+void CIBCtrl::OnCallLogCleared()
+{
+    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB call log cleared event"));
+}

@@ -8,7 +8,7 @@ constexpr int DTMID_IBCTRL_RETRY = 21;
 constexpr int DTMID_IBCTRL_ECHO = 22;
 
 // The interface-board controller: owns the IB channel and keeps it connected.
-class CIBCtrl final {
+class CIBCtrl final : public IIbReportSink {
 public:
     static constexpr int kRetryMs = 1000;
 
@@ -17,9 +17,15 @@ public:
     CIBCtrl(const CIBCtrl&) = delete;
     CIBCtrl& operator=(const CIBCtrl&) = delete;
 
-    void OnLinkUp();
-    void OnLinkDown();
+    void OnLinkUp() override;
+    void OnLinkDown() override;
     void OnTimer(int id);
+
+    void OnCommandReply(int number, QStringView result, QStringView extra) override;
+    void OnRecord(int type, QStringView data) override;
+    void OnCallLogRecord(int service, int direction, QStringView data) override;
+    void OnRebootEvent() override;
+    void OnCallLogCleared() override;
 
     bool IsConnected() const { return m_connected; }
     CIbChannel& channel() { return m_channel; }

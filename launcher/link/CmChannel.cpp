@@ -3,24 +3,11 @@
 #include "app/EventLog.h"
 #include "app/LauncherShell.h"
 
-namespace {
-// Leading sign and digits, as the module prints an error number; 0 when none.
-int leadingInt(QStringView text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    qint64 value = 0;
-    for (; i < text.size() && text[i].isDigit() && value <= INT_MAX; ++i)
-        value = value * 10 + (text[i].unicode() - u'0');
-    value = qMin<qint64>(value, INT_MAX);
-    return static_cast<int>(negative ? -value : value);
-}
-} // namespace
 
 CCmChannel::CCmChannel(CoreContext& context, ICmChannelClient& client)
-    : CLinkChannel(context.settings.programDir, context.settings.cmPort), m_context(context), m_client(client)
+    : CLinkChannel(context, Traits{context.settings.cmPort, kNoticeSocketError, LOG_AT_R,
+                                   "CM line without line end discarded"}),
+      m_client(client)
 {
 }
 
@@ -56,7 +43,7 @@ void CCmChannel::clearCommandState()
     m_currentId = 0;
     m_currentTag = 0;
     m_queue.clear();
-    m_assembler.clear();
+    clearReceived();
 }
 
 void CCmChannel::SendAt(int id, int tag, QStringView text, QStringView logText)
@@ -99,32 +86,8 @@ void CCmChannel::SendNext()
     }
 }
 
-void CCmChannel::OnReceived(int error)
+void CCmChannel::OnLine(QStringView line)
 {
-    if (error != 0) {
-        m_context.shell.PostNotice(kNoticeSocketError);
-        return;
-    }
-    // Qt reports new data once; everything it holds is taken now.
-    for (;;) {
-        const qint64 n = socket().Receive(m_assembler.readTarget(), m_assembler.readSpace());
-        if (n < 0) {
-            m_context.shell.PostNotice(kNoticeSocketError);
-            return;
-        }
-        if (n == 0)
-            return;
-        const auto outcome = m_assembler.commit(static_cast<int>(n), [this](QStringView line) { dispatch(line); });
-        if (outcome == CLineAssembler::Outcome::OverlongDiscarded)
-            m_context.log.Write(LOG_HIGH, QStringLiteral("CM line without line end discarded"),
-                                CLineAssembler::kBufferSize - 1);
-    }
-}
-
-void CCmChannel::dispatch(QStringView line)
-{
-    if (m_context.log.isOn())
-        m_context.log.Write(LOG_AT_R, line.toString());
     Tokenize(line, QuoteMode::Keep, m_tokens);
     if (m_tokens.overflow)
         m_context.log.Write(LOG_HIGH, QStringLiteral("CM response has too many parameters, the rest dropped"),
@@ -139,7 +102,7 @@ void CCmChannel::dispatch(QStringView line)
             m_client.OnResultError(m_currentTag, -1);
             SendNext();
         } else if (name.startsWith(u"+CME ERROR") || name.startsWith(u"+CMS ERROR")) {
-            m_client.OnResultError(m_currentTag, leadingInt(m_tokens[1]));
+            m_client.OnResultError(m_currentTag, TokenToInt(m_tokens[1]));
             SendNext();
         } else if (m_handlers[m_currentId]) {
             m_handlers[m_currentId](m_tokens, m_currentTag);

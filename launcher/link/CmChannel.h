@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/CommandQueue.h"
-#include "link/LineAssembler.h"
 #include "link/LinkChannel.h"
 #include "link/LinkContext.h"
 #include "link/Tokenizer.h"
@@ -48,21 +47,18 @@ public:
     int queuedCount() const { return m_queue.size(); }
 
     void OnClosed(int error) override;
-    void OnReceived(int error) override;
     void OnConnected(int error) override;
 
 private:
+    void OnLine(QStringView line) override;
     void sendNow(int id, int tag, QStringView text, QStringView logText);
     void SendNext();
-    void dispatch(QStringView line);
     void clearCommandState();
 
-    CoreContext& m_context;
     ICmChannelClient& m_client;
     int m_currentId = 0;
     int m_currentTag = 0;
     CCommandQueue m_queue;
-    CLineAssembler m_assembler;
     CTokens m_tokens;
     ResponseHandler m_handlers[kMaxCommandId + 1];
     char m_sendBuffer[CCommandQueue::kMaxText] = {};

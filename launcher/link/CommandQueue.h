@@ -3,36 +3,61 @@
 #include <QStringView>
 #include <array>
 
-// The commands waiting behind the outstanding one: a ring of 64 fixed slots.
-class CCommandQueue final {
+// Commands waiting behind the outstanding one: a ring of fixed slots, each
+// with a number (command id), a tag and a text of bounded length.
+template <int Slots, int MaxText> class CCommandRing final {
 public:
-    static constexpr int kSlots = 64;
-    static constexpr int kMaxText = 1024;
+    static constexpr int kSlots = Slots;
+    static constexpr int kMaxText = MaxText;
 
     struct Entry {
         int id = 0;
         int tag = 0;
         int length = 0;
-        char16_t text[kMaxText] = {};
+        char16_t text[MaxText] = {};
 
         QStringView view() const { return QStringView(text, length); }
     };
 
     // False when all slots are taken: the command is not queued. Texts longer
-    // than kMaxText characters are cut.
-    bool push(int id, int tag, QStringView text);
-    // The oldest waiting command, or null when none waits. Valid until the
-    // next push.
+    // than MaxText characters are cut.
+    bool push(int id, int tag, QStringView text)
+    {
+        if (m_count == Slots)
+            return false;
+        Entry& e = m_slots[m_write];
+        e.id = id;
+        e.tag = tag;
+        e.length = static_cast<int>(qMin<qsizetype>(text.size(), MaxText));
+        for (int i = 0; i < e.length; ++i)
+            e.text[i] = text[i].unicode();
+        m_write = (m_write + 1) % Slots;
+        ++m_count;
+        return true;
+    }
+    // The oldest waiting command, or null when none waits. The slot stays
+    // intact until a later push reuses it.
     const Entry* front() const { return m_count ? &m_slots[m_read] : nullptr; }
-    void pop();
-    void clear();
+    void pop()
+    {
+        if (m_count == 0)
+            return;
+        m_read = (m_read + 1) % Slots;
+        --m_count;
+    }
+    void clear() { m_read = m_write = m_count = 0; }
 
     bool empty() const { return m_count == 0; }
     int size() const { return m_count; }
 
 private:
-    std::array<Entry, kSlots> m_slots{};
+    std::array<Entry, Slots> m_slots{};
     int m_read = 0;
     int m_write = 0;
     int m_count = 0;
 };
+
+// The CM channel's queue: 64 commands of up to 1024 characters.
+using CCommandQueue = CCommandRing<64, 1024>;
+// The IB tunnel's queue: 256 commands of up to 511 characters.
+using CTunnelQueue = CCommandRing<256, 511>;

@@ -1,12 +1,13 @@
 #include "IbChannel.h"
 
+#include "app/EventLog.h"
 #include "app/LauncherShell.h"
 #include "data/TerminalData.h"
-#include "ibproto/IBCtrl.h"
 
-CIbChannel::CIbChannel(CoreContext& context, CIBCtrl& controller)
-    : CLinkChannel(context.settings.programDir, context.settings.ibPort), m_context(context),
-      m_controller(controller)
+CIbChannel::CIbChannel(CoreContext& context, IIbReportSink& sink)
+    : CLinkChannel(context, Traits{context.settings.ibPort, kNoticeSocketError, LOG_IB_R,
+                                   "IB line without line end discarded"}),
+      m_sink(sink)
 {
     ReadTerminalAddress();
 }
@@ -19,32 +20,131 @@ void CIbChannel::ConnectIb()
 void CIbChannel::OnConnected(int error)
 {
     if (error != 0) {
-        m_controller.OnLinkDown();
+        m_sink.OnLinkDown();
         return;
     }
-    m_context.data.pcAddress = socket().localAddress();
-    m_controller.OnLinkUp();
+    const QString& local = socket().localAddress();
+    m_key = IbTunnel::KeyFor(local);
+    m_keyBytes = m_key.toLatin1();
+    m_context.data.pcAddress = local;
+    // An answer to a command sent on the dead connection will never come: the
+    // tunnel is free again, and the commands still waiting go out in order.
+    clearReceived();
+    SendNextIb();
+    m_sink.OnLinkUp();
 }
 
 void CIbChannel::OnClosed(int /*error*/)
 {
     recreateSocket();
-    m_controller.OnLinkDown();
+    m_sink.OnLinkDown();
 }
 
-void CIbChannel::OnReceived(int error)
+void CIbChannel::SendIb(int number, QStringView text, QStringView logText)
 {
-    if (error != 0) {
-        m_context.shell.PostNotice(kNoticeSocketError);
+    if (m_busy) {
+        if (!m_queue.push(number, 0, text))
+            m_context.log.Write(LOG_HIGH, QStringLiteral("IB command queue full, command dropped"));
         return;
     }
-    for (;;) {
-        const qint64 n = socket().Receive(m_receiveBuffer, kReceiveBufferSize);
-        if (n < 0) {
-            m_context.shell.PostNotice(kNoticeSocketError);
+    sendNow(number, text, logText);
+}
+
+void CIbChannel::sendNow(int number, QStringView text, QStringView logText)
+{
+    m_busy = true;
+    m_currentNumber = number;
+    const int length = IbTunnel::FrameCommand(m_keyBytes, text, m_sendBuffer);
+    socket().Send(m_sendBuffer, length);
+    if (m_context.log.isOn())
+        m_context.log.Write(LOG_IB_S, (logText.isNull() ? text : logText).toString());
+}
+
+void CIbChannel::SendNextIb()
+{
+    m_busy = false;
+    if (const CTunnelQueue::Entry* next = m_queue.front()) {
+        const int number = next->id;
+        const QStringView text = next->view();
+        m_queue.pop();
+        sendNow(number, text, {});
+    }
+}
+
+void CIbChannel::OnLine(QStringView line)
+{
+    Tokenize(line, QuoteMode::Strip, m_tokens);
+    if (m_tokens.overflow)
+        m_context.log.Write(LOG_HIGH, QStringLiteral("IB report has too many parameters, the rest dropped"),
+                            CTokens::kMax);
+    const QStringView name = m_tokens[0];
+    if (m_busy) {
+        if (name == u"OK") {
+            SendNextIb();
+        } else if (name == u"ERROR" || name == u"+CME ERROR") {
+            m_context.log.Write(LOG_HIGH, QStringLiteral("ATIB CM error response."));
+            m_context.shell.PostNotice(kNoticeCmResponse);
+            SendNextIb();
+        }
+    }
+    if (name == u"_IHIBINFO")
+        dispatchReport();
+}
+
+void CIbChannel::fewParameters(bool notice)
+{
+    m_context.log.Write(LOG_HIGH, QStringLiteral("The parameter is few."));
+    if (notice)
+        m_context.shell.PostNotice(kNoticeFewParameters);
+}
+
+void CIbChannel::dispatchReport()
+{
+    const CTokens& t = m_tokens;
+    if (t.count < 3) {
+        fewParameters(false);
+        return;
+    }
+    if (t[1] != m_key && t[1] != QLatin1String(IbTunnel::kBroadcastKey)) {
+        m_context.log.Write(LOG_NORMAL, QStringLiteral("This command is disregarded."));
+        return;
+    }
+    switch (TokenToInt(t[2])) {
+    case 0:
+        if (t.count < 5)
+            fewParameters(true);
+        else
+            m_sink.OnCommandReply(TokenToInt(t[3]), t[4], t.count >= 6 ? t[5] : QStringView());
+        return;
+    case 1: {
+        if (t.count <= 4) {
+            fewParameters(true);
             return;
         }
-        if (n == 0)
-            return;
+        const int type = TokenToInt(t[3]);
+        if (type == 2) {
+            if (t.count < 6)
+                m_context.shell.PostNotice(kNoticeFewParameters);
+            else
+                m_sink.OnCallLogRecord(TokenToInt(t[4]), TokenToInt(t[5]), t.count >= 7 ? t[6] : QStringView());
+        } else if (type >= 1 && type <= 16) {
+            m_sink.OnRecord(type, t[4]);
+        } else {
+            m_context.log.Write(LOG_HIGH, QStringLiteral("This dno is not available."));
+        }
+        return;
+    }
+    case 12:
+        m_context.log.Write(LOG_HIGH, QStringLiteral("Alarmpack is not available."));
+        return;
+    case 13:
+        m_sink.OnRebootEvent();
+        return;
+    case 14:
+        m_sink.OnCallLogCleared();
+        return;
+    default:
+        m_context.log.Write(LOG_HIGH, QStringLiteral("Unknown command."));
+        return;
     }
 }

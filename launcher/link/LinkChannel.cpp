@@ -1,20 +1,22 @@
 #include "LinkChannel.h"
 
+#include "app/EventLog.h"
+#include "app/LauncherShell.h"
 #include "link/TerminalAddressFile.h"
 
-CLinkChannel::CLinkChannel(QString programDir, quint16 port) : m_programDir(std::move(programDir)), m_port(port)
+CLinkChannel::CLinkChannel(CoreContext& context, const Traits& traits) : m_context(context), m_traits(traits)
 {
     m_socket.Create(this);
 }
 
 void CLinkChannel::ReadTerminalAddress()
 {
-    m_terminalAddress = TerminalAddressFile::Read(m_programDir);
+    m_terminalAddress = TerminalAddressFile::Read(m_context.settings.programDir);
 }
 
 bool CLinkChannel::SaveTerminalAddress(int a, int b, int c, int d)
 {
-    return TerminalAddressFile::Save(m_programDir, a, b, c, d);
+    return TerminalAddressFile::Save(m_context.settings.programDir, a, b, c, d);
 }
 
 void CLinkChannel::GetTerminalAddress(QString& out)
@@ -27,4 +29,29 @@ void CLinkChannel::recreateSocket()
 {
     m_socket.Close();
     m_socket.Create(this);
+}
+
+void CLinkChannel::OnReceived(int error)
+{
+    if (error != 0) {
+        m_context.shell.PostNotice(m_traits.noticeSocketError);
+        return;
+    }
+    // Qt reports new data once; everything it holds is taken now.
+    for (;;) {
+        const qint64 n = m_socket.Receive(m_assembler.readTarget(), m_assembler.readSpace());
+        if (n < 0) {
+            m_context.shell.PostNotice(m_traits.noticeSocketError);
+            return;
+        }
+        if (n == 0)
+            return;
+        const auto outcome = m_assembler.commit(static_cast<int>(n), [this](QStringView line) {
+            if (m_context.log.isOn())
+                m_context.log.Write(m_traits.logReceived, line.toString());
+            OnLine(line);
+        });
+        if (outcome == CLineAssembler::Outcome::OverlongDiscarded)
+            m_context.log.Write(LOG_HIGH, QString::fromLatin1(m_traits.overlongText), CLineAssembler::kBufferSize - 1);
+    }
 }

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "link/LineAssembler.h"
+#include "link/LinkContext.h"
 #include "link/LinkSocket.h"
 
 #include <QString>
 
 // What the CM and the IB channel share: the socket, the terminal address read
-// from "cmip.conf", and where that file lives.
+// from "cmip.conf", and the assembly of received bytes into lines.
 class CLinkChannel : public CLinkSocketOwner {
 public:
-    CLinkChannel(QString programDir, quint16 port);
+    struct Traits {
+        quint16 port;
+        int noticeSocketError; // posted on a receive error
+        int logReceived;       // entry type of each received line
+        const char* overlongText;
+    };
+
+    CLinkChannel(CoreContext& context, const Traits& traits);
     ~CLinkChannel() override = default;
     CLinkChannel(const CLinkChannel&) = delete;
     CLinkChannel& operator=(const CLinkChannel&) = delete;
@@ -19,16 +28,23 @@ public:
 
     const QString& terminalAddress() const { return m_terminalAddress; }
     CLinkSocket& socket() { return m_socket; }
-    quint16 port() const { return m_port; }
+
+    void OnReceived(int error) final;
 
 protected:
-    void connectSocket() { m_socket.Connect(m_terminalAddress, m_port); }
+    // One complete received line, already written to the event log.
+    virtual void OnLine(QStringView line) = 0;
+
+    void connectSocket() { m_socket.Connect(m_terminalAddress, m_traits.port); }
     // After a close the socket is made anew before the next attempt.
     void recreateSocket();
+    void clearReceived() { m_assembler.clear(); }
+
+    CoreContext& m_context;
 
 private:
-    QString m_programDir;
-    quint16 m_port;
+    Traits m_traits;
     QString m_terminalAddress;
     CLinkSocket m_socket;
+    CLineAssembler m_assembler;
 };

@@ -1,5 +1,8 @@
 #include "Tokenizer.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 bool isTrimmed(QChar c, QuoteMode quotes)
 {
@@ -44,4 +47,20 @@ void Tokenize(QStringView line, QuoteMode quotes, CTokens& out)
             return;
         rest = rest.sliced(comma + 1);
     }
+}
+
+int TokenToInt(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = qMin<qint64>(value * 10 + (text[i].unicode() - u'0'), qint64(INT_MAX) + 1);
+    if (negative)
+        value = -value;
+    return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }

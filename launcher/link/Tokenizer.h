@@ -20,3 +20,7 @@ struct CTokens {
 enum class QuoteMode { Keep, Strip };
 
 void Tokenize(QStringView line, QuoteMode quotes, CTokens& out);
+
+// The decimal value of a token as the terminal prints numbers: an optional
+// sign and the leading digits; 0 when there are none.
+int TokenToInt(QStringView token);

@@ -13,22 +13,22 @@ namespace {
 // The GSM 7-bit default alphabet, with code 27 standing for U+001B instead of
 // the escape to the extension table.
 constexpr std::array<char16_t, 128> kGsm7Table = {
-    u'@',    u'\u00A3', u'$',     u'\u00A5', u'\u00E8', u'\u00E9', u'\u00F9', u'\u00EC', // 0x00
-    u'\u00F2', u'\u00C7', u'\n',  u'\u00D8', u'\u00F8', u'\r',     u'\u00C5', u'\u00E5', // 0x08
-    u'\u0394', u'_',    u'\u03A6', u'\u0393', u'\u039B', u'\u03A9', u'\u03A0', u'\u03A8', // 0x10
+    u'@',      u'\u00A3', u'$',      u'\u00A5', u'\u00E8', u'\u00E9', u'\u00F9', u'\u00EC', // 0x00
+    u'\u00F2', u'\u00C7', u'\n',     u'\u00D8', u'\u00F8', u'\r',     u'\u00C5', u'\u00E5', // 0x08
+    u'\u0394', u'_',      u'\u03A6', u'\u0393', u'\u039B', u'\u03A9', u'\u03A0', u'\u03A8', // 0x10
     u'\u03A3', u'\u0398', u'\u039E', u'\u001B', u'\u00C6', u'\u00E6', u'\u00DF', u'\u00C9', // 0x18
-    u' ',    u'!',      u'"',     u'#',      u'\u00A4', u'%',      u'&',      u'\'',     // 0x20
-    u'(',    u')',      u'*',     u'+',      u',',      u'-',      u'.',      u'/',      // 0x28
-    u'0',    u'1',      u'2',     u'3',      u'4',      u'5',      u'6',      u'7',      // 0x30
-    u'8',    u'9',      u':',     u';',      u'<',      u'=',      u'>',      u'?',      // 0x38
-    u'\u00A1', u'A',    u'B',     u'C',      u'D',      u'E',      u'F',      u'G',      // 0x40
-    u'H',    u'I',      u'J',     u'K',      u'L',      u'M',      u'N',      u'O',      // 0x48
-    u'P',    u'Q',      u'R',     u'S',      u'T',      u'U',      u'V',      u'W',      // 0x50
-    u'X',    u'Y',      u'Z',     u'\u00C4', u'\u00D6', u'\u00D1', u'\u00DC', u'\u00A7', // 0x58
-    u'\u00BF', u'a',    u'b',     u'c',      u'd',      u'e',      u'f',      u'g',      // 0x60
-    u'h',    u'i',      u'j',     u'k',      u'l',      u'm',      u'n',      u'o',      // 0x68
-    u'p',    u'q',      u'r',     u's',      u't',      u'u',      u'v',      u'w',      // 0x70
-    u'x',    u'y',      u'z',     u'\u00E4', u'\u00F6', u'\u00F1', u'\u00FC', u'\u00E0', // 0x78
+    u' ',      u'!',      u'"',      u'#',      u'\u00A4', u'%',      u'&',      u'\'',     // 0x20
+    u'(',      u')',      u'*',      u'+',      u',',      u'-',      u'.',      u'/',      // 0x28
+    u'0',      u'1',      u'2',      u'3',      u'4',      u'5',      u'6',      u'7',      // 0x30
+    u'8',      u'9',      u':',      u';',      u'<',      u'=',      u'>',      u'?',      // 0x38
+    u'\u00A1', u'A',      u'B',      u'C',      u'D',      u'E',      u'F',      u'G',      // 0x40
+    u'H',      u'I',      u'J',      u'K',      u'L',      u'M',      u'N',      u'O',      // 0x48
+    u'P',      u'Q',      u'R',      u'S',      u'T',      u'U',      u'V',      u'W',      // 0x50
+    u'X',      u'Y',      u'Z',      u'\u00C4', u'\u00D6', u'\u00D1', u'\u00DC', u'\u00A7', // 0x58
+    u'\u00BF', u'a',      u'b',      u'c',      u'd',      u'e',      u'f',      u'g',      // 0x60
+    u'h',      u'i',      u'j',      u'k',      u'l',      u'm',      u'n',      u'o',      // 0x68
+    u'p',      u'q',      u'r',      u's',      u't',      u'u',      u'v',      u'w',      // 0x70
+    u'x',      u'y',      u'z',      u'\u00E4', u'\u00F6', u'\u00F1', u'\u00FC', u'\u00E0', // 0x78
 };
 
 // How a code below 128 converts. Identical: the character with the same code
@@ -36,8 +36,7 @@ constexpr std::array<char16_t, 128> kGsm7Table = {
 // character; dropped: CR, which the module never needs and the edit box adds.
 enum class CodeClass : quint8 { Identical, Mapped, Dropped };
 
-constexpr CodeClass classOf(int code)
-{
+constexpr CodeClass classOf(int code) {
     if (code == 13)
         return CodeClass::Dropped;
     if (code == 10 || code == 27)
@@ -59,7 +58,8 @@ constexpr int kTimestampBytes = 7;
 
 // Service-centre length, first octet, message reference, address length and
 // type, the digits, TP-PID, TP-DCS, TP-VP, TP-UDL and the largest user data.
-constexpr int kLargestSubmit = 5 + kMaxAddressDigits / 2 + 4 + std::max((kMaxSeptets * 7 + 7) / 8, kMaxUcs2Chars * 2);
+constexpr int kLargestSubmit =
+    5 + kMaxAddressDigits / 2 + 4 + std::max((kMaxSeptets * 7 + 7) / 8, kMaxUcs2Chars * 2);
 static_assert(kLargestSubmit <= kMaxPduBytes && kMaxPduBytes <= kPduBufferSize);
 
 const QString kInboxTelno = QStringLiteral("AnalizeInbox:TELNO error");
@@ -69,8 +69,7 @@ const QString kSentTelno = QStringLiteral("AnalizeSent:TELNO error");
 const QString kSentText = QStringLiteral("AnalizeSent:GSMTEXT error");
 const QString kMaxOver = QStringLiteral("AnaGsmText:maxover");
 
-bool fail(CEventLog* log, const QString& text)
-{
+bool fail(CEventLog* log, const QString& text) {
     if (log)
         log->Write(LOG_NORMAL, text);
     return false;
@@ -78,43 +77,37 @@ bool fail(CEventLog* log, const QString& text)
 
 // Walks a PDU; every field is taken only when the PDU still holds all of it.
 class PduReader {
-public:
+  public:
     explicit PduReader(const QByteArray& pdu)
-        : m_data(reinterpret_cast<const quint8*>(pdu.constData())), m_size(pdu.size())
-    {
-    }
+        : m_data(reinterpret_cast<const quint8*>(pdu.constData())), m_size(pdu.size()) {}
 
     qsizetype remaining() const { return m_size - m_pos; }
     const quint8* here() const { return m_data + m_pos; }
 
-    bool skip(qsizetype count)
-    {
+    bool skip(qsizetype count) {
         if (count < 0 || count > remaining())
             return false;
         m_pos += count;
         return true;
     }
-    bool take(qsizetype count, const quint8*& field)
-    {
+    bool take(qsizetype count, const quint8*& field) {
         field = here();
         return skip(count);
     }
-    bool byte(quint8& value)
-    {
+    bool byte(quint8& value) {
         if (remaining() < 1)
             return false;
         value = m_data[m_pos++];
         return true;
     }
 
-private:
+  private:
     const quint8* m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
 };
 
-QByteArray unpackSeptets(const quint8* packed, int count)
-{
+QByteArray unpackSeptets(const quint8* packed, int count) {
     QByteArray codes(count, '\0');
     for (int i = 0; i < count; ++i) {
         const int bit = i * 7;
@@ -128,8 +121,7 @@ QByteArray unpackSeptets(const quint8* packed, int count)
     return codes;
 }
 
-void packSeptets(const QByteArray& codes, quint8* packed)
-{
+void packSeptets(const QByteArray& codes, quint8* packed) {
     for (int i = 0; i < codes.size(); ++i) {
         const int code = quint8(codes[i]) & 0x7F;
         const int bit = i * 7;
@@ -143,8 +135,7 @@ void packSeptets(const QByteArray& codes, quint8* packed)
 
 // Length byte (semi-octets), type of address, digits. Alphanumeric senders
 // (type of number 5) carry 7-bit text instead of digits and are shown as text.
-bool readAddress(PduReader& in, QString& number)
-{
+bool readAddress(PduReader& in, QString& number) {
     quint8 digitCount = 0;
     quint8 type = 0;
     const quint8* digits = nullptr;
@@ -171,8 +162,7 @@ bool readAddress(PduReader& in, QString& number)
 
 // Seven semi-octet pairs, units in the high nibble. The zone byte counts
 // quarter hours with bit 3 as the sign; the time kept is the stamp moved by it.
-bool readTimestamp(PduReader& in, QDateTime& time)
-{
+bool readTimestamp(PduReader& in, QDateTime& time) {
     const quint8* stamp = nullptr;
     if (!in.take(kTimestampBytes, stamp))
         return false;
@@ -188,12 +178,12 @@ bool readTimestamp(PduReader& in, QDateTime& time)
     return true;
 }
 
-QString statusReportText(quint8 status)
-{
+QString statusReportText(quint8 status) {
     if (status == 0)
         return QStringLiteral("SR:Short message received by the SME");
     if (status == 1)
-        return QStringLiteral("SR:Short message forwarded by the SC to the SME but the SC is unable to confirm delivery");
+        return QStringLiteral(
+            "SR:Short message forwarded by the SC to the SME but the SC is unable to confirm delivery");
     const char* format = "SR:Unknown(0x%02X)";
     if (status >= 32 && status <= 63)
         format = "SR:Temporary error, SC still trying to transfer SM(0x%02X)";
@@ -204,8 +194,7 @@ QString statusReportText(quint8 status)
     return QString::asprintf(format, status);
 }
 
-bool anaGsmText(quint8 dcs, const quint8* userData, qsizetype size, SmsText& text, CEventLog* log)
-{
+bool anaGsmText(quint8 dcs, const quint8* userData, qsizetype size, SmsText& text, CEventLog* log) {
     if (size < 1)
         return false;
     const int udl = userData[0];
@@ -235,8 +224,7 @@ bool anaGsmText(quint8 dcs, const quint8* userData, qsizetype size, SmsText& tex
     return true;
 }
 
-int nibbleOf(QChar ch)
-{
+int nibbleOf(QChar ch) {
     const char16_t c = ch.unicode();
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -250,8 +238,7 @@ int nibbleOf(QChar ch)
 } // namespace
 
 bool MakeSubmitPdu(const QString& number, const QByteArray& gsm7Codes, const QString& ucs2Text,
-                   bool statusReport, int classIndex, int validityIndex, bool gsm7, SubmitPdu& pdu)
-{
+                   bool statusReport, int classIndex, int validityIndex, bool gsm7, SubmitPdu& pdu) {
     if (classIndex < 0 || classIndex >= kClassIndexCount || validityIndex < 0 ||
         validityIndex >= kValidityIndexCount)
         return false;
@@ -303,8 +290,7 @@ bool MakeSubmitPdu(const QString& number, const QByteArray& gsm7Codes, const QSt
     return true;
 }
 
-bool HexToBytes(const QString& hex, int bufferSize, QByteArray& bytes)
-{
+bool HexToBytes(const QString& hex, int bufferSize, QByteArray& bytes) {
     if (hex.isEmpty() || hex.size() % 2 != 0 || hex.size() >= bufferSize)
         return false;
     QByteArray decoded(hex.size() / 2, '\0');
@@ -319,8 +305,7 @@ bool HexToBytes(const QString& hex, int bufferSize, QByteArray& bytes)
     return true;
 }
 
-bool AnalizeInbox(const QByteArray& pdu, InboxMessage& message, CEventLog* log)
-{
+bool AnalizeInbox(const QByteArray& pdu, InboxMessage& message, CEventLog* log) {
     PduReader in(pdu);
     quint8 scaLength = 0;
     quint8 firstOctet = 0;
@@ -352,8 +337,7 @@ bool AnalizeInbox(const QByteArray& pdu, InboxMessage& message, CEventLog* log)
     return true;
 }
 
-bool AnalizeSent(const QByteArray& pdu, SentMessage& message, CEventLog* log)
-{
+bool AnalizeSent(const QByteArray& pdu, SentMessage& message, CEventLog* log) {
     PduReader in(pdu);
     quint8 scaLength = 0;
     quint8 firstOctet = 0;
@@ -374,13 +358,11 @@ bool AnalizeSent(const QByteArray& pdu, SentMessage& message, CEventLog* log)
     return true;
 }
 
-bool AnaGsmText(quint8 dcs, const QByteArray& userData, SmsText& text, CEventLog* log)
-{
+bool AnaGsmText(quint8 dcs, const QByteArray& userData, SmsText& text, CEventLog* log) {
     return anaGsmText(dcs, reinterpret_cast<const quint8*>(userData.constData()), userData.size(), text, log);
 }
 
-QByteArray TextToGsm7(const QString& text)
-{
+QByteArray TextToGsm7(const QString& text) {
     QByteArray codes;
     codes.reserve(text.size());
     for (QChar ch : text) {
@@ -396,8 +378,7 @@ QByteArray TextToGsm7(const QString& text)
     return codes;
 }
 
-QString SmsToDisplayText(bool ucs2, const QString& ucs2Text, const QByteArray& codes)
-{
+QString SmsToDisplayText(bool ucs2, const QString& ucs2Text, const QByteArray& codes) {
     QString display;
     if (ucs2) {
         display.reserve(ucs2Text.size() * 2);

@@ -87,8 +87,7 @@ QByteArray TextToGsm7(const QString& text);
 // Text for an edit box: line feeds become CR LF. UCS2 text is taken from
 // ucs2Text, 7-bit or 8-bit text from codes.
 QString SmsToDisplayText(bool ucs2, const QString& ucs2Text, const QByteArray& codes);
-inline QString SmsToDisplayText(const SmsText& text)
-{
+inline QString SmsToDisplayText(const SmsText& text) {
     return SmsToDisplayText(text.ucs2, text.ucs2Text, text.codes);
 }
 
