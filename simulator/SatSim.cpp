@@ -10,11 +10,15 @@ const QString kHelp = QStringLiteral(
     "  whole cm|ib                  each reply in one write\n"
     "  split cm|ib MAXCHUNK [SEED]  replies cut into writes of 1..MAXCHUNK bytes\n"
     "  merge cm|ib COUNT            COUNT replies merged into one write\n"
+    "  ib result PREFIX RESULT      the tunnel answers matching commands with RESULT (ERROR, +CME ERROR: 3)\n"
+    "  ib silent PREFIX             the tunnel leaves matching commands unanswered\n"
+    "  ib clear                     every tunnel command is answered OK again\n"
+    "  ib report [plain] PARAMS     send \"_IHIBINFO: FFFFFFFF,PARAMS\" to every PC (plain: without quotes)\n"
     "  status | help | quit");
 }
 
 CSatSim::CSatSim(QObject* parent)
-    : QObject(parent), m_cm(QStringLiteral("CM"), this), m_ib(QStringLiteral("IB"), this), m_modem(m_cm, this)
+    : QObject(parent), m_cm(QStringLiteral("CM"), this), m_ib(QStringLiteral("IB"), this), m_modem(m_cm, this), m_board(m_ib, this)
 {
     attachLog(m_cm);
     attachLog(m_ib);
@@ -80,6 +84,8 @@ QString CSatSim::control(const QString& command)
         return controlReply(words, command);
     if (verb == QLatin1String("whole") || verb == QLatin1String("split") || verb == QLatin1String("merge"))
         return controlShaping(words);
+    if (verb == QLatin1String("ib"))
+        return controlBoard(words, command);
     if (verb == QLatin1String("status"))
         return QStringLiteral("CM port %1, %2 client(s); IB port %3, %4 client(s)")
             .arg(m_cm.port())
@@ -130,4 +136,33 @@ QString CSatSim::controlShaping(const QStringList& words)
         return QStringLiteral("numbers expected");
     channel->setShaping(shaping);
     return QStringLiteral("%1 %2").arg(verb, channel->name());
+}
+
+QString CSatSim::controlBoard(const QStringList& words, const QString& command)
+{
+    const QString what = words.value(1).toLower();
+    if (what == QLatin1String("clear")) {
+        m_board.clearTunnelResults();
+        return QStringLiteral("tunnel answers OK");
+    }
+    if (what == QLatin1String("silent") && words.size() == 3) {
+        m_board.setTunnelResult(words[2].toLatin1(), {});
+        return QStringLiteral("tunnel silent for %1").arg(words[2]);
+    }
+    if (what == QLatin1String("result") && words.size() >= 4) {
+        const QString simplified = command.simplified();
+        const QString result = simplified.mid(simplified.indexOf(words[2], simplified.indexOf(words[1]) + 1) +
+                                              words[2].size() + 1);
+        m_board.setTunnelResult(words[2].toLatin1(), result.toLatin1());
+        return QStringLiteral("tunnel answers %1 with %2").arg(words[2], result);
+    }
+    if (what == QLatin1String("report") && words.size() >= 3) {
+        const bool plain = words[2].toLower() == QLatin1String("plain");
+        const QString params = words.mid(plain ? 3 : 2).join(QLatin1Char(' '));
+        if (params.isEmpty())
+            return QStringLiteral("usage: ib report [plain] PARAMS");
+        m_board.broadcastReport(params.toLatin1(), !plain);
+        return QStringLiteral("report sent");
+    }
+    return QStringLiteral("usage: ib result PREFIX RESULT | ib silent PREFIX | ib clear | ib report [plain] PARAMS");
 }

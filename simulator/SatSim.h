@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimChannelServer.h"
+#include "SimInterfaceBoard.h"
 #include "SimModem.h"
 
 #include <QHostAddress>
@@ -25,6 +26,7 @@ public:
     CSimChannelServer& cm() { return m_cm; }
     CSimChannelServer& ib() { return m_ib; }
     CSimModem& modem() { return m_modem; }
+    CSimInterfaceBoard& board() { return m_board; }
     void setTrafficLog(TrafficLog log) { m_log = std::move(log); }
 
     // Console commands ("close cm", "reply AT+CGMI ERROR", "split cm 3", ...).
@@ -36,9 +38,11 @@ private:
     CSimChannelServer* channelNamed(const QString& name);
     QString controlReply(const QStringList& words, const QString& command);
     QString controlShaping(const QStringList& words);
+    QString controlBoard(const QStringList& words, const QString& command);
 
     CSimChannelServer m_cm;
     CSimChannelServer m_ib;
     CSimModem m_modem;
+    CSimInterfaceBoard m_board;
     TrafficLog m_log;
 };

@@ -1,0 +1,249 @@
+#include "SatSim.h"
+#include "app/EventLog.h"
+#include "data/TerminalData.h"
+#include "link/IbChannel.h"
+#include "support/RecordingShell.h"
+#include "support/TestDirs.h"
+#include "support/VirtualTimerService.h"
+#include "support/Wait.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IbTunnelFraming, KeyIsTheAddressInHex)
+{
+    const struct {
+        const char* address;
+        const char* key;
+    } cases[] = {{"10.1.2.3", "0A010203"},
+                 {"192.168.128.2", "C0A88002"},
+                 {"127.0.0.1", "7F000001"},
+                 {"255.255.255.254", "FFFFFFFE"},
+                 {"0.0.0.0", "00000000"},
+                 {"not an address", "00000000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IbTunnel::KeyFor(QString::fromLatin1(c.address)), QString::fromLatin1(c.key)) << c.address;
+}
+
+TEST(IbTunnelFraming, CommandLineOnTheWire)
+{
+    char line[IbTunnel::kMaxLine];
+    const int n = IbTunnel::FrameCommand("0A010203", u"1,6", line);
+    EXPECT_EQ(QByteArray(line, n), QByteArray("AT_IHIBINFO=\"0A010203,1,6\"\r\n"));
+}
+
+TEST(IbTunnelFraming, LongCommandIsCutAfter490Characters)
+{
+    const struct {
+        int textLength;
+        int kept;
+    } cases[] = {{489, 489}, {490, 490}, {491, 490}, {700, 490}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textLength);
+        QString text;
+        for (int i = 0; i < c.textLength; ++i)
+            text += QChar(u'0' + i % 10);
+        char line[IbTunnel::kMaxLine];
+        const QByteArray wire(line, IbTunnel::FrameCommand("0A010203", text, line));
+        EXPECT_EQ(wire.size(), 22 + c.kept + 3);
+        EXPECT_TRUE(wire.endsWith(text.left(c.kept).toLatin1() + "\"\r\n"));
+    }
+}
+
+class CRecordingIbSink final : public IIbReportSink {
+public:
+    void OnLinkUp() override { ++up; }
+    void OnLinkDown() override { ++down; }
+    void OnCommandReply(int number, QStringView result, QStringView extra) override
+    {
+        events << QStringLiteral("reply %1 %2 %3").arg(number).arg(result).arg(extra.isNull() ? u"-" : extra);
+    }
+    void OnRecord(int type, QStringView data) override { events << QStringLiteral("record %1 %2").arg(type).arg(data); }
+    void OnCallLogRecord(int service, int direction, QStringView data) override
+    {
+        events << QStringLiteral("callog %1 %2 %3").arg(service).arg(direction).arg(data.isNull() ? u"-" : data);
+    }
+    void OnRebootEvent() override { events << QStringLiteral("reboot"); }
+    void OnCallLogCleared() override { events << QStringLiteral("cleared"); }
+
+    int up = 0;
+    int down = 0;
+    QStringList events;
+};
+
+// The tunnel against SatSim's interface board over loopback (key 7F000001).
+class IbTunnelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CSatSim::Options options;
+        options.cmPort = 0;
+        options.ibPort = 0;
+        ASSERT_TRUE(sim.start(options));
+        QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
+        log.EnableIfMarked();
+        context = std::make_unique<CoreContext>(
+            CoreContext{log, data, timers, shell, LinkSettings{dir.path(), 0, sim.ib().port()}});
+        channel = std::make_unique<CIbChannel>(*context, sink);
+        channel->ConnectIb();
+        ASSERT_TRUE(waitUntil([&] { return sink.up == 1 && sim.ib().clientCount() == 1; }));
+    }
+    QList<QByteArray> commandsAtBoard()
+    {
+        QList<QByteArray> texts;
+        for (const auto& c : sim.board().received())
+            texts << c.text;
+        return texts;
+    }
+    QByteArray logText() const
+    {
+        QFile file(log.currentFileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A line from the board, as it writes it (CR LF framed).
+    void boardSays(const QByteArray& line) { sim.ib().sendToClients("\r\n" + line + "\r\n"); }
+
+    CTestProgramDir dir;
+    CEventLog log{dir.path()};
+    CTerminalData data;
+    CVirtualTimerService timers;
+    CRecordingShell shell;
+    CRecordingIbSink sink;
+    CSatSim sim;
+    std::unique_ptr<CoreContext> context;
+    std::unique_ptr<CIbChannel> channel;
+};
+
+TEST_F(IbTunnelTest, KeyAndAddressComeFromTheConnection)
+{
+    EXPECT_EQ(channel->key(), QStringLiteral("7F000001"));
+    EXPECT_EQ(data.pcAddress, QStringLiteral("127.0.0.1"));
+    channel->SendIb(0, u"1,6");
+    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 1; }));
+    EXPECT_EQ(sim.board().received()[0].key, QByteArray("7F000001"));
+    EXPECT_EQ(sim.board().received()[0].text, QByteArray("1,6"));
+    EXPECT_TRUE(logText().contains("[IB-S] 1,6\r\n"));
+}
+
+TEST_F(IbTunnelTest, SecondCommandWaitsForTheTunnelsOk)
+{
+    sim.board().setTunnelResult("1,6", {}); // the board keeps quiet
+    channel->SendIb(0, u"1,6");
+    channel->SendIb(0, u"1,7");
+    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 1; }));
+    settleEvents(10);
+    EXPECT_EQ(commandsAtBoard(), QList<QByteArray>{"1,6"});
+    EXPECT_TRUE(channel->busy());
+
+    boardSays("OK");
+    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 2; }));
+    EXPECT_EQ(commandsAtBoard(), (QList<QByteArray>{"1,6", "1,7"}));
+    ASSERT_TRUE(waitUntil([&] { return !channel->busy(); }));
+}
+
+TEST_F(IbTunnelTest, ErrorResultRaisesNotice2007AndSendsTheNext)
+{
+    const QByteArray results[] = {"ERROR", "+CME ERROR: 3"};
+    for (const QByteArray& result : results) {
+        SCOPED_TRACE(result.constData());
+        shell.posted.clear();
+        sim.board().setTunnelResult("11,", result);
+        channel->SendIb(0, u"11,400");
+        channel->SendIb(0, u"1,1");
+        ASSERT_TRUE(waitUntil([&] { return commandsAtBoard().endsWith("1,1") && !channel->busy(); }));
+        ASSERT_EQ(shell.posted.size(), 1u);
+        EXPECT_EQ(shell.posted[0].wParam, 2007);
+    }
+    EXPECT_EQ(logText().count("[HIGH] ATIB CM error response."), 2);
+}
+
+TEST_F(IbTunnelTest, CmsErrorIsNotAFinalResultHere)
+{
+    sim.board().setTunnelResult("1,5", "+CMS ERROR: 500");
+    channel->SendIb(0, u"1,5");
+    ASSERT_TRUE(waitUntil([&] { return logText().contains("[IB-R] +CMS ERROR: 500"); }));
+    settleEvents();
+    EXPECT_TRUE(channel->busy());
+    EXPECT_TRUE(shell.posted.empty());
+}
+
+TEST_F(IbTunnelTest, ReportsAreDispatchedByClassAndType)
+{
+    const struct {
+        const char* name;
+        QByteArray line;
+        const char* event; // nullptr: nothing reaches the controller
+        int notice;        // 0: none
+        const char* logged;
+    } cases[] = {
+        {"own key, quoted", "_IHIBINFO: \"7F000001,0,16,OK\"", "reply 16 OK -", 0, nullptr},
+        {"broadcast, plain", "_IHIBINFO: FFFFFFFF,0,14,NG,busy", "reply 14 NG busy", 0, nullptr},
+        {"foreign key", "_IHIBINFO: \"0A010204,0,16,OK\"", nullptr, 0, "[NORMAL] This command is disregarded."},
+        {"record", "_IHIBINFO: \"FFFFFFFF,1,6,0102030405\"", "record 6 0102030405", 0, nullptr},
+        {"status record", "_IHIBINFO: FFFFFFFF,1,1,01,AB", "record 1 01", 0, nullptr},
+        {"call log list", "_IHIBINFO: \"7F000001,1,2,3,1,00FF\"", "callog 3 1 00FF", 0, nullptr},
+        {"call log without data", "_IHIBINFO: \"7F000001,1,2,3,1\"", "callog 3 1 -", 0, nullptr},
+        {"call log too short", "_IHIBINFO: \"7F000001,1,2,3\"", nullptr, 2006, nullptr},
+        {"record without data", "_IHIBINFO: \"7F000001,1,6\"", nullptr, 2006, "[HIGH] The parameter is few."},
+        {"reply too short", "_IHIBINFO: \"7F000001,0,16\"", nullptr, 2006, "[HIGH] The parameter is few."},
+        {"no class", "_IHIBINFO: \"7F000001\"", nullptr, 0, "[HIGH] The parameter is few."},
+        {"record type 17", "_IHIBINFO: FFFFFFFF,1,17,00", nullptr, 0, "[HIGH] This dno is not available."},
+        {"class 12", "_IHIBINFO: FFFFFFFF,12,0", nullptr, 0, "[HIGH] Alarmpack is not available."},
+        {"reboot event", "_IHIBINFO: FFFFFFFF,13,0", "reboot", 0, nullptr},
+        {"call log cleared", "_IHIBINFO: \"FFFFFFFF,14,0\"", "cleared", 0, nullptr},
+        {"unknown class", "_IHIBINFO: FFFFFFFF,7,0", nullptr, 0, "[HIGH] Unknown command."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.events.clear();
+        shell.posted.clear();
+        const qsizetype logBefore = logText().size();
+        boardSays(c.line);
+        ASSERT_TRUE(waitUntil([&] { return logText().contains("[IB-R] " + c.line); }));
+        settleEvents(2);
+        EXPECT_EQ(sink.events, c.event ? QStringList{QString::fromLatin1(c.event)} : QStringList{});
+        EXPECT_EQ(shell.posted.empty() ? 0 : int(shell.posted[0].wParam), c.notice);
+        const QByteArray newLog = logText().mid(logBefore);
+        if (c.logged)
+            EXPECT_TRUE(newLog.contains(c.logged)) << newLog.constData();
+        else
+            EXPECT_FALSE(newLog.contains("[HIGH]") || newLog.contains("disregarded")) << newLog.constData();
+    }
+}
+
+TEST_F(IbTunnelTest, ReportWhileACommandIsOutstandingLeavesItOutstanding)
+{
+    sim.board().setTunnelResult("1,9", {});
+    channel->SendIb(0, u"1,9");
+    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 1; }));
+    boardSays("_IHIBINFO: \"7F000001,1,9,0101\"");
+    ASSERT_TRUE(waitUntil([&] { return !sink.events.isEmpty(); }));
+    EXPECT_EQ(sink.events, QStringList{"record 9 0101"});
+    EXPECT_TRUE(channel->busy());
+}
+
+// A command left unanswered on a dead connection must not hold the tunnel:
+// after the reconnect the waiting commands go out in order.
+TEST_F(IbTunnelTest, ReconnectFreesTheTunnelAndKeepsTheWaitingCommands)
+{
+    sim.board().setTunnelResult("1,1", {});
+    channel->SendIb(0, u"1,1");
+    channel->SendIb(0, u"1,2,0,0");
+    channel->SendIb(0, u"1,3");
+    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 1; }));
+    sim.ib().closeClients();
+    ASSERT_TRUE(waitUntil([&] { return sink.down == 1; }));
+    EXPECT_TRUE(channel->busy());
+    EXPECT_EQ(channel->queuedCount(), 2);
+
+    channel->ReadTerminalAddress();
+    channel->ConnectIb();
+    ASSERT_TRUE(waitUntil([&] { return sink.up == 2; }));
+    channel->SendIb(0, u"0"); // what the controller sends on every link up
+    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 4; }));
+    EXPECT_EQ(commandsAtBoard(), (QList<QByteArray>{"1,1", "1,2,0,0", "1,3", "0"}));
+}
+
+} // namespace
