@@ -166,6 +166,13 @@ void CLauncherApp::UpdateTestConfig(bool show)
     updatePage(CLauncherDlg::IDC_TEST_CONFIG, show);
 }
 
+void CLauncherApp::UpdateNetworkSubPage(int subPage, bool show)
+{
+    // Until the network page has its sub-pages it shows the profile list.
+    if (subPage == kProfileSubPage)
+        updatePage(CLauncherDlg::IDC_NETWORK, show);
+}
+
 void CLauncherApp::UpdateConnections()
 {
     UpdateMesCont(false);

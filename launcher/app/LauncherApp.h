@@ -65,6 +65,12 @@ public:
     void UpdateSimMenu(bool show);
     void UpdateOption(bool show);
     void UpdateTestConfig(bool show);
+    // The NETWORK page's sub-pages, by the index of its selector.
+    static constexpr int kProfileSubPage = 0;
+    static constexpr int kPacketFilterSubPage = 1;
+    static constexpr int kPdaSubPage = 2;
+    static constexpr int kAlaSubPage = 3;
+    void UpdateNetworkSubPage(int subPage, bool show);
     void UpdateConnections();
     void UpdateLoginStatus();
 

@@ -303,6 +303,141 @@ void CLauncherDlg::SetSystemVersion(const QString& text)
     m_systemVersion->setText(text);
 }
 
+void CLauncherDlg::DisableOptionButton()
+{
+    menuButton(IDC_OPTION)->setEnabled(false);
+}
+
+void CLauncherDlg::UpdateMesCont(bool show)
+{
+    m_app.UpdateMesCont(show);
+}
+
+void CLauncherDlg::UpdatePhoneBook(bool show)
+{
+    m_app.UpdatePhoneBook(show);
+}
+
+void CLauncherDlg::UpdateCallLog(bool show)
+{
+    m_app.UpdateCallLog(show);
+}
+
+void CLauncherDlg::UpdateSelfTest(bool show)
+{
+    m_app.UpdateSelfTest(show);
+}
+
+void CLauncherDlg::UpdateAlarmPack(bool show)
+{
+    m_app.UpdateAlarmPack(show);
+}
+
+void CLauncherDlg::UpdateStandard(bool show)
+{
+    m_app.UpdateStandard(show);
+}
+
+void CLauncherDlg::UpdateStreaming(bool show)
+{
+    m_app.UpdateStreaming(show);
+}
+
+void CLauncherDlg::UpdateSms(bool show)
+{
+    m_app.UpdateSms(show);
+}
+
+void CLauncherDlg::UpdateSetup(bool show)
+{
+    m_app.UpdateSetup(show);
+}
+
+void CLauncherDlg::UpdatePortControl(bool show)
+{
+    m_app.UpdatePortControl(show);
+}
+
+void CLauncherDlg::UpdatePort(bool show)
+{
+    m_app.UpdatePort(show);
+}
+
+void CLauncherDlg::UpdateUserReg(bool show)
+{
+    m_app.UpdateUserReg(show);
+}
+
+void CLauncherDlg::UpdateAutoDisconnect(bool show)
+{
+    m_app.UpdateAutoDisconnect(show);
+}
+
+void CLauncherDlg::UpdateSimMenu(bool show)
+{
+    m_app.UpdateSimMenu(show);
+}
+
+void CLauncherDlg::UpdateOption(bool show)
+{
+    m_app.UpdateOption(show);
+}
+
+void CLauncherDlg::UpdateTestConfig(bool show)
+{
+    m_app.UpdateTestConfig(show);
+}
+
+void CLauncherDlg::UpdateProfiles(bool show)
+{
+    m_app.UpdateNetworkSubPage(CLauncherApp::kProfileSubPage, show);
+}
+
+void CLauncherDlg::UpdatePacketFilter(bool show)
+{
+    m_app.UpdateNetworkSubPage(CLauncherApp::kPacketFilterSubPage, show);
+}
+
+void CLauncherDlg::UpdatePda(bool show)
+{
+    m_app.UpdateNetworkSubPage(CLauncherApp::kPdaSubPage, show);
+}
+
+void CLauncherDlg::UpdateAla(bool show)
+{
+    m_app.UpdateNetworkSubPage(CLauncherApp::kAlaSubPage, show);
+}
+
+void CLauncherDlg::UpdateConnections()
+{
+    m_app.UpdateConnections();
+}
+
+void CLauncherDlg::UpdateLoginStatus()
+{
+    m_app.UpdateLoginStatus();
+}
+
+void CLauncherDlg::RefreshStandardPage()
+{
+    PageForButton(IDC_STANDARD)->Refresh();
+}
+
+void CLauncherDlg::RefreshStreamingPage()
+{
+    PageForButton(IDC_STREAMING)->Refresh();
+}
+
+bool CLauncherDlg::IsImportPageCurrent() const
+{
+    return IsButtonSelected(IDC_IMPORT);
+}
+
+void CLauncherDlg::ImportAddReplyLine(int /*number*/, QStringView /*result*/, QStringView /*extra*/)
+{
+    // The import page's result list arrives with the import page.
+}
+
 void CLauncherDlg::SetTitle(const QString& address, bool connected)
 {
     QString shown = address;

@@ -72,13 +72,41 @@ public:
     void SetTitle(const QString& address, bool connected) override;
     void PostMessage(int message, qintptr wParam, qintptr lParam) override;
 
+    void SetSignalIcon(int index) override;
+    void UpdateCsIcon() override;
+    void UpdatePsIcon() override;
+    void ShowSmsIcon(bool visible) override;
+    void SetSystemVersion(const QString& text) override;
+    void DisableOptionButton() override;
+    void UpdateMesCont(bool show) override;
+    void UpdatePhoneBook(bool show) override;
+    void UpdateCallLog(bool show) override;
+    void UpdateSelfTest(bool show) override;
+    void UpdateAlarmPack(bool show) override;
+    void UpdateStandard(bool show) override;
+    void UpdateStreaming(bool show) override;
+    void UpdateSms(bool show) override;
+    void UpdateSetup(bool show) override;
+    void UpdatePortControl(bool show) override;
+    void UpdatePort(bool show) override;
+    void UpdateUserReg(bool show) override;
+    void UpdateAutoDisconnect(bool show) override;
+    void UpdateSimMenu(bool show) override;
+    void UpdateOption(bool show) override;
+    void UpdateTestConfig(bool show) override;
+    void UpdateProfiles(bool show) override;
+    void UpdatePacketFilter(bool show) override;
+    void UpdatePda(bool show) override;
+    void UpdateAla(bool show) override;
+    void UpdateConnections() override;
+    void UpdateLoginStatus() override;
+    void RefreshStandardPage() override;
+    void RefreshStreamingPage() override;
+    bool IsImportPageCurrent() const override;
+    void ImportAddReplyLine(int number, QStringView result, QStringView extra) override;
+
     void HideAllPages();
     void SetMenuLevel(int level);
-    void SetSignalIcon(int index);
-    void UpdateCsIcon();
-    void UpdatePsIcon();
-    void ShowSmsIcon(bool visible);
-    void SetSystemVersion(const QString& text);
     void OnTimer(int id);
     // Opens the about box (the window's "&About KROL..." item, also F1).
     void ShowAbout();

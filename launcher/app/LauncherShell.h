@@ -3,18 +3,62 @@
 #include "app/Messages.h"
 
 #include <QString>
+#include <QStringView>
 
-// What the headless core may ask of the main window. The widget layer
-// implements it; tests implement it with a recording fake.
+// What the headless core may ask of the main window and the application's
+// page-update services. The widget layer implements it; tests implement it
+// with a recording fake.
 class ILauncherShell {
 public:
     virtual ~ILauncherShell() = default;
+
     virtual void OnCmLinkState(bool up) = 0;
     virtual void OnIbLinkState(bool up) = 0;
     // Caption "KRO Launcher V2 - %s" or "... - Connecting %s".
     virtual void SetTitle(const QString& address, bool connected) = 0;
     // Posts a window message (UM_NOTICE, UM_POPUP, ...) to the main window.
     virtual void PostMessage(int message, qintptr wParam, qintptr lParam) = 0;
-
     void PostNotice(int code) { PostMessage(UM_NOTICE, code, 0); }
+
+    // Status indicators of the main window.
+    virtual void SetSignalIcon(int index) = 0;
+    virtual void UpdateCsIcon() = 0;
+    virtual void UpdatePsIcon() = 0;
+    virtual void ShowSmsIcon(bool visible) = 0;
+    virtual void SetSystemVersion(const QString& text) = 0;
+    // The smaller terminal has no OPTION page.
+    virtual void DisableOptionButton() = 0;
+
+    // Page-update services: each refreshes its page only while the page's
+    // menu button is the selected one, and shows it when asked.
+    virtual void UpdateMesCont(bool show) = 0;
+    virtual void UpdatePhoneBook(bool show) = 0;
+    virtual void UpdateCallLog(bool show) = 0;
+    virtual void UpdateSelfTest(bool show) = 0;
+    virtual void UpdateAlarmPack(bool show) = 0;
+    virtual void UpdateStandard(bool show) = 0;
+    virtual void UpdateStreaming(bool show) = 0;
+    virtual void UpdateSms(bool show) = 0;
+    virtual void UpdateSetup(bool show) = 0;
+    virtual void UpdatePortControl(bool show) = 0;
+    virtual void UpdatePort(bool show) = 0;
+    virtual void UpdateUserReg(bool show) = 0;
+    virtual void UpdateAutoDisconnect(bool show) = 0;
+    virtual void UpdateSimMenu(bool show) = 0;
+    virtual void UpdateOption(bool show) = 0;
+    virtual void UpdateTestConfig(bool show) = 0;
+    virtual void UpdateProfiles(bool show) = 0;
+    virtual void UpdatePacketFilter(bool show) = 0;
+    virtual void UpdatePda(bool show) = 0;
+    virtual void UpdateAla(bool show) = 0;
+    virtual void UpdateConnections() = 0;
+    virtual void UpdateLoginStatus() = 0;
+
+    // The connection pages' own Refresh, whatever page is selected.
+    virtual void RefreshStandardPage() = 0;
+    virtual void RefreshStreamingPage() = 0;
+
+    // The import page, while it is the current page, lists every command reply.
+    virtual bool IsImportPageCurrent() const = 0;
+    virtual void ImportAddReplyLine(int number, QStringView result, QStringView extra) = 0;
 };
