@@ -279,7 +279,7 @@ void CLauncherDlg::UpdateCsIcon()
 {
     const CTerminalData& data = m_app.terminalData();
     int bitmap = Bitmaps::kCsNotRegistered;
-    if (data.IsCsRegistered())
+    if (data.csRegistered)
         bitmap = data.csCallActive ? Bitmaps::kCsService : Bitmaps::kCsNoService;
     setBitmap(m_csIcon, bitmap);
 }
@@ -288,7 +288,7 @@ void CLauncherDlg::UpdatePsIcon()
 {
     const CTerminalData& data = m_app.terminalData();
     int bitmap = Bitmaps::kPsNotRegistered;
-    if (data.IsPsRegistered())
+    if (data.psRegistered)
         bitmap = data.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
     setBitmap(m_psIcon, bitmap);
 }
@@ -303,9 +303,25 @@ void CLauncherDlg::SetSystemVersion(const QString& text)
     m_systemVersion->setText(text);
 }
 
-void CLauncherDlg::DisableOptionButton()
+void CLauncherDlg::OnSmallTerminalModel()
 {
+    // The export list and the gyro list lose their entries with their pages.
     menuButton(IDC_OPTION)->setEnabled(false);
+}
+
+void CLauncherDlg::PostCloseWait()
+{
+    m_waitDlg->PostMessageToSelf(UM_CLOSE_WAIT);
+}
+
+void CLauncherDlg::SmsEnableActions(bool /*enable*/)
+{
+    // The SMS page's actions arrive with the SMS page.
+}
+
+void CLauncherDlg::SmsClearNewMessage()
+{
+    // The New Message sub-page arrives with the SMS page.
 }
 
 void CLauncherDlg::UpdateMesCont(bool show)
@@ -570,6 +586,7 @@ void CLauncherDlg::closeEvent(QCloseEvent* event)
         }
         if (answer == IDYES) {
             disconnectPending = true;
+            m_cmCtrl->DisconnectOwn();
             m_waitDlg->Run();
         }
     }

@@ -77,7 +77,11 @@ public:
     void UpdatePsIcon() override;
     void ShowSmsIcon(bool visible) override;
     void SetSystemVersion(const QString& text) override;
-    void DisableOptionButton() override;
+    void OnSmallTerminalModel() override;
+    bool IsDisconnectPending() const override { return disconnectPending; }
+    void PostCloseWait() override;
+    void SmsEnableActions(bool enable) override;
+    void SmsClearNewMessage() override;
     void UpdateMesCont(bool show) override;
     void UpdatePhoneBook(bool show) override;
     void UpdateCallLog(bool show) override;

@@ -26,8 +26,19 @@ public:
     virtual void UpdatePsIcon() = 0;
     virtual void ShowSmsIcon(bool visible) = 0;
     virtual void SetSystemVersion(const QString& text) = 0;
-    // The smaller terminal has no OPTION page.
-    virtual void DisableOptionButton() = 0;
+    // The smaller terminal (MERA-S1) has no OPTION page, no OPTION export
+    // entry and no LAN gyro interface.
+    virtual void OnSmallTerminalModel() = 0;
+
+    // Closing this PC's connection before a logout or exit: the wait box is
+    // up while disconnectPending is set, and closes on UM_CLOSE_WAIT.
+    virtual bool IsDisconnectPending() const = 0;
+    virtual void PostCloseWait() = 0;
+
+    // The SMS page: its actions are disabled while a sequence runs; the New
+    // Message sub-page is cleared when a store or send has finished.
+    virtual void SmsEnableActions(bool enable) = 0;
+    virtual void SmsClearNewMessage() = 0;
 
     // Page-update services: each refreshes its page only while the page's
     // menu button is the selected one, and shows it when asked.

@@ -3,17 +3,87 @@
 void CTerminalData::ResetAll()
 {
     pcAddress = QStringLiteral("0.0.0.0");
-    cregState = 0;
-    cgregState = 0;
+    pcAddressSeenByTerminal.clear();
+    csRegistered = false;
+    psRegistered = false;
     contexts = {};
+    standardListChanged = false;
+    ClearPhonebook();
+    phonebookState = 0;
+    ClearSms();
+    smsState = 0;
+    serviceCentre.clear();
+    sim = {};
+    ClearFilters();
+    filtersRead = false;
+    model = 0;
+    signalLevel = 0;
+    signalReceived = false;
+    spotBeam = -1;
+    gpsFix = 0;
+    latitude = 0;
+    longitude = 0;
+
+    smsSettings = {};
     statusReady = false;
     csCallActive = false;
+    ResetIbRecords();
 }
 
 bool CTerminalData::AnyContextOccupied() const
 {
     for (int cid = 1; cid <= kContextSlots; ++cid)
-        if (contexts[cid].occupied)
+        if (contexts[cid].cid != 0)
             return true;
     return false;
+}
+
+void CTerminalData::ClearPhonebook()
+{
+    phonebookCapacity = 0;
+    phonebook = {};
+}
+
+void CTerminalData::ClearSms()
+{
+    smsUsed = 0;
+    smsTotal = 0;
+    sms = {};
+}
+
+void CTerminalData::ClearFilters()
+{
+    filters = {};
+    filterWildcards = {};
+}
+
+// ---- Interface board: call log, alarm pack, profiles, ALA and ACA ----
+
+void CTerminalData::ClearCallLogEntries()
+{
+    for (CallLogList& list : callLog)
+        for (CallLogEntry& entry : list.entries)
+            entry = CallLogEntry{};
+}
+
+void CTerminalData::ClearAlarmPackLogged()
+{
+    for (AlarmPackEntry& entry : alarmPackLogged)
+        entry = AlarmPackEntry{};
+}
+
+void CTerminalData::ResetIbRecords()
+{
+    ClearCallLogEntries();
+    for (CallLogList& list : callLog)
+        list.state = 0;
+    alarmPackCurrent = AlarmPackEntry{};
+    ClearAlarmPackLogged();
+    alarmPackState = 0;
+    for (Profile& profile : profiles)
+        profile = Profile{};
+    for (AlaEntry& entry : alaEntries)
+        entry = AlaEntry{};
+    for (AcaEntry& entry : acaEntries)
+        entry = AcaEntry{};
 }

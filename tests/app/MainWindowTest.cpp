@@ -141,9 +141,10 @@ TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
         visible.sort();
         expected.sort();
         EXPECT_EQ(visible, expected);
-        for (int id = CLauncherDlg::IDC_MES_CONT; id <= CLauncherDlg::IDC_NETWORK; ++id)
+        for (int id = CLauncherDlg::IDC_MES_CONT; id <= CLauncherDlg::IDC_NETWORK; ++id) {
             if (dlg->menuButton(id))
                 EXPECT_FALSE(dlg->menuButton(id)->isChecked()) << id;
+        }
     }
     EXPECT_TRUE(dlg->menuButton(CLauncherDlg::IDC_OIU_LAN)->isHidden());
 }
@@ -228,7 +229,7 @@ TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
 {
     ASSERT_TRUE(bothChannelsUp());
     enterLoggedInState(3);
-    app->terminalData().cregState = 1;
+    app->terminalData().csRegistered = true;
     app->terminalData().statusReady = true;
 
     sim.ib().closeClients();
@@ -237,7 +238,7 @@ TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
     EXPECT_TRUE(visibleMenuButtons().isEmpty());
     EXPECT_TRUE(dlg->loginPage()->isVisible());
     EXPECT_FALSE(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->isVisible());
-    EXPECT_EQ(app->terminalData().cregState, 0);
+    EXPECT_FALSE(app->terminalData().csRegistered);
     EXPECT_FALSE(app->terminalData().statusReady);
     ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 1; }));
     EXPECT_EQ(boxes.shown[0], QStringLiteral("[0005] BDE is disconnected"));
@@ -292,7 +293,7 @@ TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
 {
     ASSERT_TRUE(bothChannelsUp());
     CTerminalData& data = app->terminalData();
-    data.contexts[3].occupied = true;
+    data.contexts[3].cid = 3;
     data.contexts[3].lanAddress = data.pcAddress;
 
     boxes.answers = {IDCANCEL};
@@ -311,7 +312,8 @@ TEST_F(MainWindowTest, ClosingWithAnOwnContextAndYesWaitsForTheDisconnect)
 {
     ASSERT_TRUE(bothChannelsUp());
     CTerminalData& data = app->terminalData();
-    data.contexts[1] = {true, data.pcAddress};
+    data.contexts[1].cid = 1;
+    data.contexts[1].lanAddress = data.pcAddress;
     boxes.answers = {IDYES};
     bool waited = false;
     // The disconnect's end, as the sequence reports it once the box is up.
@@ -371,7 +373,8 @@ TEST_F(MainWindowTest, AboutBox)
 TEST_F(MainWindowTest, ClosingWithoutAnOwnContextAsksNothing)
 {
     ASSERT_TRUE(bothChannelsUp());
-    app->terminalData().contexts[1] = {true, QStringLiteral("10.20.30.40")}; // another PC's
+    app->terminalData().contexts[1].cid = 1;
+    app->terminalData().contexts[1].lanAddress = QStringLiteral("10.20.30.40"); // another PC's
     EXPECT_TRUE(dlg->close());
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
@@ -392,14 +395,14 @@ TEST_F(MainWindowTest, StatusIndicators)
     auto ps = [&] { return dlg->findChild<QWidget*>("psIcon")->property("bitmapId").toInt(); };
     EXPECT_EQ(cs(), 184);
     EXPECT_EQ(ps(), 185);
-    data.cregState = 5;
-    data.cgregState = 1;
+    data.csRegistered = true;
+    data.psRegistered = true;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();
     EXPECT_EQ(cs(), 169);
     EXPECT_EQ(ps(), 171);
     data.csCallActive = true;
-    data.contexts[11].occupied = true;
+    data.contexts[11].cid = 11;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();
     EXPECT_EQ(cs(), 170);

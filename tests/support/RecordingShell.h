@@ -29,7 +29,11 @@ public:
     void UpdatePsIcon() override { calls << QStringLiteral("UpdatePsIcon"); }
     void ShowSmsIcon(bool visible) override { calls << QStringLiteral("ShowSmsIcon %1").arg(visible); }
     void SetSystemVersion(const QString& text) override { calls << QStringLiteral("SetSystemVersion ") + text; }
-    void DisableOptionButton() override { calls << QStringLiteral("DisableOptionButton"); }
+    void OnSmallTerminalModel() override { calls << QStringLiteral("OnSmallTerminalModel"); }
+    bool IsDisconnectPending() const override { return disconnectPending; }
+    void PostCloseWait() override { calls << QStringLiteral("PostCloseWait"); }
+    void SmsEnableActions(bool enable) override { calls << QStringLiteral("SmsEnableActions %1").arg(enable); }
+    void SmsClearNewMessage() override { calls << QStringLiteral("SmsClearNewMessage"); }
 
     void UpdateMesCont(bool show) override { update("UpdateMesCont", show); }
     void UpdatePhoneBook(bool show) override { update("UpdatePhoneBook", show); }
@@ -79,6 +83,7 @@ public:
     // Indicator and page-update calls, e.g. "UpdateCallLog true".
     QStringList calls;
     bool importPageCurrent = false;
+    bool disconnectPending = false;
     QStringList importLines;
 
 private:

@@ -1,0 +1,419 @@
+// SIM phonebook and SMS sequences.
+#include "CMCtrl.h"
+
+#include "app/EventLog.h"
+#include "app/LauncherShell.h"
+#include "data/TerminalData.h"
+#include "pages/messaging/SmsCodec.h"
+
+namespace {
+constexpr int kNoticeNotConnected = 3;
+constexpr int kNoticeCmError = 1001;
+constexpr int kNoticeRead = 1004;
+constexpr int kNoticeWrite = 1005;
+constexpr int kNoticeDelete = 1006;
+constexpr int kNoticeSend = 1007;
+constexpr int kNoticeError = 9999;
+
+// SMS sequence types.
+enum SmsType { SmsRead = 1, SmsSave = 2, SmsSend = 3, SmsDelete = 4, SmsSetSca = 5 };
+// Phonebook sequence types.
+enum PhonebookType { PhonebookRead = 1, PhonebookWrite = 2, PhonebookDelete = 3 };
+
+bool isStorageIndex(int index)
+{
+    return index >= 1 && index <= CTerminalData::kSmsSlots;
+}
+} // namespace
+
+// ---- Phonebook ----
+
+bool CCMCtrl::ReadPhonebook()
+{
+    if (!m_cmConnected) {
+        notice(kNoticeNotConnected);
+        return false;
+    }
+    if (!m_phonebookSeq.IsIdle())
+        return false;
+    m_context.data.ClearPhonebook();
+    m_phonebookSeq.Start(PhonebookRead);
+    send(AT_CPBS, TAG_PHONEBOOK);
+    return true;
+}
+
+bool CCMCtrl::WritePhonebookEntry(int index, const QString& name, const QString& number)
+{
+    if (!m_cmConnected) {
+        notice(kNoticeNotConnected);
+        return false;
+    }
+    if (!m_phonebookSeq.IsIdle())
+        return false;
+    m_phonebookIndex = index;
+    m_phonebookName = name;
+    m_phonebookNumber = number;
+    m_phonebookSeq.Start(PhonebookWrite);
+    send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
+    return true;
+}
+
+bool CCMCtrl::DeletePhonebookEntry(int index)
+{
+    if (!m_cmConnected) {
+        notice(kNoticeNotConnected);
+        return false;
+    }
+    if (!m_phonebookSeq.IsIdle())
+        return false;
+    m_phonebookSeq.Start(PhonebookDelete);
+    send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
+    return true;
+}
+
+void CCMCtrl::OnPhonebookResult(bool ok)
+{
+    const int step = m_phonebookSeq.GetStep();
+    switch (m_phonebookSeq.GetType()) {
+    case PhonebookRead:
+        if (!ok) {
+            m_phonebookSeq.Reset();
+            notice(kNoticeRead);
+        } else if (step == 0) {
+            m_phonebookSeq.Next();
+            send(AT_CPBR, TAG_PHONEBOOK, AtCommands::Cpbr(m_context.data.phonebookCapacity));
+        } else {
+            m_phonebookSeq.Reset();
+            m_context.data.phonebookState = CTerminalData::kCommitted;
+            m_context.shell.UpdatePhoneBook(true);
+        }
+        break;
+    case PhonebookWrite:
+        if (step == 0) {
+            if (ok) {
+                m_phonebookSeq.Next();
+                send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwWrite(m_phonebookIndex, m_phonebookNumber, m_phonebookName));
+            } else {
+                m_phonebookSeq.Reset();
+                notice(kNoticeDelete);
+            }
+        } else {
+            m_phonebookSeq.Reset();
+            if (ok)
+                ReadPhonebook();
+            else
+                notice(kNoticeWrite);
+        }
+        break;
+    case PhonebookDelete:
+        m_phonebookSeq.Reset();
+        if (ok)
+            ReadPhonebook();
+        else
+            notice(kNoticeDelete);
+        break;
+    default:
+        m_phonebookSeq.Reset();
+        break;
+    }
+}
+
+// ---- SMS ----
+
+bool CCMCtrl::ReadSms()
+{
+    if (!m_cmConnected) {
+        notice(kNoticeNotConnected);
+        return false;
+    }
+    if (!m_smsSeq.IsIdle())
+        return false;
+    m_context.shell.SmsEnableActions(false);
+    m_context.data.ClearSms();
+    m_smsSeq.Start(SmsRead);
+    send(AT_CSCA, TAG_SMS);
+    return true;
+}
+
+bool CCMCtrl::buildSmsPdu(const SmsMessage& text, const QString& number)
+{
+    SmsCodec::SubmitPdu pdu;
+    const auto& settings = m_context.data.smsSettings;
+    if (!SmsCodec::MakeSubmitPdu(number, text.codes, text.ucs2Text, settings.statusReport, settings.classIndex,
+                                 settings.validityIndex, !text.ucs2, pdu))
+        return false;
+    m_smsPdu = pdu.hex;
+    m_smsPduLength = pdu.tpduLength;
+    return true;
+}
+
+bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, const QString& number)
+{
+    if (!m_cmConnected) {
+        notice(kNoticeNotConnected);
+        return false;
+    }
+    if (!m_smsSeq.IsIdle() || !buildSmsPdu(text, number))
+        return false;
+    m_smsSeq.Start(SmsSave);
+    m_smsStoreStatus = status;
+    if (!isStorageIndex(replacesIndex)) {
+        m_smsSeq.Next();
+        send(AT_CMGW, TAG_SMS, AtCommands::Cmgw(m_smsPduLength, status, m_smsPdu));
+        send(AT_BLANK_SHOT, TAG_SMS);
+    } else {
+        send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(replacesIndex, 0));
+    }
+    return true;
+}
+
+bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& number)
+{
+    if (!m_cmConnected) {
+        notice(kNoticeNotConnected);
+        return false;
+    }
+    if (!m_smsSeq.IsIdle() || !buildSmsPdu(text, number))
+        return false;
+    m_smsSeq.Start(SmsSend);
+    m_context.shell.SmsEnableActions(false);
+    if (!isStorageIndex(replacesIndex)) {
+        m_smsSeq.Next();
+        send(AT_CMGS, TAG_SMS, AtCommands::Cmgs(m_smsPduLength, m_smsPdu));
+        send(AT_BLANK_SHOT, TAG_SMS);
+    } else {
+        send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(replacesIndex, 0));
+    }
+    return true;
+}
+
+bool CCMCtrl::DeleteSms(int index, int deleteAll)
+{
+    if (!m_cmConnected) {
+        m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:NOT CMCOMM"));
+        notice(kNoticeNotConnected);
+        return false;
+    }
+    if (!m_smsSeq.IsIdle()) {
+        m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:SEQ BUSY"));
+        return false;
+    }
+    if (deleteAll != 0) {
+        send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(0, deleteAll));
+        m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:SendCMGD all"));
+    } else {
+        if (!isStorageIndex(index))
+            return false;
+        send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(index, 0));
+        m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:SendCMGD"));
+    }
+    m_smsSeq.Start(SmsDelete);
+    return true;
+}
+
+bool CCMCtrl::SetSca(const QString& number)
+{
+    QString sent = number;
+    bool international = number.startsWith(QLatin1Char('+'));
+    if (number.startsWith(QLatin1String("00"))) {
+        sent = QLatin1Char('+') + number.mid(2);
+        international = true;
+    }
+    m_smsSeq.Start(SmsSetSca);
+    send(AT_CSCA, TAG_SMS, AtCommands::CscaSet(sent, international ? 145 : 129));
+    return true;
+}
+
+void CCMCtrl::smsReread()
+{
+    m_smsSeq.Next();
+    m_context.data.ClearSms();
+    send(AT_CMGL, TAG_SMS);
+    ReadPhonebook();
+}
+
+void CCMCtrl::smsFinish()
+{
+    m_smsSeq.Reset();
+    m_context.data.smsState = CTerminalData::kCommitted;
+    m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
+    m_context.shell.SmsClearNewMessage();
+}
+
+void CCMCtrl::OnSmsResult(bool ok)
+{
+    const int type = m_smsSeq.GetType();
+    const int step = m_smsSeq.GetStep();
+    m_context.log.Write(LOG_NORMAL, QString::asprintf("SeqSMS:type=%d,no=%d,ok=%d", type, step, ok ? 1 : 0));
+    switch (type) {
+    case SmsRead:
+        if (step == 0) {
+            m_smsFailed = !ok;
+            m_smsSeq.Next();
+            send(AT_CMGL, TAG_SMS);
+        } else if (ok && !m_smsFailed) {
+            m_smsSeq.Reset();
+            m_context.data.smsState = CTerminalData::kCommitted;
+            m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
+        } else {
+            m_smsSeq.Reset();
+            notice(kNoticeRead);
+        }
+        break;
+    case SmsSave:
+        OnSaveSmsResult(step, ok);
+        break;
+    case SmsSend:
+        OnSendSmsResult(step, ok);
+        break;
+    case SmsDelete:
+        if (step == 0) {
+            m_smsFailed = false;
+            if (ok) {
+                smsReread();
+            } else {
+                m_smsSeq.Reset();
+                notice(kNoticeDelete);
+            }
+        } else if (step == 1) {
+            if (ok) {
+                smsFinish();
+            } else {
+                m_smsSeq.Reset();
+                notice(kNoticeRead);
+            }
+        } else {
+            m_smsSeq.Reset();
+            notice(kNoticeCmError);
+        }
+        break;
+    case SmsSetSca:
+        if (step == 0) {
+            if (ok) {
+                m_smsSeq.Next();
+                send(AT_CSCA, TAG_SMS);
+            } else {
+                m_smsSeq.Reset();
+                notice(kNoticeWrite);
+            }
+        } else {
+            m_smsSeq.Reset();
+            if (ok) {
+                m_context.data.smsState = CTerminalData::kCommitted;
+                m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
+                m_context.shell.UpdateSms(false);
+            } else {
+                notice(kNoticeRead);
+            }
+        }
+        m_context.shell.SmsEnableActions(true);
+        break;
+    default:
+        m_smsSeq.Reset();
+        notice(kNoticeError);
+        break;
+    }
+}
+
+// After "AT+CMGW" the placeholder takes the module's second final result: an
+// error there moves the sequence on, an OK leaves it waiting.
+void CCMCtrl::OnSaveSmsResult(int step, bool ok)
+{
+    switch (step) {
+    case 0: // the delete of the message being replaced
+        m_smsFailed = false;
+        if (ok) {
+            m_smsSeq.Next();
+            send(AT_CMGW, TAG_SMS, AtCommands::Cmgw(m_smsPduLength, 2, m_smsPdu));
+            send(AT_BLANK_SHOT, TAG_SMS);
+        } else {
+            m_smsSeq.Reset();
+            notice(kNoticeDelete);
+        }
+        break;
+    case 1: // the store
+        m_smsSeq.Next();
+        if (!ok) {
+            notice(kNoticeWrite);
+            m_smsFailed = true;
+        }
+        break;
+    case 2: // the placeholder
+        if (m_smsFailed)
+            m_smsSeq.Reset();
+        else if (!ok)
+            smsReread();
+        break;
+    default:
+        if (ok) {
+            smsFinish();
+        } else {
+            m_smsSeq.Reset();
+            notice(kNoticeRead);
+        }
+        break;
+    }
+}
+
+void CCMCtrl::OnSendSmsResult(int step, bool ok)
+{
+    switch (step) {
+    case 0: // the delete of the message being replaced
+        m_smsFailed = false;
+        if (ok) {
+            m_smsSeq.Next();
+            send(AT_CMGS, TAG_SMS, AtCommands::Cmgs(m_smsPduLength, m_smsPdu));
+            send(AT_BLANK_SHOT, TAG_SMS);
+        } else {
+            m_smsSeq.Reset();
+            notice(kNoticeDelete);
+        }
+        break;
+    case 1: // the send
+        if (ok) {
+            m_smsSeq.Next();
+        } else {
+            m_smsFailed = true;
+            m_smsSeq.Next();
+            m_smsSeq.Next();
+        }
+        break;
+    case 2: // placeholder after a good send: keep it as sent
+        if (!ok) {
+            m_smsSeq.Next();
+            m_smsSeq.Next();
+            send(AT_CMGW, TAG_SMS, AtCommands::Cmgw(m_smsPduLength, 3, m_smsPdu));
+            send(AT_BLANK_SHOT, TAG_SMS);
+        }
+        break;
+    case 3: // placeholder after a failed send: keep it as unsent
+        if (!ok) {
+            m_smsSeq.Next();
+            send(AT_CMGW, TAG_SMS, AtCommands::Cmgw(m_smsPduLength, 2, m_smsPdu));
+            send(AT_BLANK_SHOT, TAG_SMS);
+            notice(kNoticeSend);
+        }
+        break;
+    case 4: // the store
+        if (ok) {
+            m_smsSeq.Next();
+        } else {
+            m_smsFailed = true;
+            m_smsSeq.Next();
+            notice(kNoticeWrite);
+        }
+        break;
+    case 5: // the placeholder
+        if (!ok)
+            smsReread();
+        break;
+    default:
+        if (ok) {
+            smsFinish();
+        } else {
+            m_smsSeq.Reset();
+            notice(kNoticeRead);
+        }
+        break;
+    }
+}

@@ -1,0 +1,79 @@
+#include "ParseUtils.h"
+
+#include <QList>
+
+namespace ParseUtils {
+
+bool ParseInt(int& out, QStringView text, int min, int max)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    // toLongLong accepts surrounding spaces; a complete number has none.
+    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return false;
+    if (value < min || value > max)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+quint32 ParseIpv4(QStringView text)
+{
+    const QStringView head = text.first(qMin<qsizetype>(text.size(), 16));
+    if (text.size() > 15)
+        return kInvalidAddress;
+    int dots = 0;
+    for (QChar c : head) {
+        if (c == u'.') {
+            if (++dots > 3)
+                return kInvalidAddress;
+        } else if (!c.isDigit() || c.unicode() > 127) {
+            return kInvalidAddress;
+        }
+    }
+    if (!IsDottedIpv4(text))
+        return kInvalidAddress;
+    quint32 value = 0;
+    for (QStringView part : text.split(u'.'))
+        value = (value << 8) | part.toUInt();
+    return value;
+}
+
+bool IsDottedIpv4(QStringView text)
+{
+    int dots = 0;
+    for (QChar c : text) {
+        if (c == u'.')
+            ++dots;
+        else if (c < u'0' || c > u'9')
+            return false;
+    }
+    if (dots != 3)
+        return false;
+    for (QStringView part : text.split(u'.')) {
+        if (part.isEmpty() || part.size() > 3 || part.toUInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+bool ParsePortRange(QStringView text, int& low, int& high)
+{
+    if (text.size() >= 12)
+        return false;
+    const qsizetype dash = text.indexOf(u'-');
+    int a = 0;
+    int b = 0;
+    if (dash < 0) {
+        if (!ParseInt(a, text, 0, 65535))
+            return false;
+        b = a;
+    } else if (!ParseInt(a, text.first(dash), 0, 65535) || !ParseInt(b, text.sliced(dash + 1), 0, 65535)) {
+        return false;
+    }
+    low = a;
+    high = b;
+    return true;
+}
+
+} // namespace ParseUtils

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Checks for what operators type and what the terminal reports.
+namespace ParseUtils {
+constexpr quint32 kInvalidAddress = 0xFFFFFFFF;
+
+// A complete decimal integer (optional sign, no trailing characters, no
+// overflow, not empty) within min..max.
+bool ParseInt(int& out, QStringView text, int min, int max);
+// Dotted IPv4: only digits and at most three dots in the first 15
+// characters, the text ending by then; anything else gives kInvalidAddress.
+quint32 ParseIpv4(QStringView text);
+// "n" or "n-m", shorter than 12 characters, each 0..65535.
+bool ParsePortRange(QStringView text, int& low, int& high);
+// Only digits and dots, exactly three dots, four non-empty parts below 256.
+bool IsDottedIpv4(QStringView text);
+} // namespace ParseUtils
