@@ -49,7 +49,7 @@ void CCmChannel::clearCommandState()
 void CCmChannel::SendAt(int id, int tag, QStringView text, QStringView logText)
 {
     if (m_currentId != 0) {
-        if (!m_queue.push(id, tag, text))
+        if (!m_queue.push(id, tag, text, logText))
             m_context.log.Write(LOG_HIGH, QStringLiteral("CM command queue full, command dropped"), id);
         return;
     }
@@ -81,8 +81,9 @@ void CCmChannel::SendNext()
         const int id = next->id;
         const int tag = next->tag;
         const QStringView text = next->view();
+        const QStringView logText = next->logView();
         m_queue.pop();
-        sendNow(id, tag, text, {});
+        sendNow(id, tag, text, logText);
     }
 }
 

@@ -15,22 +15,26 @@ public:
         int tag = 0;
         int length = 0;
         char16_t text[MaxText] = {};
+        // What the event log shows when it differs from the text (a command
+        // carrying a secret); logLength -1 when it does not.
+        int logLength = -1;
+        char16_t logText[MaxText] = {};
 
         QStringView view() const { return QStringView(text, length); }
+        QStringView logView() const { return logLength < 0 ? QStringView() : QStringView(logText, logLength); }
     };
 
     // False when all slots are taken: the command is not queued. Texts longer
     // than MaxText characters are cut.
-    bool push(int id, int tag, QStringView text)
+    bool push(int id, int tag, QStringView text, QStringView logText = {})
     {
         if (m_count == Slots)
             return false;
         Entry& e = m_slots[m_write];
         e.id = id;
         e.tag = tag;
-        e.length = static_cast<int>(qMin<qsizetype>(text.size(), MaxText));
-        for (int i = 0; i < e.length; ++i)
-            e.text[i] = text[i].unicode();
+        e.length = copy(text, e.text);
+        e.logLength = logText.isNull() ? -1 : copy(logText, e.logText);
         m_write = (m_write + 1) % Slots;
         ++m_count;
         return true;
@@ -51,6 +55,14 @@ public:
     int size() const { return m_count; }
 
 private:
+    static int copy(QStringView from, char16_t* to)
+    {
+        const int length = static_cast<int>(qMin<qsizetype>(from.size(), MaxText));
+        for (int i = 0; i < length; ++i)
+            to[i] = from[i].unicode();
+        return length;
+    }
+
     std::array<Entry, Slots> m_slots{};
     int m_read = 0;
     int m_write = 0;

@@ -43,7 +43,7 @@ void CIbChannel::OnClosed(int /*error*/)
 void CIbChannel::SendIb(int number, QStringView text, QStringView logText)
 {
     if (m_busy) {
-        if (!m_queue.push(number, 0, text))
+        if (!m_queue.push(number, 0, text, logText))
             m_context.log.Write(LOG_HIGH, QStringLiteral("IB command queue full, command dropped"));
         return;
     }
@@ -66,8 +66,9 @@ void CIbChannel::SendNextIb()
     if (const CTunnelQueue::Entry* next = m_queue.front()) {
         const int number = next->id;
         const QStringView text = next->view();
+        const QStringView logText = next->logView();
         m_queue.pop();
-        sendNow(number, text, {});
+        sendNow(number, text, logText);
     }
 }
 
