@@ -186,5 +186,5 @@ void CLauncherApp::UpdateLoginStatus()
 {
     if (m_mainWindow)
         m_mainWindow->loginPage()->UpdateLoginStatus(cmLinkUp, ibLinkUp, userTableReceived,
-                                                     m_terminalData.statusReady);
+                                                     m_terminalData.status.ready);
 }

@@ -92,6 +92,8 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app)
     // CM channel starts at the end of the initialisation (Start).
     m_cmCtrl = std::make_unique<CCMCtrl>(m_core);
     m_ibCtrl = std::make_unique<CIBCtrl>(m_core);
+    m_ibCtrl->statusRecords().setSignalComputation(
+        [this](int level, int type) { m_cmCtrl->OnSignalReport(level, type); });
 
     createControls();
     createAboutItem();
@@ -280,7 +282,7 @@ void CLauncherDlg::UpdateCsIcon()
     const CTerminalData& data = m_app.terminalData();
     int bitmap = Bitmaps::kCsNotRegistered;
     if (data.csRegistered)
-        bitmap = data.csCallActive ? Bitmaps::kCsService : Bitmaps::kCsNoService;
+        bitmap = data.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
     setBitmap(m_csIcon, bitmap);
 }
 
@@ -464,8 +466,12 @@ void CLauncherDlg::SetTitle(const QString& address, bool connected)
 
 void CLauncherDlg::OnTimer(int id)
 {
-    if (id >= 10 && id <= 19)
+    if (id >= 10 && id <= 19) {
+        // Each CM reconnect attempt also asks the board for its status.
+        if (id == CCMCtrl::kTimerReconnect && m_app.ibLinkUp)
+            m_ibCtrl->RequestMesData();
         m_cmCtrl->OnTimer(id);
+    }
     else if (id >= 20 && id <= 29)
         m_ibCtrl->OnTimer(id);
     else if (id == CWaitDlg::kTimerLimit)

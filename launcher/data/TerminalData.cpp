@@ -25,8 +25,9 @@ void CTerminalData::ResetAll()
     longitude = 0;
 
     smsSettings = {};
-    statusReady = false;
-    csCallActive = false;
+    status = {};
+    selfTest = {};
+    versions = {};
     ResetIbRecords();
 }
 

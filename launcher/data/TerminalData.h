@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CmData.h"
+#include "data/IbStatusData.h"
 
 #include <QString>
 #include <array>
@@ -78,10 +79,10 @@ public:
         int state = 0; // reception state
     } smsSettings;
 
-    // From the status record: the terminal reports itself ready, and whether a
-    // circuit-switched call is in progress.
-    bool statusReady = false;
-    bool csCallActive = false;
+    // Status, self test and version records.
+    MesStatus status;
+    SelfTestResult selfTest;
+    Versions versions;
 
     // ---- Interface board: call log, alarm pack, profiles, ALA and ACA ----
     // Reception states: 0 not received, 1 partly received, 2 complete.
@@ -110,8 +111,8 @@ public:
         int terminalCode = 0;
         qint16 satelliteTenths = 0; // satellite longitude in 0.1 degree
         quint16 cause = 0;
-        quint32 durationOrSize = 0;     // seconds, or bytes for data calls
-        quint32 userCodeOrAddress = 0;  // most significant octet first
+        quint32 durationOrSize = 0;    // seconds, or bytes for data calls
+        quint32 userCodeOrAddress = 0; // most significant octet first
         quint8 qos = 0;
         QString text; // called number or access point name, at most 24 characters
     };
@@ -136,8 +137,8 @@ public:
 
     struct Profile {
         bool valid = false;
-        QString name;     // at most 11 characters
-        int apnType = 0;  // 0 SIM default, 1 Network assigned, 2 User defined
+        QString name;    // at most 11 characters
+        int apnType = 0; // 0 SIM default, 1 Network assigned, 2 User defined
         QString apn;
         QString userName; // at most 21 characters
         QString password; // at most 21 characters

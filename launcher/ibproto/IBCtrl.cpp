@@ -2,22 +2,107 @@
 
 #include "app/EventLog.h"
 #include "app/LauncherShell.h"
+#include "app/Messages.h"
 #include "app/TimerService.h"
 
-CIBCtrl::CIBCtrl(CoreContext& context) : m_context(context), m_channel(context, *this)
+#include <initializer_list>
+
+namespace {
+
+const QString kMask = QStringLiteral("****");
+
+// Secrets never reach the event log: a given one shows as "****".
+QString masked(const QString& secret)
+{
+    return secret.isEmpty() ? secret : kMask;
+}
+
+// The fields of a command joined with ",": no spaces, integers in decimal.
+QString fields(std::initializer_list<QString> parts)
+{
+    QString text;
+    bool first = true;
+    for (const QString& part : parts) {
+        if (!first)
+            text += QLatin1Char(',');
+        first = false;
+        text += part;
+    }
+    return text;
+}
+
+QString num(int value)
+{
+    return QString::number(value);
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Numbers the board takes as single bytes go out as their low 8 bits.
+QString byteNum(int value)
+{
+    return QString::number(value & 0xFF);
+}
+
+QString dotted(const CTerminalData::Ipv4Octets& octets)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
+}
+
+// What a refused setting makes the controller read again, so that the page
+// shows the terminal's real value.
+constexpr int kNoRerequest = 0;
+constexpr int kMissingAla = -1;
+struct Rerequest {
+    int first;
+    int last;
+    int record; // record type, kMissingAla, or kNoRerequest
+};
+constexpr Rerequest kRerequests[] = {
+    {11, 13, 1},
+    {14, 14, kNoRerequest},
+    {15, 15, 5},
+    {16, 17, 6},
+    {18, 18, 7},
+    {19, 21, 8},
+    {22, 22, 9},
+    {23, 23, 10},
+    {24, 29, 11},
+    {30, 38, 12},
+    {39, 44, kNoRerequest},
+    {45, 45, kMissingAla},
+    {46, 48, kNoRerequest},
+};
+
+constexpr int kFirstSetting = 11;
+constexpr int kLastCommand = 48;
+
+} // namespace
+
+CIBCtrl::CIBCtrl(CoreContext& context)
+    : m_context(context), m_channel(context, *this), m_statusRecords(context)
 {
     m_channel.ConnectIb();
 }
 
+// ---- Link supervision ----
+
 void CIBCtrl::OnLinkUp()
 {
     m_connected = true;
+    m_echoPending = true;
+    SendEcho();
+    m_context.timers.SetTimer(DTMID_IBCTRL_ECHO, kEchoMs);
     m_context.shell.OnIbLinkState(true);
 }
 
 void CIBCtrl::OnLinkDown()
 {
     m_connected = false;
+    m_echoPending = false;
     m_context.timers.KillTimer(DTMID_IBCTRL_ECHO);
     m_context.shell.OnIbLinkState(false);
     m_context.timers.SetTimer(DTMID_IBCTRL_RETRY, kRetryMs);
@@ -25,40 +110,499 @@ void CIBCtrl::OnLinkDown()
 
 void CIBCtrl::OnTimer(int id)
 {
-    if (id != DTMID_IBCTRL_RETRY)
+    switch (id) {
+    case DTMID_IBCTRL_RETRY:
+        m_context.log.Write(LOG_INFO, QStringLiteral("Timeout DTMID_IBCTRL_RETRY"));
+        m_context.timers.KillTimer(DTMID_IBCTRL_RETRY);
+        m_channel.ReadTerminalAddress();
+        m_channel.ConnectIb();
         return;
-    m_context.log.Write(LOG_INFO, QStringLiteral("Timeout DTMID_IBCTRL_RETRY"));
-    m_context.timers.KillTimer(DTMID_IBCTRL_RETRY);
-    m_channel.ReadTerminalAddress();
-    m_channel.ConnectIb();
+    case DTMID_IBCTRL_ECHO:
+        m_context.log.Write(LOG_INFO, QStringLiteral("Timeout DTMID_IBCTRL_ECHO"));
+        m_context.timers.KillTimer(DTMID_IBCTRL_ECHO);
+        m_context.timers.SetTimer(DTMID_IBCTRL_ECHO, kEchoMs);
+        SendEcho();
+        return;
+    default:
+        return;
+    }
 }
 
-// The record decoders are not written yet: each report is traced so the
-// traffic can be followed in the event log.
+// ---- Command replies ----
+
 void CIBCtrl::OnCommandReply(int number, QStringView result, QStringView extra)
 {
-    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB reply %1 %2 %3").arg(number).arg(result, extra));
+    const bool importing = m_context.shell.IsImportPageCurrent();
+    if (importing)
+        m_context.shell.ImportAddReplyLine(number, result, extra);
+    if (result == u"OK")
+        onCommandAccepted(number);
+    else
+        onCommandRefused(number, importing);
 }
+
+void CIBCtrl::onCommandAccepted(int number)
+{
+    switch (number) {
+    case 0:
+        m_context.timers.KillTimer(DTMID_IBCTRL_ECHO);
+        // Only the first acknowledged echo of a connection starts the reading:
+        // a late answer to a repeated echo must not read everything twice.
+        if (!m_echoPending)
+            return;
+        m_echoPending = false;
+        RequestUserReg();
+        RequestMissingProfiles();
+        return;
+    case 14:
+        m_context.data.ClearCallLogEntries();
+        m_context.shell.UpdateCallLog(true);
+        return;
+    case 42:
+        m_context.shell.PostMessage(UM_IMPORT_STEP, 0, 0);
+        return;
+    default:
+        return;
+    }
+}
+
+void CIBCtrl::onCommandRefused(int number, bool importing)
+{
+    if (number == 0) {
+        m_context.shell.PostNotice(kNoticeEchoRefused);
+    } else if (number == 1) {
+        m_context.shell.PostNotice(kNoticeRequestRefused);
+    } else if (number >= 2 && number < kFirstSetting) {
+        m_context.shell.PostNotice(kNoticeReservedCommand);
+    } else if (number >= kFirstSetting && number <= kLastCommand) {
+        // While importing, the import page's result list reports the refusal.
+        if (!importing)
+            m_context.shell.PostNotice(kNoticeSettingRefused);
+        for (const Rerequest& r : kRerequests) {
+            if (number < r.first || number > r.last)
+                continue;
+            if (r.record == kMissingAla)
+                RequestMissingAla();
+            else if (r.record != kNoRerequest)
+                requestRecord(r.record);
+            break;
+        }
+    } else {
+        m_context.shell.PostNotice(kNoticeIllegalCommand);
+    }
+    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB error response"));
+}
+
+// ---- Records (decoded elsewhere; traced here) ----
 
 void CIBCtrl::OnRecord(int type, QStringView data)
 {
-    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB record %1, %2 characters").arg(type).arg(data.size()));
+    switch (type) {
+    case 1:
+        m_statusRecords.OnMesData(data);
+        break;
+    case 3:
+        m_statusRecords.OnSelfTest(data);
+        break;
+    case 4:
+        m_statusRecords.OnAlarmPack(data);
+        break;
+    case 13:
+        m_statusRecords.OnVersions(data);
+        break;
+    default:
+        // The settings records are decoded elsewhere; trace them meanwhile.
+        m_context.log.Write(LOG_NORMAL, QStringLiteral("IB record %1, %2 characters").arg(type).arg(data.size()));
+        break;
+    }
 }
 
 void CIBCtrl::OnCallLogRecord(int service, int direction, QStringView data)
 {
-    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB call log %1,%2, %3 characters")
-                                        .arg(service)
-                                        .arg(direction)
-                                        .arg(data.size()));
+    m_statusRecords.OnCallLog(service, direction, data);
 }
 
 void CIBCtrl::OnRebootEvent()
 {
-    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB reboot event"));
+    m_statusRecords.OnRebootEvent();
 }
 
 void CIBCtrl::OnCallLogCleared()
 {
-    m_context.log.Write(LOG_NORMAL, QStringLiteral("IB call log cleared event"));
+    m_statusRecords.OnCallLogCleared();
+}
+
+// ---- Sending ----
+
+void CIBCtrl::send(const QString& text, const QString& logText)
+{
+    m_channel.SendIb(0, text, logText.isEmpty() ? QStringView() : QStringView(logText));
+}
+
+void CIBCtrl::requestRecord(int type)
+{
+    send(fields({num(1), num(type)}));
+}
+
+// ---- Requests ----
+
+void CIBCtrl::SendEcho()
+{
+    send(QStringLiteral("0"));
+}
+
+void CIBCtrl::RequestMesData()
+{
+    requestRecord(1);
+}
+
+void CIBCtrl::RequestCallLog(int service, int direction)
+{
+    send(fields({num(1), num(2), num(service), num(direction)}));
+}
+
+void CIBCtrl::RequestSelfTest()
+{
+    requestRecord(3);
+}
+
+void CIBCtrl::RequestAlarmPack(int mode)
+{
+    if (mode == 0)
+        m_context.data.ClearAlarmPackLogged();
+    send(fields({num(1), num(4), num(mode)}));
+}
+
+void CIBCtrl::RequestSmsSetting()
+{
+    requestRecord(5);
+}
+
+void CIBCtrl::RequestSetup()
+{
+    requestRecord(6);
+}
+
+void CIBCtrl::RequestPortControl()
+{
+    requestRecord(7);
+}
+
+void CIBCtrl::RequestPort()
+{
+    requestRecord(8);
+}
+
+void CIBCtrl::RequestUserReg()
+{
+    requestRecord(9);
+}
+
+void CIBCtrl::RequestAutoDisconnect()
+{
+    requestRecord(10);
+}
+
+void CIBCtrl::RequestOption()
+{
+    requestRecord(11);
+}
+
+void CIBCtrl::RequestTestConfig()
+{
+    requestRecord(12);
+}
+
+void CIBCtrl::RequestVersions()
+{
+    requestRecord(13);
+}
+
+void CIBCtrl::RequestProfile(int profile, int purpose)
+{
+    if (profile < 1 || profile > CTerminalData::kProfiles)
+        return;
+    if (!m_context.data.profiles[profile].valid) {
+        send(fields({num(1), num(14), num(profile)}));
+        m_profilePurpose = static_cast<quint16>(purpose);
+        return;
+    }
+    if (purpose == PurposeStandard)
+        m_context.shell.RefreshStandardPage();
+    else if (purpose == PurposeStreaming)
+        m_context.shell.RefreshStreamingPage();
+}
+
+void CIBCtrl::RequestMissingProfiles()
+{
+    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
+        if (!m_context.data.profiles[n].valid)
+            send(fields({num(1), num(14), num(n)}));
+    m_profilePurpose = PurposeNetworkPage;
+}
+
+void CIBCtrl::RequestMissingAla()
+{
+    constexpr int kComplete = 2;
+    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
+        if (m_context.data.alaEntries[n].state != kComplete)
+            send(fields({num(1), num(15), num(n)}));
+}
+
+void CIBCtrl::RequestMissingAca()
+{
+    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
+        if (!m_context.data.acaEntries[n].valid)
+            send(fields({num(1), num(16), num(n)}));
+}
+
+// ---- Settings and actions ----
+
+bool CIBCtrl::SetHeading(int degrees)
+{
+    if (degrees < 0 || degrees > 359)
+        return false;
+    send(fields({num(11), num(degrees)}));
+    return true;
+}
+
+bool CIBCtrl::SetSatellite(double longitude)
+{
+    // Written so that a NaN fails the range too.
+    if (!(longitude >= -180.0 && longitude <= 180.0))
+        return false;
+    QString value = QString::asprintf("%+.1f", longitude);
+    // Zero selects AUTO and is always "+0.0", also for -0.0 and for values
+    // that round to it from below.
+    if (value == u"-0.0")
+        value = QStringLiteral("+0.0");
+    send(fields({num(12), value}));
+    return true;
+}
+
+void CIBCtrl::ResetTxAlarm()
+{
+    send(QStringLiteral("13"));
+}
+
+void CIBCtrl::ClearCallLog()
+{
+    send(QStringLiteral("14"));
+}
+
+void CIBCtrl::SetSmsSetting(int validityIndex, int classIndex, bool statusReport)
+{
+    send(fields({num(15), num(validityIndex), num(classIndex), flag(statusReport)}));
+}
+
+void CIBCtrl::SetSetup(int year, int month, int day, int timeOffsetQuarterHours, bool panelLed)
+{
+    send(fields({num(16), num(year), num(month), num(day), num(timeOffsetQuarterHours), flag(panelLed)}));
+}
+
+void CIBCtrl::SetTracking(int tracking)
+{
+    send(fields({num(17), num(tracking)}));
+}
+
+void CIBCtrl::SetPortControl(const CPortOptionGroup& handset, const CPortOptionGroup& tel1,
+                             const CPortOptionGroup& tel2)
+{
+    send(fields({num(18), handset.FormatAsHandset(), tel1.Format(), tel2.Format()}));
+}
+
+void CIBCtrl::SetIsdnMsn(const QString& voice, const QString& audio, const QString& udi, const QString& rdi)
+{
+    const bool smaller = m_context.data.model == ModelMeraS1;
+    send(fields({num(19), voice, audio, smaller ? QString() : udi, smaller ? QString() : rdi}));
+}
+
+void CIBCtrl::SetHandset(int backlight, int dimmer, int voiceVolume, int ringVolume, int ringType, bool clickTone)
+{
+    send(fields(
+        {num(20), num(backlight), num(dimmer), num(voiceVolume), num(ringVolume), num(ringType), flag(clickTone)}));
+}
+
+void CIBCtrl::SetEthernet(int a, int b, int c, int d, int prefixLength, bool dhcp, int dhcpBase, int dhcpCount)
+{
+    send(fields({num(21), byteNum(a), byteNum(b), byteNum(c), byteNum(d), byteNum(prefixLength), flag(dhcp),
+                 byteNum(dhcpBase), byteNum(dhcpCount)}));
+    m_channel.SaveTerminalAddress(a & 0xFF, b & 0xFF, c & 0xFF, d & 0xFF);
+}
+
+void CIBCtrl::SetUser(int number, const QString& name, const QString& code, int standardProfile, int streamingProfile,
+                      bool multi)
+{
+    const auto build = [&](const QString& shownCode) {
+        return fields(
+            {num(22), num(number), name, shownCode, num(standardProfile), num(streamingProfile), flag(multi)});
+    };
+    send(build(code), build(masked(code)));
+}
+
+void CIBCtrl::DeleteUser(int number)
+{
+    send(fields({num(22), num(number)}));
+}
+
+void CIBCtrl::ClearUsers()
+{
+    send(QStringLiteral("22,0"));
+}
+
+void CIBCtrl::SetAutoDisconnect(const std::array<int, 5>& minutes, int standardMode, int standardMinutes)
+{
+    send(fields({num(23), byteNum(minutes[0]), byteNum(minutes[1]), byteNum(minutes[2]), byteNum(minutes[3]),
+                 byteNum(minutes[4]), byteNum(standardMode), byteNum(standardMinutes)}));
+}
+
+void CIBCtrl::SetOptionTel(const std::array<CPortOptionGroup, 4>& ports, const std::array<int, 4>& minutes)
+{
+    constexpr int kMaxMinutes = 240;
+    QString text = num(24);
+    for (int i = 0; i < 4; ++i)
+        text +=
+            QLatin1Char(',') + ports[i].Format() + QLatin1Char(',') + num(minutes[i] > kMaxMinutes ? 0 : minutes[i]);
+    send(text);
+}
+
+void CIBCtrl::SetOptionBuzzer(const std::array<quint8, 4>& rows)
+{
+    QString text = num(25);
+    for (const quint8 row : rows)
+        for (int bit = 0; bit < 4; ++bit)
+            text += QLatin1Char(',') + num((row >> bit) & 1);
+    send(text);
+}
+
+void CIBCtrl::SetOptionButton(int terminal1, const QString& number1, int terminal2, const QString& number2)
+{
+    send(fields({num(26), num(terminal1), number1, num(terminal2), number2}));
+}
+
+void CIBCtrl::SetOptionGps(int output)
+{
+    send(fields({num(27), num(output)}));
+}
+
+void CIBCtrl::SetOptionDiagnostic(int output)
+{
+    send(fields({num(28), num(output)}));
+}
+
+void CIBCtrl::SetOptionIp(int a, int b, int c, int d, int prefixLength)
+{
+    send(fields({num(29), num(a), num(b), num(c), num(d), num(prefixLength)}));
+}
+
+void CIBCtrl::SetHpaOutput(bool on)
+{
+    send(fields({num(30), flag(on)}));
+}
+
+void CIBCtrl::SetTestDateTimePosition(const TestDateTimePosition& v)
+{
+    send(fields({num(31), flag(v.function), num(v.year), num(v.month), num(v.day), num(v.hour), num(v.minute),
+                 num(v.second), num(v.latitudeSeconds), num(v.longitudeSeconds)}));
+}
+
+void CIBCtrl::SetAduMode(int mode)
+{
+    send(fields({num(32), num(mode)}));
+}
+
+void CIBCtrl::SetStepTrack(bool on)
+{
+    send(fields({num(33), flag(on)}));
+}
+
+void CIBCtrl::SetTestHeading(int heading)
+{
+    send(fields({num(34), num(heading)}));
+}
+
+void CIBCtrl::SetTestAzimuth(int azimuth)
+{
+    send(fields({num(35), num(azimuth)}));
+}
+
+void CIBCtrl::SetTestElevation(int elevation)
+{
+    send(fields({num(36), num(elevation)}));
+}
+
+void CIBCtrl::SetServoSwitch(bool on)
+{
+    send(fields({num(37), flag(on)}));
+}
+
+void CIBCtrl::SetRateSense(bool on)
+{
+    send(fields({num(38), flag(on)}));
+}
+
+void CIBCtrl::ClearAlarmPackRom()
+{
+    send(QStringLiteral("39"));
+}
+
+void CIBCtrl::ClearAllRom()
+{
+    send(QStringLiteral("40"));
+}
+
+void CIBCtrl::BeginImport()
+{
+    send(QStringLiteral("41"));
+}
+
+void CIBCtrl::EndImport()
+{
+    send(QStringLiteral("42"));
+}
+
+void CIBCtrl::SetProfileApn(int profile, const QString& apn)
+{
+    send(fields({num(43), num(profile), apn}));
+}
+
+void CIBCtrl::SetProfile(int profile, const CTerminalData::Profile& settings)
+{
+    constexpr int kUserDefinedApn = 2;
+    send(fields({num(44), num(profile), settings.name}));
+    const auto build = [&](const QString& shownPassword) {
+        QString text = fields({num(44), num(profile), num(settings.apnType), settings.userName, shownPassword});
+        if (settings.staticAddress)
+            text += QLatin1Char(',') + dotted(settings.address);
+        return text;
+    };
+    send(build(settings.password), build(masked(settings.password)));
+    if (settings.apnType == kUserDefinedApn)
+        SetProfileApn(profile, settings.apn);
+}
+
+void CIBCtrl::SetAla(int entry, int profile, const Ipv4Octets& firstAddress,
+                     const std::optional<Ipv4Octets>& secondAddress, bool withCodes, int standardCode,
+                     int streamingCode)
+{
+    // The comma after the first address is always written, so a missing
+    // second address leaves an empty field.
+    QString text = fields({num(45), num(entry), num(profile), dotted(firstAddress)}) + QLatin1Char(',');
+    if (secondAddress)
+        text += dotted(*secondAddress);
+    if (withCodes)
+        text += QLatin1Char(',') + num(standardCode) + QLatin1Char(',') + num(streamingCode);
+    send(text);
+}
+
+void CIBCtrl::DisableAla(int entry)
+{
+    send(fields({num(45), num(entry)}));
+}
+
+void CIBCtrl::SetAca(int entry, bool enabled, const Ipv4Octets& baseAddress, int addressCount, int serviceIndex,
+                     int profile)
+{
+    send(fields({num(48), num(entry), enabled ? QStringLiteral("ON") : QStringLiteral("OFF"), dotted(baseAddress),
+                 byteNum(addressCount), num(serviceIndex), num(profile)}));
 }

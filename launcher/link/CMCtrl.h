@@ -90,6 +90,8 @@ public:
     void OnResultError(int tag, int code) override;
     void HandleUnsolicited(const CTokens& tokens) override;
 
+    // The signal meter from a level and a satellite type (1..4, 0 unknown).
+    void OnSignalReport(int level, int satelliteType);
     int signalPercent() const { return m_signalPercent; }
     int signalClass() const { return m_signalClass; }
 
@@ -143,8 +145,6 @@ private:
     void sendPinLockOff();
     void startSeriesEntry(int entry);
 
-    // Unsolicited reports.
-    void OnSignalReport(int level, int satelliteType);
 
     CoreContext& m_context;
     std::unique_ptr<CCmChannel> m_channel;

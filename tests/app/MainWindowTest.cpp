@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, LoginPageIbFieldFollowsUserTableAndReadiness)
     app->userTableReceived = true;
     app->UpdateLoginStatus();
     EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Initialize"));
-    app->terminalData().statusReady = true;
+    app->terminalData().status.ready = true;
     app->UpdateLoginStatus();
     EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Connected"));
 }
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
     ASSERT_TRUE(bothChannelsUp());
     enterLoggedInState(3);
     app->terminalData().csRegistered = true;
-    app->terminalData().statusReady = true;
+    app->terminalData().status.ready = true;
 
     sim.ib().closeClients();
     ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
     EXPECT_TRUE(dlg->loginPage()->isVisible());
     EXPECT_FALSE(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->isVisible());
     EXPECT_FALSE(app->terminalData().csRegistered);
-    EXPECT_FALSE(app->terminalData().statusReady);
+    EXPECT_FALSE(app->terminalData().status.ready);
     ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 1; }));
     EXPECT_EQ(boxes.shown[0], QStringLiteral("[0005] BDE is disconnected"));
 
@@ -401,7 +401,7 @@ TEST_F(MainWindowTest, StatusIndicators)
     dlg->UpdatePsIcon();
     EXPECT_EQ(cs(), 169);
     EXPECT_EQ(ps(), 171);
-    data.csCallActive = true;
+    data.status.csCall.present = true;
     data.contexts[11].cid = 11;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();

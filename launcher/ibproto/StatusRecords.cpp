@@ -1,0 +1,598 @@
+#include "StatusRecords.h"
+
+#include "app/EventLog.h"
+#include "app/LauncherShell.h"
+#include "app/MessageBoxService.h"
+#include "data/TerminalData.h"
+#include "ibproto/RecordReader.h"
+#include "ibproto/SatelliteName.h"
+
+namespace {
+constexpr int kNoticeReadingFailure = 7001;
+constexpr int kPopupReboot = 201;
+constexpr int kNewCallPart = 101;
+constexpr int kBoth = 2; // the direction that lists both
+
+const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+QString monthName(int month)
+{
+    return month >= 1 && month <= 12 ? QString::fromLatin1(kMonths[month - 1]) : QStringLiteral("---");
+}
+
+// Tenths as the board sends them; division keeps the boundaries exact.
+double tenths(int raw)
+{
+    return raw / 10.0;
+}
+
+QString onOff(int value, int bit)
+{
+    return (value >> bit) & 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+const char* const kBdeStatus[] = {"ADE?",       "SIM?",       "HEADING?",   "GYRO?",       "REGISTERING", "COMM(SND)",
+                                  "COMM(RCV)",  "NOT READY",  "COMM",       "POSITION?",   "SEARCH NG",   "INITIALIZE",
+                                  "SAT SEARCH", "CS READY",   "PS READY",   "CS PS READY", "SW UPGRADE",  "TESTING",
+                                  "POWER OFF",  "OTHERS",     "SIM PIN?",   "HEADING?"};
+
+QString bdeAlarmText(quint32 bits, int model)
+{
+    if (bits == 0)
+        return QStringLiteral("NONE");
+    const bool large = model == ModelMeraL1;
+    if (!large && (bits & 0x1FFFC) == 0)
+        return QStringLiteral("NONE");
+    static const struct {
+        int bit;
+        const char* name;
+    } kBits[] = {{16, "ADEC "}, {15, "CMC "},  {14, "HSC "},  {13, "CALIB "}, {12, "IOM2 "}, {11, "IBCM "},
+                 {10, "GYC "},  {9, "NSK1 "},  {8, "NSK2 "},  {7, "NSK3 "},   {6, "NSK4 "},  {5, "NSK5 "},
+                 {4, "NSK6 "},  {3, "IUPG "},  {2, "AUPG "}};
+    QString text;
+    for (const auto& b : kBits)
+        if (bits & (1u << b.bit))
+            text += QLatin1String(b.name);
+    if (large) {
+        if (bits & 2u)
+            text += QStringLiteral("OCOMM ");
+        if (bits & 1u)
+            text += QStringLiteral("EXGPS ");
+    }
+    return text;
+}
+
+QString adeAlarmText(int bits)
+{
+    if (bits == 0)
+        return QStringLiteral("NONE");
+    static const struct {
+        int bit;
+        const char* name;
+    } kBits[] = {{8, "AXIS "}, {7, "ACC "},   {6, "RATE "}, {5, "MEM "}, {4, "OPWR "},
+                 {3, "HPWR "}, {2, "BURST "}, {1, "PROG "}, {0, "GPS "}, {9, "FAN "}};
+    QString text;
+    for (const auto& b : kBits)
+        if (bits & (1 << b.bit))
+            text += QLatin1String(b.name);
+    return text;
+}
+} // namespace
+
+void CStatusRecords::high(const char* text)
+{
+    m_context.log.Write(LOG_HIGH, QString::fromLatin1(text));
+}
+
+// ---- MES DATA ----
+
+void CStatusRecords::OnMesData(QStringView data)
+{
+    CRecordReader r(data);
+    int part = 0;
+    int total = 0;
+    if (!r.word(part) || !r.word(total) || total != 2) {
+        high("[MES DATA] illegal data header");
+        return;
+    }
+    if (part == 1)
+        mesDataPart1(r);
+    else if (part == 2)
+        mesDataPart2(r);
+    else
+        high("[MES DATA] illegal CNT");
+}
+
+void CStatusRecords::mesDataPart1(CRecordReader& r)
+{
+    MesStatus& s = m_context.data.status;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, flags = 0, satellite = 0;
+    int list[4] = {};
+    QString text;
+    int eirp = 0, txAlarm = 0, heading = 0, bearing = 0;
+    const bool complete = r.word(year) && r.byte(month) && r.byte(day) && r.byte(hour) && r.byte(minute) &&
+                          r.byte(second) && r.byte(flags) && r.signedWord(satellite) && r.signedWord(list[0]) &&
+                          r.signedWord(list[1]) && r.signedWord(list[2]) && r.signedWord(list[3]) &&
+                          r.byteChars(16, text) && r.byte(eirp) && r.byte(txAlarm) && r.word(heading) &&
+                          r.word(bearing);
+    if (!complete) {
+        high("[MES DATA] C1 illegal data");
+        return;
+    }
+    int uplinkMask = 0;
+    int downlinkMask = 0;
+    if (!r.word(uplinkMask) || !r.word(downlinkMask))
+        uplinkMask = downlinkMask = 0;
+
+    const bool dateOk = year >= 2000 && year <= 2200 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
+                        hour <= 23 && minute <= 59 && second <= 60;
+    if (dateOk) {
+        s.year = year;
+        s.month = month;
+        s.day = day;
+        s.hour = hour;
+        s.minute = minute;
+        s.second = second;
+    } else {
+        high("[MES DATA] date is out of range.");
+    }
+    const bool ready = (flags >> 4) == 0;
+    const bool readyChanged = ready != s.ready;
+    s.ready = ready;
+    s.satelliteLongitude = tenths(satellite);
+    s.satelliteCount = 0;
+    for (int i = 0; i < 4; ++i) {
+        s.satellites[i] = tenths(list[i]);
+        if (list[i] >= -1800 && list[i] <= 1800)
+            ++s.satelliteCount;
+    }
+    s.text = text;
+    s.eirp = tenths(eirp);
+    s.txAlarm = txAlarm;
+    s.heading = heading >= 3600 ? -1.0 : tenths(heading);
+    s.bearing = bearing >= 3600 ? -1.0 : tenths(bearing);
+    for (int n = 1; n <= 11; ++n) {
+        s.uplinkSaturated[n] = (uplinkMask >> n) & 1;
+        s.downlinkSaturated[n] = (downlinkMask >> n) & 1;
+    }
+    if (readyChanged)
+        m_context.shell.UpdateLoginStatus();
+}
+
+void CStatusRecords::mesDataPart2(CRecordReader& r)
+{
+    MesStatus& s = m_context.data.status;
+    int service = 0, port = 0, cause = 0, minutes = 0, seconds = 0;
+    if (!(r.byte(service) && r.byte(port) && r.word(cause) && r.word(minutes) && r.word(seconds))) {
+        high("[MES DATA] C2 illegal data");
+        return;
+    }
+    s.csCall = service == 0xFF ? CsCall{} : CsCall{true, service, port, cause, minutes, seconds};
+    for (int i = 4; i < 8; ++i) {
+        int raw = 0;
+        if (!r.signedWord(raw))
+            break;
+        s.satellites[i] = tenths(raw);
+        if (raw >= -1800 && raw <= 1800)
+            ++s.satelliteCount;
+    }
+    int pos[8] = {};
+    bool havePosition = true;
+    for (int& value : pos)
+        havePosition = havePosition && r.byte(value);
+    if (havePosition) {
+        const double lat = pos[1] + pos[2] / 60.0 + pos[3] / 3600.0;
+        const double lon = pos[5] + pos[6] / 60.0 + pos[7] / 3600.0;
+        s.latitude = pos[0] ? -lat : lat;
+        s.longitude = pos[4] ? -lon : lon;
+        s.positionFix = true;
+    }
+    s.state = Complete;
+    m_context.shell.UpdateMesCont(false);
+}
+
+// ---- CALLOG ----
+
+void CStatusRecords::OnCallLog(int s, int d, QStringView data)
+{
+    CTerminalData& td = m_context.data;
+    if (s < 0 || s >= CTerminalData::kCallLogServices || d < 0 || d >= CTerminalData::kCallLogDirections) {
+        high("[CALLOG] illegal data type");
+        return;
+    }
+    CTerminalData::CallLogList& list = td.callLog[CTerminalData::CallLogIndex(s, d)];
+    if (data.isEmpty()) {
+        list.entries = {};
+        list.state = Complete;
+        m_context.shell.UpdateCallLog(true);
+        return;
+    }
+    CRecordReader r(data);
+    int part = 0;
+    int total = 0;
+    if (!r.word(part) || !r.word(total)) {
+        high("[CALLOG] illegal header");
+        return;
+    }
+    if (part == 1 || part == callLogNextPart || (part == kNewCallPart && total == kNewCallPart)) {
+        callLogNextPart = part + 1;
+    } else {
+        callLogNextPart = 1;
+        m_context.shell.PostNotice(kNoticeReadingFailure);
+        high("[CALLOG] illegal header");
+        return;
+    }
+    int type = 0;
+    if (!r.byte(type) || (type >> 4) != s || ((type & 0x0F) != d && d != kBoth)) {
+        high("[CALLOG] mismatch type");
+        return;
+    }
+    CTerminalData::CallLogEntry e;
+    int year = 0, satellite = 0, cause = 0, qos = 0;
+    const bool complete = r.byte(year) && r.byte(e.month) && r.byte(e.day) && r.byte(e.hour) && r.byte(e.minute) &&
+                          r.byte(e.second) && r.byte(e.terminalCode) && r.signedWord(satellite) && r.word(cause) &&
+                          r.dword(e.durationOrSize) && r.dword(e.userCodeOrAddress) && r.byte(qos);
+    if (!complete) {
+        high("[CALLLOG] illegal data");
+        return;
+    }
+    if (d >= 3 || s >= 7) {
+        high("[CALLLOG] illegal data2");
+        return;
+    }
+    const bool headerOk = total == kNewCallPart ? part == kNewCallPart : (total <= 100 && part <= total && part >= 1);
+    if (!headerOk) {
+        high("[CALLLOG] illegal header value");
+        return;
+    }
+    e.valid = true;
+    e.direction = type & 0x0F;
+    e.year = year + 2000;
+    e.satelliteTenths = static_cast<qint16>(satellite);
+    e.cause = static_cast<quint16>(cause);
+    e.qos = static_cast<quint8>(qos);
+    e.text = r.rest().left(24);
+
+    CTerminalData::CallLogList& both = td.callLog[CTerminalData::CallLogIndex(s, kBoth)];
+    if (total != kNewCallPart) {
+        if (list.state != Complete)
+            list.entries[part - 1] = e;
+        if (&both != &list && both.state != Complete)
+            both.entries[part - 1] = e;
+        if (part == total) {
+            list.state = Complete;
+            m_context.shell.UpdateCallLog(true);
+        } else {
+            list.state = PartlyReceived;
+        }
+        return;
+    }
+    // A new call reported into complete logs: it goes first, the oldest goes.
+    for (CTerminalData::CallLogList* target : {&list, &both}) {
+        if (target == &both && &both == &list)
+            break;
+        if (target->state != Complete)
+            continue;
+        for (int i = CTerminalData::kCallLogEntries - 1; i > 0; --i)
+            target->entries[i] = target->entries[i - 1];
+        target->entries[0] = e;
+    }
+}
+
+// ---- SELF TEST ----
+
+void CStatusRecords::OnSelfTest(QStringView data)
+{
+    CRecordReader r(data);
+    int part = 0;
+    int total = 0;
+    if (!r.word(part) || !r.word(total)) {
+        high("[SELF TEST] header is not exist");
+        return;
+    }
+    if (part != 1 || total != 1) {
+        high("[SELF TEST] illegal header");
+        return;
+    }
+    int result = 0;
+    if (!r.byte(result)) {
+        high("[SELF TEST] illegal data");
+        return;
+    }
+    SelfTestResult& t = m_context.data.selfTest;
+    t.adeOk = (result & 0x0F) == 0;
+    t.handsetOk = (result >> 4) == 0;
+    t.state = Complete;
+    m_context.shell.UpdateSelfTest(true);
+}
+
+// ---- ALARM PACK ----
+
+void CStatusRecords::OnAlarmPack(QStringView data)
+{
+    CTerminalData& td = m_context.data;
+    CRecordReader r(data);
+    int part = 0;
+    int total = 0;
+    if (!r.word(part) || !r.word(total))
+        return;
+    const auto finish = [&] {
+        td.alarmPackState = Complete;
+        alarmPackCurrent = false;
+        alarmPackFillIndex = 0;
+        m_context.shell.UpdateAlarmPack(true);
+    };
+    if (part == 0 && total == 0) {
+        td.ClearAlarmPackLogged();
+        finish();
+        return;
+    }
+    if (part == 1 || part == alarmPackNextPart) {
+        alarmPackNextPart = part + 1;
+    } else {
+        alarmPackNextPart = 1;
+        m_context.shell.PostNotice(kNoticeReadingFailure);
+        return;
+    }
+    if (part % 2 == 1)
+        alarmPartA(r, part);
+    else
+        alarmPartB(r);
+    if (part == total)
+        finish();
+}
+
+void CStatusRecords::alarmPartA(CRecordReader& r, int part)
+{
+    CTerminalData& td = m_context.data;
+    int year = 0;
+    int monthByte = 0;
+    if (!r.byte(year) || !r.byte(monthByte))
+        return;
+    int month = monthByte;
+    if (monthByte & 0x80) {
+        alarmPackCurrent = true;
+        alarmPackFillIndex = 0;
+        month = monthByte & 0x0F;
+    } else {
+        alarmPackCurrent = false;
+        if (part == 1) {
+            for (int i = CTerminalData::kAlarmPackLogged - 1; i > 0; --i)
+                td.alarmPackLogged[i] = td.alarmPackLogged[i - 1];
+            td.alarmPackLogged[0] = {};
+            alarmPackFillIndex = 0;
+        }
+    }
+    if (!alarmPackCurrent && alarmPackFillIndex >= CTerminalData::kAlarmPackLogged)
+        return;
+    auto& texts = alarmPackCurrent ? td.alarmPackCurrent.texts : td.alarmPackLogged[alarmPackFillIndex].texts;
+    texts = {};
+
+    int day = 0, hour = 0, minute = 0, second = 0;
+    if (!(r.byte(day) && r.byte(hour) && r.byte(minute) && r.byte(second)))
+        return;
+    texts[0] = QString::asprintf("%02d/%s/%04d %02d:%02d:%02d", day, qPrintable(monthName(month)), year + 2000, hour,
+                                 minute, second);
+    int latDeg = 0, latMin = 0, latSec = 0;
+    if (!(r.signedByte(latDeg) && r.byte(latMin) && r.byte(latSec)))
+        return;
+    texts[1] = QString::asprintf("%c %2d.%02d %02d", latDeg < 0 ? 'S' : 'N', std::abs(latDeg), latMin, latSec);
+    int hemisphere = 0, lonDeg = 0, lonMin = 0, lonSec = 0;
+    if (!(r.byte(hemisphere) && r.byte(lonDeg) && r.byte(lonMin) && r.byte(lonSec)))
+        return;
+    texts[2] = QString::asprintf("%c %3d.%02d %02d", hemisphere == 1 ? 'E' : 'W', lonDeg, lonMin, lonSec);
+    int x = 0, y = 0, z = 0;
+    if (!(r.byte(x) && r.byte(y) && r.byte(z)))
+        return;
+    texts[29] = y == 0 && z == 0 ? QStringLiteral("None") : QString::asprintf("%d.%d.%d", x, y, z);
+    int satellite = 0;
+    if (!r.signedWord(satellite))
+        return;
+    texts[5] = SatelliteName(tenths(satellite));
+    int beam = 0;
+    if (!r.byte(beam))
+        return;
+    texts[6] = QString::number(beam);
+    int search = 0;
+    if (!r.byte(search))
+        return;
+    texts[30] = QString::number(search & 7);
+    const int code = search >> 3;
+    texts[56] = code >= 1 && code <= 22 ? QString::fromLatin1(kBdeStatus[code - 1]) : QString();
+    int gps = 0;
+    if (!r.byte(gps))
+        return;
+    static const char* const kGps[] = {"UNFIX", "COLD START", "2D FIX", "3D FIX", "MANUAL"};
+    texts[48] = gps <= 4 ? QString::fromLatin1(kGps[gps]) : QStringLiteral("---");
+    int bearer = 0;
+    if (!r.byte(bearer))
+        return;
+    static const char* const kBearer[] = {"T025Q", "T1Q", "T1X", "T45X"};
+    texts[37] = bearer <= 3 ? QString::fromLatin1(kBearer[bearer]) : QStringLiteral("---");
+    int az = 0, el = 0, br = 0;
+    if (!(r.word(az) && r.word(el) && r.word(br)))
+        return;
+    texts[31] = QString::asprintf("%.1f", tenths(az));
+    texts[32] = QString::asprintf("%.1f", tenths(el));
+    texts[33] = QString::asprintf("%.1f", tenths(br));
+    int antennaEl = 0, crossEl = 0;
+    if (!(r.signedWord(antennaEl) && r.signedWord(crossEl)))
+        return;
+    texts[34] = QString::asprintf("%+.1f", tenths(antennaEl));
+    texts[35] = QString::asprintf("%+.1f", tenths(crossEl));
+    int rec = 0;
+    if (!r.byte(rec))
+        return;
+    texts[36] = QString::number(rec);
+    if (alarmPackCurrent && !td.signalReceived && m_signal)
+        m_signal(rec, bearer <= 3 ? bearer + 1 : 0);
+    QString gyro;
+    if (!r.plain(4, gyro))
+        return;
+    const bool digitsOnly = std::all_of(gyro.begin(), gyro.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    texts[39] = digitsOnly ? gyro.left(2) + QLatin1Char('.') + gyro.mid(2) : QString();
+    int att = 0;
+    if (!r.byte(att))
+        return;
+    texts[47] = td.model == ModelMeraS1 ? QString::asprintf("%+d", att >= 0x80 ? att - 0x100 : att)
+                                        : QString::number(att);
+    int heading = 0, eirp = 0, hpa = 0;
+    if (!(r.word(heading) && r.word(eirp)))
+        return;
+    texts[40] = QString::asprintf("%.1f", tenths(heading));
+    texts[41] = QString::asprintf("%.1f", tenths(eirp));
+    if (!r.signedWord(hpa))
+        return;
+    texts[42] = QString::asprintf("%+d", hpa);
+    int rssi1 = 0, rssi2 = 0, adj = 0;
+    if (!(r.byte(rssi1) && r.byte(rssi2) && r.byte(adj)))
+        return;
+    texts[44] = QString::number(rssi1);
+    texts[45] = QString::number(rssi2);
+    texts[43] = QString::number(adj);
+    int cable = 0;
+    if (!r.word(cable))
+        return;
+    texts[46] = QString::asprintf("%.1f", tenths(cable));
+    int dYear = 0, dMonth = 0, dDay = 0;
+    if (!(r.word(dYear) && r.byte(dMonth) && r.byte(dDay)))
+        return;
+    texts[51] = QString::asprintf("%02d/%s/%04d", dDay, qPrintable(monthName(dMonth)), dYear);
+    int extGps = 0;
+    if (!r.byte(extGps))
+        return;
+    static const char* const kOutputs[] = {"NMEA (4.8k)", "NMEA (38.4k)", "LAN", "OFF"};
+    texts[49] = QString::fromLatin1(kOutputs[(extGps >> 3) & 3]);
+    QStringList sentences;
+    if (extGps & 4)
+        sentences << QStringLiteral("GGA");
+    if (extGps & 2)
+        sentences << QStringLiteral("ZDA");
+    if (extGps & 1)
+        sentences << QStringLiteral("GSA");
+    texts[50] = sentences.isEmpty() ? QStringLiteral("None") : sentences.join(QLatin1Char('/'));
+    int gyroData = 0;
+    if (!r.byte(gyroData))
+        return;
+    static const char* const kGyroData[] = {"None", "THS", "HDT", "VHW"};
+    texts[28] = QString::fromLatin1(gyroData >= 1 && gyroData <= 3 ? kGyroData[gyroData] : kGyroData[0]);
+}
+
+void CStatusRecords::alarmPartB(CRecordReader& r)
+{
+    CTerminalData& td = m_context.data;
+    if (!alarmPackCurrent && alarmPackFillIndex >= CTerminalData::kAlarmPackLogged)
+        return;
+    auto& entry = alarmPackCurrent ? td.alarmPackCurrent : td.alarmPackLogged[alarmPackFillIndex];
+    auto& texts = entry.texts;
+    // The entry counts once its second part has arrived, however much of it
+    // the board could send.
+    const auto done = [&] {
+        entry.valid = true;
+        if (!alarmPackCurrent)
+            ++alarmPackFillIndex;
+    };
+    int ueClass = 0;
+    if (!r.byte(ueClass))
+        return done();
+    texts[38] = QString::number(ueClass);
+    if (!r.digits(22, texts[52]))
+        return done();
+    for (int i = 53; i <= 55; ++i)
+        if (!r.digits(24, texts[i]))
+            return done();
+    quint32 bde = 0;
+    if (!r.dword(bde))
+        return done();
+    texts[4] = bdeAlarmText(bde, td.model);
+    int ade = 0;
+    if (!r.word(ade))
+        return done();
+    texts[3] = adeAlarmText(ade);
+    int antenna = 0;
+    if (!r.word(antenna))
+        return done();
+    const bool gyro = (antenna >> 12) & 1;
+    texts[12] = (antenna >> 13) & 1 ? QStringLiteral("Backup") : QStringLiteral("Normal");
+    texts[13] = gyro ? QStringLiteral("GYRO") : QStringLiteral("AUTO");
+    if (!gyro)
+        texts[14] = QStringLiteral("----");
+    else if ((antenna >> 11) & 1)
+        texts[14] = QStringLiteral("LAN");
+    else if ((antenna >> 10) & 1)
+        texts[14] = QStringLiteral("Sync/Step");
+    else if ((antenna >> 9) & 1)
+        texts[14] = QStringLiteral("NMEA(38.4k)");
+    else
+        texts[14] = QStringLiteral("NMEA(4.8k)");
+    texts[15] = onOff(antenna, 8);
+    texts[16] = (antenna >> 7) & 1 ? QStringLiteral("Step") : QStringLiteral("Sync");
+    static const char* const kRatio[] = {"360X", "90X", "180X", "36X"};
+    texts[17] = QString::fromLatin1(kRatio[(antenna >> 5) & 3]);
+    texts[18] = (antenna >> 4) & 1 ? QStringLiteral("Reverse") : QStringLiteral("Normal");
+    static const char* const kTiming[] = {"50ms", "1s", "100ms", "----"};
+    texts[19] = QString::fromLatin1(kTiming[(antenna >> 2) & 3]);
+    texts[20] = (antenna >> 1) & 1 ? QStringLiteral("Test") : QStringLiteral("Normal");
+    texts[21] = antenna & 1 ? QStringLiteral("5s") : QStringLiteral("200ms");
+    int switches = 0;
+    if (!r.byte(switches))
+        return done();
+    for (int i = 0; i < 5; ++i)
+        texts[7 + i] = onOff(switches, 4 - i);
+    int buzzers = 0;
+    if (!r.byte(buzzers))
+        return done();
+    for (int i = 0; i < 6; ++i)
+        texts[22 + i] = (buzzers >> (5 - i)) & 1 ? QStringLiteral("COMM") : QStringLiteral("NONE");
+    done();
+}
+
+// ---- VERSIONS ----
+
+void CStatusRecords::OnVersions(QStringView data)
+{
+    Versions& v = m_context.data.versions;
+    CRecordReader r(data);
+    int part = 0;
+    int total = 0;
+    if (!r.word(part) || !r.word(total))
+        return;
+    if (part == 1) {
+        QString text;
+        if (r.digits(20, text))
+            v.texts[Versions::Imei] = text;
+        if (r.byteChars(8, text))
+            v.texts[Versions::Serial] = text;
+        static const struct {
+            int index;
+            int length;
+        } kFields[] = {{Versions::AdeBoot, 4}, {Versions::AdeMain, 6}, {Versions::IbBoot, 6},
+                       {Versions::IbMain, 6},  {Versions::Cm, 16},     {Versions::Hs, 6}};
+        for (const auto& f : kFields)
+            if (r.digits(f.length, text))
+                v.texts[f.index] = text;
+    } else if (part == 2) {
+        QString text;
+        for (int index : {Versions::OiuBoot, Versions::OiuKernel, Versions::OiuRfs, Versions::OiuMain})
+            if (r.digits(16, text))
+                v.texts[index] = text;
+    }
+    if (part == total)
+        v.state = Complete;
+}
+
+// ---- Events ----
+
+void CStatusRecords::OnRebootEvent()
+{
+    m_context.data.ResetAll();
+    m_context.shell.PostMessage(UM_POPUP, kPopupReboot, MB_ICONEXCLAMATION | MB_OK);
+}
+
+void CStatusRecords::OnCallLogCleared()
+{
+    m_context.data.ClearCallLogEntries();
+    for (auto& list : m_context.data.callLog)
+        list.state = Complete;
+    m_context.shell.UpdateCallLog(true);
+}
