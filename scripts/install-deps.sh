@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
   xvfb xauth
+  libsodium-dev
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

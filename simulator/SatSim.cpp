@@ -14,6 +14,15 @@ const QString kHelp = QStringLiteral(
     "  ib silent PREFIX             the tunnel leaves matching commands unanswered\n"
     "  ib clear                     every tunnel command is answered OK again\n"
     "  ib report [plain] PARAMS     send \"_IHIBINFO: FFFFFFFF,PARAMS\" to every PC (plain: without quotes)\n"
+    "  board status                 the interface board sends MES DATA to every PC now\n"
+    "  board tick [SECONDS]         the board's status moves on (default: one interval) and is sent\n"
+    "  board interval MS            MES DATA to every PC every MS milliseconds (default 5000, 0 never)\n"
+    "  board reboot                 the board sends the reboot event to every PC\n"
+    "  board heading DEGREES        the ship steers to 0..359\n"
+    "  board txalarm N              the board raises TX alarm N (0 clears it)\n"
+    "  board scenario FILE          load a scenario (JSON) over the board's model\n"
+    "  board refuse N [RESULT [EXTRA]] | board accept N|all | board echo silent [COUNT] | board echo answer\n"
+    "  board sets                   the set commands the board applied so far\n"
     "  status | help | quit");
 }
 
@@ -84,8 +93,12 @@ QString CSatSim::control(const QString& command)
         return controlReply(words, command);
     if (verb == QLatin1String("whole") || verb == QLatin1String("split") || verb == QLatin1String("merge"))
         return controlShaping(words);
+    if (verb == QLatin1String("board"))
+        return m_board.control(words);
     if (verb == QLatin1String("ib"))
         return controlBoard(words, command);
+    if (verb == QLatin1String("modem"))
+        return m_modem.module().control(words.mid(1));
     if (verb == QLatin1String("status"))
         return QStringLiteral("CM port %1, %2 client(s); IB port %3, %4 client(s)")
             .arg(m_cm.port())

@@ -26,6 +26,7 @@ public:
     CSimChannelServer& cm() { return m_cm; }
     CSimChannelServer& ib() { return m_ib; }
     CSimModem& modem() { return m_modem; }
+    CSimCommModule& commModule() { return m_modem.module(); }
     CSimInterfaceBoard& board() { return m_board; }
     void setTrafficLog(TrafficLog log) { m_log = std::move(log); }
 

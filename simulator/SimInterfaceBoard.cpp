@@ -1,8 +1,11 @@
 #include "SimInterfaceBoard.h"
 
+#include "SimBoardCommands.h"
+#include "SimBoardRecords.h"
 #include "SimChannelServer.h"
 #include "SimModem.h"
 
+#include <QFile>
 #include <QTcpSocket>
 
 namespace {
@@ -13,6 +16,46 @@ CSimInterfaceBoard::CSimInterfaceBoard(CSimChannelServer& channel, QObject* pare
     : QObject(parent), m_channel(channel)
 {
     connect(&m_channel, &CSimChannelServer::lineReceived, this, &CSimInterfaceBoard::onLine);
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] { tick(qMax(1, m_statusIntervalMs / 1000)); });
+    setStatusInterval(kDefaultStatusIntervalMs);
+}
+
+bool CSimInterfaceBoard::loadScenarioFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return m_model.loadScenario(file.readAll(), error);
+}
+
+void CSimInterfaceBoard::setStatusInterval(int intervalMs)
+{
+    m_statusIntervalMs = qMax(0, intervalMs);
+    if (m_statusIntervalMs == 0)
+        m_statusTimer.stop();
+    else
+        m_statusTimer.start(m_statusIntervalMs);
+}
+
+void CSimInterfaceBoard::tick(int seconds)
+{
+    if (const auto ended = m_model.advanceStatus(seconds))
+        broadcastReport(SimBoardRecords::newCallLogEntry(*ended));
+    broadcastStatus();
+}
+
+void CSimInterfaceBoard::broadcastStatus()
+{
+    for (const QByteArray& line : SimBoardRecords::mesData(m_model))
+        broadcastReport(line);
+}
+
+void CSimInterfaceBoard::announceReboot()
+{
+    broadcastReport(SimBoardRecords::rebootEvent());
 }
 
 void CSimInterfaceBoard::setTunnelResult(const QByteArray& commandPrefix, const QByteArray& result)
@@ -97,20 +140,41 @@ void CSimInterfaceBoard::answerCommand(QTcpSocket* client, const Command& comman
     }
     QByteArray result = "OK";
     QByteArray extra;
-    if (number < 0 || number > kLastCommand)
-        result = kRefusal;
+    bool scripted = false;
     for (const Refusal& r : m_refusals) {
         if (r.number == number) {
             result = r.result;
             extra = r.extra;
+            scripted = true;
         }
     }
-    if (result == "OK" && number >= kFirstSetCommand && number <= kLastCommand)
-        m_setCommands.append(command.text);
+    bool callLogCleared = false;
+    if (scripted) {
+        // The scripted answer stands in for whatever the board would do.
+    } else if (number < 0 || number > kLastCommand) {
+        result = kRefusal;
+    } else if (number == 1) {
+        const QList<QByteArray> records = SimBoardRecords::answerRequest(m_model, command.text);
+        if (!records.isEmpty()) {
+            for (const QByteArray& record : records)
+                sendReport(client, command.key, record);
+            return;
+        }
+        result = kRefusal;
+    } else if (number >= kFirstSetCommand) {
+        if (SimBoardCommands::applySetCommand(m_model, command.text) == SimBoardCommands::Outcome::Applied) {
+            m_setCommands.append(command.text);
+            callLogCleared = number == 14;
+        } else {
+            result = kRefusal;
+        }
+    }
     QByteArray params = "0," + QByteArray::number(number) + ',' + result;
     if (!extra.isEmpty())
         params += ',' + extra;
     sendReport(client, command.key, params);
+    if (callLogCleared)
+        broadcastReport(SimBoardRecords::callLogClearedEvent());
 }
 
 QString CSimInterfaceBoard::control(const QStringList& words)
@@ -120,7 +184,14 @@ QString CSimInterfaceBoard::control(const QStringList& words)
                        "board accept N|all              command N (or every command) is answered OK again\n"
                        "board echo silent [COUNT]       the next COUNT echoes (default: all) get no reply\n"
                        "board echo answer               echoes are answered again\n"
-                       "board sets                      the set commands accepted so far");
+                       "board sets                      the set commands applied so far\n"
+                       "board status                    send MES DATA to every PC now\n"
+                       "board tick [SECONDS]            move the status on (default: one interval) and send it\n"
+                       "board interval MS               send the status every MS milliseconds (0: never)\n"
+                       "board reboot                    send the reboot event to every PC\n"
+                       "board heading DEGREES           steer the ship to 0..359\n"
+                       "board txalarm N                 raise the TX alarm N (0 clears it)\n"
+                       "board scenario FILE             load a scenario (JSON) over the model");
     const QString what = words.value(1).toLower();
     bool ok = true;
     if (what == QLatin1String("refuse") && words.size() >= 3) {
@@ -153,6 +224,12 @@ QString CSimInterfaceBoard::control(const QStringList& words)
         answerEchoes();
         return QStringLiteral("echoes answered");
     }
+    if (what == QLatin1String("status") || what == QLatin1String("tick") || what == QLatin1String("interval") ||
+        what == QLatin1String("reboot") || what == QLatin1String("heading") || what == QLatin1String("txalarm") ||
+        what == QLatin1String("scenario")) {
+        const QString answer = controlModel(words);
+        return answer.isEmpty() ? usage : answer;
+    }
     if (what == QLatin1String("sets")) {
         QStringList lines;
         for (const QByteArray& text : m_setCommands)
@@ -160,4 +237,52 @@ QString CSimInterfaceBoard::control(const QStringList& words)
         return lines.isEmpty() ? QStringLiteral("no set commands") : lines.join(QLatin1Char('\n'));
     }
     return usage;
+}
+
+// The console's view of the model and the unasked reports; an empty answer
+// means the words did not make a command.
+QString CSimInterfaceBoard::controlModel(const QStringList& words)
+{
+    const QString what = words.value(1).toLower();
+    bool ok = true;
+    const int value = words.size() == 3 ? words[2].toInt(&ok) : 0;
+    if (!ok && what != QLatin1String("scenario"))
+        return {};
+    if (what == QLatin1String("status") && words.size() == 2) {
+        broadcastStatus();
+        return QStringLiteral("status sent");
+    }
+    if (what == QLatin1String("tick") && words.size() <= 3) {
+        const int seconds = words.size() == 3 ? value : qMax(1, m_statusIntervalMs / 1000);
+        if (seconds < 1)
+            return {};
+        tick(seconds);
+        return QStringLiteral("status moved on %1 s and sent").arg(seconds);
+    }
+    if (what == QLatin1String("interval") && words.size() == 3 && value >= 0) {
+        setStatusInterval(value);
+        return value == 0 ? QStringLiteral("status not sent unasked")
+                          : QStringLiteral("status sent every %1 ms").arg(value);
+    }
+    if (what == QLatin1String("reboot") && words.size() == 2) {
+        announceReboot();
+        return QStringLiteral("reboot event sent");
+    }
+    if (what == QLatin1String("heading") && words.size() == 3) {
+        if (!m_model.setHeading(value))
+            return QStringLiteral("heading is 0..359");
+        return QStringLiteral("heading %1").arg(value);
+    }
+    if (what == QLatin1String("txalarm") && words.size() == 3 && value >= 0 && value <= 255) {
+        m_model.status.txAlarm = value;
+        return QStringLiteral("TX alarm %1").arg(value);
+    }
+    if (what == QLatin1String("scenario") && words.size() >= 3) {
+        const QString path = words.mid(2).join(QLatin1Char(' '));
+        QString error;
+        if (!loadScenarioFile(path, &error))
+            return QStringLiteral("scenario %1 not loaded: %2").arg(path, error);
+        return QStringLiteral("scenario %1 loaded").arg(path);
+    }
+    return {};
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "SimBoardModel.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class CSimChannelServer;
 class QTcpSocket;
@@ -14,12 +17,25 @@ class QTcpSocket;
 // command; the board's own reports go out as "_IHIBINFO" lines addressed to one
 // PC's key or to every PC ("FFFFFFFF").
 //
-// Every numbered command the tunnel acknowledges with "OK" is then answered
-// with a command reply, "_IHIBINFO: <key>,0,<number>,OK", or with the refusal
-// the scenario sets for that number. Numbers outside 0..48 are refused.
+// Behind the tunnel's "OK" the board answers from its model:
+//  - a request ("1,<type>[,args]") with the records asked for, addressed to
+//    the asking PC's key; a request the board cannot answer gets the command
+//    reply "_IHIBINFO: <key>,0,1,NG";
+//  - a set command (11..48) is applied to the model and answered with the
+//    command reply "<key>,0,<number>,OK", or "NG" when its text does not read
+//    or the model refuses a value; a cleared call log (14) is then announced
+//    to every PC with the class-14 event;
+//  - every other number (the echo "0" and the reserved 2..10) gets "OK";
+//    numbers outside 0..48 are refused.
+// A refusal set by refuseCommand() wins over all of this: the command is not
+// applied and gets the scripted reply.
+//
+// Unasked, the board moves its status on every status interval and sends
+// MES DATA to every PC ("FFFFFFFF"), preceded by the new call-log entry of a
+// call that has just ended.
 class CSimInterfaceBoard final : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kBroadcastKey = "FFFFFFFF";
 
     struct Command {
@@ -28,6 +44,28 @@ public:
     };
 
     explicit CSimInterfaceBoard(CSimChannelServer& channel, QObject* parent = nullptr);
+
+    // What the board reports and what its set commands change; the default
+    // scenario until replaced.
+    CSimBoardModel& model() { return m_model; }
+    const CSimBoardModel& model() const { return m_model; }
+    void setModel(const CSimBoardModel& model) { m_model = model; }
+    // Applies a scenario file (JSON) over the model; false, with the reason
+    // in error, when it cannot be read or does not load.
+    bool loadScenarioFile(const QString& path, QString* error = nullptr);
+
+    // The unasked status: every intervalMs the timer calls tick() with the
+    // interval in whole seconds (at least 1); 0 stops it.
+    static constexpr int kDefaultStatusIntervalMs = 5000;
+    void setStatusInterval(int intervalMs);
+    int statusInterval() const { return m_statusIntervalMs; }
+    // Moves the model on by seconds and sends what that brings: the new
+    // call-log entry of a call that ended, then MES DATA, both to every PC.
+    void tick(int seconds);
+    // MES DATA to every PC now.
+    void broadcastStatus();
+    // The class-13 event to every PC: the terminal is about to reboot.
+    void announceReboot();
 
     // The tunnel answers commands starting with prefix with this final result
     // ("ERROR", "+CME ERROR: 3") instead of "OK"; an empty result leaves them
@@ -56,19 +94,20 @@ public:
     // unanswered until answerEchoes().
     void leaveEchoesUnanswered(int count = -1) { m_echoesUnanswered = count; }
     void answerEchoes() { m_echoesUnanswered = 0; }
-    // The set commands (11..48) the board accepted, in order of arrival.
+    // The set commands (11..48) the board applied, in order of arrival.
     const QList<QByteArray>& setCommands() const { return m_setCommands; }
     void clearSetCommands() { m_setCommands.clear(); }
 
     // Console commands after the word "board"; returns the answer to print.
     QString control(const QStringList& words);
 
-signals:
+  signals:
     void commandReceived(QTcpSocket* client, const Command& command);
 
-private:
+  private:
     void onLine(QTcpSocket* client, const QByteArray& line);
     void answerCommand(QTcpSocket* client, const Command& command);
+    QString controlModel(const QStringList& words);
 
     struct Script {
         QByteArray prefix;
@@ -86,4 +125,8 @@ private:
     QList<Refusal> m_refusals;
     int m_echoesUnanswered = 0;
     QList<QByteArray> m_setCommands;
+
+    CSimBoardModel m_model = CSimBoardModel::defaultScenario();
+    QTimer m_statusTimer;
+    int m_statusIntervalMs = 0;
 };

@@ -1,24 +1,41 @@
 #pragma once
 
+#include "SimCommModule.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 
 class CSimChannelServer;
 class QTcpSocket;
 
-// The communication module's side of the CM channel: answers every AT
-// command line. Without a scripted reply a command is answered "OK"; a script
-// can give any command (matched by the start of its text) other lines and
-// another final result: "ERROR", "+CME ERROR: n", "+CMS ERROR: n".
+// The communication module's side of the CM channel: takes the PC's command
+// lines and answers them. A line is answered by the module model
+// (CSimCommModule) unless a script matches it: a script gives any command
+// (matched by the start of the line) other lines and another final result:
+// "ERROR", "+CME ERROR: n", "+CMS ERROR: n", or nothing at all.
+//
+// Command lines end at CR (or at the line end). Commands joined with ';'
+// answer each in turn and then one final result; the first that fails ends
+// the line with its error. +CMGS and +CMGW, last on their line, give the
+// prompt "> " and take the PDU that follows up to Ctrl-Z (or ESC, which
+// cancels), on the same line after the CR or on the next lines. What follows
+// the Ctrl-Z up to the line end is a command line of its own; the line end
+// that usually follows at once makes it an empty one, which is answered
+// ERROR like every line that does not begin with AT.
 class CSimModem final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit CSimModem(CSimChannelServer& channel, QObject* parent = nullptr);
 
+    CSimCommModule& module() { return m_module; }
+
     // reply: the lines to answer with, each without its line end, the final
-    // result last. A later script for the same prefix replaces the earlier.
-    void setReply(const QByteArray& commandPrefix, const QList<QByteArray>& reply);
+    // result last; none leaves the line unanswered. A later script for the
+    // same prefix replaces the earlier. times: how many lines it answers
+    // before it is dropped; < 0 every line.
+    void setReply(const QByteArray& commandPrefix, const QList<QByteArray>& reply, int times = -1);
     void clearReplies();
 
     // Lines sent by the PC, in order.
@@ -27,14 +44,28 @@ public:
     // A module frames every response line as CR LF, text, CR LF.
     static QByteArray Frame(const QList<QByteArray>& lines);
 
-private:
+  private:
+    // A PC's command that waits for its message text.
+    struct TextInput {
+        bool active = false;
+        SimAt::Command command;
+        QByteArray text;
+    };
+
+    void onConnected(QTcpSocket* client);
     void onLine(QTcpSocket* client, const QByteArray& line);
+    bool answerByScript(QTcpSocket* client, const QByteArray& command);
+    QByteArray commandLine(QTcpSocket* client, QByteArrayView text, bool afterText);
+    QByteArray endText(QTcpSocket* client, TextInput& input, bool send);
 
     struct Script {
         QByteArray prefix;
         QList<QByteArray> reply;
+        int times = -1;
     };
     CSimChannelServer& m_channel;
+    CSimCommModule m_module;
     QList<Script> m_scripts;
     QList<QByteArray> m_received;
+    QHash<QTcpSocket*, TextInput> m_text;
 };

@@ -35,8 +35,8 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Simulator of the maritime satellite terminal."));
     parser.addHelpOption();
     const QCommandLineOption address(QStringLiteral("address"),
-                                     QStringLiteral("Address to listen on (default 127.0.0.1)."),
-                                     QStringLiteral("ip"), QStringLiteral("127.0.0.1"));
+                                     QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ip"),
+                                     QStringLiteral("127.0.0.1"));
     const QCommandLineOption cmPort(QStringLiteral("cm-port"),
                                     QStringLiteral("CM channel port (default 1829, 0 picks a free one)."),
                                     QStringLiteral("port"), QStringLiteral("1829"));
@@ -47,7 +47,15 @@ int main(int argc, char* argv[])
                                        QStringLiteral("Write the ports in use to this file (cm=N, ib=N)."),
                                        QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print the traffic."));
-    parser.addOptions({address, cmPort, ibPort, portsFile, quiet});
+    const QCommandLineOption scenario(QStringLiteral("scenario"),
+                                      QStringLiteral("Load the interface board's model from this JSON file over the "
+                                                     "default scenario."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption statusInterval(
+        QStringLiteral("status-interval"),
+        QStringLiteral("Send the board's status to every PC every N milliseconds (default 5000, 0 never)."),
+        QStringLiteral("ms"), QString::number(CSimInterfaceBoard::kDefaultStatusIntervalMs));
+    parser.addOptions({address, cmPort, ibPort, portsFile, quiet, scenario, statusInterval});
     parser.process(app);
 
     CSatSim::Options options;
@@ -60,8 +68,20 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    bool intervalOk = false;
+    const int intervalMs = parser.value(statusInterval).toInt(&intervalOk);
+    if (!intervalOk || intervalMs < 0) {
+        say(QStringLiteral("SatSim: --status-interval needs a number of milliseconds, 0 or more"));
+        return 2;
+    }
+
     CSatSim sim;
     QString error;
+    if (parser.isSet(scenario) && !sim.board().loadScenarioFile(parser.value(scenario), &error)) {
+        say(QStringLiteral("SatSim: scenario %1 not loaded: %2").arg(parser.value(scenario), error));
+        return 2;
+    }
+    sim.board().setStatusInterval(intervalMs);
     if (!sim.start(options, &error)) {
         say(QStringLiteral("SatSim: cannot listen: ") + error);
         return 1;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers, IMessageBoxService* boxes)
     : m_programDir(options.programDir.isEmpty()
@@ -15,6 +16,12 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
                        : ProgramDirectoryOf(options.programDir)),
       m_eventLog(options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir)
 {
+    m_workingDir = options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir;
+    m_keyDir = options.keyDir.isEmpty()
+                   ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher")
+                   : options.keyDir;
+    m_maintenance = MaintenanceAccounts::Load(m_programDir);
+    m_maintenance.ApplyTo(m_terminalData);
     m_linkSettings.programDir = m_programDir;
     m_linkSettings.cmPort = options.cmPort;
     m_linkSettings.ibPort = options.ibPort;
@@ -185,6 +192,6 @@ void CLauncherApp::UpdateConnections()
 void CLauncherApp::UpdateLoginStatus()
 {
     if (m_mainWindow)
-        m_mainWindow->loginPage()->UpdateLoginStatus(cmLinkUp, ibLinkUp, userTableReceived,
+        m_mainWindow->loginPage()->UpdateLoginStatus(cmLinkUp, ibLinkUp, m_terminalData.userTableReceived,
                                                      m_terminalData.status.ready);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EventLog.h"
+#include "app/LoginCheck.h"
 #include "data/TerminalData.h"
 #include "link/LinkContext.h"
 
@@ -17,6 +18,7 @@ class IMessageBoxService;
 struct LauncherOptions {
     QString programDir; // empty: the executable's directory
     QString workingDir; // empty: the process's current directory
+    QString keyDir;     // empty: the user's configuration folder (the saved-login key)
     quint16 cmPort = LinkSettings::kDefaultCmPort;
     quint16 ibPort = LinkSettings::kDefaultIbPort;
 };
@@ -42,10 +44,12 @@ public:
     ITimerService& timers() { return *m_timers; }
     IMessageBoxService& messageBoxes() { return *m_boxes; }
     LinkSettings linkSettings() const { return m_linkSettings; }
+    const QString& workingDir() const { return m_workingDir; }
+    const QString& keyDir() const { return m_keyDir; }
+    const MaintenanceAccounts& maintenanceAccounts() const { return m_maintenance; }
 
     bool cmLinkUp = false;
     bool ibLinkUp = false;
-    bool userTableReceived = false;
 
     // Page-update services: refresh a page only while its menu button is the
     // selected one, and show it when asked.
@@ -83,6 +87,9 @@ private:
     void postNoticeToMainWindow(int code);
 
     QString m_programDir;
+    QString m_workingDir;
+    QString m_keyDir;
+    MaintenanceAccounts m_maintenance;
     LinkSettings m_linkSettings;
     CEventLog m_eventLog;
     CTerminalData m_terminalData;

@@ -1,6 +1,8 @@
 #include "LauncherDlg.h"
 
 #include "app/AboutDlg.h"
+#include "app/BdeIpDlg.h"
+#include "app/SavedLogin.h"
 #include "app/Bitmaps.h"
 #include "app/EventLog.h"
 #include "app/LauncherApp.h"
@@ -15,12 +17,14 @@
 #include "pages/messaging/MessagingPages.h"
 #include "pages/network/NetworkPages.h"
 #include "pages/settings/SettingsPages.h"
+#include "pages/status/MesContPage.h"
 #include "pages/status/StatusPages.h"
 #include "transfer/TransferPages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -100,10 +104,118 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app)
     createPages();
     m_waitDlg = new CWaitDlg(app.timers(), this);
 
+    loadSavedLogin();
+    connect(loginPage(), &CLoginPage::loginRequested, this, &CLauncherDlg::Login);
+    connect(loginPage(), &CLoginPage::enterPressed, this, [this] {
+        if (!IsLoggedIn())
+            Login();
+    });
+    connect(loginPage(), &CLoginPage::ipRequested, this, &CLauncherDlg::AskTerminalAddress);
+    connect(m_logout, &QPushButton::clicked, this, &CLauncherDlg::Logout);
     loginPage()->show();
     loginPage()->userNameEdit()->setFocus();
     SetMenuLevel(0);
     m_logout->setEnabled(false);
+}
+
+bool CLauncherDlg::IsLoggedIn() const
+{
+    return m_logout->isEnabled();
+}
+
+void CLauncherDlg::loadSavedLogin()
+{
+    CSavedLogin::Credentials saved;
+    if (CSavedLogin(m_app.workingDir(), m_app.keyDir()).Load(saved)) {
+        loginPage()->userNameEdit()->setText(saved.name);
+        loginPage()->passwordEdit()->setText(saved.password);
+        loginPage()->saveCheck()->setChecked(true);
+    }
+}
+
+void CLauncherDlg::Login()
+{
+    CLoginPage* page = loginPage();
+    const QString name = page->userNameEdit()->text().left(CLoginPage::kMaxFieldChars);
+    const QString code = page->passwordEdit()->text().left(CLoginPage::kMaxFieldChars);
+    page->userNameEdit()->setFocus();
+    const bool ok = name.size() <= 10 && code.size() == 4 && CheckLogin(name, code);
+    if (!ok) {
+        page->passwordEdit()->setFocus();
+        PostNotice(m_app.ibLinkUp && m_app.terminalData().status.ready ? 999 : 998);
+        return;
+    }
+    const CSavedLogin saved(m_app.workingDir(), m_app.keyDir());
+    if (page->saveCheck()->isChecked())
+        saved.Save({name, code});
+    else
+        saved.Remove();
+}
+
+bool CLauncherDlg::CheckLogin(const QString& name, const QString& code)
+{
+    const LoginCheckResult result =
+        CheckAccounts(m_app.terminalData(), name, code, m_app.maintenanceAccounts().fallback);
+    if (result.rightsSet) {
+        standardRight = result.standardRight;
+        streamingRight = result.streamingRight;
+        multiRight = result.multiRight;
+    }
+    if (result.level == 0)
+        return false;
+    SetMenuLevel(result.level);
+    HideAllPages();
+    m_cmCtrl->RefreshContexts();
+    CPage* mesCont = PageForButton(IDC_MES_CONT);
+    if (!mesCont->Refresh())
+        m_ibCtrl->RequestMesData();
+    mesCont->show();
+    SelectButton(IDC_MES_CONT);
+    m_logout->setEnabled(true);
+    m_ibCtrl->RequestVersions();
+    m_ibCtrl->RequestAlarmPack(0);
+    m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Login level"), result.level);
+    return true;
+}
+
+void CLauncherDlg::Logout()
+{
+    if (!closeOwnConnectionFirst())
+        return;
+    HideAllPages();
+    SetMenuLevel(0);
+    showLoginPage();
+    m_logout->setEnabled(false);
+}
+
+bool CLauncherDlg::closeOwnConnectionFirst()
+{
+    if (!m_cmCtrl->HasOwnContext())
+        return true;
+    const int answer = m_app.messageBoxes().Show(
+        this, QStringLiteral("Standard/Streaming connection is remaining.\n\n\nDo you want to disconnect?"),
+        MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES) {
+        disconnectPending = true;
+        m_cmCtrl->DisconnectOwn();
+        m_waitDlg->Run();
+    }
+    return true;
+}
+
+void CLauncherDlg::showLoginPage()
+{
+    loginPage()->show();
+    loginPage()->userNameEdit()->setFocus();
+}
+
+void CLauncherDlg::AskTerminalAddress()
+{
+    CBdeIpDlg box(m_app.programDir(), m_app.messageBoxes(), this);
+    if (box.exec() == QDialog::Accepted)
+        SetTitle(QString(), false);
 }
 
 CLauncherDlg::~CLauncherDlg()
@@ -195,7 +307,7 @@ void CLauncherDlg::ShowAbout()
 
 void CLauncherDlg::createPages()
 {
-    m_pages = {new CLoginPage(this),     new CMesContPage(this),   new CPhoneBookPage(this),
+    m_pages = {new CLoginPage(this),     new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),   new CPhoneBookPage(this),
                new CCallLogPage(this),   new CSelfTestPage(this),  new CAlarmPackPage(this),
                new CStandardPage(this),  new CStreamingPage(this), new CSmsPage(this),
                new CSetupPage(this),     new CPortCtrlPage(this),  new CPortPage(this),
@@ -260,7 +372,17 @@ void CLauncherDlg::SetMenuLevel(int level)
 void CLauncherDlg::onMenuButton(int buttonId)
 {
     HideAllPages();
-    showPageFor(buttonId);
+    switch (buttonId) {
+    case IDC_MES_CONT:
+        m_cmCtrl->RefreshContexts();
+        if (!PageForButton(buttonId)->Refresh())
+            m_ibCtrl->RequestMesData();
+        PageForButton(buttonId)->show();
+        break;
+    default:
+        showPageFor(buttonId);
+        break;
+    }
 }
 
 void CLauncherDlg::showPageFor(int buttonId)
@@ -507,8 +629,7 @@ void CLauncherDlg::logOutOnIbLoss()
     HideAllPages();
     SetMenuLevel(0);
     m_app.terminalData().ResetAll();
-    loginPage()->show();
-    loginPage()->userNameEdit()->setFocus();
+    showLoginPage();
     m_app.UpdateLoginStatus();
     m_logout->setEnabled(false);
 }
@@ -582,19 +703,8 @@ void CLauncherDlg::keyPressEvent(QKeyEvent* event)
 
 void CLauncherDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_cmCtrl->HasOwnContext()) {
-        const int answer = m_app.messageBoxes().Show(
-            this, QStringLiteral("Standard/Streaming connection is remaining.\n\n\nDo you want to disconnect?"),
-            MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL) {
-            event->ignore();
-            return;
-        }
-        if (answer == IDYES) {
-            disconnectPending = true;
-            m_cmCtrl->DisconnectOwn();
-            m_waitDlg->Run();
-        }
-    }
-    event->accept();
+    if (closeOwnConnectionFirst())
+        event->accept();
+    else
+        event->ignore();
 }

@@ -111,6 +111,14 @@ public:
 
     void HideAllPages();
     void SetMenuLevel(int level);
+    // The LOGIN button: checks the form, logs in, remembers or forgets the
+    // credentials; a refusal shows notice 998 or 999.
+    void Login();
+    bool CheckLogin(const QString& name, const QString& code);
+    void Logout();
+    // The "IP" button: asks for a new terminal address.
+    void AskTerminalAddress();
+    bool IsLoggedIn() const;
     void OnTimer(int id);
     // Opens the about box (the window's "&About KROL..." item, also F1).
     void ShowAbout();
@@ -152,6 +160,11 @@ private:
     void ShowNotice(int code);
     void ShowPopup(int id, int style);
     void logOutOnIbLoss();
+    void showLoginPage();
+    // Asks whether this PC's open connection goes first and closes it while
+    // the wait box is up; false when the operator cancels.
+    bool closeOwnConnectionFirst();
+    void loadSavedLogin();
     void setBitmap(QLabel* label, int bitmapId);
 
     CLauncherApp& m_app;

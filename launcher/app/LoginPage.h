@@ -21,6 +21,7 @@ public:
     void UpdateLoginStatus(bool cmUp, bool ibUp, bool userTableReceived, bool terminalReady);
 
     QLineEdit* userNameEdit() const { return m_userName; }
+    QCheckBox* saveCheck() const { return m_save; }
     QLineEdit* passwordEdit() const { return m_password; }
     QPushButton* loginButton() const { return m_login; }
     QPushButton* ipButton() const { return m_ip; }
@@ -29,6 +30,7 @@ public:
 
 signals:
     void loginRequested();
+    void enterPressed();
     void ipRequested();
 
 private:

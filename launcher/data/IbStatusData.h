@@ -36,9 +36,11 @@ struct MesStatus {
     std::array<bool, 12> uplinkSaturated{}; // by PDP context 1..11
     std::array<bool, 12> downlinkSaturated{};
     CsCall csCall;
+    // Also fed by the module's GPS report. A latitude outside -180..180
+    // means no position was ever reported.
     bool positionFix = false;
-    double latitude = 0;
-    double longitude = 0;
+    double latitude = 999.0;
+    double longitude = 999.0;
     int state = NotReceived;
 };
 

@@ -17,18 +17,17 @@ void CTerminalData::ResetAll()
     ClearFilters();
     filtersRead = false;
     model = 0;
-    signalLevel = 0;
+    signalLevel = -1;
     signalReceived = false;
     spotBeam = -1;
     gpsFix = 0;
-    latitude = 0;
-    longitude = 0;
 
     smsSettings = {};
     status = {};
     selfTest = {};
     versions = {};
     ResetIbRecords();
+    ResetSettingsRecords();
 }
 
 bool CTerminalData::AnyContextOccupied() const
@@ -87,4 +86,21 @@ void CTerminalData::ResetIbRecords()
         entry = AlaEntry{};
     for (AcaEntry& entry : acaEntries)
         entry = AcaEntry{};
+}
+
+// ---- Interface board: settings records ----
+
+void CTerminalData::ResetSettingsRecords()
+{
+    setup = {};
+    portControl = {};
+    port = {};
+    for (UserSlot& slot : users)
+        slot = UserSlot{};
+    userRegState = 0;
+    autoDisconnect = {};
+    option = {};
+    testConfig = {};
+    // Every page rebuilds its profile list after a reset.
+    profileListChanged = {};
 }

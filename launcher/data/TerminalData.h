@@ -2,6 +2,7 @@
 
 #include "data/CmData.h"
 #include "data/IbStatusData.h"
+#include "ibproto/PortOptionGroup.h"
 
 #include <QString>
 #include <array>
@@ -54,12 +55,10 @@ public:
 
     int model = 0; // TerminalModel once recognised
 
-    int signalLevel = 0;
+    int signalLevel = -1; // -1 until the module reports one
     bool signalReceived = false;
     int spotBeam = -1;
-    int gpsFix = 0; // 0 none, 1 2D, 2 3D
-    double latitude = 0;
-    double longitude = 0;
+    int gpsFix = 0; // 0 none, 1 2D, 2 3D; the position itself is status.latitude/longitude
 
     int PhonebookCapacityForReaders() const { return phonebookState == kCommitted ? phonebookCapacity : -1; }
     int SmsUsedForReaders() const { return smsState == kCommitted ? smsUsed : -1; }
@@ -169,4 +168,128 @@ public:
     std::array<AcaEntry, kAcaEntries + 1> acaEntries{}; // by number 1..6
 
     void ResetIbRecords();
+
+    // ---- Interface board: settings records ----
+    // Each record group keeps its reception state (0, 1, 2 as above).
+
+    static constexpr int kApnLength = 60; // characters a profile's APN holds
+    static constexpr int kUserSlots = 50;
+    static constexpr int kMaintenanceSlots = 4;
+
+    struct Setup {
+        int deliveryYear = 2000;
+        int deliveryMonth = 1;
+        int deliveryDay = 1;
+        int timeOffset = 0;       // quarter hours, signed
+        bool panelLed = false;    // true = ON
+        bool trackingAuto = true; // false = GYRO
+        int gyroInterface = 0;    // 0 SYNC/STEP, 1 NMEA(4.8K), 2 NMEA(38.4K), 3 LAN
+        int state = 0;
+    } setup;
+
+    // The handset has no type (always VOICE) and takes its call reception
+    // from the whole high nibble of its port byte (0..15).
+    struct PortControl {
+        CPortOptionGroup handset;
+        CPortOptionGroup tel1;
+        CPortOptionGroup tel2;
+        int state = 0;
+    } portControl;
+
+    struct Port {
+        QString voiceMsn; // the four ISDN MSNs, at most 16 characters each
+        QString audioMsn;
+        QString udiMsn;
+        QString rdiMsn;
+        int backlight = 0; // 0 OFF, 1..4
+        int dimmer = 0;    // 0 OFF, 1..4
+        int ringVolume = 3;
+        int voiceVolume = 3;
+        int ringTone = 1; // 1..6
+        bool clickTone = false;
+        Ipv4Octets terminalAddress{};
+        int prefixLength = 0;
+        bool dhcp = false;
+        int dhcpBase = 0; // last octet of the first DHCP address
+        int dhcpCount = 0;
+        int state = 0;
+    } port;
+
+    // A login account: a slot of the terminal's user table or one of the
+    // launcher's maintenance slots.
+    struct UserSlot {
+        int level = 0;                         // 0 empty, 1 user, 2 the user in slot 1, 3 maintenance
+        QString code = QStringLiteral("0000"); // the password
+        QString name = QStringLiteral("USER");
+        int standardRight = 0; // 0 none, 1..5 that profile, 6 manual
+        int streamingRight = 0;
+        bool multiRight = false;
+    };
+    std::array<UserSlot, kUserSlots + 1> users{}; // by number 1..50
+    int userRegState = 0;
+    // The launcher's own accounts: ResetAll leaves them as they are.
+    std::array<UserSlot, kMaintenanceSlots + 1> maintenanceUsers{}; // by slot 1..4
+    // A user table has been received completely. Only the start of the
+    // program clears it; ResetAll does not.
+    bool userTableReceived = false;
+
+    struct AutoDisconnect {
+        std::array<int, 5> minutes{}; // HANDSET, TEL1, TEL2, ISDN, STREAM: 0..240
+        int standardMode = 0;         // 0 OFF, 1 AnyTime, 2 Send Idle, 3 Recv Idle, 4 Both Idle
+        int standardMinutes = 0;
+        int state = 0;
+    } autoDisconnect;
+
+    struct OptionButton {
+        int terminal = 0; // 0 OFF, 1..6 TEL1..TEL6
+        QString dialNumber;
+    };
+    struct Option {
+        std::array<quint8, 4> telPortBytes{}; // TEL3..TEL6: the port byte as the record holds it
+        std::array<int, 4> telMinutes{};      // TEL3..TEL6 auto disconnect
+        std::array<quint8, 4> buzzerRows{};   // rows 1..4: bit 0 VOICE, 1 AUDIO, 2 UDI, 3 RDI
+        int gpsOutput = 0;                    // 0 NMEA(4.8k), 1 NMEA(38.4k), 2 LAN, 3 OFF
+        int diagnosticOutput = 1;             // same codes, 1..3 used
+        Ipv4Octets ipAddress{};
+        Ipv4Octets netmask{};
+        std::array<OptionButton, 2> buttons{};
+        int state = 0;
+    } option;
+
+    struct TestConfig {
+        bool hpaOutput = false;
+        int aduMode = 0; // 0 DEFAULT, 1 GYRO, 2 Test
+        bool function = false;
+        bool stepTrack = false;
+        bool servoSwitch = false;
+        bool rateSense = false;
+        int elevation = 0;
+        int azimuth = 0;
+        int heading = 0;
+        int year = 2000;
+        int month = 1;
+        int day = 1;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int latitudeDegrees = 0; // negative south
+        int latitudeMinutes = 0;
+        int latitudeSeconds = 0;
+        int longitudeDegrees = 0; // negative west
+        int longitudeMinutes = 0;
+        int longitudeSeconds = 0;
+        int state = 0;
+    } testConfig;
+
+    // Set whenever a profile record arrives; each page that lists the
+    // profiles clears its own flag when it rebuilds the list.
+    struct ProfileListChanged {
+        bool userReg = true;
+        bool standard = true;
+        bool streaming = true;
+        bool pda = true;
+        bool ala = true;
+    } profileListChanged;
+
+    void ResetSettingsRecords();
 };

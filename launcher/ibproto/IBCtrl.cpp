@@ -83,7 +83,10 @@ constexpr int kLastCommand = 48;
 } // namespace
 
 CIBCtrl::CIBCtrl(CoreContext& context)
-    : m_context(context), m_channel(context, *this), m_statusRecords(context)
+    : m_context(context), m_channel(context, *this), m_statusRecords(context),
+      m_settingsRecords(context,
+                        {[this] { return m_connected; }, [this] { return static_cast<int>(m_profilePurpose); },
+                         [this](int a, int b, int c, int d) { return m_channel.SaveTerminalAddress(a, b, c, d); }})
 {
     m_channel.ConnectIb();
 }
@@ -193,7 +196,7 @@ void CIBCtrl::onCommandRefused(int number, bool importing)
     m_context.log.Write(LOG_NORMAL, QStringLiteral("IB error response"));
 }
 
-// ---- Records (decoded elsewhere; traced here) ----
+// ---- Records ----
 
 void CIBCtrl::OnRecord(int type, QStringView data)
 {
@@ -211,8 +214,8 @@ void CIBCtrl::OnRecord(int type, QStringView data)
         m_statusRecords.OnVersions(data);
         break;
     default:
-        // The settings records are decoded elsewhere; trace them meanwhile.
-        m_context.log.Write(LOG_NORMAL, QStringLiteral("IB record %1, %2 characters").arg(type).arg(data.size()));
+        if (!m_settingsRecords.OnRecord(type, data))
+            m_context.log.Write(LOG_NORMAL, QStringLiteral("IB record %1, %2 characters").arg(type).arg(data.size()));
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "data/TerminalData.h"
 #include "ibproto/PortOptionGroup.h"
+#include "ibproto/SettingsRecords.h"
 #include "ibproto/StatusRecords.h"
 #include "link/IbChannel.h"
 #include "link/LinkContext.h"
@@ -148,9 +149,10 @@ public:
     CIbChannel& channel() { return m_channel; }
     quint16 profilePurpose() const { return m_profilePurpose; }
     quint16 callLogNextPart() const { return static_cast<quint16>(m_statusRecords.callLogNextPart); }
-    quint16 userRegNextPart() const { return m_userRegNextPart; }
+    quint16 userRegNextPart() const { return static_cast<quint16>(m_settingsRecords.userRegNextPart); }
     quint16 alarmPackNextPart() const { return static_cast<quint16>(m_statusRecords.alarmPackNextPart); }
     CStatusRecords& statusRecords() { return m_statusRecords; }
+    CSettingsRecords& settingsRecords() { return m_settingsRecords; }
 
 private:
     void send(const QString& text, const QString& logText = {});
@@ -164,6 +166,6 @@ private:
     // The echo of this connection has not been acknowledged yet.
     bool m_echoPending = false;
     quint16 m_profilePurpose = PurposeNetworkPage;
-    quint16 m_userRegNextPart = 1;
     CStatusRecords m_statusRecords;
+    CSettingsRecords m_settingsRecords;
 };

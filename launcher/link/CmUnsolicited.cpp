@@ -39,12 +39,14 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
         const QStringView fix = t[3];
         if (fix == u"3D" || fix == u"2D") {
             data.gpsFix = fix == u"3D" ? 2 : 1;
-            data.latitude = t[1].toString().toDouble();
-            data.longitude = t[2].toString().toDouble();
+            data.status.positionFix = true;
+            data.status.latitude = t[1].toString().toDouble();
+            data.status.longitude = t[2].toString().toDouble();
         } else {
             data.gpsFix = 0;
-            data.latitude = 0;
-            data.longitude = 0;
+            data.status.positionFix = false;
+            data.status.latitude = 0;
+            data.status.longitude = 0;
         }
         shell.UpdateMesCont(false);
     } else if (name == u"_ISIG") {

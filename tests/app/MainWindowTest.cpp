@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, ConnectsToTheTerminalAndShowsTheLoginPage)
 TEST_F(MainWindowTest, LoginPageIbFieldFollowsUserTableAndReadiness)
 {
     ASSERT_TRUE(bothChannelsUp());
-    app->userTableReceived = true;
+    app->terminalData().userTableReceived = true;
     app->UpdateLoginStatus();
     EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Initialize"));
     app->terminalData().status.ready = true;

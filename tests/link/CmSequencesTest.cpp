@@ -152,7 +152,8 @@ TEST_F(CmSequencesTest, UnsolicitedReports)
     EXPECT_TRUE(data.psRegistered);
     EXPECT_EQ(data.spotBeam, -1);
     EXPECT_EQ(data.gpsFix, 2);
-    EXPECT_DOUBLE_EQ(data.latitude, 35.6917);
+    EXPECT_TRUE(data.status.positionFix);
+    EXPECT_DOUBLE_EQ(data.status.latitude, 35.6917);
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("ShowSmsIcon 1")));
     EXPECT_EQ(data.contexts[2].uplinkBytes, 2000u);
     EXPECT_EQ(data.contexts[2].downlinkBytes, 1000u);

@@ -2,11 +2,6 @@
 
 #include "app/Page.h"
 
-class CMesContPage final : public CPage {
-public:
-    explicit CMesContPage(QWidget* parent) : CPage(129, QStringLiteral("MES CONT"), parent) {}
-};
-
 class CCallLogPage final : public CPage {
 public:
     explicit CCallLogPage(QWidget* parent) : CPage(131, QStringLiteral("CALL LOG"), parent) {}

@@ -1,0 +1,303 @@
+#include "SatSim.h"
+#include "app/BdeIpDlg.h"
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "app/LoginCheck.h"
+#include "app/LoginPage.h"
+#include "app/Page.h"
+#include "app/SavedLogin.h"
+#include "data/TerminalData.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/TestDirs.h"
+#include "support/VirtualTimerService.h"
+#include "support/Wait.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+CTerminalData::UserSlot user(int level, const char* name, const char* code, int standard, int streaming, bool multi)
+{
+    CTerminalData::UserSlot slot;
+    slot.level = level;
+    slot.name = QString::fromLatin1(name);
+    slot.code = QString::fromLatin1(code);
+    slot.standardRight = standard;
+    slot.streamingRight = streaming;
+    slot.multiRight = multi;
+    return slot;
+}
+
+class LoginCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        accounts.ApplyTo(data);
+        data.users[1] = user(2, "CAPTAIN", "1234", 3, 7, false);
+        data.users[5] = user(1, "KRO", "3517", 2, 2, false); // same as a maintenance account
+        data.userRegState = 2;
+        data.status.ready = true;
+    }
+    CTerminalData data;
+    MaintenanceAccounts accounts;
+};
+
+TEST_F(LoginCheckTest, AccountsAndRights)
+{
+    const struct {
+        const char* name;
+        const char* code;
+        int level;
+        int standard, streaming;
+        bool multi;
+    } cases[] = {
+        {"CAPTAIN", "1234", 2, 3, 0, false}, // a right above 6 counts as none
+        {"KRO", "3517", 3, 6, 6, true},      // the maintenance slot wins
+        {"A", "6042", 3, 6, 6, true},
+        {"KROL", "WUDE", 3, 1, 1, true},
+        {"captain", "1234", 0, 1, 1, true}, // exact comparison; the fallback rights stay
+        {"CAPTAIN", "9999", 0, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoginCheckResult r = CheckAccounts(data, QString::fromLatin1(c.name), QString::fromLatin1(c.code),
+                                                 accounts.fallback);
+        EXPECT_EQ(r.level, c.level);
+        EXPECT_TRUE(r.rightsSet);
+        EXPECT_EQ(r.standardRight, c.standard);
+        EXPECT_EQ(r.streamingRight, c.streaming);
+        EXPECT_EQ(r.multiRight, c.multi);
+    }
+}
+
+TEST_F(LoginCheckTest, OnlyTheFallbackWhileTheTerminalIsNotReady)
+{
+    data.status.ready = false;
+    EXPECT_EQ(CheckAccounts(data, QStringLiteral("CAPTAIN"), QStringLiteral("1234"), accounts.fallback).level, 0);
+    EXPECT_EQ(CheckAccounts(data, QStringLiteral("KRO"), QStringLiteral("3517"), accounts.fallback).level, 0);
+    EXPECT_EQ(CheckAccounts(data, QStringLiteral("KROL"), QStringLiteral("WUDE"), accounts.fallback).level, 3);
+}
+
+TEST(MaintenanceAccountsTest, SettingsFileOverridesTheFactoryAccounts)
+{
+    CTestProgramDir dir;
+    EXPECT_EQ(MaintenanceAccounts::Load(dir.path()).fallback.code, QStringLiteral("WUDE"));
+    QFile ini(dir.filePath(QStringLiteral("SatLauncher.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Maintenance]\r\nFallbackName=SERVICE\r\nFallbackCode=7Q2X\r\n");
+    ini.close();
+    const MaintenanceAccounts accounts = MaintenanceAccounts::Load(dir.path());
+    EXPECT_EQ(accounts.fallback.name, QStringLiteral("SERVICE"));
+    EXPECT_EQ(accounts.fallback.code, QStringLiteral("7Q2X"));
+    EXPECT_EQ(accounts.first.name, QStringLiteral("KRO"));
+}
+
+TEST(SavedLoginTest, RoundTripWithoutThePasswordInTheClear)
+{
+    QTemporaryDir work;
+    QTemporaryDir keys;
+    const CSavedLogin store(work.path(), keys.path());
+    ASSERT_TRUE(store.Save({QStringLiteral("Chief Eng-1.a"), QStringLiteral("4711")}));
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_FALSE(content.contains("4711"));
+    EXPECT_FALSE(content.contains("Chief"));
+    EXPECT_EQ(content.count('\n'), 2);
+    const auto permissions = QFile(keys.filePath(QStringLiteral("krol.key"))).permissions();
+    EXPECT_TRUE(permissions.testFlag(QFileDevice::ReadOwner));
+    EXPECT_EQ(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                             QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+
+    CSavedLogin::Credentials loaded;
+    ASSERT_TRUE(store.Load(loaded));
+    EXPECT_EQ(loaded.name, QStringLiteral("Chief Eng-1.a"));
+    EXPECT_EQ(loaded.password, QStringLiteral("4711"));
+    EXPECT_EQ(CSavedLogin::Restore(CSavedLogin::Substitute(QStringLiteral("AZaz09 ,.-"))), QStringLiteral("AZaz09 ,.-"));
+}
+
+TEST(SavedLoginTest, ForeignTamperedOrUnwritableFilesLoadAsNothing)
+{
+    QTemporaryDir work;
+    QTemporaryDir keys;
+    QTemporaryDir otherKeys;
+    const CSavedLogin store(work.path(), keys.path());
+    ASSERT_TRUE(store.Save({QStringLiteral("CAPTAIN"), QStringLiteral("1234")}));
+    CSavedLogin::Credentials loaded{QStringLiteral("x"), QStringLiteral("y")};
+    EXPECT_FALSE(CSavedLogin(work.path(), otherKeys.path()).Load(loaded)); // another account's key
+    EXPECT_TRUE(loaded.name.isEmpty());
+    EXPECT_TRUE(loaded.password.isEmpty());
+
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray content = file.readAll();
+    content[content.size() - 5] = content[content.size() - 5] == 'A' ? 'B' : 'A';
+    file.seek(0);
+    file.write(content);
+    file.close();
+    EXPECT_FALSE(store.Load(loaded));
+    EXPECT_TRUE(loaded.password.isEmpty());
+
+    EXPECT_FALSE(store.Save({QStringLiteral("bad!name"), QStringLiteral("1234")}));
+    EXPECT_EQ(QFile(store.filePath()).size(), 0);
+    EXPECT_FALSE(store.Load(loaded));
+}
+
+TEST(BdeIpDlgTest, OnlyPrivateAddressesAreWritten)
+{
+    const struct {
+        const char* octets[4];
+        bool accepted;
+    } cases[] = {{{"10", "0", "0", "1"}, true},       {{"172", "16", "0", "1"}, true},
+                 {{"192", "168", "1", "1"}, true},     {{"172", "32", "0", "1"}, false},
+                 {{"192", "169", "0", "1"}, false},    {{"8", "8", "8", "8"}, false},
+                 {{"266", "168", "1", "1"}, false}}; // 266 keeps its low 8 bits: 10
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.octets[0]);
+        CTestProgramDir dir;
+        CRecordingMessageBoxes boxes;
+        CBdeIpDlg box(dir.path(), boxes, nullptr);
+        for (int i = 0; i < 4; ++i)
+            box.octet(i)->setText(QString::fromLatin1(c.octets[i]));
+        const bool expectAccepted = c.accepted || QByteArray(c.octets[0]) == "266";
+        EXPECT_EQ(box.TryAccept(), expectAccepted);
+        QFile file(dir.filePath(QStringLiteral("cmip.conf")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (expectAccepted) {
+            EXPECT_TRUE(boxes.shown.isEmpty());
+            EXPECT_NE(file.readAll(), QByteArray("127.0.0.1"));
+        } else {
+            EXPECT_EQ(boxes.shown, QStringList{"Outside range"});
+            EXPECT_EQ(file.readAll(), QByteArray("127.0.0.1"));
+        }
+    }
+}
+
+// Logging in and out through the main window, against SatSim.
+class LoginWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CSatSim::Options options;
+        options.cmPort = 0;
+        options.ibPort = 0;
+        ASSERT_TRUE(sim.start(options));
+        LauncherOptions launcher;
+        launcher.programDir = dir.path();
+        launcher.workingDir = dir.path();
+        launcher.keyDir = keys.path();
+        launcher.cmPort = sim.cm().port();
+        launcher.ibPort = sim.ib().port();
+        app = std::make_unique<CLauncherApp>(launcher, &timers, &boxes);
+        dlg = app->CreateMainWindow();
+        dlg->show();
+        ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp; }));
+    }
+    void TearDown() override { app.reset(); }
+
+    void typeLogin(const QString& name, const QString& code, bool save)
+    {
+        CLoginPage* page = dlg->loginPage();
+        page->userNameEdit()->setText(name);
+        page->passwordEdit()->setText(code);
+        page->saveCheck()->setChecked(save);
+        QTest::mouseClick(page->loginButton(), Qt::LeftButton);
+    }
+    QList<QByteArray> boardCommands()
+    {
+        QList<QByteArray> texts;
+        for (const auto& c : sim.board().received())
+            texts << c.text;
+        return texts;
+    }
+
+    CTestProgramDir dir;
+    QTemporaryDir keys;
+    CSatSim sim;
+    CVirtualTimerService timers;
+    CRecordingMessageBoxes boxes;
+    std::unique_ptr<CLauncherApp> app;
+    CLauncherDlg* dlg = nullptr;
+};
+
+TEST_F(LoginWindowTest, FallbackAccountLogsInAndIsRemembered)
+{
+    typeLogin(QStringLiteral("KROL"), QStringLiteral("WUDE"), true);
+    EXPECT_TRUE(dlg->IsLoggedIn());
+    EXPECT_TRUE(dlg->logoutButton()->isEnabled());
+    EXPECT_TRUE(dlg->IsButtonSelected(CLauncherDlg::IDC_MES_CONT));
+    EXPECT_TRUE(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->isVisible());
+    EXPECT_FALSE(dlg->loginPage()->isVisible());
+    EXPECT_FALSE(dlg->menuButton(CLauncherDlg::IDC_ROM_CLEAR)->isHidden()); // level 3
+    EXPECT_EQ(dlg->standardRight, 1);
+    EXPECT_TRUE(dlg->multiRight);
+    ASSERT_TRUE(waitUntil([&] { return boardCommands().contains("1,4,0"); }));
+    const QList<QByteArray> sent = boardCommands();
+    EXPECT_LT(sent.indexOf("1,13"), sent.indexOf("1,4,0"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("KROL.ini"))));
+
+    dlg->Logout();
+    EXPECT_FALSE(dlg->IsLoggedIn());
+    EXPECT_TRUE(dlg->loginPage()->isVisible());
+    EXPECT_TRUE(dlg->menuButton(CLauncherDlg::IDC_MES_CONT)->isHidden());
+    EXPECT_EQ(dlg->loginPage()->userNameEdit()->text(), QStringLiteral("KROL")); // fields keep their text
+
+    // The next start finds the remembered credentials.
+    app.reset();
+    LauncherOptions again;
+    again.programDir = dir.path();
+    again.workingDir = dir.path();
+    again.keyDir = keys.path();
+    again.cmPort = sim.cm().port();
+    again.ibPort = sim.ib().port();
+    app = std::make_unique<CLauncherApp>(again, &timers, &boxes);
+    dlg = app->CreateMainWindow();
+    EXPECT_EQ(dlg->loginPage()->userNameEdit()->text(), QStringLiteral("KROL"));
+    EXPECT_EQ(dlg->loginPage()->passwordEdit()->text(), QStringLiteral("WUDE"));
+    EXPECT_TRUE(dlg->loginPage()->saveCheck()->isChecked());
+
+    // Unticked: the file goes.
+    typeLogin(QStringLiteral("KROL"), QStringLiteral("WUDE"), false);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("KROL.ini"))));
+}
+
+TEST_F(LoginWindowTest, RefusedLoginsShowWaitOrAuthenticationError)
+{
+    const struct {
+        const char* name;
+        const char* code;
+        bool ready;
+        const char* notice;
+    } cases[] = {
+        {"NOBODY", "1234", false, "[0998] Wait connecting"},
+        {"NOBODY", "1234", true, "[0999] Authentication error"},
+        {"ABCDEFGHIJK", "WUDE", true, "[0999] Authentication error"}, // 11 characters
+        {"KROL", "WUD", true, "[0999] Authentication error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        app->terminalData().status.ready = c.ready;
+        typeLogin(QString::fromLatin1(c.name), QString::fromLatin1(c.code), false);
+        settleEvents();
+        EXPECT_FALSE(dlg->IsLoggedIn());
+        EXPECT_EQ(boxes.shown, QStringList{QString::fromLatin1(c.notice)});
+    }
+    // A ten-character name is not refused for its length.
+    app->terminalData().users[1] = user(2, "ABCDEFGHIJ", "1234", 1, 1, false);
+    app->terminalData().userRegState = 2;
+    typeLogin(QStringLiteral("ABCDEFGHIJ"), QStringLiteral("1234"), false);
+    EXPECT_TRUE(dlg->IsLoggedIn());
+    EXPECT_TRUE(dlg->menuButton(CLauncherDlg::IDC_ROM_CLEAR)->isHidden()); // level 2
+    EXPECT_FALSE(dlg->menuButton(CLauncherDlg::IDC_SETUP)->isHidden());
+}
+
+} // namespace
