@@ -1,4 +1,4 @@
-#include "SatSim.h"
+#include "support/LauncherUnderTest.h"
 #include "app/BdeIpDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
@@ -182,23 +182,11 @@ TEST(BdeIpDlgTest, OnlyPrivateAddressesAreWritten)
 }
 
 // Logging in and out through the main window, against SatSim.
-class LoginWindowTest : public ::testing::Test {
+class LoginWindowTest : public ::testing::Test, protected CLauncherUnderTest {
 protected:
     void SetUp() override
     {
-        CSatSim::Options options;
-        options.cmPort = 0;
-        options.ibPort = 0;
-        ASSERT_TRUE(sim.start(options));
-        LauncherOptions launcher;
-        launcher.programDir = dir.path();
-        launcher.workingDir = dir.path();
-        launcher.keyDir = keys.path();
-        launcher.cmPort = sim.cm().port();
-        launcher.ibPort = sim.ib().port();
-        app = std::make_unique<CLauncherApp>(launcher, &timers, &boxes);
-        dlg = app->CreateMainWindow();
-        dlg->show();
+        startSimAndLauncher();
         ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp; }));
     }
     void TearDown() override { app.reset(); }
@@ -218,14 +206,6 @@ protected:
             texts << c.text;
         return texts;
     }
-
-    CTestProgramDir dir;
-    QTemporaryDir keys;
-    CSatSim sim;
-    CVirtualTimerService timers;
-    CRecordingMessageBoxes boxes;
-    std::unique_ptr<CLauncherApp> app;
-    CLauncherDlg* dlg = nullptr;
 };
 
 TEST_F(LoginWindowTest, FallbackAccountLogsInAndIsRemembered)
@@ -251,15 +231,7 @@ TEST_F(LoginWindowTest, FallbackAccountLogsInAndIsRemembered)
     EXPECT_EQ(dlg->loginPage()->userNameEdit()->text(), QStringLiteral("KROL")); // fields keep their text
 
     // The next start finds the remembered credentials.
-    app.reset();
-    LauncherOptions again;
-    again.programDir = dir.path();
-    again.workingDir = dir.path();
-    again.keyDir = keys.path();
-    again.cmPort = sim.cm().port();
-    again.ibPort = sim.ib().port();
-    app = std::make_unique<CLauncherApp>(again, &timers, &boxes);
-    dlg = app->CreateMainWindow();
+    startLauncher();
     EXPECT_EQ(dlg->loginPage()->userNameEdit()->text(), QStringLiteral("KROL"));
     EXPECT_EQ(dlg->loginPage()->passwordEdit()->text(), QStringLiteral("WUDE"));
     EXPECT_TRUE(dlg->loginPage()->saveCheck()->isChecked());

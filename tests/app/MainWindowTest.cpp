@@ -1,4 +1,4 @@
-#include "SatSim.h"
+#include "support/LauncherUnderTest.h"
 #include "app/AboutDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
@@ -26,23 +26,9 @@ namespace {
 
 // SatLauncher's main window against SatSim on loopback, with virtual timers
 // and scripted message boxes.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected CLauncherUnderTest {
 protected:
-    void SetUp() override
-    {
-        CSatSim::Options options;
-        options.cmPort = 0;
-        options.ibPort = 0;
-        ASSERT_TRUE(sim.start(options));
-        LauncherOptions launcher;
-        launcher.programDir = dir.path();
-        launcher.workingDir = dir.path();
-        launcher.cmPort = sim.cm().port();
-        launcher.ibPort = sim.ib().port();
-        app = std::make_unique<CLauncherApp>(launcher, &timers, &boxes);
-        dlg = app->CreateMainWindow();
-        dlg->show();
-    }
+    void SetUp() override { startSimAndLauncher(); }
     void TearDown() override { app.reset(); }
 
     bool bothChannelsUp()
@@ -66,13 +52,6 @@ protected:
         dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->show();
         dlg->logoutButton()->setEnabled(true);
     }
-
-    CTestProgramDir dir;
-    CSatSim sim;
-    CVirtualTimerService timers;
-    CRecordingMessageBoxes boxes;
-    std::unique_ptr<CLauncherApp> app;
-    CLauncherDlg* dlg = nullptr;
 };
 
 TEST_F(MainWindowTest, ConnectsToTheTerminalAndShowsTheLoginPage)

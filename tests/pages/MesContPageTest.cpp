@@ -1,4 +1,4 @@
-#include "SatSim.h"
+#include "support/LauncherUnderTest.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "data/TerminalData.h"
@@ -33,23 +33,11 @@ TEST(MesContFormat, PositionAndThousands)
 }
 
 // The page in the real main window, against SatSim.
-class MesContPageTest : public ::testing::Test {
+class MesContPageTest : public ::testing::Test, protected CLauncherUnderTest {
 protected:
     void SetUp() override
     {
-        CSatSim::Options options;
-        options.cmPort = 0;
-        options.ibPort = 0;
-        ASSERT_TRUE(sim.start(options));
-        LauncherOptions launcher;
-        launcher.programDir = dir.path();
-        launcher.workingDir = dir.path();
-        launcher.keyDir = keys.path();
-        launcher.cmPort = sim.cm().port();
-        launcher.ibPort = sim.ib().port();
-        app = std::make_unique<CLauncherApp>(launcher, &timers, &boxes);
-        dlg = app->CreateMainWindow();
-        dlg->show();
+        startSimAndLauncher();
         page = static_cast<CMesContPage*>(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT));
     }
     void TearDown() override { app.reset(); }
@@ -66,13 +54,6 @@ protected:
         });
     }
 
-    CTestProgramDir dir;
-    QTemporaryDir keys;
-    CSatSim sim;
-    CVirtualTimerService timers;
-    CRecordingMessageBoxes boxes;
-    std::unique_ptr<CLauncherApp> app;
-    CLauncherDlg* dlg = nullptr;
     CMesContPage* page = nullptr;
 };
 

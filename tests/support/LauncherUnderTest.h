@@ -1,0 +1,52 @@
+#pragma once
+
+#include "SatSim.h"
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/TestDirs.h"
+#include "support/VirtualTimerService.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// SatLauncher's application and main window against an in-process SatSim on
+// loopback, with virtual timers, scripted message boxes and its own folders.
+class CLauncherUnderTest {
+protected:
+    void startSimAndLauncher()
+    {
+        CSatSim::Options options;
+        options.cmPort = 0;
+        options.ibPort = 0;
+        ASSERT_TRUE(sim.start(options));
+        startLauncher();
+    }
+    // A new application and window, as at a program start.
+    void startLauncher()
+    {
+        app.reset();
+        app = std::make_unique<CLauncherApp>(launcherOptions(), &timers, &boxes);
+        dlg = app->CreateMainWindow();
+        dlg->show();
+    }
+    LauncherOptions launcherOptions()
+    {
+        LauncherOptions launcher;
+        launcher.programDir = dir.path();
+        launcher.workingDir = dir.path();
+        launcher.keyDir = keys.path();
+        launcher.cmPort = sim.cm().port();
+        launcher.ibPort = sim.ib().port();
+        return launcher;
+    }
+
+    CTestProgramDir dir;
+    QTemporaryDir keys;
+    CSatSim sim;
+    CVirtualTimerService timers;
+    CRecordingMessageBoxes boxes;
+    std::unique_ptr<CLauncherApp> app;
+    CLauncherDlg* dlg = nullptr;
+};
