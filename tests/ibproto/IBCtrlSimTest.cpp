@@ -79,8 +79,13 @@ TEST_F(IBCtrlSimTest, AfterConnectEchoThenUserTableThenProfiles)
     EXPECT_EQ(boardTexts(), kStartupReading);
     EXPECT_EQ(sim.board().received().first().key, QByteArray("7F000001"));
     EXPECT_FALSE(timers.isRunning(DTMID_IBCTRL_ECHO));
-    EXPECT_TRUE(shell.posted.empty());
-    EXPECT_EQ(shell.ibStates, std::vector<bool>{true});
+    // The board answers with its records: the complete user table reports the
+    // link state once more, and every settings record lets an export go on.
+    ASSERT_TRUE(waitUntil([&] { return shell.ibStates.size() == 2; }));
+    EXPECT_EQ(shell.ibStates, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(shell.notices().empty());
+    for (const auto& p : shell.posted)
+        EXPECT_EQ(p.message, UM_EXPORT_STEP);
 }
 
 TEST_F(IBCtrlSimTest, UnansweredEchoesRepeatUntilTheBoardAnswers)
@@ -130,16 +135,19 @@ TEST_F(IBCtrlSimTest, ImportListsEveryReplyAndFinishesOnTheEndAnswer)
     startAndRead();
     shell.importPageCurrent = true;
     sim.board().refuseCommand(16, "NG", "range");
+    shell.posted.clear(); // what the start-up reading posted
     ib->BeginImport();
     ib->SetSetup(2024, 6, 30, 4, true);
     ib->SetTracking(1);
     ib->EndImport();
-    ASSERT_TRUE(waitUntil([&] { return shell.importLines.size() == 5 && idle(); }));
-    EXPECT_EQ(shell.importLines, (QStringList{"41 OK -", "16 NG range", "17 OK -", "42 OK -", "1 OK -"}));
+    // The refused setting is read back: the board answers with the SETUP record.
+    ASSERT_TRUE(waitUntil([&] { return shell.calls.contains(QStringLiteral("UpdateSetup true")) && idle(); }));
+    EXPECT_EQ(shell.importLines, (QStringList{"41 OK -", "16 NG range", "17 OK -", "42 OK -"}));
     EXPECT_EQ(boardTexts().mid(kStartupReading.size()), (QStringList{"41", "16,2024,6,30,4,1", "17,1", "42", "1,6"}));
     EXPECT_TRUE(shell.notices().empty());
-    ASSERT_EQ(shell.posted.size(), 1u);
+    ASSERT_EQ(shell.posted.size(), 2u);
     EXPECT_EQ(shell.posted[0].message, UM_IMPORT_STEP);
+    EXPECT_EQ(shell.posted[1].message, UM_EXPORT_STEP);
     EXPECT_EQ(setCommands(), (QStringList{"41", "17,1", "42"}));
 }
 
