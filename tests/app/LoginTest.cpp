@@ -109,6 +109,7 @@ TEST(SavedLoginTest, RoundTripWithoutThePasswordInTheClear)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
     EXPECT_FALSE(content.contains("4711"));
+    EXPECT_FALSE(content.contains(CSavedLogin::Substitute(QStringLiteral("4711")).toLatin1()));
     EXPECT_FALSE(content.contains("Chief"));
     EXPECT_EQ(content.count('\n'), 2);
     const auto permissions = QFile(keys.filePath(QStringLiteral("krol.key"))).permissions();
