@@ -144,6 +144,7 @@ private:
     void simRecheck();
     void sendPinLockOff();
     void startSeriesEntry(int entry);
+    void storeAndReread(int stage);
 
 
     CoreContext& m_context;

@@ -236,6 +236,20 @@ void CCMCtrl::startSeriesEntry(int entry)
     send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(entry));
 }
 
+// After a write or delete: make the table permanent, read it back, show it.
+void CCMCtrl::storeAndReread(int stage)
+{
+    if (stage == 0) {
+        send(AT_IHINIT_STORE, TAG_PACKET_FILTER);
+    } else if (stage == 1) {
+        m_context.data.ClearFilters();
+        send(AT_IHFILTER_QUERY, TAG_PACKET_FILTER);
+    } else {
+        m_context.shell.UpdatePacketFilter(true);
+        m_filterSeq.Reset();
+    }
+}
+
 void CCMCtrl::OnFilterResult(bool ok)
 {
     if (!ok)
@@ -260,30 +274,15 @@ void CCMCtrl::OnFilterResult(bool ok)
         break;
     case FilterWrite:
         m_filterSeq.Next();
-        if (step == 0) {
+        if (step == 0)
             send(AT_IHFILTER_SET, TAG_PACKET_FILTER,
                  AtCommands::IhfilterSet(m_filterNumber, m_filterFields, m_context.data.filterWildcards));
-        } else if (step == 1) {
-            send(AT_IHINIT_STORE, TAG_PACKET_FILTER);
-        } else if (step == 2) {
-            m_context.data.ClearFilters();
-            send(AT_IHFILTER_QUERY, TAG_PACKET_FILTER);
-        } else {
-            m_context.shell.UpdatePacketFilter(true);
-            m_filterSeq.Reset();
-        }
+        else
+            storeAndReread(step - 1);
         break;
     case FilterDelete:
         m_filterSeq.Next();
-        if (step == 0) {
-            send(AT_IHINIT_STORE, TAG_PACKET_FILTER);
-        } else if (step == 1) {
-            m_context.data.ClearFilters();
-            send(AT_IHFILTER_QUERY, TAG_PACKET_FILTER);
-        } else {
-            m_context.shell.UpdatePacketFilter(true);
-            m_filterSeq.Reset();
-        }
+        storeAndReread(step);
         break;
     case FilterWriteInSeries:
         if (step == 0) {
