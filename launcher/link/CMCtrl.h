@@ -139,6 +139,7 @@ private:
     void finishDisconnectOwn();
     void smsReread();
     void smsFinish();
+    void commitSms();
     bool buildSmsPdu(const SmsMessage& text, const QString& number);
     void simShow();
     void simRecheck();

@@ -232,11 +232,16 @@ void CCMCtrl::smsReread()
     ReadPhonebook();
 }
 
+void CCMCtrl::commitSms()
+{
+    m_context.data.smsState = CTerminalData::kCommitted;
+    m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
+}
+
 void CCMCtrl::smsFinish()
 {
     m_smsSeq.Reset();
-    m_context.data.smsState = CTerminalData::kCommitted;
-    m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
+    commitSms();
     m_context.shell.SmsClearNewMessage();
 }
 
@@ -253,8 +258,7 @@ void CCMCtrl::OnSmsResult(bool ok)
             send(AT_CMGL, TAG_SMS);
         } else if (ok && !m_smsFailed) {
             m_smsSeq.Reset();
-            m_context.data.smsState = CTerminalData::kCommitted;
-            m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
+            commitSms();
         } else {
             m_smsSeq.Reset();
             notice(kNoticeRead);
@@ -299,8 +303,7 @@ void CCMCtrl::OnSmsResult(bool ok)
         } else {
             m_smsSeq.Reset();
             if (ok) {
-                m_context.data.smsState = CTerminalData::kCommitted;
-                m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
+                commitSms();
                 m_context.shell.UpdateSms(false);
             } else {
                 notice(kNoticeRead);
