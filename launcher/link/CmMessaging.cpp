@@ -229,6 +229,7 @@ void CCMCtrl::smsReread()
     m_smsSeq.Next();
     m_context.data.ClearSms();
     send(AT_CMGL, TAG_SMS);
+    m_context.shell.ShowSmsIcon(false); // reading the list hides the new-message icon
     ReadPhonebook();
 }
 
@@ -256,6 +257,7 @@ void CCMCtrl::OnSmsResult(bool ok)
             m_smsFailed = !ok;
             m_smsSeq.Next();
             send(AT_CMGL, TAG_SMS);
+            m_context.shell.ShowSmsIcon(false);
         } else if (ok && !m_smsFailed) {
             m_smsSeq.Reset();
             commitSms();
