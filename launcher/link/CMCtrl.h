@@ -138,6 +138,7 @@ private:
     bool startConnect(int type, const ConnectParams& params);
     void finishDisconnectOwn();
     void smsReread();
+    void sendWithPlaceholder(AtId id, const QString& text);
     void smsFinish();
     void commitSms();
     bool buildSmsPdu(const SmsMessage& text, const QString& number);

@@ -159,8 +159,7 @@ bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, con
     m_smsStoreStatus = status;
     if (!isStorageIndex(replacesIndex)) {
         m_smsSeq.Next();
-        send(AT_CMGW, TAG_SMS, AtCommands::Cmgw(m_smsPduLength, status, m_smsPdu));
-        send(AT_BLANK_SHOT, TAG_SMS);
+        sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_smsPduLength, status, m_smsPdu));
     } else {
         send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(replacesIndex, 0));
     }
@@ -179,8 +178,7 @@ bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& 
     m_context.shell.SmsEnableActions(false);
     if (!isStorageIndex(replacesIndex)) {
         m_smsSeq.Next();
-        send(AT_CMGS, TAG_SMS, AtCommands::Cmgs(m_smsPduLength, m_smsPdu));
-        send(AT_BLANK_SHOT, TAG_SMS);
+        sendWithPlaceholder(AT_CMGS, AtCommands::Cmgs(m_smsPduLength, m_smsPdu));
     } else {
         send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(replacesIndex, 0));
     }
@@ -222,6 +220,14 @@ bool CCMCtrl::SetSca(const QString& number)
     m_smsSeq.Start(SmsSetSca);
     send(AT_CSCA, TAG_SMS, AtCommands::CscaSet(sent, international ? 145 : 129));
     return true;
+}
+
+// The module answers "AT+CMGS" and "AT+CMGW" twice; the placeholder takes the
+// second final result.
+void CCMCtrl::sendWithPlaceholder(AtId id, const QString& text)
+{
+    send(id, TAG_SMS, text);
+    send(AT_BLANK_SHOT, TAG_SMS);
 }
 
 void CCMCtrl::smsReread()
@@ -329,8 +335,7 @@ void CCMCtrl::OnSaveSmsResult(int step, bool ok)
         m_smsFailed = false;
         if (ok) {
             m_smsSeq.Next();
-            send(AT_CMGW, TAG_SMS, AtCommands::Cmgw(m_smsPduLength, 2, m_smsPdu));
-            send(AT_BLANK_SHOT, TAG_SMS);
+            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_smsPduLength, 2, m_smsPdu));
         } else {
             m_smsSeq.Reset();
             notice(kNoticeDelete);
@@ -367,8 +372,7 @@ void CCMCtrl::OnSendSmsResult(int step, bool ok)
         m_smsFailed = false;
         if (ok) {
             m_smsSeq.Next();
-            send(AT_CMGS, TAG_SMS, AtCommands::Cmgs(m_smsPduLength, m_smsPdu));
-            send(AT_BLANK_SHOT, TAG_SMS);
+            sendWithPlaceholder(AT_CMGS, AtCommands::Cmgs(m_smsPduLength, m_smsPdu));
         } else {
             m_smsSeq.Reset();
             notice(kNoticeDelete);
@@ -387,15 +391,13 @@ void CCMCtrl::OnSendSmsResult(int step, bool ok)
         if (!ok) {
             m_smsSeq.Next();
             m_smsSeq.Next();
-            send(AT_CMGW, TAG_SMS, AtCommands::Cmgw(m_smsPduLength, 3, m_smsPdu));
-            send(AT_BLANK_SHOT, TAG_SMS);
+            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_smsPduLength, 3, m_smsPdu));
         }
         break;
     case 3: // placeholder after a failed send: keep it as unsent
         if (!ok) {
             m_smsSeq.Next();
-            send(AT_CMGW, TAG_SMS, AtCommands::Cmgw(m_smsPduLength, 2, m_smsPdu));
-            send(AT_BLANK_SHOT, TAG_SMS);
+            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_smsPduLength, 2, m_smsPdu));
             notice(kNoticeSend);
         }
         break;

@@ -2,6 +2,7 @@
 #include "app/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
+#include "support/InitialSequence.h"
 #include "support/RecordingShell.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -17,26 +18,6 @@
 namespace {
 
 using SimFilter = CSimPacketFilters::Filter;
-
-const QList<QByteArray> kInitialPass = {
-    "AT+CGMM",
-    "AT_IHREAD=\"SYS\"",
-    "AT+CGSN",
-    "AT+CRSM=176,36614,0,0,0",
-    "AT_IBNOTIFY=\"+CGEV\",1",
-    "AT_IBNOTIFY=\"+CMTI\",1",
-    "AT+CGREG=1",
-    "AT+CGREG?",
-    "AT+CREG=1",
-    "AT+CREG?",
-    "AT_ISIG=1",
-    "AT_IHBEAM=1",
-    "AT_IHBEAM?",
-    "AT_IBNOTIFY=\"_IGPS\",1",
-    "AT_IBNOTIFY=\"_IHPACKET\",1",
-    "AT_IGPS?",
-    "AT_IHACA?",
-};
 
 SmsMessage gsmText(const QByteArray& text)
 {

@@ -1,6 +1,7 @@
 #include "app/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
+#include "support/InitialSequence.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedModule.h"
 #include "support/TestDirs.h"
@@ -10,26 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QList<QByteArray> kInitialPass = {
-    "AT+CGMM",
-    "AT_IHREAD=\"SYS\"",
-    "AT+CGSN",
-    "AT+CRSM=176,36614,0,0,0",
-    "AT_IBNOTIFY=\"+CGEV\",1",
-    "AT_IBNOTIFY=\"+CMTI\",1",
-    "AT+CGREG=1",
-    "AT+CGREG?",
-    "AT+CREG=1",
-    "AT+CREG?",
-    "AT_ISIG=1",
-    "AT_IHBEAM=1",
-    "AT_IHBEAM?",
-    "AT_IBNOTIFY=\"_IGPS\",1",
-    "AT_IBNOTIFY=\"_IHPACKET\",1",
-    "AT_IGPS?",
-    "AT_IHACA?",
-};
 
 // The CM controller against a module the test plays line by line.
 class CmSequencesTest : public ::testing::Test {
