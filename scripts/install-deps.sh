@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
   xvfb xauth
-  libsodium-dev
+  libsodium-dev libsecret-1-dev
+  gnome-keyring dbus-daemon
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -20,6 +20,7 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
     m_keyDir = options.keyDir.isEmpty()
                    ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher")
                    : options.keyDir;
+    m_secretService = options.secretService;
     m_maintenance = MaintenanceAccounts::Load(m_programDir);
     m_maintenance.ApplyTo(m_terminalData);
     m_linkSettings.programDir = m_programDir;

@@ -19,6 +19,7 @@ struct LauncherOptions {
     QString programDir; // empty: the executable's directory
     QString workingDir; // empty: the process's current directory
     QString keyDir;     // empty: the user's configuration folder (the saved-login key)
+    bool secretService = true; // keep that key in the desktop's Secret Service where one runs
     quint16 cmPort = LinkSettings::kDefaultCmPort;
     quint16 ibPort = LinkSettings::kDefaultIbPort;
 };
@@ -46,6 +47,7 @@ public:
     LinkSettings linkSettings() const { return m_linkSettings; }
     const QString& workingDir() const { return m_workingDir; }
     const QString& keyDir() const { return m_keyDir; }
+    bool secretService() const { return m_secretService; }
     const MaintenanceAccounts& maintenanceAccounts() const { return m_maintenance; }
 
     bool cmLinkUp = false;
@@ -89,6 +91,7 @@ private:
     QString m_programDir;
     QString m_workingDir;
     QString m_keyDir;
+    bool m_secretService = true;
     MaintenanceAccounts m_maintenance;
     LinkSettings m_linkSettings;
     CEventLog m_eventLog;

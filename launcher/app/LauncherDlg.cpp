@@ -123,10 +123,15 @@ bool CLauncherDlg::IsLoggedIn() const
     return m_logout->isEnabled();
 }
 
+CSavedLogin::KeyPlaces CLauncherDlg::savedLoginKeyPlaces() const
+{
+    return m_app.secretService() ? CSavedLogin::KeyPlaces::SecretServiceFirst : CSavedLogin::KeyPlaces::KeyFileOnly;
+}
+
 void CLauncherDlg::loadSavedLogin()
 {
     CSavedLogin::Credentials saved;
-    if (CSavedLogin(m_app.workingDir(), m_app.keyDir()).Load(saved)) {
+    if (CSavedLogin(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces()).Load(saved)) {
         loginPage()->userNameEdit()->setText(saved.name);
         loginPage()->passwordEdit()->setText(saved.password);
         loginPage()->saveCheck()->setChecked(true);
@@ -145,7 +150,7 @@ void CLauncherDlg::Login()
         PostNotice(m_app.ibLinkUp && m_app.terminalData().status.ready ? 999 : 998);
         return;
     }
-    const CSavedLogin saved(m_app.workingDir(), m_app.keyDir());
+    const CSavedLogin saved(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces());
     if (page->saveCheck()->isChecked())
         saved.Save({name, code});
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LauncherShell.h"
+#include "app/SavedLogin.h"
 #include "link/LinkContext.h"
 
 #include <QWidget>
@@ -165,6 +166,7 @@ private:
     // the wait box is up; false when the operator cancels.
     bool closeOwnConnectionFirst();
     void loadSavedLogin();
+    CSavedLogin::KeyPlaces savedLoginKeyPlaces() const;
     void setBitmap(QLabel* label, int bitmapId);
 
     CLauncherApp& m_app;

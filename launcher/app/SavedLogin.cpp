@@ -1,15 +1,15 @@
 #include "SavedLogin.h"
 
+#include "app/LoginKeyStore.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <sodium.h>
 
 namespace {
 const QString kAlphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ,.-");
 // A fixed permutation of the alphabet: character i is written as kWriteTable[i].
 const QString kWriteTable = QStringLiteral("q7M.Zc2 xK-oE5wAlR9u,FjY0tbPhN3gLXDvnW8sG1dOiHJeB4rkVfTyIz6mSpUaQC");
-constexpr const char* kKeyFile = "krol.key";
 
 QString mapThrough(const QString& text, const QString& from, const QString& to)
 {
@@ -30,10 +30,15 @@ bool sodiumReady()
 }
 } // namespace
 
-CSavedLogin::CSavedLogin(QString directory, QString keyDirectory)
-    : m_directory(std::move(directory)), m_keyDirectory(std::move(keyDirectory))
+CSavedLogin::CSavedLogin(QString directory, QString keyDirectory, KeyPlaces places)
+    : m_directory(std::move(directory))
 {
+    if (places == KeyPlaces::SecretServiceFirst)
+        m_keyStores.push_back(std::make_unique<CSecretServiceKeyStore>());
+    m_keyStores.push_back(std::make_unique<CKeyFileStore>(std::move(keyDirectory)));
 }
+
+CSavedLogin::~CSavedLogin() = default;
 
 QString CSavedLogin::filePath() const
 {
@@ -50,33 +55,31 @@ QString CSavedLogin::Restore(const QString& stored)
     return mapThrough(stored, kWriteTable, kAlphabet);
 }
 
-bool CSavedLogin::key(QByteArray& out, bool create) const
+// The key of the first usable place; a fresh one is made where none is kept.
+static bool sealingKey(const std::vector<std::unique_ptr<ILoginKeyStore>>& stores, QByteArray& key)
 {
-    QFile file(QDir(m_keyDirectory).filePath(QLatin1String(kKeyFile)));
-    if (file.open(QIODevice::ReadOnly)) {
-        out = file.read(crypto_secretbox_KEYBYTES + 1);
-        return out.size() == crypto_secretbox_KEYBYTES;
+    for (const auto& store : stores) {
+        if (!store->Available())
+            continue;
+        if (store->Read(key)) {
+            if (key.size() == crypto_secretbox_KEYBYTES)
+                return true;
+            continue; // damaged: never overwritten, it may still open an older file
+        }
+        QByteArray fresh(crypto_secretbox_KEYBYTES, '\0');
+        randombytes_buf(fresh.data(), static_cast<size_t>(fresh.size()));
+        if (store->Write(fresh)) {
+            key = fresh;
+            return true;
+        }
     }
-    if (!create || !QDir().mkpath(m_keyDirectory))
-        return false;
-    QByteArray fresh(crypto_secretbox_KEYBYTES, '\0');
-    randombytes_buf(fresh.data(), static_cast<size_t>(fresh.size()));
-    QSaveFile writer(file.fileName());
-    if (!writer.open(QIODevice::WriteOnly))
-        return false;
-    writer.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    writer.write(fresh);
-    if (!writer.commit())
-        return false;
-    QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out = fresh;
-    return true;
+    return false;
 }
 
 QString CSavedLogin::seal(const QString& password) const
 {
     QByteArray k;
-    if (!sodiumReady() || !key(k, true))
+    if (!sodiumReady() || !sealingKey(m_keyStores, k))
         return {};
     const QByteArray plain = password.toUtf8();
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
@@ -91,8 +94,7 @@ QString CSavedLogin::seal(const QString& password) const
 
 bool CSavedLogin::open(const QString& sealedText, QString& password) const
 {
-    QByteArray k;
-    if (!sodiumReady() || !key(k, false))
+    if (!sodiumReady())
         return false;
     const auto decoded = QByteArray::fromBase64Encoding(sealedText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -103,15 +105,23 @@ bool CSavedLogin::open(const QString& sealedText, QString& password) const
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     const qsizetype cipherLength = sealed.size() - crypto_secretbox_NONCEBYTES;
     QByteArray plain(cipherLength - crypto_secretbox_MACBYTES, '\0');
-    const bool ok = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                               nonce + crypto_secretbox_NONCEBYTES,
-                                               static_cast<unsigned long long>(cipherLength), nonce,
-                                               reinterpret_cast<const unsigned char*>(k.constData())) == 0;
-    sodium_memzero(k.data(), static_cast<size_t>(k.size()));
-    if (!ok)
-        return false;
-    password = QString::fromUtf8(plain);
-    return true;
+    // The password was sealed with the key of whichever place kept one then.
+    for (const auto& store : m_keyStores) {
+        QByteArray k;
+        if (!store->Available() || !store->Read(k) || k.size() != crypto_secretbox_KEYBYTES)
+            continue;
+        const bool ok = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                                   nonce + crypto_secretbox_NONCEBYTES,
+                                                   static_cast<unsigned long long>(cipherLength), nonce,
+                                                   reinterpret_cast<const unsigned char*>(k.constData())) == 0;
+        sodium_memzero(k.data(), static_cast<size_t>(k.size()));
+        if (ok) {
+            password = QString::fromUtf8(plain);
+            sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CSavedLogin::Load(Credentials& out) const

@@ -2,20 +2,27 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+#include <vector>
+
+class ILoginKeyStore;
 
 // "KROL.ini": the remembered user name and password. The name is stored
 // through a fixed substitution of its 66-character alphabet; the password is
-// sealed with a key that belongs to this user account (a key file readable by
-// the user alone), so the file is useless to anyone else and a tampered or
-// foreign file loads as nothing.
+// sealed with a key that belongs to this user account (kept by the desktop's
+// Secret Service where one runs, else in a key file readable by the user
+// alone), so the file is useless to anyone else and a tampered or foreign file
+// loads as nothing.
 class CSavedLogin final {
 public:
     static constexpr const char* kFileName = "KROL.ini";
     static constexpr int kMaxLine = 127;
 
+    enum class KeyPlaces { KeyFileOnly, SecretServiceFirst };
     // directory: where KROL.ini lives (the working directory); keyDirectory:
     // the user's configuration folder that holds the key file.
-    CSavedLogin(QString directory, QString keyDirectory);
+    CSavedLogin(QString directory, QString keyDirectory, KeyPlaces places = KeyPlaces::KeyFileOnly);
+    ~CSavedLogin();
 
     struct Credentials {
         QString name;
@@ -35,10 +42,11 @@ public:
     static QString Restore(const QString& stored);
 
 private:
-    bool key(QByteArray& out, bool create) const;
     QString seal(const QString& password) const;
     bool open(const QString& sealed, QString& password) const;
 
     QString m_directory;
-    QString m_keyDirectory;
+    // In the order they are tried; a password is sealed with the first
+    // place that keeps a key.
+    std::vector<std::unique_ptr<ILoginKeyStore>> m_keyStores;
 };

@@ -37,6 +37,7 @@ protected:
         launcher.programDir = dir.path();
         launcher.workingDir = dir.path();
         launcher.keyDir = keys.path();
+        launcher.secretService = false; // never the developer's own keyring
         launcher.cmPort = sim.cm().port();
         launcher.ibPort = sim.ib().port();
         return launcher;

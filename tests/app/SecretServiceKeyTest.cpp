@@ -1,0 +1,64 @@
+// Runs under tests/support/with-keyring.sh: a private session bus with an
+// unlocked GNOME Keyring of its own.
+#include "app/LoginKeyStore.h"
+#include "app/SavedLogin.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr auto kSecretServiceFirst = CSavedLogin::KeyPlaces::SecretServiceFirst;
+
+class SecretServiceKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(keyring.Available()) << "no Secret Service on this bus";
+        keyring.Clear();
+    }
+    void TearDown() override { keyring.Clear(); }
+
+    QString keyFile() const { return keys.filePath(QStringLiteral("krol.key")); }
+
+    CSecretServiceKeyStore keyring;
+    QTemporaryDir work;
+    QTemporaryDir keys;
+};
+} // namespace
+
+TEST_F(SecretServiceKeyTest, KeyIsKeptInTheKeyringAndNoKeyFileIsWritten)
+{
+    ASSERT_TRUE(CSavedLogin(work.path(), keys.path(), kSecretServiceFirst).Save({"CAPTAIN", "1234"}));
+    EXPECT_FALSE(QFile::exists(keyFile()));
+    QByteArray key;
+    ASSERT_TRUE(keyring.Read(key));
+    EXPECT_EQ(key.size(), 32);
+
+    CSavedLogin::Credentials loaded;
+    ASSERT_TRUE(CSavedLogin(work.path(), keys.path(), kSecretServiceFirst).Load(loaded));
+    EXPECT_EQ(loaded.name, QStringLiteral("CAPTAIN"));
+    EXPECT_EQ(loaded.password, QStringLiteral("1234"));
+
+    // The key file alone cannot open it.
+    EXPECT_FALSE(CSavedLogin(work.path(), keys.path()).Load(loaded));
+}
+
+TEST_F(SecretServiceKeyTest, FileSealedWithTheKeyFileStillOpensOnceAKeyringRuns)
+{
+    ASSERT_TRUE(CSavedLogin(work.path(), keys.path()).Save({"CHIEF", "0042"}));
+    ASSERT_TRUE(QFile::exists(keyFile()));
+    CSavedLogin::Credentials loaded;
+    ASSERT_TRUE(CSavedLogin(work.path(), keys.path(), kSecretServiceFirst).Load(loaded));
+    EXPECT_EQ(loaded.password, QStringLiteral("0042"));
+}
+
+TEST_F(SecretServiceKeyTest, ForgottenKeyringKeyLoadsAsEmptyFields)
+{
+    ASSERT_TRUE(CSavedLogin(work.path(), keys.path(), kSecretServiceFirst).Save({"CAPTAIN", "1234"}));
+    ASSERT_TRUE(keyring.Clear());
+    CSavedLogin::Credentials loaded{QStringLiteral("x"), QStringLiteral("y")};
+    EXPECT_FALSE(CSavedLogin(work.path(), keys.path(), kSecretServiceFirst).Load(loaded));
+    EXPECT_TRUE(loaded.name.isEmpty());
+    EXPECT_TRUE(loaded.password.isEmpty());
+}
