@@ -2,8 +2,15 @@
 // unlocked GNOME Keyring of its own.
 #include "app/LoginKeyStore.h"
 #include "app/SavedLogin.h"
+#include "app/LoginPage.h"
+#include "support/LauncherUnderTest.h"
+#include "support/Wait.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -61,4 +68,44 @@ TEST_F(SecretServiceKeyTest, ForgottenKeyringKeyLoadsAsEmptyFields)
     EXPECT_FALSE(CSavedLogin(work.path(), keys.path(), kSecretServiceFirst).Load(loaded));
     EXPECT_TRUE(loaded.name.isEmpty());
     EXPECT_TRUE(loaded.password.isEmpty());
+}
+
+// The operator's view: log in with "Save username and password." ticked,
+// start again, and the fields are filled in from the keyring's key.
+class SecretServiceLoginTest : public ::testing::Test, protected CLauncherUnderTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(keyring.Available());
+        keyring.Clear();
+        useSecretService = true;
+        startSimAndLauncher();
+        ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp && app->terminalData().userTableReceived; }));
+        sim.board().broadcastStatus(); // the terminal reports ready
+        ASSERT_TRUE(waitUntil([&] { return app->terminalData().status.ready; }));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        keyring.Clear();
+    }
+    CSecretServiceKeyStore keyring;
+};
+
+TEST_F(SecretServiceLoginTest, RememberedLoginSurvivesARestart)
+{
+    CLoginPage* page = dlg->loginPage();
+    page->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
+    page->passwordEdit()->setText(QStringLiteral("1234"));
+    page->saveCheck()->setChecked(true);
+    QTest::mouseClick(page->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(dlg->IsLoggedIn());
+    EXPECT_FALSE(QFile::exists(keys.filePath(QStringLiteral("krol.key"))));
+    QByteArray key;
+    EXPECT_TRUE(keyring.Read(key));
+
+    startLauncher();
+    EXPECT_EQ(dlg->loginPage()->userNameEdit()->text(), QStringLiteral("CAPTAIN"));
+    EXPECT_EQ(dlg->loginPage()->passwordEdit()->text(), QStringLiteral("1234"));
+    EXPECT_TRUE(dlg->loginPage()->saveCheck()->isChecked());
 }

@@ -37,12 +37,13 @@ protected:
         launcher.programDir = dir.path();
         launcher.workingDir = dir.path();
         launcher.keyDir = keys.path();
-        launcher.secretService = false; // never the developer's own keyring
+        launcher.secretService = useSecretService; // never the developer's own keyring by default
         launcher.cmPort = sim.cm().port();
         launcher.ibPort = sim.ib().port();
         return launcher;
     }
 
+    bool useSecretService = false;
     CTestProgramDir dir;
     QTemporaryDir keys;
     CSatSim sim;
