@@ -1,5 +1,9 @@
 #include "SatSim.h"
 
+#include "SimBoardRecords.h"
+
+#include <random>
+
 namespace {
 const QString kHelp = QStringLiteral(
     "commands:\n"
@@ -23,7 +27,16 @@ const QString kHelp = QStringLiteral(
     "  board scenario FILE          load a scenario (JSON) over the board's model\n"
     "  board refuse N [RESULT [EXTRA]] | board accept N|all | board echo silent [COUNT] | board echo answer\n"
     "  board sets                   the set commands the board applied so far\n"
-    "  status | help | quit");
+    "  board reboot during TYPE N [rest]  the reboot event cuts the next answer to \"1,TYPE\" after N records\n"
+    "  status | help | quit\n"
+    "faults:\n"
+    "  hangup cm|ib at COMMAND [NTH]          hang up when the NTH (1) COMMAND arrives, unanswered; COMMAND is\n"
+    "                                         a prefix on cm (AT+CMGS), a tunnel command on ib (1,9), * any line\n"
+    "  hangup cm|ib after COMMAND BYTES [NTH] answer it with at most BYTES bytes, then hang up\n"
+    "  stall cm|ib | resume cm|ib             stop answering (and sending anything) / answer again\n"
+    "  inject cm|ib TEXT                      raw bytes, with \\r \\n \\t \\0 \\\\ \\xHH escapes\n"
+    "  noise cm|ib COUNT [SEED]               COUNT random bytes\n"
+    "  flood cm|ib COUNT                      COUNT unasked reports at once");
 }
 
 CSatSim::CSatSim(QObject* parent)
@@ -48,6 +61,80 @@ void CSatSim::attachLog(CSimChannelServer& channel)
         if (m_log)
             m_log(name + QStringLiteral(" < ") + QString::fromLatin1(line));
     });
+    connect(&channel, &CSimChannelServer::lineIgnored, this, [this, name](const QByteArray& line) {
+        if (m_log)
+            m_log(name + QStringLiteral(" < ") + QString::fromLatin1(line) + QStringLiteral(" (not answered)"));
+    });
+    connect(&channel, &CSimChannelServer::hungUp, this, [this, name] {
+        if (m_log)
+            m_log(name + QStringLiteral(" hangs up"));
+    });
+}
+
+void CSatSim::flood(CSimChannelServer& channel, int count)
+{
+    if (&channel == &m_cm) {
+        static constexpr int kKinds[] = {CSimCommModule::SignalReport, CSimCommModule::BeamReport,
+                                         CSimCommModule::GpsReport};
+        for (int i = 0; i < count; ++i)
+            commModule().sendReports(kKinds[i % 3]);
+        return;
+    }
+    const QList<QByteArray> parts = SimBoardRecords::mesData(m_board.model());
+    for (int i = 0; i < count && !parts.isEmpty(); ++i)
+        m_board.broadcastReport(parts[i % parts.size()]);
+}
+
+QByteArray CSatSim::RandomBytes(int count, quint32 seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray bytes(qMax(0, count), '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(byte(random));
+    return bytes;
+}
+
+QByteArray CSatSim::Unescape(const QString& text)
+{
+    const QByteArray in = text.toLatin1();
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\' || i + 1 == in.size()) {
+            out += in[i];
+            continue;
+        }
+        const char c = in[++i];
+        switch (c) {
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '0':
+            out += '\0';
+            break;
+        case 'x': {
+            bool ok = false;
+            const int value = in.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok && i + 2 < in.size()) {
+                out += static_cast<char>(value);
+                i += 2;
+            } else {
+                out += "\\x";
+            }
+            break;
+        }
+        default:
+            out += c;
+            break;
+        }
+    }
+    return out;
 }
 
 bool CSatSim::start(const Options& options, QString* error)
@@ -99,6 +186,9 @@ QString CSatSim::control(const QString& command)
         return controlBoard(words, command);
     if (verb == QLatin1String("modem"))
         return m_modem.module().control(words.mid(1));
+    if (verb == QLatin1String("hangup") || verb == QLatin1String("stall") || verb == QLatin1String("resume") ||
+        verb == QLatin1String("inject") || verb == QLatin1String("noise") || verb == QLatin1String("flood"))
+        return controlFault(words, command);
     if (verb == QLatin1String("status"))
         return QStringLiteral("CM port %1, %2 client(s); IB port %3, %4 client(s)")
             .arg(m_cm.port())
@@ -108,6 +198,68 @@ QString CSatSim::control(const QString& command)
     if (verb == QLatin1String("help"))
         return kHelp;
     return QStringLiteral("unknown command: %1 (try help)").arg(command.trimmed());
+}
+
+QString CSatSim::controlFault(const QStringList& words, const QString& command)
+{
+    const QString verb = words[0].toLower();
+    const QString target = words.value(1).toLower();
+    CSimChannelServer* channel = channelNamed(target);
+    if (!channel)
+        return QStringLiteral("usage: %1 cm|ib ... (try help)").arg(verb);
+    bool ok = true;
+    if (verb == QLatin1String("stall") || verb == QLatin1String("resume")) {
+        channel->setStalled(verb == QLatin1String("stall"));
+        return QStringLiteral("%1 %2").arg(target, channel->isStalled() ? QStringLiteral("stalled")
+                                                                        : QStringLiteral("answers again"));
+    }
+    if (verb == QLatin1String("inject") && words.size() >= 3) {
+        // The text keeps its own spacing: everything after the channel name.
+        const QString trimmed = command.trimmed();
+        const qsizetype start = trimmed.indexOf(words[1], words[0].size()) + words[1].size() + 1;
+        const QByteArray bytes = Unescape(trimmed.mid(start));
+        channel->inject(bytes);
+        return QStringLiteral("%1 byte(s) to %2").arg(bytes.size()).arg(target);
+    }
+    if (verb == QLatin1String("noise") && (words.size() == 3 || words.size() == 4)) {
+        const int count = words[2].toInt(&ok);
+        const quint32 seed = ok && words.size() == 4 ? words[3].toUInt(&ok) : 1;
+        if (!ok || count < 0)
+            return QStringLiteral("usage: noise cm|ib COUNT [SEED]");
+        channel->inject(RandomBytes(count, seed));
+        return QStringLiteral("%1 random byte(s) to %2").arg(count).arg(target);
+    }
+    if (verb == QLatin1String("flood") && words.size() == 3) {
+        const int count = words[2].toInt(&ok);
+        if (!ok || count < 0)
+            return QStringLiteral("usage: flood cm|ib COUNT");
+        flood(*channel, count);
+        return QStringLiteral("%1 report(s) to %2").arg(count).arg(target);
+    }
+    const QString how = words.value(2).toLower();
+    if (verb == QLatin1String("hangup") && words.size() >= 4 &&
+        (how == QLatin1String("at") || how == QLatin1String("after"))) {
+        const bool after = how == QLatin1String("after");
+        const int replyBytes = after ? words.value(4).toInt(&ok) : -1;
+        const int nthAt = after ? 5 : 4;
+        const int nth = ok && words.size() > nthAt ? words[nthAt].toInt(&ok) : 1;
+        if (!ok || nth < 1 || replyBytes < -1 || words.size() > nthAt + 1 || (after && words.size() < 5))
+            return QStringLiteral("usage: hangup cm|ib at COMMAND [NTH] | hangup cm|ib after COMMAND BYTES [NTH]");
+        const QByteArray pattern = words[3].toLatin1();
+        if (pattern == "*")
+            channel->hangUpAt([](const QByteArray&) { return true; }, nth, replyBytes);
+        else if (channel == &m_cm)
+            m_modem.hangUpAt(pattern, nth, replyBytes);
+        else
+            m_board.hangUpAt(pattern, nth, replyBytes);
+        return after ? QStringLiteral("%1 hangs up after %2 byte(s) of the answer to %3 #%4")
+                           .arg(target)
+                           .arg(replyBytes)
+                           .arg(words[3])
+                           .arg(nth)
+                     : QStringLiteral("%1 hangs up at %2 #%3").arg(target, words[3]).arg(nth);
+    }
+    return QStringLiteral("usage: %1 cm|ib ... (try help)").arg(verb);
 }
 
 QString CSatSim::controlReply(const QStringList& words, const QString& command)

@@ -30,6 +30,16 @@ public:
     CSimInterfaceBoard& board() { return m_board; }
     void setTrafficLog(TrafficLog log) { m_log = std::move(log); }
 
+    // ---- fault injection (hang-ups and stalls: see the channels) ------------------
+    // count unasked reports at once: on the CM channel the module's signal,
+    // beam and position reports in turn (to the PCs that switched them on), on
+    // the IB channel the parts of the board's status record to every PC.
+    void flood(CSimChannelServer& channel, int count);
+    // count random bytes from seed, line ends and zero bytes among them.
+    static QByteArray RandomBytes(int count, quint32 seed);
+    // Console text with C escapes (\r \n \t \0 \\ \xHH) as bytes.
+    static QByteArray Unescape(const QString& text);
+
     // Console commands ("close cm", "reply AT+CGMI ERROR", "split cm 3", ...).
     // Returns the answer to print.
     QString control(const QString& command);
@@ -40,6 +50,7 @@ private:
     QString controlReply(const QStringList& words, const QString& command);
     QString controlShaping(const QStringList& words);
     QString controlBoard(const QStringList& words, const QString& command);
+    QString controlFault(const QStringList& words, const QString& command);
 
     CSimChannelServer m_cm;
     CSimChannelServer m_ib;

@@ -65,15 +65,51 @@ CSimChannelServer::Client* CSimChannelServer::find(QTcpSocket* socket)
 
 void CSimChannelServer::send(QTcpSocket* client, const QByteArray& bytes)
 {
-    if (Client* c = find(client); c && c->socket && c->socket->state() == QAbstractSocket::ConnectedState)
-        c->shaper->write(bytes);
+    if (Client* c = find(client))
+        deliver(*c, bytes);
 }
 
 void CSimChannelServer::sendToClients(const QByteArray& bytes)
 {
     for (Client& c : m_clients)
-        if (c.socket && c.socket->state() == QAbstractSocket::ConnectedState)
+        deliver(c, bytes);
+}
+
+void CSimChannelServer::deliver(Client& c, const QByteArray& bytes)
+{
+    if (m_stalled || c.closing || !c.socket || c.socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (c.outputBudget < 0) {
+        c.shaper->write(bytes);
+        return;
+    }
+    const QByteArray allowed = bytes.left(c.outputBudget);
+    c.outputBudget -= allowed.size();
+    if (!allowed.isEmpty())
+        c.shaper->write(allowed);
+}
+
+void CSimChannelServer::inject(const QByteArray& bytes)
+{
+    for (Client& c : m_clients)
+        if (!c.closing && c.socket && c.socket->state() == QAbstractSocket::ConnectedState)
             c.shaper->write(bytes);
+}
+
+void CSimChannelServer::hangUpAt(LineMatch match, int nth, int replyBytes)
+{
+    m_hangUp = HangUp{std::move(match), qMax(1, nth), replyBytes};
+}
+
+void CSimChannelServer::hangUp(QTcpSocket* socket)
+{
+    Client* c = find(socket);
+    if (!c || c->closing)
+        return;
+    c->closing = true;
+    c->shaper->flush(); // what was let out goes before the close
+    emit hungUp();
+    socket->disconnectFromHost(); // may remove the client at once
 }
 
 void CSimChannelServer::setShaping(const Shaping& shaping)
@@ -128,7 +164,8 @@ void CSimChannelServer::onReadyRead(QTcpSocket* socket)
         client->partial.remove(0, end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        emit lineReceived(socket, line);
+        if (!takeLine(socket, line))
+            return;
         client = find(socket); // a handler may have closed the connection
         if (!client)
             return;
@@ -136,6 +173,32 @@ void CSimChannelServer::onReadyRead(QTcpSocket* socket)
     if (client->partial.size() > kMaxLine) {
         const QByteArray overlong = client->partial;
         client->partial.clear();
-        emit lineReceived(socket, overlong);
+        takeLine(socket, overlong);
     }
+}
+
+bool CSimChannelServer::takeLine(QTcpSocket* socket, const QByteArray& line)
+{
+    Client* client = find(socket);
+    if (!client || client->closing)
+        return false;
+    if (m_stalled) {
+        emit lineIgnored(line);
+        return true;
+    }
+    if (!m_hangUp || !m_hangUp->match(line) || --m_hangUp->remaining > 0) {
+        emit lineReceived(socket, line);
+        return true;
+    }
+    const int replyBytes = m_hangUp->replyBytes;
+    m_hangUp.reset();
+    if (replyBytes < 0) {
+        client->outputBudget = 0;
+        emit lineIgnored(line);
+    } else {
+        client->outputBudget = replyBytes;
+        emit lineReceived(socket, line);
+    }
+    hangUp(socket);
+    return false;
 }

@@ -10,6 +10,9 @@
 
 #include <QTcpSocket>
 
+#include <functional>
+#include <optional>
+
 class QTcpServer;
 
 // One of the terminal's TCP services: listens, accepts the PC's connections,
@@ -45,20 +48,50 @@ public:
     // How replies meet TCP, for every connection, present and future.
     void setShaping(const Shaping& shaping);
 
+    // ---- fault injection ----------------------------------------------------
+    using LineMatch = std::function<bool(const QByteArray& line)>;
+    // The terminal hangs up when the nth line that matches arrives (counted
+    // from now, over all connections): with replyBytes < 0 before answering
+    // it, otherwise after at most replyBytes bytes of its answer. Once.
+    void hangUpAt(LineMatch match, int nth = 1, int replyBytes = -1);
+    bool hangUpArmed() const { return m_hangUp.has_value(); }
+    // A stalled terminal takes what arrives and answers nothing: lines are
+    // dropped unanswered and nothing is sent, asked or unasked, until resumed.
+    void setStalled(bool stalled) { m_stalled = stalled; }
+    bool isStalled() const { return m_stalled; }
+    // Raw bytes to every connection, exactly as given, stalled or not.
+    void inject(const QByteArray& bytes);
+
 signals:
     void clientConnected(QTcpSocket* client);
     void clientDisconnected();
     void lineReceived(QTcpSocket* client, const QByteArray& line);
+    // A line that got no answer: the terminal was stalled or hung up on it.
+    void lineIgnored(const QByteArray& line);
+    // The terminal hung up on a connection (hangUpAt).
+    void hungUp();
 
 private:
     struct Client {
         QPointer<QTcpSocket> socket;
         CSimWriteShaper* shaper = nullptr;
         QByteArray partial;
+        // Bytes that may still go out before a hang-up; < 0 no limit.
+        qsizetype outputBudget = -1;
+        bool closing = false;
+    };
+    struct HangUp {
+        LineMatch match;
+        int remaining;
+        int replyBytes;
     };
 
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    // Hands one received line on; false when the connection is being hung up.
+    bool takeLine(QTcpSocket* socket, const QByteArray& line);
+    void hangUp(QTcpSocket* socket);
+    void deliver(Client& client, const QByteArray& bytes);
     Client* find(QTcpSocket* socket);
     void applyShaping(CSimWriteShaper& shaper) const;
 
@@ -67,4 +100,6 @@ private:
     QTcpServer* m_server;
     QList<Client> m_clients;
     Shaping m_shaping;
+    std::optional<HangUp> m_hangUp;
+    bool m_stalled = false;
 };

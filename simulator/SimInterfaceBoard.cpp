@@ -58,6 +58,38 @@ void CSimInterfaceBoard::announceReboot()
     broadcastReport(SimBoardRecords::rebootEvent());
 }
 
+void CSimInterfaceBoard::rebootDuringTransfer(int recordType, int afterRecords, bool restFollows)
+{
+    m_rebootDuring = RebootDuring{recordType, qMax(0, afterRecords), restFollows};
+}
+
+std::optional<CSimInterfaceBoard::Command> CSimInterfaceBoard::ParseCommand(const QByteArray& line)
+{
+    const QByteArray trimmed = line.trimmed();
+    if (!trimmed.startsWith(kCommandName))
+        return std::nullopt;
+    QByteArray body = trimmed.mid(kCommandName.size());
+    if (body.startsWith('"') && body.endsWith('"') && body.size() >= 2)
+        body = body.mid(1, body.size() - 2);
+    const qsizetype comma = body.indexOf(',');
+    return Command{comma < 0 ? body : body.left(comma), comma < 0 ? QByteArray() : body.mid(comma + 1)};
+}
+
+bool CSimInterfaceBoard::Names(const QByteArray& pattern, const QByteArray& text)
+{
+    return text == pattern || (text.startsWith(pattern) && text.at(pattern.size()) == ',');
+}
+
+void CSimInterfaceBoard::hangUpAt(const QByteArray& commandPattern, int nth, int replyBytes)
+{
+    m_channel.hangUpAt(
+        [commandPattern](const QByteArray& line) {
+            const auto command = ParseCommand(line);
+            return command && Names(commandPattern, command->text);
+        },
+        nth, replyBytes);
+}
+
 void CSimInterfaceBoard::setTunnelResult(const QByteArray& commandPrefix, const QByteArray& result)
 {
     m_scripts.removeIf([&](const Script& s) { return s.prefix == commandPrefix; });
@@ -90,18 +122,14 @@ void CSimInterfaceBoard::broadcastReport(const QByteArray& params, bool quoted)
 
 void CSimInterfaceBoard::onLine(QTcpSocket* client, const QByteArray& line)
 {
-    const QByteArray trimmed = line.trimmed();
-    if (trimmed.isEmpty())
+    if (line.trimmed().isEmpty())
         return;
-    if (!trimmed.startsWith(kCommandName)) {
+    const std::optional<Command> parsed = ParseCommand(line);
+    if (!parsed) {
         m_channel.send(client, CSimModem::Frame({"ERROR"}));
         return;
     }
-    QByteArray body = trimmed.mid(kCommandName.size());
-    if (body.startsWith('"') && body.endsWith('"') && body.size() >= 2)
-        body = body.mid(1, body.size() - 2);
-    const qsizetype comma = body.indexOf(',');
-    Command command{comma < 0 ? body : body.left(comma), comma < 0 ? QByteArray() : body.mid(comma + 1)};
+    const Command command = *parsed;
     m_received.append(command);
 
     QByteArray result = "OK";
@@ -156,8 +184,17 @@ void CSimInterfaceBoard::answerCommand(QTcpSocket* client, const Command& comman
     } else if (number == 1) {
         const QList<QByteArray> records = SimBoardRecords::answerRequest(m_model, command.text);
         if (!records.isEmpty()) {
-            for (const QByteArray& record : records)
-                sendReport(client, command.key, record);
+            const int type = command.text.split(',').value(1).toInt();
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                if (m_rebootDuring && m_rebootDuring->recordType == type && m_rebootDuring->afterRecords == i) {
+                    const bool restFollows = m_rebootDuring->restFollows;
+                    m_rebootDuring.reset();
+                    announceReboot();
+                    if (!restFollows)
+                        return;
+                }
+                sendReport(client, command.key, records[i]);
+            }
             return;
         }
         result = kRefusal;
@@ -189,6 +226,8 @@ QString CSimInterfaceBoard::control(const QStringList& words)
                        "board tick [SECONDS]            move the status on (default: one interval) and send it\n"
                        "board interval MS               send the status every MS milliseconds (0: never)\n"
                        "board reboot                    send the reboot event to every PC\n"
+                       "board reboot during TYPE N [rest]  the next answer to \"1,TYPE\" is cut by the reboot\n"
+                       "                                event after N records (with rest: the others follow it)\n"
                        "board heading DEGREES           steer the ship to 0..359\n"
                        "board txalarm N                 raise the TX alarm N (0 clears it)\n"
                        "board scenario FILE             load a scenario (JSON) over the model");
@@ -267,6 +306,21 @@ QString CSimInterfaceBoard::controlModel(const QStringList& words)
     if (what == QLatin1String("reboot") && words.size() == 2) {
         announceReboot();
         return QStringLiteral("reboot event sent");
+    }
+    if (what == QLatin1String("reboot") && words.value(2).toLower() == QLatin1String("during") &&
+        (words.size() == 5 || (words.size() == 6 && words[5].toLower() == QLatin1String("rest")))) {
+        bool typeOk = false;
+        bool afterOk = false;
+        const int type = words[3].toInt(&typeOk);
+        const int after = words[4].toInt(&afterOk);
+        if (!typeOk || !afterOk || after < 0)
+            return {};
+        const bool rest = words.size() == 6;
+        rebootDuringTransfer(type, after, rest);
+        return QStringLiteral("reboot event after %1 record(s) of the next \"1,%2\" answer%3")
+            .arg(after)
+            .arg(type)
+            .arg(rest ? QStringLiteral(", the rest following") : QString());
     }
     if (what == QLatin1String("heading") && words.size() == 3) {
         if (!m_model.setHeading(value))

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
 
 class CSimChannelServer;
 class QTcpSocket;
@@ -66,6 +67,22 @@ class CSimInterfaceBoard final : public QObject {
     void broadcastStatus();
     // The class-13 event to every PC: the terminal is about to reboot.
     void announceReboot();
+    // The reboot event interrupts the next answer to a request for
+    // recordType ("1,<type>..."): it goes out after afterRecords of its
+    // records, and the rest of the answer follows it only when restFollows.
+    // Once.
+    void rebootDuringTransfer(int recordType, int afterRecords, bool restFollows);
+
+    // The tunnel command a line of the PC carries: the key and the text
+    // ("1,9" from AT_IHIBINFO="<key>,1,9"); nothing for any other line.
+    static std::optional<Command> ParseCommand(const QByteArray& line);
+    // Whether pattern names the command text: the same text, or the text
+    // with more fields ("1,14" names "1,14,3", not "1,1").
+    static bool Names(const QByteArray& pattern, const QByteArray& text);
+    // The board hangs up when the nth tunnel command named by pattern
+    // arrives: before answering it, or after replyBytes bytes of its answer
+    // (CSimChannelServer::hangUpAt).
+    void hangUpAt(const QByteArray& commandPattern, int nth = 1, int replyBytes = -1);
 
     // The tunnel answers commands starting with prefix with this final result
     // ("ERROR", "+CME ERROR: 3") instead of "OK"; an empty result leaves them
@@ -125,6 +142,13 @@ class CSimInterfaceBoard final : public QObject {
     QList<Refusal> m_refusals;
     int m_echoesUnanswered = 0;
     QList<QByteArray> m_setCommands;
+
+    struct RebootDuring {
+        int recordType;
+        int afterRecords;
+        bool restFollows;
+    };
+    std::optional<RebootDuring> m_rebootDuring;
 
     CSimBoardModel m_model = CSimBoardModel::defaultScenario();
     QTimer m_statusTimer;

@@ -32,6 +32,12 @@ void CSimModem::clearReplies()
     m_scripts.clear();
 }
 
+void CSimModem::hangUpAt(const QByteArray& commandPrefix, int nth, int replyBytes)
+{
+    m_channel.hangUpAt([commandPrefix](const QByteArray& line) { return line.trimmed().startsWith(commandPrefix); },
+                       nth, replyBytes);
+}
+
 QByteArray CSimModem::Frame(const QList<QByteArray>& lines)
 {
     QByteArray out;

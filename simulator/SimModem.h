@@ -37,6 +37,10 @@ class CSimModem final : public QObject {
     // before it is dropped; < 0 every line.
     void setReply(const QByteArray& commandPrefix, const QList<QByteArray>& reply, int times = -1);
     void clearReplies();
+    // The module hangs up when the nth command line starting with the prefix
+    // arrives: before answering it, or after replyBytes bytes of its answer
+    // (CSimChannelServer::hangUpAt).
+    void hangUpAt(const QByteArray& commandPrefix, int nth = 1, int replyBytes = -1);
 
     // Lines sent by the PC, in order.
     const QList<QByteArray>& received() const { return m_received; }

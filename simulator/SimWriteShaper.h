@@ -26,6 +26,8 @@ public:
 
     void write(const QByteArray& bytes);
     int pendingBytes() const { return static_cast<int>(m_pending.size()); }
+    // Writes whatever the shaping still holds back, at once (before a hang-up).
+    void flush() { drain(); }
 
 private:
     void writeNextChunk();

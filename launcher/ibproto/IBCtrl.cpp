@@ -124,7 +124,11 @@ void CIBCtrl::OnTimer(int id)
         m_context.log.Write(LOG_INFO, QStringLiteral("Timeout DTMID_IBCTRL_ECHO"));
         m_context.timers.KillTimer(DTMID_IBCTRL_ECHO);
         m_context.timers.SetTimer(DTMID_IBCTRL_ECHO, kEchoMs);
-        SendEcho();
+        // While the tunnel still waits for an answer the echo would only be
+        // queued: one every 3 s, kept across the reconnect, they would fill
+        // the queue and crowd out the reading the first answered echo asks for.
+        if (!m_channel.busy())
+            SendEcho();
         return;
     default:
         return;
