@@ -32,7 +32,7 @@ fuzz:
 	@./scripts/install-deps.sh clang libclang-rt-14-dev
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSAT_FUZZ=ON -DSAT_BUILD_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
 	@./scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 bench:

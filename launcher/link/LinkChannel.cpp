@@ -4,6 +4,8 @@
 #include "app/LauncherShell.h"
 #include "link/TerminalAddressFile.h"
 
+#include <cstring>
+
 CLinkChannel::CLinkChannel(CoreContext& context, const Traits& traits) : m_context(context), m_traits(traits)
 {
     m_socket.Create(this);
@@ -46,12 +48,28 @@ void CLinkChannel::OnReceived(int error)
         }
         if (n == 0)
             return;
-        const auto outcome = m_assembler.commit(static_cast<int>(n), [this](QStringView line) {
-            if (m_context.log.isOn())
-                m_context.log.Write(m_traits.logReceived, line.toString());
-            OnLine(line);
-        });
-        if (outcome == CLineAssembler::Outcome::OverlongDiscarded)
-            m_context.log.Write(LOG_HIGH, QString::fromLatin1(m_traits.overlongText), CLineAssembler::kBufferSize - 1);
+        commitReceived(static_cast<int>(n));
     }
+}
+
+void CLinkChannel::FeedReceived(const char* bytes, qint64 count)
+{
+    while (count > 0) {
+        const int n = static_cast<int>(qMin<qint64>(count, m_assembler.readSpace()));
+        std::memcpy(m_assembler.readTarget(), bytes, static_cast<size_t>(n));
+        commitReceived(n);
+        bytes += n;
+        count -= n;
+    }
+}
+
+void CLinkChannel::commitReceived(int count)
+{
+    const auto outcome = m_assembler.commit(count, [this](QStringView line) {
+        if (m_context.log.isOn())
+            m_context.log.Write(m_traits.logReceived, line.toString());
+        OnLine(line);
+    });
+    if (outcome == CLineAssembler::Outcome::OverlongDiscarded)
+        m_context.log.Write(LOG_HIGH, QString::fromLatin1(m_traits.overlongText), CLineAssembler::kBufferSize - 1);
 }

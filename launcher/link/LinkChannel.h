@@ -30,6 +30,9 @@ public:
     CLinkSocket& socket() { return m_socket; }
 
     void OnReceived(int error) final;
+    // Takes bytes as if the socket had just delivered them, through the same
+    // line assembly; lets a feeder without a connection drive the channel.
+    void FeedReceived(const char* bytes, qint64 count);
 
 protected:
     // One complete received line, already written to the event log.
@@ -43,6 +46,8 @@ protected:
     CoreContext& m_context;
 
 private:
+    void commitReceived(int count);
+
     Traits m_traits;
     QString m_terminalAddress;
     CLinkSocket m_socket;

@@ -1,0 +1,110 @@
+// The CM channel end to end: received bytes go through line assembly, the
+// tokenizer and the dispatch into the real CCMCtrl, its response handlers, its
+// sequences and its unsolicited-report handler. Between chunks of bytes the PC
+// starts operations, so commands are outstanding and every handler and
+// sequence step can be reached by the final results and data lines that follow.
+
+#include "CmOperations.h"
+#include "FuzzSupport.h"
+
+#include "app/EventLog.h"
+#include "data/TerminalData.h"
+#include "link/CMCtrl.h"
+#include "support/RecordingShell.h"
+#include "support/VirtualTimerService.h"
+
+#include <QFile>
+#include <optional>
+
+namespace {
+
+struct CmHarness {
+    CEventLog log{Fuzz::ScratchDir()}; // off: no marker file
+    CTerminalData data;
+    CVirtualTimerService timers;
+    CRecordingShell shell;
+    CoreContext context{log, data, timers, shell, LinkSettings{Fuzz::ScratchDir(), 1, 1}};
+    CCMCtrl cm{context};
+};
+
+// What the handlers promise to keep within, whatever the module sent.
+void checkData(const CTerminalData& data, CCMCtrl& cm)
+{
+    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
+        const ContextEntry& c = data.contexts[cid];
+        FUZZ_CHECK(c.apn.size() <= 49);
+        FUZZ_CHECK(c.lanAddress.size() <= 15);
+        FUZZ_CHECK(c.globalAddress.size() <= 15);
+    }
+    for (const PhonebookEntry& e : data.phonebook) {
+        FUZZ_CHECK(e.name.size() <= 10);
+        FUZZ_CHECK(e.number.size() <= 20);
+    }
+    FUZZ_CHECK(data.phonebookCapacity >= 0 && data.phonebookCapacity <= CTerminalData::kPhonebookSlots);
+    FUZZ_CHECK(data.serviceCentre.size() <= 20);
+    FUZZ_CHECK(!data.sms[0].present);
+    for (const SmsMessage& m : data.sms) {
+        if (!m.present)
+            continue;
+        FUZZ_CHECK(m.status >= SmsMessage::ReceivedUnread && m.status <= 4);
+        FUZZ_CHECK(m.length == (m.ucs2 ? m.ucs2Text.size() : m.codes.size()));
+        FUZZ_CHECK(m.length <= 160);
+    }
+    FUZZ_CHECK(data.sim.pinRetries >= 0 && data.sim.pinRetries <= 3);
+    FUZZ_CHECK(data.sim.pukRetries >= 0 && data.sim.pukRetries <= 10);
+    FUZZ_CHECK(!data.filters[0].present);
+    FUZZ_CHECK(cm.simDefaultApn().size() <= 255);
+    FUZZ_CHECK(cm.signalPercent() >= 0 && cm.signalPercent() <= 100);
+    FUZZ_CHECK(cm.channel().queuedCount() >= 0 && cm.channel().queuedCount() <= CCommandQueue::kSlots);
+}
+
+// The PIN, PUK and password the operations send must show masked in the log.
+void checkLogMasksSecrets(const QString& logFile)
+{
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (!line.contains("[AT-S] "))
+            continue;
+        FUZZ_CHECK(!line.contains("secret") && !line.contains("\"1234\"") && !line.contains("\"4321\""));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::EnsureApplication();
+    Fuzz::WriteUndiallableAddressFile();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Static storage, made anew for every input: the harness is large, and
+    // fresh pages for it on every run would cost more than the run.
+    static std::optional<CmHarness> harness;
+    CmHarness* h = &harness.emplace();
+    h->data.pcAddress = QStringLiteral("127.0.0.1");
+    // The connect: the initial sequence's first commands go out.
+    h->cm.channel().OnConnected(0);
+
+    Fuzz::CChunkReader reader(data, size);
+    Fuzz::Chunk chunk;
+    while (reader.next(chunk)) {
+        if (chunk.operation == CmOperation::EventLogOn)
+            h->log.Enable(1);
+        CmOperation::Run(chunk.operation, h->cm, h->shell);
+        Fuzz::FeedInPieces(h->cm.channel(), chunk.bytes, chunk.pieceSize);
+    }
+    checkData(h->data, h->cm);
+    const QString logFile = h->log.currentFileName();
+    harness.reset();
+    if (!logFile.isEmpty()) {
+        checkLogMasksSecrets(logFile);
+        QFile::remove(logFile);
+    }
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The IB channel end to end: received bytes go through line assembly, the
+// tokenizer (quotes stripped) and the tunnel dispatch into the real CIBCtrl,
+// its command replies and every record decoder. Between chunks of bytes the PC
+// sends maintenance commands, or hands a chunk straight to a decoder so that
+// records with commas and quotes reach it too.
+
+#include "FuzzSupport.h"
+#include "IbOperations.h"
+
+#include "app/EventLog.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+#include "support/RecordingShell.h"
+#include "support/VirtualTimerService.h"
+
+#include <QFile>
+#include <optional>
+
+namespace {
+
+struct IbHarness {
+    CEventLog log{Fuzz::ScratchDir()}; // off: no marker file
+    CTerminalData data;
+    CVirtualTimerService timers;
+    CRecordingShell shell;
+    CoreContext context{log, data, timers, shell, LinkSettings{Fuzz::ScratchDir(), 1, 1}};
+    CIBCtrl ib{context};
+};
+
+// What the decoders promise to keep within, whatever the board sent.
+void checkData(const CTerminalData& data, CIBCtrl& ib)
+{
+    for (const auto& list : data.callLog) {
+        FUZZ_CHECK(list.state >= NotReceived && list.state <= Complete);
+        for (const auto& entry : list.entries)
+            FUZZ_CHECK(entry.text.size() <= 24);
+    }
+    for (int n = 1; n <= CTerminalData::kProfiles; ++n) {
+        const CTerminalData::Profile& p = data.profiles[n];
+        FUZZ_CHECK(p.apn.size() <= CTerminalData::kApnLength);
+        FUZZ_CHECK(p.name.size() <= 11 && p.userName.size() <= 21 && p.password.size() <= 21);
+    }
+    for (const auto& user : data.users) {
+        FUZZ_CHECK(user.name.size() <= 11);
+        FUZZ_CHECK(user.level >= 0 && user.level <= 2);
+    }
+    const auto& status = ib.statusRecords();
+    FUZZ_CHECK(status.alarmPackFillIndex >= 0 && status.alarmPackFillIndex <= CTerminalData::kAlarmPackLogged);
+    FUZZ_CHECK(data.setup.timeOffset >= -64 && data.setup.timeOffset <= 64);
+    FUZZ_CHECK(data.smsSettings.validityIndex >= 0 && data.smsSettings.validityIndex <= 5);
+    FUZZ_CHECK(data.smsSettings.classIndex >= 0 && data.smsSettings.classIndex <= 5);
+    for (int minutes : data.autoDisconnect.minutes)
+        FUZZ_CHECK(minutes >= 0 && minutes <= 240);
+    FUZZ_CHECK(data.autoDisconnect.standardMode >= 0 && data.autoDisconnect.standardMode <= 4);
+    for (const auto& button : data.option.buttons)
+        FUZZ_CHECK(button.dialNumber.size() <= 22);
+    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
+        FUZZ_CHECK(data.alaEntries[n].profile >= 0 && data.alaEntries[n].profile <= CTerminalData::kProfiles);
+    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
+        if (data.acaEntries[n].valid)
+            FUZZ_CHECK(data.acaEntries[n].profile >= 1 && data.acaEntries[n].profile <= CTerminalData::kProfiles);
+    FUZZ_CHECK(ib.channel().queuedCount() >= 0 && ib.channel().queuedCount() <= CTunnelQueue::kSlots);
+}
+
+// The user code SetUser sends must show masked in the log.
+void checkLogMasksSecrets(const QString& logFile)
+{
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.contains("[IB-S] "))
+            FUZZ_CHECK(!line.contains(",2468,"));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzz::EnsureApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // A PORT record of the previous input may have written an address.
+    Fuzz::WriteUndiallableAddressFile();
+    // Static storage, made anew for every input: the harness is large, and
+    // fresh pages for it on every run would cost more than the run.
+    static std::optional<IbHarness> harness;
+    IbHarness* h = &harness.emplace();
+    // The connect: the key becomes "00000000" (no local address) and the echo
+    // goes out. Recorded seeds carry that key.
+    h->ib.channel().OnConnected(0);
+
+    Fuzz::CChunkReader reader(data, size);
+    Fuzz::Chunk chunk;
+    while (reader.next(chunk)) {
+        if (chunk.operation == IbOperation::EventLogOn)
+            h->log.Enable(1);
+        else if (chunk.operation == IbOperation::ModelSmall)
+            h->data.model = ModelMeraS1;
+        else if (chunk.operation == IbOperation::ModelLarge)
+            h->data.model = ModelMeraL1;
+        IbOperation::Run(chunk.operation, h->ib, h->shell, chunk.bytes);
+        if (!IbOperation::TakesBytes(chunk.operation))
+            Fuzz::FeedInPieces(h->ib.channel(), chunk.bytes, chunk.pieceSize);
+    }
+    checkData(h->data, h->ib);
+    const QString logFile = h->log.currentFileName();
+    harness.reset();
+    if (!logFile.isEmpty()) {
+        checkLogMasksSecrets(logFile);
+        QFile::remove(logFile);
+    }
+    return 0;
+}
