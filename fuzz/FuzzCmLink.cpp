@@ -7,25 +7,14 @@
 #include "CmOperations.h"
 #include "FuzzSupport.h"
 
-#include "app/EventLog.h"
-#include "data/TerminalData.h"
 #include "link/CMCtrl.h"
-#include "support/RecordingShell.h"
-#include "support/VirtualTimerService.h"
 
 #include <QFile>
 #include <optional>
 
 namespace {
 
-struct CmHarness {
-    CEventLog log{Fuzz::ScratchDir()}; // off: no marker file
-    CTerminalData data;
-    CVirtualTimerService timers;
-    CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{Fuzz::ScratchDir(), 1, 1}};
-    CCMCtrl cm{context};
-};
+using CmHarness = Fuzz::CoreHarness<CCMCtrl>;
 
 // What the handlers promise to keep within, whatever the module sent.
 void checkData(const CTerminalData& data, CCMCtrl& cm)
@@ -59,17 +48,10 @@ void checkData(const CTerminalData& data, CCMCtrl& cm)
 }
 
 // The PIN, PUK and password the operations send must show masked in the log.
-void checkLogMasksSecrets(const QString& logFile)
+void checkLineMasksSecrets(const QByteArray& line)
 {
-    QFile file(logFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (!line.contains("[AT-S] "))
-            continue;
+    if (line.contains("[AT-S] "))
         FUZZ_CHECK(!line.contains("secret") && !line.contains("\"1234\"") && !line.contains("\"4321\""));
-    }
 }
 
 } // namespace
@@ -89,22 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CmHarness* h = &harness.emplace();
     h->data.pcAddress = QStringLiteral("127.0.0.1");
     // The connect: the initial sequence's first commands go out.
-    h->cm.channel().OnConnected(0);
+    h->ctrl.channel().OnConnected(0);
 
     Fuzz::CChunkReader reader(data, size);
     Fuzz::Chunk chunk;
     while (reader.next(chunk)) {
         if (chunk.operation == CmOperation::EventLogOn)
             h->log.Enable(1);
-        CmOperation::Run(chunk.operation, h->cm, h->shell);
-        Fuzz::FeedInPieces(h->cm.channel(), chunk.bytes, chunk.pieceSize);
+        CmOperation::Run(chunk.operation, h->ctrl, h->shell);
+        Fuzz::FeedInPieces(h->ctrl.channel(), chunk.bytes, chunk.pieceSize);
     }
-    checkData(h->data, h->cm);
+    checkData(h->data, h->ctrl);
     const QString logFile = h->log.currentFileName();
     harness.reset();
-    if (!logFile.isEmpty()) {
-        checkLogMasksSecrets(logFile);
-        QFile::remove(logFile);
-    }
+    Fuzz::CheckAndRemoveLog(logFile, checkLineMasksSecrets);
     return 0;
 }

@@ -7,25 +7,14 @@
 #include "FuzzSupport.h"
 #include "IbOperations.h"
 
-#include "app/EventLog.h"
-#include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
-#include "support/RecordingShell.h"
-#include "support/VirtualTimerService.h"
 
 #include <QFile>
 #include <optional>
 
 namespace {
 
-struct IbHarness {
-    CEventLog log{Fuzz::ScratchDir()}; // off: no marker file
-    CTerminalData data;
-    CVirtualTimerService timers;
-    CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{Fuzz::ScratchDir(), 1, 1}};
-    CIBCtrl ib{context};
-};
+using IbHarness = Fuzz::CoreHarness<CIBCtrl>;
 
 // What the decoders promise to keep within, whatever the board sent.
 void checkData(const CTerminalData& data, CIBCtrl& ib)
@@ -63,16 +52,10 @@ void checkData(const CTerminalData& data, CIBCtrl& ib)
 }
 
 // The user code SetUser sends must show masked in the log.
-void checkLogMasksSecrets(const QString& logFile)
+void checkLineMasksSecrets(const QByteArray& line)
 {
-    QFile file(logFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (line.contains("[IB-S] "))
-            FUZZ_CHECK(!line.contains(",2468,"));
-    }
+    if (line.contains("[IB-S] "))
+        FUZZ_CHECK(!line.contains(",2468,"));
 }
 
 } // namespace
@@ -93,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IbHarness* h = &harness.emplace();
     // The connect: the key becomes "00000000" (no local address) and the echo
     // goes out. Recorded seeds carry that key.
-    h->ib.channel().OnConnected(0);
+    h->ctrl.channel().OnConnected(0);
 
     Fuzz::CChunkReader reader(data, size);
     Fuzz::Chunk chunk;
@@ -104,16 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             h->data.model = ModelMeraS1;
         else if (chunk.operation == IbOperation::ModelLarge)
             h->data.model = ModelMeraL1;
-        IbOperation::Run(chunk.operation, h->ib, h->shell, chunk.bytes);
+        IbOperation::Run(chunk.operation, h->ctrl, h->shell, chunk.bytes);
         if (!IbOperation::TakesBytes(chunk.operation))
-            Fuzz::FeedInPieces(h->ib.channel(), chunk.bytes, chunk.pieceSize);
+            Fuzz::FeedInPieces(h->ctrl.channel(), chunk.bytes, chunk.pieceSize);
     }
-    checkData(h->data, h->ib);
+    checkData(h->data, h->ctrl);
     const QString logFile = h->log.currentFileName();
     harness.reset();
-    if (!logFile.isEmpty()) {
-        checkLogMasksSecrets(logFile);
-        QFile::remove(logFile);
-    }
+    Fuzz::CheckAndRemoveLog(logFile, checkLineMasksSecrets);
     return 0;
 }

@@ -4,7 +4,11 @@
 // folder, the split of an input into operations and received bytes, and a
 // check that stops the run with a message.
 
+#include "app/EventLog.h"
+#include "data/TerminalData.h"
 #include "link/LinkChannel.h"
+#include "support/RecordingShell.h"
+#include "support/VirtualTimerService.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -94,6 +98,33 @@ private:
     static constexpr int kPieceSizes[8] = {0, 1, 2, 3, 7, 64, 700, 2047};
     QByteArrayView m_rest;
 };
+
+// A controller with the core it runs on: the event log (off until enabled:
+// no marker file), the data store, virtual timers and a recording shell.
+template <class Controller>
+struct CoreHarness {
+    CEventLog log{ScratchDir()};
+    CTerminalData data;
+    CVirtualTimerService timers;
+    CRecordingShell shell;
+    CoreContext context{log, data, timers, shell, LinkSettings{ScratchDir(), 1, 1}};
+    Controller ctrl{context};
+};
+
+// Runs `check` on every line of an event-log file, then removes the file.
+template <class LineCheck>
+void CheckAndRemoveLog(const QString& logFile, LineCheck check)
+{
+    if (logFile.isEmpty())
+        return;
+    QFile file(logFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        while (!file.atEnd())
+            check(file.readLine());
+    }
+    file.close();
+    QFile::remove(logFile);
+}
 
 // The bytes through the channel's receive path, as reads of pieceSize bytes.
 inline void FeedInPieces(CLinkChannel& channel, QByteArrayView bytes, int pieceSize)
