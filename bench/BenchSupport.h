@@ -5,9 +5,9 @@
 // tells it, message boxes that never block, and a timer service on real Qt
 // timers that counts its expiries.
 
-#include "app/LauncherShell.h"
+#include "core/LauncherShell.h"
 #include "app/MessageBoxService.h"
-#include "app/TimerService.h"
+#include "core/TimerService.h"
 
 #include <QString>
 #include <QStringList>

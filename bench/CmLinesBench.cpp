@@ -12,7 +12,7 @@
 #include "SimThread.h"
 #include "support/Wait.h"
 
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/AtCommands.h"
 #include "link/CMCtrl.h"

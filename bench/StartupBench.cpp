@@ -19,7 +19,7 @@
 #include "support/InitialSequence.h"
 #include "support/Wait.h"
 
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "data/TerminalData.h"

@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 
-#include "app/SavedLogin.h"
+#include "core/SavedLogin.h"
 
 #include <QDir>
 #include <QFile>

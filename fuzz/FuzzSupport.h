@@ -4,7 +4,7 @@
 // folder, the split of an input into operations and received bytes, and a
 // check that stops the run with a message.
 
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/LinkChannel.h"
 #include "support/RecordingShell.h"

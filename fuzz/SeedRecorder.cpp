@@ -12,7 +12,7 @@
 #include "IbOperations.h"
 
 #include "SatSim.h"
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   libsodium-dev libsecret-1-dev
   gnome-keyring dbus-daemon
+  ccache
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

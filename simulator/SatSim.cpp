@@ -44,6 +44,18 @@ CSatSim::CSatSim(QObject* parent)
 {
     attachLog(m_cm);
     attachLog(m_ib);
+    // The modem's GPS reports and the board's status record give one position.
+    m_modem.module().attachPosition(
+        [this] {
+            const CSimBoardModel::Status& s = m_board.model().status;
+            return CSimCommModule::Position{s.positionFix, s.latitude / 3600.0, s.longitude / 3600.0};
+        },
+        [this](const CSimCommModule::Position& p) {
+            CSimBoardModel::Status& s = m_board.model().status;
+            s.positionFix = p.fix;
+            s.latitude = qRound(p.latitude * 3600);
+            s.longitude = qRound(p.longitude * 3600);
+        });
 }
 
 void CSatSim::attachLog(CSimChannelServer& channel)

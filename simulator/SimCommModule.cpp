@@ -387,9 +387,26 @@ void CSimCommModule::setBeam(int beam)
 
 void CSimCommModule::setGps(GpsFix fix, double latitude, double longitude)
 {
-    m_gpsFix = fix;
+    // With the board attached, "no fix" is the board's to keep.
+    if (fix != GpsFix::None || !m_writePosition)
+        m_gpsFix = fix;
     m_latitude = latitude;
     m_longitude = longitude;
+    if (m_writePosition)
+        m_writePosition(Position{fix != GpsFix::None, latitude, longitude});
+}
+
+void CSimCommModule::attachPosition(std::function<Position()> read, std::function<void(const Position&)> write)
+{
+    m_readPosition = std::move(read);
+    m_writePosition = std::move(write);
+}
+
+CSimCommModule::GpsFix CSimCommModule::gpsFix() const
+{
+    if (m_readPosition && !m_readPosition().fix)
+        return GpsFix::None;
+    return m_gpsFix;
 }
 
 QByteArray CSimCommModule::signalLine() const
@@ -404,10 +421,12 @@ QByteArray CSimCommModule::beamLine() const
 
 QByteArray CSimCommModule::gpsLine() const
 {
-    if (m_gpsFix == GpsFix::None)
+    const GpsFix fix = gpsFix();
+    if (fix == GpsFix::None)
         return "_IGPS: 0.0000,0.0000,NO FIX";
-    return "_IGPS: " + QByteArray::number(m_latitude, 'f', 4) + ',' + QByteArray::number(m_longitude, 'f', 4) +
-           (m_gpsFix == GpsFix::Fix3D ? ",3D" : ",2D");
+    const Position position = m_readPosition ? m_readPosition() : Position{true, m_latitude, m_longitude};
+    return "_IGPS: " + QByteArray::number(position.latitude, 'f', 4) + ',' +
+           QByteArray::number(position.longitude, 'f', 4) + (fix == GpsFix::Fix3D ? ",3D" : ",2D");
 }
 
 QByteArray CSimCommModule::pcAddress(const Session& session) const

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 
 class QTcpSocket;
 
@@ -76,6 +77,15 @@ class CSimCommModule final : public QObject {
     void setSignal(int level, const QByteArray& satelliteType); // "T025Q", "T1Q", "T1X", "T45X"
     void setBeam(int beam);                                     // < 0: none found; a change is reported
     void setGps(GpsFix fix, double latitude, double longitude);
+    // A terminal has one GPS. Where the interface board's model is attached,
+    // "_IGPS" reports the board's position and setGps moves the board; the
+    // module keeps only whether a fix is 2D or 3D.
+    struct Position {
+        bool fix = false;
+        double latitude = 0;  // degrees, north positive
+        double longitude = 0; // degrees, east positive
+    };
+    void attachPosition(std::function<Position()> read, std::function<void(const Position&)> write);
 
     // ---- reports ------------------------------------------------------------
     void sendReports(int kinds = AllReports);
@@ -155,6 +165,7 @@ class CSimCommModule final : public QObject {
     QByteArray signalLine() const;
     QByteArray beamLine() const;
     QByteArray gpsLine() const;
+    GpsFix gpsFix() const;
     QByteArray pcAddress(const Session& session) const;
     QString showState() const;
 
@@ -171,6 +182,8 @@ class CSimCommModule final : public QObject {
     GpsFix m_gpsFix = GpsFix::Fix3D;
     double m_latitude = 35.4437;
     double m_longitude = 139.638;
+    std::function<Position()> m_readPosition;
+    std::function<void(const Position&)> m_writePosition;
 
     CSimPdpContexts m_contexts;
     CSimSimCard m_sim;

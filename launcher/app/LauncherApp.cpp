@@ -3,8 +3,8 @@
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
 #include "app/MessageBoxService.h"
-#include "app/Messages.h"
-#include "app/TimerService.h"
+#include "core/Messages.h"
+#include "core/TimerService.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/EventLog.h"
-#include "app/LoginCheck.h"
+#include "core/EventLog.h"
+#include "core/LoginCheck.h"
 #include "data/TerminalData.h"
 #include "link/LinkContext.h"
 

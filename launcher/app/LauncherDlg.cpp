@@ -2,15 +2,15 @@
 
 #include "app/AboutDlg.h"
 #include "app/BdeIpDlg.h"
-#include "app/SavedLogin.h"
+#include "core/SavedLogin.h"
 #include "app/Bitmaps.h"
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "app/LauncherApp.h"
 #include "app/LoginPage.h"
 #include "app/MessageBoxService.h"
-#include "app/Messages.h"
-#include "app/Notices.h"
-#include "app/TimerService.h"
+#include "core/Messages.h"
+#include "core/Notices.h"
+#include "core/TimerService.h"
 #include "app/WaitDlg.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
@@ -160,7 +160,7 @@ void CLauncherDlg::Login()
 bool CLauncherDlg::CheckLogin(const QString& name, const QString& code)
 {
     const LoginCheckResult result =
-        CheckAccounts(m_app.terminalData(), name, code, m_app.maintenanceAccounts().fallback);
+        CheckAccounts(m_app.terminalData(), m_app.ibLinkUp, name, code, m_app.maintenanceAccounts().fallback);
     if (result.rightsSet) {
         standardRight = result.standardRight;
         streamingRight = result.streamingRight;
@@ -619,9 +619,12 @@ void CLauncherDlg::OnCmLinkState(bool up)
 void CLauncherDlg::OnIbLinkState(bool up)
 {
     m_app.eventLog().Write(LOG_NORMAL, up ? QStringLiteral("IB is connected.") : QStringLiteral("IB is not connected."));
-    const bool lostWithBothUp = !up && m_app.ibLinkUp && m_app.cmLinkUp;
+    const bool lost = !up && m_app.ibLinkUp;
+    const bool lostWithBothUp = lost && m_app.cmLinkUp;
     m_app.ibLinkUp = up;
-    if (m_logout->isEnabled() && !up)
+    // Only the loss of a working channel ends a login: a failed reconnect
+    // while the board is away must not throw out the fallback account.
+    if (m_logout->isEnabled() && lost)
         logOutOnIbLoss();
     else
         m_app.UpdateLoginStatus();

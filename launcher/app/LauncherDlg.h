@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LauncherShell.h"
-#include "app/SavedLogin.h"
+#include "core/LauncherShell.h"
+#include "core/SavedLogin.h"
 #include "link/LinkContext.h"
 
 #include <QWidget>

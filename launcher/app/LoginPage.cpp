@@ -1,6 +1,7 @@
 #include "LoginPage.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +38,6 @@ CLoginPage::CLoginPage(QWidget* parent) : CPage(149, QStringLiteral("LOGIN"), pa
     m_password = makeEdit(this, "passwordEdit", 1060, left + 130, 114, field);
     m_password->setMaxLength(kMaxFieldChars);
     m_password->setEchoMode(QLineEdit::Password);
-    connect(m_password, &QLineEdit::returnPressed, this, &CLoginPage::enterPressed);
 
     m_save = new QCheckBox(QStringLiteral("Save username and password."), this);
     m_save->setObjectName(QStringLiteral("saveCredentialsCheck"));
@@ -50,8 +50,6 @@ CLoginPage::CLoginPage(QWidget* parent) : CPage(149, QStringLiteral("LOGIN"), pa
     m_login->setDefault(true);
     m_login->setGeometry(left + 130, 182, 100, 28);
     connect(m_login, &QPushButton::clicked, this, &CLoginPage::loginRequested);
-    // Enter in either field presses LOGIN, the page's default button.
-    connect(m_userName, &QLineEdit::returnPressed, this, &CLoginPage::enterPressed);
 
     makeLabel(this, QStringLiteral("If IP address of BDE has been changed, it is necessary "), left, 250, 480);
     makeLabel(this, QStringLiteral("to specify IP address."), left, 270, 480);
@@ -72,6 +70,20 @@ CLoginPage::CLoginPage(QWidget* parent) : CPage(149, QStringLiteral("LOGIN"), pa
     m_cmState->setText(kNotConnected);
     m_ibState->setText(kNotConnected);
     m_userName->setFocus();
+}
+
+void CLoginPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        CPage::keyPressEvent(event);
+        return;
+    }
+    // The edits and the check box leave Enter to their page.
+    event->accept();
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button != m_login)
+        button->click();
+    else
+        emit enterPressed();
 }
 
 void CLoginPage::UpdateLoginStatus(bool cmUp, bool ibUp, bool userTableReceived, bool terminalReady)

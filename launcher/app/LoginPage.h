@@ -33,6 +33,11 @@ signals:
     void enterPressed();
     void ipRequested();
 
+protected:
+    // Enter anywhere on the page presses the default button, LOGIN; on a
+    // focused push button it presses that button.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QLineEdit* m_userName;
     QLineEdit* m_password;

@@ -1,7 +1,7 @@
 #include "WaitDlg.h"
 
-#include "app/Messages.h"
-#include "app/TimerService.h"
+#include "core/Messages.h"
+#include "core/TimerService.h"
 
 #include <QCoreApplication>
 #include <QLabel>

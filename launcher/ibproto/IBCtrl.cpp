@@ -1,9 +1,9 @@
 #include "IBCtrl.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
-#include "app/Messages.h"
-#include "app/TimerService.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
+#include "core/Messages.h"
+#include "core/TimerService.h"
 
 #include <initializer_list>
 

@@ -1,8 +1,8 @@
 #include "SettingsRecords.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
-#include "app/Messages.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
+#include "core/Messages.h"
 #include "data/TerminalData.h"
 #include "ibproto/RecordReader.h"
 

@@ -1,8 +1,8 @@
 #include "StatusRecords.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
-#include "app/MessageBoxService.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
+#include "core/MessageBoxStyles.h"
 #include "data/TerminalData.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"

@@ -1,8 +1,8 @@
 #include "CMCtrl.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
-#include "app/TimerService.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
+#include "core/TimerService.h"
 #include "data/TerminalData.h"
 
 CCMCtrl::CCMCtrl(CoreContext& context) : m_context(context), m_channel(std::make_unique<CCmChannel>(context, *this))
@@ -15,6 +15,16 @@ CCMCtrl::~CCMCtrl() = default;
 void CCMCtrl::notice(int code)
 {
     m_context.shell.PostNotice(code);
+}
+
+bool CCMCtrl::mayStart(const CSequence& sequence, WhenDown whenDown)
+{
+    if (!m_cmConnected) {
+        if (whenDown == WhenDown::Notice)
+            notice(kNoticeNotConnected);
+        return false;
+    }
+    return sequence.IsIdle();
 }
 
 // ---- Connection supervision ----

@@ -25,6 +25,7 @@ public:
     static constexpr int kDisconnectWaitMs = 10000;
     static constexpr int kPinPauseMs = 500;
     static constexpr int kStandardRate = 512;
+    static constexpr int kNoticeNotConnected = 3;
 
     // Connection sequence types.
     enum ConnectionType { ConnectOwn = 1, DisconnectOwnType = 2, DisconnectSelected = 3, Refresh = 4, ConnectAddress = 5 };
@@ -96,6 +97,12 @@ public:
     int signalClass() const { return m_signalClass; }
 
 private:
+    enum class WhenDown { Refuse, Notice };
+    // Whether an operation of this sequence may start now: never while the CM
+    // channel is down (its commands would wait behind a socket that is not
+    // connected), never while the same sequence runs. With WhenDown::Notice a
+    // refusal for the channel shows notice 3.
+    bool mayStart(const CSequence& sequence, WhenDown whenDown);
     void linkDown(int reconnectAfterMs);
     void resetSequences();
     void send(AtId id, SeqTag tag, const QString& text) { m_channel->SendAt(id, tag, text); }
@@ -137,6 +144,7 @@ private:
     void OnFilterResult(bool ok);
     bool startConnect(int type, const ConnectParams& params);
     void finishDisconnectOwn();
+    void startSms(int type);
     void smsReread();
     void sendWithPlaceholder(AtId id, const QString& text);
     void smsFinish();

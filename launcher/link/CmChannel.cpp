@@ -1,7 +1,7 @@
 #include "CmChannel.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
 
 
 CCmChannel::CCmChannel(CoreContext& context, ICmChannelClient& client)
@@ -25,6 +25,9 @@ void CCmChannel::SetHandler(int id, ResponseHandler handler)
 
 void CCmChannel::OnConnected(int error)
 {
+    // Every connection, and every failed attempt, starts with no command
+    // outstanding: nothing sent before it can be answered on it.
+    clearCommandState();
     if (error == 0)
         m_client.OnCmConnected();
     else

@@ -1,9 +1,9 @@
 // Data connections: open and close contexts, refresh the list, poll the link.
 #include "CMCtrl.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
-#include "app/TimerService.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
+#include "core/TimerService.h"
 #include "data/TerminalData.h"
 
 bool CCMCtrl::ConnectStandard(const QString& apn, const QString& user, const QString& password, quint32 staticAddress)
@@ -18,7 +18,7 @@ bool CCMCtrl::ConnectStreaming(const ConnectParams& params)
 
 bool CCMCtrl::ConnectForAddress(quint32 lanAddress, const ConnectParams& params)
 {
-    if (!m_connection.IsIdle())
+    if (!mayStart(m_connection, WhenDown::Refuse))
         return false;
     m_lanAddress = lanAddress;
     return startConnect(ConnectAddress, params);
@@ -26,7 +26,7 @@ bool CCMCtrl::ConnectForAddress(quint32 lanAddress, const ConnectParams& params)
 
 bool CCMCtrl::startConnect(int type, const ConnectParams& params)
 {
-    if (!m_connection.IsIdle())
+    if (!mayStart(m_connection, WhenDown::Refuse))
         return false;
     m_connect = params;
     if (m_connect.apn.isEmpty())
@@ -41,7 +41,7 @@ bool CCMCtrl::startConnect(int type, const ConnectParams& params)
 
 bool CCMCtrl::DisconnectOwn()
 {
-    if (!m_connection.IsIdle())
+    if (!mayStart(m_connection, WhenDown::Refuse))
         return false;
     send(AT_CGACT_SET, TAG_CONNECTION, AtCommands::Cgact(0, m_ownCid));
     m_connection.Start(DisconnectOwnType);
@@ -51,7 +51,7 @@ bool CCMCtrl::DisconnectOwn()
 
 bool CCMCtrl::DisconnectContext(int cid)
 {
-    if (!m_connection.IsIdle())
+    if (!mayStart(m_connection, WhenDown::Refuse))
         return false;
     m_selectedCid = cid;
     send(AT_CGACT_SET, TAG_CONNECTION, AtCommands::Cgact(0, cid));
@@ -62,7 +62,7 @@ bool CCMCtrl::DisconnectContext(int cid)
 
 bool CCMCtrl::RefreshContexts()
 {
-    if (!m_connection.IsIdle())
+    if (!mayStart(m_connection, WhenDown::Refuse))
         return false;
     for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
         ContextEntry& entry = m_context.data.contexts[cid];

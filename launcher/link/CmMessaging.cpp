@@ -1,13 +1,12 @@
 // SIM phonebook and SMS sequences.
 #include "CMCtrl.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
 #include "data/TerminalData.h"
-#include "pages/messaging/SmsCodec.h"
+#include "pages/messaging/codec/SmsCodec.h"
 
 namespace {
-constexpr int kNoticeNotConnected = 3;
 constexpr int kNoticeCmError = 1001;
 constexpr int kNoticeRead = 1004;
 constexpr int kNoticeWrite = 1005;
@@ -30,11 +29,7 @@ bool isStorageIndex(int index)
 
 bool CCMCtrl::ReadPhonebook()
 {
-    if (!m_cmConnected) {
-        notice(kNoticeNotConnected);
-        return false;
-    }
-    if (!m_phonebookSeq.IsIdle())
+    if (!mayStart(m_phonebookSeq, WhenDown::Notice))
         return false;
     m_context.data.ClearPhonebook();
     m_phonebookSeq.Start(PhonebookRead);
@@ -44,11 +39,7 @@ bool CCMCtrl::ReadPhonebook()
 
 bool CCMCtrl::WritePhonebookEntry(int index, const QString& name, const QString& number)
 {
-    if (!m_cmConnected) {
-        notice(kNoticeNotConnected);
-        return false;
-    }
-    if (!m_phonebookSeq.IsIdle())
+    if (!mayStart(m_phonebookSeq, WhenDown::Notice))
         return false;
     m_phonebookIndex = index;
     m_phonebookName = name;
@@ -60,11 +51,7 @@ bool CCMCtrl::WritePhonebookEntry(int index, const QString& name, const QString&
 
 bool CCMCtrl::DeletePhonebookEntry(int index)
 {
-    if (!m_cmConnected) {
-        notice(kNoticeNotConnected);
-        return false;
-    }
-    if (!m_phonebookSeq.IsIdle())
+    if (!mayStart(m_phonebookSeq, WhenDown::Notice))
         return false;
     m_phonebookSeq.Start(PhonebookDelete);
     send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
@@ -122,15 +109,11 @@ void CCMCtrl::OnPhonebookResult(bool ok)
 
 bool CCMCtrl::ReadSms()
 {
-    if (!m_cmConnected) {
-        notice(kNoticeNotConnected);
-        return false;
-    }
-    if (!m_smsSeq.IsIdle())
+    if (!mayStart(m_smsSeq, WhenDown::Notice))
         return false;
     m_context.shell.SmsEnableActions(false);
     m_context.data.ClearSms();
-    m_smsSeq.Start(SmsRead);
+    startSms(SmsRead);
     send(AT_CSCA, TAG_SMS);
     return true;
 }
@@ -149,13 +132,9 @@ bool CCMCtrl::buildSmsPdu(const SmsMessage& text, const QString& number)
 
 bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, const QString& number)
 {
-    if (!m_cmConnected) {
-        notice(kNoticeNotConnected);
+    if (!mayStart(m_smsSeq, WhenDown::Notice) || !buildSmsPdu(text, number))
         return false;
-    }
-    if (!m_smsSeq.IsIdle() || !buildSmsPdu(text, number))
-        return false;
-    m_smsSeq.Start(SmsSave);
+    startSms(SmsSave);
     m_smsStoreStatus = status;
     if (!isStorageIndex(replacesIndex)) {
         m_smsSeq.Next();
@@ -168,13 +147,9 @@ bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, con
 
 bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& number)
 {
-    if (!m_cmConnected) {
-        notice(kNoticeNotConnected);
+    if (!mayStart(m_smsSeq, WhenDown::Notice) || !buildSmsPdu(text, number))
         return false;
-    }
-    if (!m_smsSeq.IsIdle() || !buildSmsPdu(text, number))
-        return false;
-    m_smsSeq.Start(SmsSend);
+    startSms(SmsSend);
     m_context.shell.SmsEnableActions(false);
     if (!isStorageIndex(replacesIndex)) {
         m_smsSeq.Next();
@@ -187,13 +162,9 @@ bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& 
 
 bool CCMCtrl::DeleteSms(int index, int deleteAll)
 {
-    if (!m_cmConnected) {
-        m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:NOT CMCOMM"));
-        notice(kNoticeNotConnected);
-        return false;
-    }
-    if (!m_smsSeq.IsIdle()) {
-        m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:SEQ BUSY"));
+    if (!mayStart(m_smsSeq, WhenDown::Notice)) {
+        m_context.log.Write(LOG_NORMAL, m_cmConnected ? QStringLiteral("CCMCtrl::DeleteSMS:SEQ BUSY")
+                                                      : QStringLiteral("CCMCtrl::DeleteSMS:NOT CMCOMM"));
         return false;
     }
     if (deleteAll != 0) {
@@ -205,19 +176,22 @@ bool CCMCtrl::DeleteSms(int index, int deleteAll)
         send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(index, 0));
         m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:SendCMGD"));
     }
-    m_smsSeq.Start(SmsDelete);
+    startSms(SmsDelete);
     return true;
 }
 
 bool CCMCtrl::SetSca(const QString& number)
 {
+    // Not over a running SMS sequence: its results would be read as this one's.
+    if (!mayStart(m_smsSeq, WhenDown::Notice))
+        return false;
     QString sent = number;
     bool international = number.startsWith(QLatin1Char('+'));
     if (number.startsWith(QLatin1String("00"))) {
         sent = QLatin1Char('+') + number.mid(2);
         international = true;
     }
-    m_smsSeq.Start(SmsSetSca);
+    startSms(SmsSetSca);
     send(AT_CSCA, TAG_SMS, AtCommands::CscaSet(sent, international ? 145 : 129));
     return true;
 }
@@ -228,6 +202,13 @@ void CCMCtrl::sendWithPlaceholder(AtId id, const QString& text)
 {
     send(id, TAG_SMS, text);
     send(AT_BLANK_SHOT, TAG_SMS);
+}
+
+void CCMCtrl::startSms(int type)
+{
+    // A failure left by an earlier sequence must not decide this one.
+    m_smsFailed = false;
+    m_smsSeq.Start(type);
 }
 
 void CCMCtrl::smsReread()

@@ -1,10 +1,10 @@
 // Response lines of the commands that have them, stored in the terminal data.
 #include "CMCtrl.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
 #include "data/TerminalData.h"
-#include "pages/messaging/SmsCodec.h"
+#include "pages/messaging/codec/SmsCodec.h"
 #include "util/ParseUtils.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // SIM PIN and lock sequences, and the packet-filter sequences.
 #include "CMCtrl.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
-#include "app/TimerService.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
+#include "core/TimerService.h"
 #include "data/TerminalData.h"
 
 namespace {
@@ -22,7 +22,7 @@ constexpr int kSeriesLength = 20;
 
 bool CCMCtrl::ReadSimState()
 {
-    if (!m_cmConnected || !m_simSeq.IsIdle())
+    if (!mayStart(m_simSeq, WhenDown::Refuse))
         return false;
     m_simSeq.Start(SimRead);
     send(AT_IHPIN_QUERY, TAG_SIM);
@@ -31,7 +31,7 @@ bool CCMCtrl::ReadSimState()
 
 bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
 {
-    if (!m_cmConnected || !m_simSeq.IsIdle())
+    if (!mayStart(m_simSeq, WhenDown::Refuse))
         return false;
     m_pin1 = oldPin;
     m_pin2 = newPin;
@@ -42,7 +42,7 @@ bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
 
 bool CCMCtrl::SetPinLock(bool wanted, const QString& pin)
 {
-    if (!m_cmConnected || !m_simSeq.IsIdle())
+    if (!mayStart(m_simSeq, WhenDown::Refuse))
         return false;
     m_lockWanted = wanted ? 1 : 0;
     m_lockPin = pin;
@@ -183,7 +183,7 @@ void CCMCtrl::OnSimResult(bool ok)
 
 bool CCMCtrl::ReadFilters()
 {
-    if (!m_cmConnected || !m_filterSeq.IsIdle())
+    if (!mayStart(m_filterSeq, WhenDown::Refuse))
         return false;
     m_filterSeq.Start(FilterRead);
     m_context.data.ClearFilters();
@@ -193,7 +193,7 @@ bool CCMCtrl::ReadFilters()
 
 bool CCMCtrl::WriteFilter(int number, const PacketFilter& filter, bool deleteFirst)
 {
-    if (!m_cmConnected || !m_filterSeq.IsIdle())
+    if (!mayStart(m_filterSeq, WhenDown::Refuse))
         return false;
     m_filterNumber = number;
     m_filterFields = filter;
@@ -210,7 +210,7 @@ bool CCMCtrl::WriteFilter(int number, const PacketFilter& filter, bool deleteFir
 
 bool CCMCtrl::DeleteFilter(int number)
 {
-    if (!m_cmConnected || !m_filterSeq.IsIdle())
+    if (!mayStart(m_filterSeq, WhenDown::Refuse))
         return false;
     m_filterSeq.Start(FilterDelete);
     send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(number));
@@ -219,7 +219,7 @@ bool CCMCtrl::DeleteFilter(int number)
 
 bool CCMCtrl::StartFilterSeries(const std::array<PacketFilter, 21>& filters)
 {
-    if (!m_cmConnected || !m_filterSeq.IsIdle())
+    if (!mayStart(m_filterSeq, WhenDown::Refuse))
         return false;
     m_filterSeries = filters;
     m_filterSeriesCounter = 1;

@@ -2,8 +2,8 @@
 // spot beam, position, packet counters and new messages.
 #include "CMCtrl.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
 #include "data/TerminalData.h"
 
 namespace {

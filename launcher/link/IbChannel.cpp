@@ -1,7 +1,7 @@
 #include "IbChannel.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
 #include "data/TerminalData.h"
 
 CIbChannel::CIbChannel(CoreContext& context, IIbReportSink& sink)

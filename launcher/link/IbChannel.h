@@ -48,6 +48,7 @@ public:
 
 private:
     void OnLine(QStringView line) override;
+    QString ReceivedLogText(QStringView line) const override { return IbTunnel::ReceivedLogText(line); }
     void sendNow(int number, QStringView text, QStringView logText);
     void SendNextIb();
     void dispatchReport();

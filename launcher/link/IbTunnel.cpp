@@ -32,3 +32,34 @@ int FrameCommand(const QByteArray& key, QStringView text, char* out)
 }
 
 } // namespace IbTunnel
+
+QString IbTunnel::ReceivedLogText(QStringView line)
+{
+    QString text = line.toString();
+    static const QLatin1String kReport("_IHIBINFO:");
+    if (!line.startsWith(kReport))
+        return text;
+    // key, class, type, then the record: header (two words), user number
+    // (byte) and name (11 bytes) come before the code's four bytes.
+    constexpr int kCodeOffset = 8 + 2 + 22;
+    constexpr int kCodeLength = 8;
+    qsizetype at = kReport.size();
+    QStringView fields[3];
+    for (QStringView& field : fields) {
+        while (at < text.size() && (text[at] == u' ' || text[at] == u'"'))
+            ++at;
+        const qsizetype comma = text.indexOf(u',', at);
+        if (comma < 0)
+            return text;
+        field = QStringView(text).mid(at, comma - at);
+        at = comma + 1;
+    }
+    if (fields[1] != u"1" || fields[2] != u"9")
+        return text;
+    for (qsizetype i = at + kCodeOffset; i < at + kCodeOffset + kCodeLength && i < text.size(); ++i) {
+        if (text[i] == u',' || text[i] == u'"')
+            break;
+        text[i] = u'*';
+    }
+    return text;
+}

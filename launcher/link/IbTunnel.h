@@ -21,4 +21,9 @@ QString KeyFor(const QString& localAddress);
 // each character as its low 8 bits, the text cut so that the opening part and
 // the text stay within 512 bytes. Returns the byte count.
 int FrameCommand(const QByteArray& key, QStringView text, char* out);
+
+// The text the event log shows for a received line: the line as received,
+// except that the four code digits of a user-table record (class 1, type 9)
+// are masked, as the send side masks the codes it sends.
+QString ReceivedLogText(QStringView line);
 } // namespace IbTunnel

@@ -1,7 +1,7 @@
 #include "LinkChannel.h"
 
-#include "app/EventLog.h"
-#include "app/LauncherShell.h"
+#include "core/EventLog.h"
+#include "core/LauncherShell.h"
 #include "link/TerminalAddressFile.h"
 
 #include <cstring>
@@ -67,7 +67,7 @@ void CLinkChannel::commitReceived(int count)
 {
     const auto outcome = m_assembler.commit(count, [this](QStringView line) {
         if (m_context.log.isOn())
-            m_context.log.Write(m_traits.logReceived, line.toString());
+            m_context.log.Write(m_traits.logReceived, ReceivedLogText(line));
         OnLine(line);
     });
     if (outcome == CLineAssembler::Outcome::OverlongDiscarded)

@@ -37,6 +37,9 @@ public:
 protected:
     // One complete received line, already written to the event log.
     virtual void OnLine(QStringView line) = 0;
+    // What the event log shows of a received line; the line itself unless it
+    // carries a secret.
+    virtual QString ReceivedLogText(QStringView line) const { return line.toString(); }
 
     void connectSocket() { m_socket.Connect(m_terminalAddress, m_traits.port); }
     // After a close the socket is made anew before the next attempt.

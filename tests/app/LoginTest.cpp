@@ -2,11 +2,13 @@
 #include "app/BdeIpDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
-#include "app/LoginCheck.h"
+#include "core/LoginCheck.h"
 #include "app/LoginPage.h"
 #include "app/Page.h"
-#include "app/SavedLogin.h"
+#include "core/SavedLogin.h"
 #include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+#include "link/CMCtrl.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -14,9 +16,11 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,8 +71,8 @@ TEST_F(LoginCheckTest, AccountsAndRights)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoginCheckResult r = CheckAccounts(data, QString::fromLatin1(c.name), QString::fromLatin1(c.code),
-                                                 accounts.fallback);
+        const LoginCheckResult r = CheckAccounts(data, true, QString::fromLatin1(c.name),
+                                                 QString::fromLatin1(c.code), accounts.fallback);
         EXPECT_EQ(r.level, c.level);
         EXPECT_TRUE(r.rightsSet);
         EXPECT_EQ(r.standardRight, c.standard);
@@ -79,10 +83,24 @@ TEST_F(LoginCheckTest, AccountsAndRights)
 
 TEST_F(LoginCheckTest, OnlyTheFallbackWhileTheTerminalIsNotReady)
 {
-    data.status.ready = false;
-    EXPECT_EQ(CheckAccounts(data, QStringLiteral("CAPTAIN"), QStringLiteral("1234"), accounts.fallback).level, 0);
-    EXPECT_EQ(CheckAccounts(data, QStringLiteral("KRO"), QStringLiteral("3517"), accounts.fallback).level, 0);
-    EXPECT_EQ(CheckAccounts(data, QStringLiteral("KROL"), QStringLiteral("WUDE"), accounts.fallback).level, 3);
+    // Not ready yet; or the table of a board whose channel has gone since.
+    const struct {
+        const char* name;
+        bool ready;
+        bool ibLinkUp;
+    } states[] = {{"NotReady", false, true}, {"IbDown", true, false}};
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        data.status.ready = state.ready;
+        auto level = [&](const char* name, const char* code) {
+            return CheckAccounts(data, state.ibLinkUp, QString::fromLatin1(name), QString::fromLatin1(code),
+                                 accounts.fallback)
+                .level;
+        };
+        EXPECT_EQ(level("CAPTAIN", "1234"), 0);
+        EXPECT_EQ(level("KRO", "3517"), 0);
+        EXPECT_EQ(level("KROL", "WUDE"), 3);
+    }
 }
 
 TEST(MaintenanceAccountsTest, SettingsFileOverridesTheFactoryAccounts)
@@ -271,6 +289,122 @@ TEST_F(LoginWindowTest, RefusedLoginsShowWaitOrAuthenticationError)
     EXPECT_TRUE(dlg->IsLoggedIn());
     EXPECT_TRUE(dlg->menuButton(CLauncherDlg::IDC_ROM_CLEAR)->isHidden()); // level 2
     EXPECT_FALSE(dlg->menuButton(CLauncherDlg::IDC_SETUP)->isHidden());
+}
+
+TEST_F(LoginWindowTest, EnterOnAnyControlOfThePageLogsIn)
+{
+    CLoginPage* page = dlg->loginPage();
+    const struct {
+        const char* name;
+        QWidget* control;
+    } controls[] = {{"userName", page->userNameEdit()},
+                    {"password", page->passwordEdit()},
+                    {"saveCheck", page->saveCheck()},
+                    {"loginButton", page->loginButton()}};
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        page->userNameEdit()->setText(QStringLiteral("KROL"));
+        page->passwordEdit()->setText(QStringLiteral("WUDE"));
+        c.control->setFocus();
+        QTest::keyClick(c.control, Qt::Key_Return);
+        EXPECT_TRUE(dlg->IsLoggedIn());
+        dlg->Logout();
+        ASSERT_FALSE(dlg->IsLoggedIn());
+    }
+}
+
+// The terminal going away under a login and coming back.
+class OutageLoginTest : public LoginWindowTest {
+protected:
+    void terminalGone()
+    {
+        m_cmPort = sim.cm().port();
+        m_ibPort = sim.ib().port();
+        sim.cm().stopListening();
+        sim.ib().stopListening();
+        sim.cm().closeClients();
+        sim.ib().closeClients();
+        ASSERT_TRUE(waitUntil([&] { return !app->cmLinkUp && !app->ibLinkUp; }));
+        // Notice 4 or 5, for whichever channel went first.
+        ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 1; }));
+        EXPECT_TRUE(boxes.shown[0].endsWith(QStringLiteral("BDE is disconnected")));
+        boxes.shown.clear();
+    }
+    void terminalBack()
+    {
+        ASSERT_TRUE(sim.cm().listen(QHostAddress::LocalHost, m_cmPort));
+        ASSERT_TRUE(sim.ib().listen(QHostAddress::LocalHost, m_ibPort));
+    }
+    // One second on: the IB retry fires and its attempt fails.
+    void failedIbRetry()
+    {
+        timers.advance(1000);
+        ASSERT_TRUE(waitUntil([&] { return timers.isRunning(DTMID_IBCTRL_RETRY); }));
+    }
+    QTableWidget* commList() const
+    {
+        return dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->findChild<QTableWidget*>(QStringLiteral("commStatusList"));
+    }
+
+private:
+    quint16 m_cmPort = 0;
+    quint16 m_ibPort = 0;
+};
+
+TEST_F(OutageLoginTest, FallbackStaysLoggedInWhileTheTerminalIsAway)
+{
+    terminalGone();
+    typeLogin(QStringLiteral("KROL"), QStringLiteral("WUDE"), false);
+    ASSERT_TRUE(dlg->IsLoggedIn());
+    for (int second = 0; second < 60; ++second)
+        failedIbRetry();
+    EXPECT_TRUE(dlg->IsLoggedIn());
+
+    terminalBack();
+    timers.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp; }));
+    EXPECT_TRUE(dlg->IsLoggedIn());
+    // The one login's requests go out once; a probe behind them shows that
+    // nothing else was waiting in the tunnel.
+    dlg->ibCtrl().RequestSetup();
+    ASSERT_TRUE(waitUntil([&] { return boardCommands().contains("1,6"); }));
+    EXPECT_EQ(boardCommands().count("1,13"), 1);
+    EXPECT_EQ(boardCommands().count("1,4,0"), 1);
+}
+
+TEST_F(OutageLoginTest, RegisteredUserWaitsForTheBoardToBeBack)
+{
+    CTerminalData& data = app->terminalData();
+    ASSERT_TRUE(waitUntil([&] { return data.userTableReceived; }));
+    data.status.ready = true;
+    terminalGone();
+    typeLogin(QStringLiteral("CAPTAIN"), QStringLiteral("1234"), false);
+    ASSERT_TRUE(waitUntil([&] { return !boxes.shown.isEmpty(); }));
+    EXPECT_FALSE(dlg->IsLoggedIn());
+    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("[0998] Wait connecting")});
+}
+
+TEST_F(OutageLoginTest, FallbackLoginWithTheTerminalAwayShowsNoCallOfTheLastSession)
+{
+    CTerminalData& data = app->terminalData();
+    ASSERT_TRUE(waitUntil([&] { return data.userTableReceived; }));
+    data.status.ready = true;
+    typeLogin(QStringLiteral("CAPTAIN"), QStringLiteral("1234"), false);
+    ASSERT_TRUE(dlg->IsLoggedIn());
+    ASSERT_TRUE(waitUntil([&] { return dlg->cmCtrl().SequenceKind() == 0; })); // the login's context read
+    data.status.csCall = {true, 0, 3, 0x1F, 2, 5};
+    dlg->UpdateMesCont(false);
+    ASSERT_EQ(commList()->item(0, 0)->text(), QStringLiteral("CS"));
+
+    terminalGone(); // logs out and clears the terminal data
+    ASSERT_FALSE(dlg->IsLoggedIn());
+    typeLogin(QStringLiteral("KROL"), QStringLiteral("WUDE"), false);
+    ASSERT_TRUE(dlg->IsLoggedIn());
+    EXPECT_TRUE(commList()->item(0, 0)->text().isEmpty());
+    EXPECT_EQ(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)
+                  ->findChild<QLineEdit*>(QStringLiteral("statusEdit"))
+                  ->text(),
+              QStringLiteral("--------"));
 }
 
 } // namespace

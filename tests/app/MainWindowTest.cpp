@@ -3,7 +3,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
-#include "app/Messages.h"
+#include "core/Messages.h"
 #include "app/Page.h"
 #include "app/WaitDlg.h"
 #include "ibproto/IBCtrl.h"

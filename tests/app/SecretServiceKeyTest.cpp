@@ -1,7 +1,7 @@
 // Runs under tests/support/with-keyring.sh: a private session bus with an
 // unlocked GNOME Keyring of its own.
-#include "app/LoginKeyStore.h"
-#include "app/SavedLogin.h"
+#include "core/LoginKeyStore.h"
+#include "core/SavedLogin.h"
 #include "app/LoginPage.h"
 #include "support/LauncherUnderTest.h"
 #include "support/Wait.h"

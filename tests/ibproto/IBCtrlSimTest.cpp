@@ -1,7 +1,7 @@
 #include "PrintQt.h"
 #include "SatSim.h"
-#include "app/EventLog.h"
-#include "app/Messages.h"
+#include "core/EventLog.h"
+#include "core/Messages.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "support/RecordingShell.h"
@@ -86,6 +86,13 @@ TEST_F(IBCtrlSimTest, AfterConnectEchoThenUserTableThenProfiles)
     EXPECT_TRUE(shell.notices().empty());
     for (const auto& p : shell.posted)
         EXPECT_EQ(p.message, UM_EXPORT_STEP);
+    // The user table arrived with CAPTAIN's code 1234; the log shows the
+    // record without it.
+    ASSERT_EQ(data.users[1].code, QStringLiteral("1234"));
+    const QByteArray log = logText();
+    EXPECT_TRUE(log.contains("[IB-R] _IHIBINFO"));
+    EXPECT_TRUE(log.contains("********")) << "no masked user code in the log";
+    EXPECT_FALSE(log.contains("01020304"));
 }
 
 TEST_F(IBCtrlSimTest, UnansweredEchoesRepeatUntilTheBoardAnswers)

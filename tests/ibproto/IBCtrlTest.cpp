@@ -2,8 +2,8 @@
 
 #include "IbBoardPeer.h"
 #include "PrintQt.h"
-#include "app/EventLog.h"
-#include "app/Messages.h"
+#include "core/EventLog.h"
+#include "core/Messages.h"
 #include "data/TerminalData.h"
 #include "support/RecordingShell.h"
 #include "support/TestDirs.h"

@@ -1,7 +1,7 @@
 #include "ibproto/SettingsRecords.h"
 
-#include "app/EventLog.h"
-#include "app/Messages.h"
+#include "core/EventLog.h"
+#include "core/Messages.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "support/RecordingShell.h"

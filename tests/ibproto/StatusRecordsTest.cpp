@@ -1,5 +1,5 @@
-#include "app/EventLog.h"
-#include "app/Messages.h"
+#include "core/EventLog.h"
+#include "core/Messages.h"
 #include "data/TerminalData.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"

@@ -1,5 +1,5 @@
 #include "SatSim.h"
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
 #include "support/InitialSequence.h"
@@ -9,6 +9,7 @@
 #include "support/Wait.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -183,6 +184,69 @@ TEST_F(CmAgainstSatSim, InitialSequenceSwitchesTheReportsOn)
     message.timestamp = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
     ASSERT_EQ(module().deliverSms(message), 1);
     ASSERT_TRUE(waitUntil([&] { return shell.calls.contains(QStringLiteral("ShowSmsIcon 1")); }));
+}
+
+// ---- Operator actions while the CM channel is down ---------------------------------
+
+struct OutageCase {
+    const char* name;
+    std::function<bool(CCMCtrl&)> start;
+    std::vector<int> notices;
+};
+
+// Pressing MES CONT, reading the phonebook, sending... while the terminal is
+// gone: each operation is refused, and the channel that comes back later runs
+// its initial sequence and polls as if nothing had been asked.
+TEST_F(CmAgainstSatSim, OperationsDuringAnOutageLeaveNothingForTheReturn)
+{
+    const quint16 port = sim.cm().port();
+    sim.cm().stopListening();
+    context = std::make_unique<CoreContext>(CoreContext{log, data, timers, shell, LinkSettings{dir.path(), port, 0}});
+    cm = std::make_unique<CCMCtrl>(*context);
+    timers.setSink([this](int id) { cm->OnTimer(id); });
+    cm->Start();
+    ASSERT_TRUE(waitUntil([&] { return timers.isRunning(CCMCtrl::kTimerReconnect); })); // the connect failed
+
+    const SmsMessage text = gsmText("hello");
+    const QString number = QStringLiteral("+4412345678");
+    const OutageCase cases[] = {
+        {"RefreshContexts", [](CCMCtrl& c) { return c.RefreshContexts(); }, {}},
+        {"ConnectStandard", [](CCMCtrl& c) { return c.ConnectStandard({}, {}, {}, 0); }, {}},
+        {"ConnectForAddress", [](CCMCtrl& c) { return c.ConnectForAddress(0x0A000002, {}); }, {}},
+        {"DisconnectOwn", [](CCMCtrl& c) { return c.DisconnectOwn(); }, {}},
+        {"DisconnectContext", [](CCMCtrl& c) { return c.DisconnectContext(1); }, {}},
+        {"ReadPhonebook", [](CCMCtrl& c) { return c.ReadPhonebook(); }, {3}},
+        {"ReadSms", [](CCMCtrl& c) { return c.ReadSms(); }, {3}},
+        {"SendSms", [&](CCMCtrl& c) { return c.SendSms(0, text, number); }, {3}},
+        {"SetSca", [&](CCMCtrl& c) { return c.SetSca(number); }, {3}},
+        {"DeleteSmsAll", [](CCMCtrl& c) { return c.DeleteSms(0, 4); }, {3}},
+        {"ReadSimState", [](CCMCtrl& c) { return c.ReadSimState(); }, {}},
+        {"ReadFilters", [](CCMCtrl& c) { return c.ReadFilters(); }, {}},
+        {"DeleteFilter", [](CCMCtrl& c) { return c.DeleteFilter(3); }, {}},
+    };
+    for (const OutageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.posted.clear();
+        EXPECT_FALSE(c.start(*cm));
+        EXPECT_EQ(shell.notices(), c.notices);
+        EXPECT_EQ(cm->SequenceKind(), 0);
+        EXPECT_EQ(cm->channel().currentId(), 0);
+        EXPECT_EQ(cm->channel().queuedCount(), 0);
+    }
+    cm->OnTimer(CCMCtrl::kTimerLinkPoll); // the link poll sends nothing while down
+    EXPECT_EQ(cm->channel().currentId(), 0);
+
+    ASSERT_TRUE(sim.cm().listen(QHostAddress::LocalHost, port));
+    timers.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return cm->IsConnected() && received().count("AT_IHACA?") == 2 && idle(); }));
+    QList<QByteArray> expected = {"AT+CGMI", "AT_IHIPADDR?"};
+    expected << kInitialPass << kInitialPass;
+    EXPECT_EQ(received(), expected);
+
+    cm->OnTimer(CCMCtrl::kTimerLinkPoll);
+    cm->OnTimer(CCMCtrl::kTimerLinkPoll);
+    ASSERT_TRUE(waitUntil([&] { return idle() && cm->SequenceKind() == 0; }));
+    EXPECT_EQ(receivedSince(expected.size()), (QList<QByteArray>{"AT+CGACT?", "AT+CGDCONT?", "AT+CGEQMIN?"}));
 }
 
 // ---- Data connections ----------------------------------------------------------------
@@ -569,6 +633,36 @@ TEST_F(CmAgainstSatSimSms, SaveDraftThenReplaceIt)
     EXPECT_TRUE(shell.notices().empty());
     EXPECT_EQ(module().sms().messages().size(), 1);
     EXPECT_EQ(data.sms[1].codes, QByteArray("better"));
+}
+
+TEST_F(CmAgainstSatSimSms, SaveAfterAFailedListReadStillReadsTheListAgain)
+{
+    connect();
+    // The list read fails at its first step and leaves its failure behind.
+    module().failCommand("+CSCA", "ERROR");
+    ASSERT_TRUE(cm->ReadSms());
+    waitSmsDone();
+    ASSERT_EQ(shell.notices(), std::vector<int>{1004});
+
+    restart();
+    ASSERT_TRUE(cm->SaveSms(0, SmsMessage::StoredUnsent, gsmText("draft"), QStringLiteral("+4412345678")));
+    waitSmsDone();
+    EXPECT_TRUE(shell.notices().empty());
+    EXPECT_EQ(data.smsState, CTerminalData::kCommitted);
+    ASSERT_TRUE(data.sms[1].present);
+    EXPECT_EQ(data.sms[1].codes, QByteArray("draft"));
+}
+
+TEST_F(CmAgainstSatSimSms, ServiceCentreDoesNotTakeOverASend)
+{
+    connect();
+    module().setCsRegistration(0); // the send fails, the copy is stored as unsent
+    ASSERT_TRUE(cm->SendSms(0, gsmText("hello"), QStringLiteral("+4412345678")));
+    EXPECT_FALSE(cm->SetSca(QStringLiteral("+870772001799")));
+    ASSERT_TRUE(waitUntil([&] { return idle() && data.smsState == CTerminalData::kCommitted; }));
+    EXPECT_EQ(shell.notices(), std::vector<int>{1007});
+    EXPECT_EQ(simStatuses(), QList<int>{CSimSmsService::StoredUnsent});
+    EXPECT_TRUE(cm->SetSca(QStringLiteral("+870772001799")));
 }
 
 TEST_F(CmAgainstSatSimSms, SaveFailures)

@@ -1,5 +1,5 @@
 #include "SatSim.h"
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/CmChannel.h"
 #include "support/RecordingShell.h"
@@ -203,6 +203,26 @@ TEST_F(CmChannelTest, CloseDropsTheOutstandingAndQueuedCommands)
     reply("OK\r\n"); // the partial line of the old connection is gone
     ASSERT_TRUE(waitUntil([&] { return client.results.size() == 1; }));
     EXPECT_EQ(client.lines.last(), QStringLiteral("OK"));
+}
+
+TEST_F(CmChannelTest, CommandHandedOverWhileDownDoesNotBlockTheNextConnection)
+{
+    peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return client.closed == 1; }));
+    // Down: the command has no socket to go out on, and a failed attempt follows.
+    channel->SendAt(5, 2, u"AT+CGDCONT?\r\n");
+    server.close();
+    channel->ConnectCm();
+    ASSERT_TRUE(waitUntil([&] { return client.failed == 1; }));
+    EXPECT_EQ(channel->currentId(), 0);
+
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, context->settings.cmPort));
+    connectPeer();
+    channel->SendAt(9, 1, u"AT+CGMI\r\n");
+    ASSERT_TRUE(peerGot("AT+CGMI\r\n"));
+    reply("OK\r\n");
+    ASSERT_TRUE(waitUntil([&] { return client.results.size() == 1; }));
+    EXPECT_EQ(client.results, QStringList{QStringLiteral("ok 1")});
 }
 
 TEST_F(CmChannelTest, SixtyFifthWaitingCommandIsDroppedAndLogged)

@@ -1,4 +1,4 @@
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
 #include "support/InitialSequence.h"

@@ -1,5 +1,5 @@
 #include "SatSim.h"
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/IbChannel.h"
 #include "support/RecordingShell.h"
@@ -32,6 +32,33 @@ TEST(IbTunnelFraming, CommandLineOnTheWire)
     char line[IbTunnel::kMaxLine];
     const int n = IbTunnel::FrameCommand("0A010203", u"1,6", line);
     EXPECT_EQ(QByteArray(line, n), QByteArray("AT_IHIBINFO=\"0A010203,1,6\"\r\n"));
+}
+
+TEST(IbTunnelFraming, ReceivedUserCodesAreMaskedForTheLog)
+{
+    // header 00010001, user 01, "CAPTAIN" padded to 11 bytes, code 1 2 3 4, rights.
+    const QString name = QStringLiteral("4341505441494E00000000");
+    const struct {
+        const char* name;
+        QString line;
+        QString logged;
+    } cases[] = {
+        {"user record", "_IHIBINFO: \"7F000001,1,9,0001000101" + name + "01020304030201\"",
+         "_IHIBINFO: \"7F000001,1,9,0001000101" + name + "********030201\""},
+        {"unquoted, broadcast", "_IHIBINFO: FFFFFFFF,1,9,0001000101" + name + "01020304030201",
+         "_IHIBINFO: FFFFFFFF,1,9,0001000101" + name + "********030201"},
+        {"cut inside the code", "_IHIBINFO: \"7F000001,1,9,0001000101" + name + "0102\"",
+         "_IHIBINFO: \"7F000001,1,9,0001000101" + name + "****\""},
+        {"other record", "_IHIBINFO: \"7F000001,1,6,0001000101" + name + "01020304\"",
+         "_IHIBINFO: \"7F000001,1,6,0001000101" + name + "01020304\""},
+        {"reply to the user command", "_IHIBINFO: \"7F000001,0,9,OK\"", "_IHIBINFO: \"7F000001,0,9,OK\""},
+        {"short", "_IHIBINFO: 7F000001,1", "_IHIBINFO: 7F000001,1"},
+        {"not a report", "OK", "OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IbTunnel::ReceivedLogText(c.line), c.logged);
+    }
 }
 
 TEST(IbTunnelFraming, LongCommandIsCutAfter490Characters)

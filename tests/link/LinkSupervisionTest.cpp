@@ -1,5 +1,5 @@
 #include "SatSim.h"
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"

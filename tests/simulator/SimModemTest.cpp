@@ -272,7 +272,7 @@ TEST_F(ModemTest, InitialSequenceGetsTheTerminalsIdentityAndSwitchesReportsOn)
         {"AT_IHBEAM?\r\n", {"_IHBEAM: 12", "OK"}},
         {"AT_IBNOTIFY=\"_IGPS\",1\r\n", {"OK"}},
         {"AT_IBNOTIFY=\"_IHPACKET\",1\r\n", {"OK"}},
-        {"AT_IGPS?\r\n", {"_IGPS: 35.4437,139.6380,3D", "OK"}},
+        {"AT_IGPS?\r\n", {"_IGPS: 34.8367,139.8083,3D", "OK"}},
         {"AT_IHACA?\r\n", {"_IHACA: 0", "OK"}},
         {"AT_IBNOTIFY?\r\n",
          {"_IBNOTIFY: \"+CGEV\",1", "_IBNOTIFY: \"+CMTI\",1", "_IBNOTIFY: \"_IGPS\",1", "_IBNOTIFY: \"_IHPACKET\",1",
@@ -460,6 +460,37 @@ TEST_F(ModemTest, PacketCountersAndANetworkDeactivation)
 
 // ---- periodic reports ------------------------------------------------------------------
 
+// The modem's GPS and the board's status record are one position: the ship
+// moving on the board moves "_IGPS", and setting the modem's GPS moves the board.
+TEST_F(ModemTest, GpsReportAndBoardStatusShareOnePosition)
+{
+    CSimBoardModel::Status& status = sim.board().model().status;
+    auto expectSame = [&] {
+        const Lines lines = pc->at("AT_IGPS?\r\n");
+        ASSERT_EQ(lines.size(), 2);
+        const QList<QByteArray> fields = lines[0].mid(7).split(',');
+        ASSERT_EQ(fields.size(), 3);
+        EXPECT_NEAR(fields[0].toDouble(), status.latitude / 3600.0, 0.0001);
+        EXPECT_NEAR(fields[1].toDouble(), status.longitude / 3600.0, 0.0001);
+    };
+    expectSame();
+    status.course = 900; // east
+    status.speed = 200;  // 20 knots
+    const int before = status.longitude;
+    sim.board().model().advanceStatus(600);
+    ASSERT_NE(status.longitude, before);
+    expectSame();
+
+    module().setGps(CSimCommModule::GpsFix::Fix2D, -33.8575, 151.2150);
+    EXPECT_EQ(status.latitude, qRound(-33.8575 * 3600));
+    EXPECT_EQ(status.longitude, qRound(151.2150 * 3600));
+    EXPECT_EQ(pc->at("AT_IGPS?\r\n"), (Lines{"_IGPS: -33.8575,151.2150,2D", "OK"}));
+    module().setGps(CSimCommModule::GpsFix::None, 0, 0);
+    EXPECT_FALSE(status.positionFix);
+    EXPECT_EQ(pc->at("AT_IGPS?\r\n"), (Lines{"_IGPS: 0.0000,0.0000,NO FIX", "OK"}));
+}
+
+
 TEST_F(ModemTest, PeriodicReportsGoToThePcsThatSwitchedThemOn)
 {
     ASSERT_EQ(pc->at("AT_ISIG=1\r\n"), Lines{"OK"});
@@ -468,7 +499,7 @@ TEST_F(ModemTest, PeriodicReportsGoToThePcsThatSwitchedThemOn)
     auto quiet = otherPc();
 
     module().sendReports();
-    EXPECT_EQ(pc->reports(3), (Lines{"_ISIG: 50,\"T1Q\"", "_IHBEAM: 12", "_IGPS: 35.4437,139.6380,3D"}));
+    EXPECT_EQ(pc->reports(3), (Lines{"_ISIG: 50,\"T1Q\"", "_IHBEAM: 12", "_IGPS: 34.8367,139.8083,3D"}));
     EXPECT_EQ(quiet->reports(), Lines{});
 
     module().setSignal(47, "T025Q");
@@ -817,7 +848,7 @@ TEST_F(ModemTest, ConsoleCommandsChangeWhatTheModuleAnswers)
         {"modem ipaddr peer", "AT_IHIPADDR?\r\n", {"_IHIPADDR: 127.0.0.1", "OK"}},
         {"modem beam none", "AT_IHBEAM?\r\n", {"_IHBEAM: NONE", "OK"}},
         {"modem signal 45 T1Q", "AT_ISIG?\r\n", {"_ISIG: 45,\"T1Q\"", "OK"}},
-        {"modem gps -33.8688 151.2093 2D", "AT_IGPS?\r\n", {"_IGPS: -33.8688,151.2093,2D", "OK"}},
+        {"modem gps -33.8575 151.2150 2D", "AT_IGPS?\r\n", {"_IGPS: -33.8575,151.2150,2D", "OK"}},
         {"modem pb 5 +4411 Carol Ann", "AT+CPBS=\"SM\";+CPBR=5,5\r\n", {"+CPBR: 5,\"+4411\",145,\"Carol Ann\"", "OK"}},
         {"modem fail +CGSN +CME ERROR: 100", "AT+CGSN\r\n", {"+CME ERROR: 100"}},
         {"modem fail clear", "AT+CGMI\r\n", {"KRO", "OK"}},

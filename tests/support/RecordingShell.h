@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LauncherShell.h"
+#include "core/LauncherShell.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TimerService.h"
+#include "core/TimerService.h"
 
 #include <map>
 

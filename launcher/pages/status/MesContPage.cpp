@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
-#include "app/LauncherShell.h"
+#include "core/LauncherShell.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "ibproto/SatelliteName.h"

@@ -1,6 +1,6 @@
 #include "SmsCodec.h"
 
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 
 #include <QStringView>
 #include <algorithm>

@@ -37,5 +37,7 @@ struct LoginCheckResult {
     bool multiRight = false;
 };
 
-LoginCheckResult CheckAccounts(const CTerminalData& data, const QString& name, const QString& code,
+// The terminal's table counts only while the IB channel is up and the board
+// reports itself ready; the fallback account counts always.
+LoginCheckResult CheckAccounts(const CTerminalData& data, bool ibLinkUp, const QString& name, const QString& code,
                                const MaintenanceAccount& fallback);

@@ -1,7 +1,7 @@
 // libsecret pulls in GLib, whose headers must come before Qt's keyword macros.
 #include <libsecret/secret.h>
 
-#include "app/LoginKeyStore.h"
+#include "core/LoginKeyStore.h"
 
 #include <QDir>
 #include <QFile>

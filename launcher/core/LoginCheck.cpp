@@ -33,7 +33,7 @@ void MaintenanceAccounts::ApplyTo(CTerminalData& data) const
     }
 }
 
-LoginCheckResult CheckAccounts(const CTerminalData& data, const QString& name, const QString& code,
+LoginCheckResult CheckAccounts(const CTerminalData& data, bool ibLinkUp, const QString& name, const QString& code,
                                const MaintenanceAccount& fallback)
 {
     LoginCheckResult result;
@@ -44,7 +44,8 @@ LoginCheckResult CheckAccounts(const CTerminalData& data, const QString& name, c
         result.streamingRight = slot.streamingRight;
         result.multiRight = slot.multiRight;
     };
-    const bool tableAvailable = data.userRegState != 0 && data.status.ready;
+    // The table of a board that is not connected now may be out of date.
+    const bool tableAvailable = ibLinkUp && data.userRegState != 0 && data.status.ready;
     if (tableAvailable) {
         for (int n = 1; n <= CTerminalData::kUserSlots; ++n) {
             const auto& slot = data.users[n];

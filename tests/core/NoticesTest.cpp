@@ -1,4 +1,4 @@
-#include "app/Notices.h"
+#include "core/Notices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/LoginKeyStore.h"
+#include "core/LoginKeyStore.h"
 
 #include <QDir>
 #include <QFile>

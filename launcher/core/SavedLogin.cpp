@@ -1,6 +1,6 @@
 #include "SavedLogin.h"
 
-#include "app/LoginKeyStore.h"
+#include "core/LoginKeyStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "pages/messaging/SmsCodec.h"
+#include "pages/messaging/codec/SmsCodec.h"
 
-#include "app/EventLog.h"
+#include "core/EventLog.h"
 
 #include <QFile>
 #include <QTemporaryDir>
