@@ -10,7 +10,7 @@
 // program can print its summary lines (rates, comparisons, ratios) after
 // the table.
 class CBenchReport final : public benchmark::ConsoleReporter {
-public:
+  public:
     struct Figures {
         double realTimeNs = 0; // per iteration
         std::map<std::string, double> counters;
@@ -28,7 +28,7 @@ public:
     const Figures* find(const std::string& name) const;
     double counter(const std::string& name, const std::string& counter) const;
 
-private:
+  private:
     std::map<std::string, Figures> m_runs;
 };
 

@@ -5,8 +5,8 @@
 // tells it, message boxes that never block, and a timer service on real Qt
 // timers that counts its expiries.
 
-#include "core/LauncherShell.h"
 #include "app/MessageBoxService.h"
+#include "core/LauncherShell.h"
 #include "core/TimerService.h"
 
 #include <QString>
@@ -18,20 +18,20 @@
 // benchmark starts can dial the terminal's factory address. Aborts when the
 // file cannot be written.
 class CBenchDir {
-public:
+  public:
     CBenchDir();
     // With a trailing separator, as the launcher expects its folders.
     QString path() const { return m_dir.path() + QLatin1Char('/'); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
 // The main window's part for the headless core: nothing is drawn, notices
 // are kept so a run can tell that something went wrong.
 class CQuietShell final : public ILauncherShell {
-public:
+  public:
     void OnCmLinkState(bool up) override { cmUp = up; }
     void OnIbLinkState(bool up) override { ibUp = up; }
     void SetTitle(const QString&, bool) override {}
@@ -85,7 +85,7 @@ public:
 // Message boxes that are never drawn: each is answered OK at once and its
 // text kept (an open modal box would stall an offscreen run).
 class CQuietMessageBoxes final : public IMessageBoxService {
-public:
+  public:
     int Show(QWidget*, const QString& text, int) override
     {
         shown << text;
@@ -97,7 +97,7 @@ public:
 // The program's timer service on real Qt timers, counting every expiry so a
 // timed run can tell whether it waited on one of the launcher's timers.
 class CCountingTimerService final : public ITimerService {
-public:
+  public:
     void setSink(Sink sink) override
     {
         m_timers.setSink([this, sink = std::move(sink)](int id) {
@@ -112,7 +112,7 @@ public:
     // Timer ids in the order they expired.
     std::vector<int> expired;
 
-private:
+  private:
     CQtTimerService m_timers;
 };
 

@@ -46,7 +46,7 @@ QList<QByteArray> linesOf(const QByteArray& bytes)
 // A bare client of SatSim's CM port on this thread: sends command lines and
 // keeps the bytes that come back.
 class CRawCmClient final {
-public:
+  public:
     explicit CRawCmClient(quint16 port)
     {
         QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { m_bytes += m_socket.readAll(); });
@@ -80,7 +80,7 @@ public:
         }
     }
 
-private:
+  private:
     QTcpSocket m_socket;
     QByteArray m_bytes;
     bool m_connected = false;
@@ -97,10 +97,9 @@ QByteArray captureReports(CSimThread& sim)
         m.setGps(CSimCommModule::GpsFix::Fix3D, 35.6812, 139.7671);
     });
     CRawCmClient client(sim.cmPort());
-    for (const char* command :
-         {"AT+CREG=1", "AT+CGREG=1", "AT_ISIG=1", "AT_IHBEAM=1", "AT_IBNOTIFY=\"_IGPS\",1",
-          "AT_IBNOTIFY=\"_IHPACKET\",1", "AT_IBNOTIFY=\"+CGEV\",1", "AT_IBNOTIFY=\"+CMTI\",1", "AT+CNMI=1,1,0,0,0",
-          "AT+CGDCONT=1,\"IP\",\"internet\"", "AT+CGACT=1,1"})
+    for (const char* command : {"AT+CREG=1", "AT+CGREG=1", "AT_ISIG=1", "AT_IHBEAM=1", "AT_IBNOTIFY=\"_IGPS\",1",
+                                "AT_IBNOTIFY=\"_IHPACKET\",1", "AT_IBNOTIFY=\"+CGEV\",1", "AT_IBNOTIFY=\"+CMTI\",1",
+                                "AT+CNMI=1,1,0,0,0", "AT+CGDCONT=1,\"IP\",\"internet\"", "AT+CGACT=1,1"})
         client.command(command);
     client.drain();
     sim.run([](CSatSim& s) {
@@ -173,7 +172,8 @@ struct LoopbackRig {
             // A full store of received messages, both alphabets, short and full length.
             CSimSmsService& sms = s.commModule().sms();
             sms.setCapacity(kStoredMessages);
-            const QString gsmFull = QString(QStringLiteral("Weather warning: gale force 8 expected. ")).repeated(4).left(160);
+            const QString gsmFull =
+                QString(QStringLiteral("Weather warning: gale force 8 expected. ")).repeated(4).left(160);
             const QString ucs2Full = QString(QStringLiteral("Штормовое предупреждение. ")).repeated(3).left(70);
             const QString texts[] = {QStringLiteral("ETA 0600"), gsmFull, QStringLiteral("Приход 0600"), ucs2Full};
             for (int i = 0; sms.messages().size() < kStoredMessages; ++i) {
@@ -352,8 +352,8 @@ int main(int argc, char** argv)
     CBenchReport report;
     benchmark::RunSpecifiedBenchmarks(&report);
 
-    summary("CM lines, assembly + tokenizer (in memory): " +
-            humanRate(report.counter("BM_CmTokenize", "lines/s")) + " lines/s");
+    summary("CM lines, assembly + tokenizer (in memory): " + humanRate(report.counter("BM_CmTokenize", "lines/s")) +
+            " lines/s");
     summary("CM lines, + CCMCtrl report dispatch (in memory): " +
             humanRate(report.counter("BM_CmReportsInMemory", "lines/s")) + " lines/s");
     static const char* const kNames[] = {"unsolicited reports", "phonebook read", "SMS list read"};
@@ -365,8 +365,8 @@ int main(int argc, char** argv)
     }
     if (g_rig)
         summary("  (per read: phonebook " + std::to_string(g_rig->phonebookLines) + " lines, SMS list " +
-                std::to_string(g_rig->smsLines) + " lines; report batch " +
-                std::to_string(g_rig->reportLines) + " distinct report lines repeated)");
+                std::to_string(g_rig->smsLines) + " lines; report batch " + std::to_string(g_rig->reportLines) +
+                " distinct report lines repeated)");
     g_rig.reset();
     benchmark::Shutdown();
     return 0;

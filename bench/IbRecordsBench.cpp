@@ -152,8 +152,7 @@ void BM_IbDecode(benchmark::State& state, const RecordSet& set)
 // The interface-board controller connected to SatSim on its thread, the
 // start-up reading (echo, user table, profiles) done.
 struct LoopbackRig {
-    LoopbackRig()
-        : context{log, data, timers, shell, LinkSettings{dir.path(), 0, sim.ibPort()}}
+    LoopbackRig() : context{log, data, timers, shell, LinkSettings{dir.path(), 0, sim.ibPort()}}
     {
         sim.run([this](CSatSim& s) {
             userTableRecords = int(SimBoardRecords::answerRequest(s.board().model(), "1,9").size());

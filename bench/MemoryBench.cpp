@@ -143,7 +143,8 @@ int driver(int idleSeconds)
     const QString idleArg = QString::number(idleSeconds);
     Measurement launcher, empty;
     if (!measure({QStringLiteral("--launcher"), QStringLiteral("--cm-port"), QString::number(sim.cmPort()),
-                  QStringLiteral("--ib-port"), QString::number(sim.ibPort()), QStringLiteral("--idle-seconds"), idleArg},
+                  QStringLiteral("--ib-port"), QString::number(sim.ibPort()), QStringLiteral("--idle-seconds"),
+                  idleArg},
                  launcher))
         return 1;
     const QString size = QStringLiteral("%1x%2").arg(launcher.window.width()).arg(launcher.window.height());
@@ -171,10 +172,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption emptyMode(QStringLiteral("empty-window"), QStringLiteral("Measure an empty window."));
-    const QCommandLineOption launcherMode(QStringLiteral("launcher"), QStringLiteral("Measure the logged-in launcher."));
-    const QCommandLineOption cmPort(QStringLiteral("cm-port"), QStringLiteral("SatSim's CM port."), QStringLiteral("port"));
-    const QCommandLineOption ibPort(QStringLiteral("ib-port"), QStringLiteral("SatSim's IB port."), QStringLiteral("port"));
-    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Empty window size WxH."), QStringLiteral("size"));
+    const QCommandLineOption launcherMode(QStringLiteral("launcher"),
+                                          QStringLiteral("Measure the logged-in launcher."));
+    const QCommandLineOption cmPort(QStringLiteral("cm-port"), QStringLiteral("SatSim's CM port."),
+                                    QStringLiteral("port"));
+    const QCommandLineOption ibPort(QStringLiteral("ib-port"), QStringLiteral("SatSim's IB port."),
+                                    QStringLiteral("port"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Empty window size WxH."),
+                                  QStringLiteral("size"));
     const QCommandLineOption idleSeconds(QStringLiteral("idle-seconds"), QStringLiteral("Idle time before measuring."),
                                          QStringLiteral("s"), QString::number(kDefaultIdleSeconds));
     parser.addHelpOption();

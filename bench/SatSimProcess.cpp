@@ -34,11 +34,11 @@ bool CSatSimProcess::start()
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // Should this program die without its destructors, SatSim goes with it.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process.start(executable(), QStringList{QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
-                                              QStringLiteral("--cm-port"), QStringLiteral("0"),
-                                              QStringLiteral("--ib-port"), QStringLiteral("0"),
-                                              QStringLiteral("--ports-file"), portsFile, QStringLiteral("--quiet")} +
-                                      m_extraArguments);
+    m_process.start(executable(),
+                    QStringList{QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--cm-port"),
+                                QStringLiteral("0"), QStringLiteral("--ib-port"), QStringLiteral("0"),
+                                QStringLiteral("--ports-file"), portsFile, QStringLiteral("--quiet")} +
+                        m_extraArguments);
     if (!m_process.waitForStarted(5000)) {
         m_error = QStringLiteral("%1 did not start: %2").arg(executable(), m_process.errorString());
         return false;

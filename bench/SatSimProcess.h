@@ -8,7 +8,7 @@
 // ports, read from its --ports-file. Stopped (by its own process id) when
 // this object goes.
 class CSatSimProcess final {
-public:
+  public:
     // extraArguments: e.g. {"--status-interval", "0"}.
     explicit CSatSimProcess(const QStringList& extraArguments = {});
     ~CSatSimProcess();
@@ -24,7 +24,7 @@ public:
     // Where the executable is: $SATSIM, else the one built next to the benchmarks.
     static QString executable();
 
-private:
+  private:
     QStringList m_extraArguments;
     QTemporaryDir m_dir;
     QProcess m_process;

@@ -44,11 +44,12 @@ CSimThread::~CSimThread()
 
 void CSimThread::run(const std::function<void(CSatSim&)>& function)
 {
-    QMetaObject::invokeMethod(m_anchor, [this, &function] { function(*m_sim); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_anchor, [this, &function] { function(*m_sim); }, Qt::BlockingQueuedConnection);
 }
 
 void CSimThread::post(std::function<void(CSatSim&)> function)
 {
-    QMetaObject::invokeMethod(m_anchor, [this, function = std::move(function)] { function(*m_sim); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_anchor, [this, function = std::move(function)] { function(*m_sim); }, Qt::QueuedConnection);
 }

@@ -10,7 +10,7 @@
 // figure is the launcher's work alone (the machine's other core answers).
 // Everything that touches the simulator goes through run() or post().
 class CSimThread final {
-public:
+  public:
     // Starts the simulator on loopback, free ports, its own timers still.
     CSimThread();
     ~CSimThread();
@@ -25,7 +25,7 @@ public:
     // Queues the function on the simulator's thread and returns at once.
     void post(std::function<void(CSatSim&)> function);
 
-private:
+  private:
     QThread m_thread;
     QObject* m_anchor; // lives on m_thread: the target of run() and post()
     std::unique_ptr<CSatSim> m_sim;

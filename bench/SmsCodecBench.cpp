@@ -22,10 +22,14 @@ const std::vector<TextCase>& textCases()
     static const std::vector<TextCase> cases = {
         {"gsm7_short", true, QStringLiteral("ETA 0600, berth 4")},
         {"gsm7_full", true,
-         QString(QStringLiteral("Weather warning: gale force 8 expected by 1800 UTC. ")).repeated(4).left(SmsCodec::kMaxSeptets)},
+         QString(QStringLiteral("Weather warning: gale force 8 expected by 1800 UTC. "))
+             .repeated(4)
+             .left(SmsCodec::kMaxSeptets)},
         {"ucs2_short", false, QStringLiteral("Приход 0600")},
         {"ucs2_full", false,
-         QString(QStringLiteral("Штормовое предупреждение, ветер 8 баллов. ")).repeated(2).left(SmsCodec::kMaxUcs2Chars)},
+         QString(QStringLiteral("Штормовое предупреждение, ветер 8 баллов. "))
+             .repeated(2)
+             .left(SmsCodec::kMaxUcs2Chars)},
     };
     return cases;
 }

@@ -19,9 +19,9 @@
 #include "support/InitialSequence.h"
 #include "support/Wait.h"
 
-#include "core/EventLog.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
@@ -159,7 +159,7 @@ Start appStartToReady(const LauncherOptions& options, std::multiset<int>& timers
 
 // Splits what a socket receives into lines.
 class CRawLines {
-public:
+  public:
     explicit CRawLines(int fd) : m_fd(fd) {}
     // Reads what is there and calls onLine for each complete, non-empty
     // line; false when the peer closed or the read failed.
@@ -182,7 +182,7 @@ public:
         return true;
     }
 
-private:
+  private:
     int m_fd;
     std::string m_pending;
 };
@@ -211,7 +211,7 @@ bool sendText(int fd, const std::string& text)
 // The CM side: the initial sequence's commands one at a time, each after the
 // final result of the one before.
 class CRawCmSequence {
-public:
+  public:
     explicit CRawCmSequence(int fd) : m_fd(fd)
     {
         m_commands = {"AT+CGMI", "AT_IHIPADDR?"};
@@ -223,15 +223,15 @@ public:
     bool done() const { return m_next == m_commands.size() && !m_outstanding; }
     bool onLine(std::string_view line)
     {
-        const bool final = line == "OK" || line == "ERROR" || line.substr(0, 10) == "+CME ERROR" ||
-                           line.substr(0, 10) == "+CMS ERROR";
+        const bool final =
+            line == "OK" || line == "ERROR" || line.substr(0, 10) == "+CME ERROR" || line.substr(0, 10) == "+CMS ERROR";
         if (!final || !m_outstanding)
             return true;
         m_outstanding = false;
         return m_next == m_commands.size() || sendNext();
     }
 
-private:
+  private:
     bool sendNext()
     {
         m_outstanding = true;
@@ -248,7 +248,7 @@ private:
 // and the five profiles, one tunnel command at a time; done when the user
 // table's last part has arrived.
 class CRawIbSequence {
-public:
+  public:
     explicit CRawIbSequence(int fd) : m_fd(fd)
     {
         sockaddr_in local{};
@@ -298,7 +298,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool send(const std::string& command)
     {
         m_busy = true;
@@ -444,9 +444,9 @@ Comparison compareInTurn(int rounds)
 const char* timerName(int id)
 {
     switch (id) {
-    case CCMCtrl::kTimerReconnect:
+    case TimerIds::CmReconnect:
         return "CM reconnect";
-    case CCMCtrl::kTimerLinkPoll:
+    case TimerIds::LinkPoll:
         return "link poll";
     case DTMID_IBCTRL_RETRY:
         return "IB retry";
@@ -522,8 +522,8 @@ int main(int argc, char** argv)
     summary("  launcher core (CCMCtrl + CIBCtrl):  " + millis(c.core));
     summary("  baseline, raw POSIX sockets:        " + millis(c.raw));
     summary("  ratio launcher core / baseline:     " + ratio(c.core, c.raw));
-    summary("  launcher application + main window: " + millis(c.application) + " (window built inside the measured time), ratio to baseline " +
-            ratio(c.application, c.raw));
+    summary("  launcher application + main window: " + millis(c.application) +
+            " (window built inside the measured time), ratio to baseline " + ratio(c.application, c.raw));
     summary("  (Google Benchmark means, each run on its own: core " +
             meanMillis(report, "BM_StartToReady_LauncherCore") + ", baseline " +
             meanMillis(report, "BM_StartToReady_RawSockets") + ", application " +

@@ -89,8 +89,8 @@ inline PacketFilter TcpFilter()
 // Runs operation op (0..31; numbers past the list do nothing).
 inline void Run(int op, CCMCtrl& cm, CRecordingShell& shell)
 {
-    CCMCtrl::ConnectParams streaming{QStringLiteral("stream.apn"), QStringLiteral("u"), QStringLiteral("p"), 0, 256,
-                                     128};
+    CCMCtrl::ConnectParams streaming{
+        QStringLiteral("stream.apn"), QStringLiteral("u"), QStringLiteral("p"), 0, 256, 128};
     switch (op) {
     case RefreshContexts:
         cm.RefreshContexts();
@@ -168,16 +168,16 @@ inline void Run(int op, CCMCtrl& cm, CRecordingShell& shell)
         break;
     }
     case TimerLinkPoll:
-        cm.OnTimer(CCMCtrl::kTimerLinkPoll);
+        cm.OnTimer(TimerIds::LinkPoll);
         break;
     case TimerDisconnectOwn:
-        cm.OnTimer(CCMCtrl::kTimerDisconnectOwn);
+        cm.OnTimer(TimerIds::DisconnectOwn);
         break;
     case TimerDisconnectSelected:
-        cm.OnTimer(CCMCtrl::kTimerDisconnectSelected);
+        cm.OnTimer(TimerIds::DisconnectSelected);
         break;
     case TimerPinPause:
-        cm.OnTimer(CCMCtrl::kTimerPinPause);
+        cm.OnTimer(TimerIds::PinPause);
         break;
     case DisconnectPending:
         shell.disconnectPending = !shell.disconnectPending;

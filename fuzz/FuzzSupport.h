@@ -19,12 +19,12 @@
 #include <cstdlib>
 
 // An invariant of the code under test: a violation is a finding.
-#define FUZZ_CHECK(condition)                                                                                        \
-    do {                                                                                                             \
-        if (!(condition)) {                                                                                          \
-            std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n", __FILE__, __LINE__, #condition);              \
-            std::abort();                                                                                            \
-        }                                                                                                            \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n", __FILE__, __LINE__, #condition);                  \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 namespace Fuzz {
@@ -71,7 +71,7 @@ struct Chunk {
 };
 
 class CChunkReader final {
-public:
+  public:
     CChunkReader(const uint8_t* data, size_t size) : m_rest(reinterpret_cast<const char*>(data), qsizetype(size)) {}
 
     bool next(Chunk& chunk)
@@ -94,15 +94,14 @@ public:
         return static_cast<char>((pieceIndex << 5) | (operation & 0x1F));
     }
 
-private:
+  private:
     static constexpr int kPieceSizes[8] = {0, 1, 2, 3, 7, 64, 700, 2047};
     QByteArrayView m_rest;
 };
 
 // A controller with the core it runs on: the event log (off until enabled:
 // no marker file), the data store, virtual timers and a recording shell.
-template <class Controller>
-struct CoreHarness {
+template <class Controller> struct CoreHarness {
     CEventLog log{ScratchDir()};
     CTerminalData data;
     CVirtualTimerService timers;
@@ -112,8 +111,7 @@ struct CoreHarness {
 };
 
 // Runs `check` on every line of an event-log file, then removes the file.
-template <class LineCheck>
-void CheckAndRemoveLog(const QString& logFile, LineCheck check)
+template <class LineCheck> void CheckAndRemoveLog(const QString& logFile, LineCheck check)
 {
     if (logFile.isEmpty())
         return;

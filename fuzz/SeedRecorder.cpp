@@ -35,7 +35,7 @@ namespace {
 // Passes the PC's bytes on to SatSim and SatSim's back, keeping a copy of
 // the latter in *record while it is set.
 class CTap final : public QObject {
-public:
+  public:
     explicit CTap(quint16 terminalPort) : m_terminalPort(terminalPort)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
@@ -44,7 +44,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QByteArray* record = nullptr;
 
-private:
+  private:
     void accept()
     {
         QTcpSocket* pc = m_server.nextPendingConnection();
@@ -95,7 +95,7 @@ struct Seed {
 
 // A program folder whose "cmip.conf" names loopback.
 class CProgramDir {
-public:
+  public:
     CProgramDir()
     {
         QFile file(m_dir.filePath(QStringLiteral("cmip.conf")));
@@ -104,7 +104,7 @@ public:
     }
     QString path() const { return m_dir.path() + QLatin1Char('/'); }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
@@ -129,7 +129,9 @@ QByteArray recordCm(CSatSim& sim, const Seed& seed)
     CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), tap.port(), 1}};
     data.pcAddress = QStringLiteral("127.0.0.1");
     CCMCtrl cm(context);
-    const auto idle = [&] { return cm.IsConnected() && cm.channel().currentId() == 0 && cm.channel().queuedCount() == 0; };
+    const auto idle = [&] {
+        return cm.IsConnected() && cm.channel().currentId() == 0 && cm.channel().queuedCount() == 0;
+    };
 
     QByteArray chunk;
     QByteArray out;
@@ -197,7 +199,8 @@ bool writeSeed(const QString& directory, const char* name, const QByteArray& byt
 
 const QList<Seed> kCmSeeds = {
     {"satsim-initial", {}},
-    {"satsim-model-l1", {{CmOperation::TimerLinkPoll}, {CmOperation::TimerLinkPoll}},
+    {"satsim-model-l1",
+     {{CmOperation::TimerLinkPoll}, {CmOperation::TimerLinkPoll}},
      {QStringLiteral("modem model MERA-L1"), QStringLiteral("modem signal 52 T1X"), QStringLiteral("modem beam 7"),
       QStringLiteral("modem gps 35.6917 139.7 3D")}},
     {"satsim-sms-list",
@@ -205,8 +208,12 @@ const QList<Seed> kCmSeeds = {
        {QStringLiteral("modem sms +447700900123 Ahoy from the bridge"),
         QStringLiteral("modem sms 0312345678 ETA 0600 at the pilot station")}}}},
     {"satsim-sms-store-send-delete",
-     {{CmOperation::ReadSms}, {CmOperation::SaveSms}, {CmOperation::SendSms}, {CmOperation::DeleteSms},
-      {CmOperation::DeleteAllSms}, {CmOperation::SetSca}}},
+     {{CmOperation::ReadSms},
+      {CmOperation::SaveSms},
+      {CmOperation::SendSms},
+      {CmOperation::DeleteSms},
+      {CmOperation::DeleteAllSms},
+      {CmOperation::SetSca}}},
     {"satsim-phonebook",
      {{CmOperation::ReadPhonebook,
        {QStringLiteral("modem pb 1 +4412345678 Captain"), QStringLiteral("modem pb 7 0044123 Engine room")}},
@@ -219,20 +226,28 @@ const QList<Seed> kCmSeeds = {
       {CmOperation::DisconnectOwn},
       {CmOperation::TimerDisconnectOwn}}},
     {"satsim-connect-streaming-and-address",
-     {{CmOperation::ConnectStreaming}, {CmOperation::ConnectForAddress}, {CmOperation::DisconnectContext},
+     {{CmOperation::ConnectStreaming},
+      {CmOperation::ConnectForAddress},
+      {CmOperation::DisconnectContext},
       {CmOperation::TimerDisconnectSelected}}},
     {"satsim-connect-rejected",
      {{CmOperation::ConnectStandard, {QStringLiteral("modem cgev reject")}}, {CmOperation::RefreshContexts}}},
     {"satsim-sim-pin",
-     {{CmOperation::ReadSimState}, {CmOperation::ChangePin}, {CmOperation::SetPinLockOff},
+     {{CmOperation::ReadSimState},
+      {CmOperation::ChangePin},
+      {CmOperation::SetPinLockOff},
       {CmOperation::SetPinLockOn}}},
     {"satsim-sim-puk", {{CmOperation::ReadSimState}, {CmOperation::ChangePin}}, {QStringLiteral("modem pin puk")}},
     {"satsim-filters",
-     {{CmOperation::ReadFilters}, {CmOperation::WriteFilter}, {CmOperation::ReadFilters}, {CmOperation::DeleteFilter},
+     {{CmOperation::ReadFilters},
+      {CmOperation::WriteFilter},
+      {CmOperation::ReadFilters},
+      {CmOperation::DeleteFilter},
       {CmOperation::FilterSeries}}},
     {"satsim-errors",
      {{CmOperation::ReadSms}, {CmOperation::ReadPhonebook}, {CmOperation::RefreshContexts}},
-     {QStringLiteral("modem fail always +CMGL +CMS ERROR: 321"), QStringLiteral("modem fail always +CPBR +CME ERROR: 10"),
+     {QStringLiteral("modem fail always +CMGL +CMS ERROR: 321"),
+      QStringLiteral("modem fail always +CPBR +CME ERROR: 10"),
       QStringLiteral("reply AT+CGDCONT? +CGDCONT: 12,\"IP\",\"x\"|+CGDCONT: 1|garbage, with: colons:|OK")}},
 };
 
@@ -244,19 +259,25 @@ const QList<Seed> kIbSeeds = {
      {{IbOperation::RequestAlarmPackFresh, {QStringLiteral("board txalarm 3")}}, {IbOperation::RequestAlarmPackMore}}},
     {"satsim-self-test-versions", {{IbOperation::RequestSelfTest}, {IbOperation::RequestVersions}}},
     {"satsim-settings",
-     {{IbOperation::RequestSmsSetting}, {IbOperation::RequestSetup}, {IbOperation::RequestPortControl},
-      {IbOperation::RequestPort}, {IbOperation::RequestAutoDisconnect}, {IbOperation::RequestOption},
+     {{IbOperation::RequestSmsSetting},
+      {IbOperation::RequestSetup},
+      {IbOperation::RequestPortControl},
+      {IbOperation::RequestPort},
+      {IbOperation::RequestAutoDisconnect},
+      {IbOperation::RequestOption},
       {IbOperation::RequestTestConfig}}},
     {"satsim-profiles-ala-aca",
      {{IbOperation::RequestProfile}, {IbOperation::RequestMissingAla}, {IbOperation::RequestMissingAca}}},
     {"satsim-set-and-refuse",
-     {{IbOperation::SetSetup}, {IbOperation::SetUser}, {IbOperation::ClearCallLog},
+     {{IbOperation::SetSetup},
+      {IbOperation::SetUser},
+      {IbOperation::ClearCallLog},
       {IbOperation::SetSetup, {QStringLiteral("board refuse 16 NG")}}}},
     {"satsim-import", {{IbOperation::BeginImport}, {IbOperation::SetUser}, {IbOperation::EndImport}}},
     {"satsim-reboot-and-reports",
      {{IbOperation::TimerEcho},
-      {IbOperation::None, {QStringLiteral("ib report 14"), QStringLiteral("ib report 12"),
-                           QStringLiteral("board reboot")}}}},
+      {IbOperation::None,
+       {QStringLiteral("ib report 14"), QStringLiteral("ib report 12"), QStringLiteral("board reboot")}}}},
 };
 
 } // namespace

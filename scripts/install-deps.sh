@@ -10,7 +10,7 @@ packages=(
   xvfb xauth
   libsodium-dev libsecret-1-dev
   gnome-keyring dbus-daemon
-  ccache
+  ccache clang-format
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -8,6 +8,8 @@ namespace {
 const QString kHelp = QStringLiteral(
     "commands:\n"
     "  close cm|ib|all              the terminal hangs up the connection\n"
+    "  down cm|ib|all               the terminal is unreachable: hang up, accept nothing\n"
+    "  up cm|ib|all                 reachable again, on the same port\n"
     "  reply PREFIX RESULT...       answer commands starting with PREFIX with these lines, the final\n"
     "                               result last, separated by '|': reply AT+CGMI KRO|OK\n"
     "  reply clear                  every command is answered OK again\n"
@@ -40,7 +42,8 @@ const QString kHelp = QStringLiteral(
 }
 
 CSatSim::CSatSim(QObject* parent)
-    : QObject(parent), m_cm(QStringLiteral("CM"), this), m_ib(QStringLiteral("IB"), this), m_modem(m_cm, this), m_board(m_ib, this)
+    : QObject(parent), m_cm(QStringLiteral("CM"), this), m_ib(QStringLiteral("IB"), this), m_modem(m_cm, this),
+      m_board(m_ib, this)
 {
     attachLog(m_cm);
     attachLog(m_ib);
@@ -151,6 +154,7 @@ QByteArray CSatSim::Unescape(const QString& text)
 
 bool CSatSim::start(const Options& options, QString* error)
 {
+    m_address = options.address;
     for (auto [channel, port] : {std::pair{&m_cm, options.cmPort}, std::pair{&m_ib, options.ibPort}}) {
         if (!channel->listen(options.address, port)) {
             if (error)
@@ -188,6 +192,8 @@ QString CSatSim::control(const QString& command)
             return QStringLiteral("closed %1").arg(target);
         }
     }
+    if ((verb == QLatin1String("down") || verb == QLatin1String("up")) && words.size() == 2)
+        return controlReachable(verb == QLatin1String("up"), target);
     if (verb == QLatin1String("reply"))
         return controlReply(words, command);
     if (verb == QLatin1String("whole") || verb == QLatin1String("split") || verb == QLatin1String("merge"))
@@ -210,6 +216,30 @@ QString CSatSim::control(const QString& command)
     if (verb == QLatin1String("help"))
         return kHelp;
     return QStringLiteral("unknown command: %1 (try help)").arg(command.trimmed());
+}
+
+QString CSatSim::controlReachable(bool up, const QString& target)
+{
+    QList<CSimChannelServer*> channels;
+    if (target == QLatin1String("all"))
+        channels = {&m_cm, &m_ib};
+    else if (CSimChannelServer* channel = channelNamed(target))
+        channels = {channel};
+    else
+        return QStringLiteral("usage: down|up cm|ib|all");
+    QStringList done;
+    for (CSimChannelServer* channel : channels) {
+        const quint16 port = channel->port();
+        if (up) {
+            if (!channel->isListening() && !channel->listen(m_address, port))
+                return QStringLiteral("%1 port %2: %3").arg(channel->name()).arg(port).arg(channel->errorString());
+        } else {
+            channel->stopListening();
+            channel->closeClients();
+        }
+        done << channel->name();
+    }
+    return QStringLiteral("%1 %2").arg(done.join(QLatin1Char(' ')), up ? QStringLiteral("up") : QStringLiteral("down"));
 }
 
 QString CSatSim::controlFault(const QStringList& words, const QString& command)
@@ -328,8 +358,8 @@ QString CSatSim::controlBoard(const QStringList& words, const QString& command)
     }
     if (what == QLatin1String("result") && words.size() >= 4) {
         const QString simplified = command.simplified();
-        const QString result = simplified.mid(simplified.indexOf(words[2], simplified.indexOf(words[1]) + 1) +
-                                              words[2].size() + 1);
+        const QString result =
+            simplified.mid(simplified.indexOf(words[2], simplified.indexOf(words[1]) + 1) + words[2].size() + 1);
         m_board.setTunnelResult(words[2].toLatin1(), result.toLatin1());
         return QStringLiteral("tunnel answers %1 with %2").arg(words[2], result);
     }

@@ -12,7 +12,7 @@
 // and the IB channel (the interface-board tunnel).
 class CSatSim final : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Options {
         QHostAddress address = QHostAddress::LocalHost;
         quint16 cmPort = 1829;
@@ -44,17 +44,19 @@ public:
     // Returns the answer to print.
     QString control(const QString& command);
 
-private:
+  private:
     void attachLog(CSimChannelServer& channel);
     CSimChannelServer* channelNamed(const QString& name);
     QString controlReply(const QStringList& words, const QString& command);
     QString controlShaping(const QStringList& words);
     QString controlBoard(const QStringList& words, const QString& command);
     QString controlFault(const QStringList& words, const QString& command);
+    QString controlReachable(bool up, const QString& target);
 
     CSimChannelServer m_cm;
     CSimChannelServer m_ib;
     CSimModem m_modem;
     CSimInterfaceBoard m_board;
+    QHostAddress m_address = QHostAddress::LocalHost;
     TrafficLog m_log;
 };

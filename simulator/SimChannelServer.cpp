@@ -17,8 +17,10 @@ CSimChannelServer::~CSimChannelServer() = default;
 
 bool CSimChannelServer::listen(const QHostAddress& address, quint16 port)
 {
-    if (m_server->listen(address, port))
+    if (m_server->listen(address, port)) {
+        m_port = m_server->serverPort();
         return true;
+    }
     m_error = m_server->errorString();
     return false;
 }
@@ -35,7 +37,7 @@ bool CSimChannelServer::isListening() const
 
 quint16 CSimChannelServer::port() const
 {
-    return m_server->serverPort();
+    return m_port;
 }
 
 int CSimChannelServer::clientCount() const

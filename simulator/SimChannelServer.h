@@ -20,7 +20,7 @@ class QTcpServer;
 // connections on request.
 class CSimChannelServer final : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Shaping {
         CSimWriteShaper::Mode mode = CSimWriteShaper::Mode::Whole;
         int maxChunk = 1;
@@ -62,7 +62,7 @@ public:
     // Raw bytes to every connection, exactly as given, stalled or not.
     void inject(const QByteArray& bytes);
 
-signals:
+  signals:
     void clientConnected(QTcpSocket* client);
     void clientDisconnected();
     void lineReceived(QTcpSocket* client, const QByteArray& line);
@@ -71,7 +71,7 @@ signals:
     // The terminal hung up on a connection (hangUpAt).
     void hungUp();
 
-private:
+  private:
     struct Client {
         QPointer<QTcpSocket> socket;
         CSimWriteShaper* shaper = nullptr;
@@ -98,6 +98,7 @@ private:
     QString m_name;
     QString m_error;
     QTcpServer* m_server;
+    quint16 m_port = 0; // the port last listened on, kept while not listening
     QList<Client> m_clients;
     Shaping m_shaping;
     std::optional<HangUp> m_hangUp;

@@ -9,22 +9,19 @@ namespace {
 
 // The default alphabet by code. 27 is kept as the control character itself.
 constexpr std::array<char16_t, 128> kGsm7 = {
-    u'@',     u'\u00A3', u'$',      u'\u00A5', u'\u00E8', u'\u00E9', u'\u00F9', u'\u00EC',
-    u'\u00F2', u'\u00C7', u'\n',     u'\u00D8', u'\u00F8', u'\r',     u'\u00C5', u'\u00E5',
-    u'\u0394', u'_',      u'\u03A6', u'\u0393', u'\u039B', u'\u03A9', u'\u03A0', u'\u03A8',
-    u'\u03A3', u'\u0398', u'\u039E', u'\x1B',   u'\u00C6', u'\u00E6', u'\u00DF', u'\u00C9',
-    u' ',     u'!',      u'"',      u'#',      u'\u00A4', u'%',      u'&',      u'\'',
-    u'(',     u')',      u'*',      u'+',      u',',      u'-',      u'.',      u'/',
-    u'0',     u'1',      u'2',      u'3',      u'4',      u'5',      u'6',      u'7',
-    u'8',     u'9',      u':',      u';',      u'<',      u'=',      u'>',      u'?',
-    u'\u00A1', u'A',      u'B',      u'C',      u'D',      u'E',      u'F',      u'G',
-    u'H',     u'I',      u'J',      u'K',      u'L',      u'M',      u'N',      u'O',
-    u'P',     u'Q',      u'R',      u'S',      u'T',      u'U',      u'V',      u'W',
-    u'X',     u'Y',      u'Z',      u'\u00C4', u'\u00D6', u'\u00D1', u'\u00DC', u'\u00A7',
-    u'\u00BF', u'a',      u'b',      u'c',      u'd',      u'e',      u'f',      u'g',
-    u'h',     u'i',      u'j',      u'k',      u'l',      u'm',      u'n',      u'o',
-    u'p',     u'q',      u'r',      u's',      u't',      u'u',      u'v',      u'w',
-    u'x',     u'y',      u'z',      u'\u00E4', u'\u00F6', u'\u00F1', u'\u00FC', u'\u00E0',
+    u'@',      u'\u00A3', u'$',      u'\u00A5', u'\u00E8', u'\u00E9', u'\u00F9', u'\u00EC', u'\u00F2', u'\u00C7',
+    u'\n',     u'\u00D8', u'\u00F8', u'\r',     u'\u00C5', u'\u00E5', u'\u0394', u'_',      u'\u03A6', u'\u0393',
+    u'\u039B', u'\u03A9', u'\u03A0', u'\u03A8', u'\u03A3', u'\u0398', u'\u039E', u'\x1B',   u'\u00C6', u'\u00E6',
+    u'\u00DF', u'\u00C9', u' ',      u'!',      u'"',      u'#',      u'\u00A4', u'%',      u'&',      u'\'',
+    u'(',      u')',      u'*',      u'+',      u',',      u'-',      u'.',      u'/',      u'0',      u'1',
+    u'2',      u'3',      u'4',      u'5',      u'6',      u'7',      u'8',      u'9',      u':',      u';',
+    u'<',      u'=',      u'>',      u'?',      u'\u00A1', u'A',      u'B',      u'C',      u'D',      u'E',
+    u'F',      u'G',      u'H',      u'I',      u'J',      u'K',      u'L',      u'M',      u'N',      u'O',
+    u'P',      u'Q',      u'R',      u'S',      u'T',      u'U',      u'V',      u'W',      u'X',      u'Y',
+    u'Z',      u'\u00C4', u'\u00D6', u'\u00D1', u'\u00DC', u'\u00A7', u'\u00BF', u'a',      u'b',      u'c',
+    u'd',      u'e',      u'f',      u'g',      u'h',      u'i',      u'j',      u'k',      u'l',      u'm',
+    u'n',      u'o',      u'p',      u'q',      u'r',      u's',      u't',      u'u',      u'v',      u'w',
+    u'x',      u'y',      u'z',      u'\u00E4', u'\u00F6', u'\u00F1', u'\u00FC', u'\u00E0',
 };
 
 constexpr int kMaxDigits = 20;
@@ -52,12 +49,21 @@ int digitValue(QChar c)
     if (u >= u'0' && u <= u'9')
         return u - u'0';
     switch (u) {
-    case u'*': return 0xA;
-    case u'#': return 0xB;
-    case u'a': case u'A': return 0xC;
-    case u'b': case u'B': return 0xD;
-    case u'c': case u'C': return 0xE;
-    default: return -1;
+    case u'*':
+        return 0xA;
+    case u'#':
+        return 0xB;
+    case u'a':
+    case u'A':
+        return 0xC;
+    case u'b':
+    case u'B':
+        return 0xD;
+    case u'c':
+    case u'C':
+        return 0xE;
+    default:
+        return -1;
     }
 }
 
@@ -68,11 +74,14 @@ bool fail(QString* reason, const QString& text)
     return false;
 }
 
-quint8 toSemiOctets(int value) { return quint8(((value % 10) << 4) | (value / 10)); }
+quint8 toSemiOctets(int value)
+{
+    return quint8(((value % 10) << 4) | (value / 10));
+}
 
 // Reads the bytes of a PDU in order; every read is checked against what is left.
 class Reader {
-public:
+  public:
     explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
 
     bool byte(quint8& out)
@@ -92,14 +101,20 @@ public:
     }
     qsizetype remaining() const { return m_bytes.size() - m_pos; }
 
-private:
+  private:
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
 };
 
-QString truncated(const char* field) { return QStringLiteral("PDU ends inside the %1").arg(QLatin1String(field)); }
+QString truncated(const char* field)
+{
+    return QStringLiteral("PDU ends inside the %1").arg(QLatin1String(field));
+}
 
-bool isInternational(quint8 type) { return (type & 0x70) == 0x10; }
+bool isInternational(quint8 type)
+{
+    return (type & 0x70) == 0x10;
+}
 
 // `count` digits from semi-octets, first digit in the low nibble. The filler is not
 // allowed among them.
@@ -185,7 +200,8 @@ std::optional<UserData> encodeUserData(QStringView text, TextCoding coding, std:
         return ud;
     }
     if (text.size() > kMaxUcs2Chars) {
-        fail(reason, QStringLiteral("the text has %1 UCS2 characters, more than %2").arg(text.size()).arg(kMaxUcs2Chars));
+        fail(reason,
+             QStringLiteral("the text has %1 UCS2 characters, more than %2").arg(text.size()).arg(kMaxUcs2Chars));
         return std::nullopt;
     }
     ud.dcs |= 0x08;
@@ -325,9 +341,15 @@ DataCoding parseDataCoding(quint8 dcs)
         if (dcs & 0x10)
             coding.messageClass = dcs & 0x03;
         switch ((dcs >> 2) & 0x03) {
-        case 1: coding.alphabet = Alphabet::EightBit; break;
-        case 2: coding.alphabet = Alphabet::Ucs2; break;
-        default: coding.alphabet = Alphabet::Gsm7; break; // 3 is reserved
+        case 1:
+            coding.alphabet = Alphabet::EightBit;
+            break;
+        case 2:
+            coding.alphabet = Alphabet::Ucs2;
+            break;
+        default:
+            coding.alphabet = Alphabet::Gsm7;
+            break; // 3 is reserved
         }
     } else if (group == 0xE) {
         coding.alphabet = Alphabet::Ucs2; // message waiting, store, UCS2
@@ -502,7 +524,8 @@ std::optional<QString> encodeSubmit(const Submit& message, QString* reason)
     }
     case Validity::Format::Enhanced:
         if (validity.enhanced.size() != 7) {
-            fail(reason, QStringLiteral("an enhanced validity period has 7 bytes, not %1").arg(validity.enhanced.size()));
+            fail(reason,
+                 QStringLiteral("an enhanced validity period has 7 bytes, not %1").arg(validity.enhanced.size()));
             return std::nullopt;
         }
         vp = validity.enhanced;
@@ -587,7 +610,8 @@ std::optional<SubmitInfo> decodeSubmit(QByteArrayView pdu, QString* reason)
     if (!in.byte(digitCount))
         return reject(truncated("destination address"));
     if (digitCount > kMaxDigits)
-        return reject(QStringLiteral("destination address of %1 digits is longer than %2").arg(digitCount).arg(kMaxDigits));
+        return reject(
+            QStringLiteral("destination address of %1 digits is longer than %2").arg(digitCount).arg(kMaxDigits));
     QByteArrayView digits;
     if (!in.byte(out.destinationType) || !in.take((digitCount + 1) / 2, digits))
         return reject(truncated("destination address"));
@@ -602,7 +626,8 @@ std::optional<SubmitInfo> decodeSubmit(QByteArrayView pdu, QString* reason)
         return reject(truncated("data coding scheme"));
     const DataCoding coding = parseDataCoding(out.dataCodingScheme);
     if (coding.compressed)
-        return reject(QStringLiteral("compressed user data (coding scheme %1) is not supported").arg(out.dataCodingScheme));
+        return reject(
+            QStringLiteral("compressed user data (coding scheme %1) is not supported").arg(out.dataCodingScheme));
     out.alphabet = coding.alphabet;
     out.messageClass = coding.messageClass;
 

@@ -69,9 +69,9 @@ struct Validity {
     // The values are those of the TP-VPF bits (bits 3-4 of the first octet).
     enum class Format : quint8 { None = 0, Enhanced = 1, Relative = 2, Absolute = 3 };
     Format format = Format::None;
-    quint8 relative = 0;  // Relative: the TP-VP byte
-    QDateTime absolute;   // Absolute: local time with its offset from UTC
-    QByteArray enhanced;  // Enhanced: the seven octets, not interpreted
+    quint8 relative = 0; // Relative: the TP-VP byte
+    QDateTime absolute;  // Absolute: local time with its offset from UTC
+    QByteArray enhanced; // Enhanced: the seven octets, not interpreted
 };
 
 // ---- addresses and time stamps ------------------------------------------------------
@@ -79,8 +79,7 @@ struct Validity {
 // Address field of a TPDU: digit count, type of address, semi-octets (first digit in the
 // low nibble, odd counts completed with 0xF). `type` overrides the type derived from the
 // number; the digits are then written as given (after a leading '+').
-std::optional<QByteArray> encodeAddress(QStringView number, std::optional<quint8> type = {},
-                                        QString* reason = nullptr);
+std::optional<QByteArray> encodeAddress(QStringView number, std::optional<quint8> type = {}, QString* reason = nullptr);
 // Service-centre part: octet count (type byte included), type, semi-octets; a single 0x00
 // for an empty number.
 std::optional<QByteArray> encodeServiceCentre(QStringView number, QString* reason = nullptr);
@@ -96,13 +95,13 @@ std::optional<QDateTime> decodeTimestamp(QByteArrayView bytes, QString* reason =
 
 // A received message (SMS-DELIVER).
 struct Deliver {
-    QString serviceCentre;                // empty: no service-centre address
+    QString serviceCentre; // empty: no service-centre address
     QString originator;
     std::optional<quint8> originatorType; // when not derived from the number
     QDateTime timestamp;                  // service-centre time stamp
     QString text;
     TextCoding coding = TextCoding::Auto;
-    std::optional<int> messageClass;      // 0..3; none by default
+    std::optional<int> messageClass; // 0..3; none by default
 };
 
 // The delivery report of a sent message (SMS-STATUS-REPORT).
@@ -142,10 +141,10 @@ int tpduLength(QStringView pduHex);
 // ---- PDUs the PC sends --------------------------------------------------------------
 
 struct SubmitInfo {
-    QString serviceCentre;         // "+..." for an international one; empty when absent
+    QString serviceCentre; // "+..." for an international one; empty when absent
     quint8 firstOctet = 0;
     quint8 messageReference = 0;
-    QString destination;           // "+..." when the type of number is international
+    QString destination; // "+..." when the type of number is international
     quint8 destinationType = 0;
     bool statusReportRequest = false;
     quint8 protocolId = 0;
@@ -153,10 +152,10 @@ struct SubmitInfo {
     Alphabet alphabet = Alphabet::Gsm7;
     std::optional<int> messageClass;
     Validity validity;
-    int userDataLength = 0;        // TP-UDL as sent (septets for 7-bit, else octets)
-    QByteArray userDataHeader;     // without its length byte; empty when there is none
-    QString text;                  // 7-bit and UCS2 messages
-    QByteArray data;               // 8-bit messages
+    int userDataLength = 0;    // TP-UDL as sent (septets for 7-bit, else octets)
+    QByteArray userDataHeader; // without its length byte; empty when there is none
+    QString text;              // 7-bit and UCS2 messages
+    QByteArray data;           // 8-bit messages
 };
 
 // Decodes an SMS-SUBMIT PDU, service-centre part first. Every length is checked against

@@ -13,7 +13,7 @@ class QTcpSocket;
 // networks do all three; the PC side must assemble lines whatever arrives.
 class CSimWriteShaper final : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Mode { Whole, Split, Merge };
 
     explicit CSimWriteShaper(QTcpSocket* socket, QObject* parent = nullptr);
@@ -29,7 +29,7 @@ public:
     // Writes whatever the shaping still holds back, at once (before a hang-up).
     void flush() { drain(); }
 
-private:
+  private:
     void writeNextChunk();
     void flushMerged();
     // Writes whatever waits, at once.

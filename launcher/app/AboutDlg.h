@@ -6,7 +6,7 @@
 // "About KROL": the program's name, its file version and its build date.
 class CAboutDlg final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CAboutDlg(QWidget* parent);
 
     // "%d.%d.%d.%d", most significant part first.

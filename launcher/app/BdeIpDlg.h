@@ -9,7 +9,7 @@ class QLineEdit;
 // the next connection attempts. Only private addresses are taken.
 class CBdeIpDlg final : public QDialog {
     Q_OBJECT
-public:
+  public:
     CBdeIpDlg(const QString& programDir, IMessageBoxService& boxes, QWidget* parent);
 
     // The OK button: checks, writes, and closes the box when both succeed.
@@ -18,7 +18,7 @@ public:
 
     static bool IsPrivate(int a, int b);
 
-private:
+  private:
     QString m_programDir;
     IMessageBoxService& m_boxes;
     QLineEdit* m_octets[4] = {};

@@ -1,7 +1,6 @@
 #include "LauncherApp.h"
 
 #include "app/LauncherDlg.h"
-#include "app/LoginPage.h"
 #include "app/MessageBoxService.h"
 #include "core/Messages.h"
 #include "core/TimerService.h"
@@ -11,15 +10,14 @@
 #include <QStandardPaths>
 
 CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers, IMessageBoxService* boxes)
-    : m_programDir(options.programDir.isEmpty()
-                       ? ProgramDirectoryOf(QCoreApplication::applicationDirPath())
-                       : ProgramDirectoryOf(options.programDir)),
+    : m_programDir(options.programDir.isEmpty() ? ProgramDirectoryOf(QCoreApplication::applicationDirPath())
+                                                : ProgramDirectoryOf(options.programDir)),
       m_eventLog(options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir)
 {
     m_workingDir = options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir;
-    m_keyDir = options.keyDir.isEmpty()
-                   ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher")
-                   : options.keyDir;
+    m_keyDir = options.keyDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                              QStringLiteral("/SatLauncher")
+                                        : options.keyDir;
     m_secretService = options.secretService;
     m_maintenance = MaintenanceAccounts::Load(m_programDir);
     m_maintenance.ApplyTo(m_terminalData);
@@ -80,119 +78,110 @@ void CLauncherApp::postNoticeToMainWindow(int code)
         m_noticesBeforeWindow.push_back(code);
 }
 
-bool CLauncherApp::updatePage(int buttonId, bool show)
-{
-    if (!m_mainWindow || !m_mainWindow->IsButtonSelected(buttonId))
-        return false;
-    CPage* page = m_mainWindow->PageForButton(buttonId);
-    page->Refresh();
-    if (show)
-        page->show();
-    return true;
-}
-
 void CLauncherApp::UpdateMesCont(bool show)
 {
-    updatePage(CLauncherDlg::IDC_MES_CONT, show);
     if (m_mainWindow)
-        m_mainWindow->UpdateCsIcon();
+        m_mainWindow->UpdateMesCont(show);
 }
 
 void CLauncherApp::UpdatePhoneBook(bool show)
 {
-    updatePage(CLauncherDlg::IDC_PHONE_BOOK, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdatePhoneBook(show);
 }
 
 void CLauncherApp::UpdateCallLog(bool show)
 {
-    updatePage(CLauncherDlg::IDC_CALL_LOG, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateCallLog(show);
 }
 
 void CLauncherApp::UpdateSelfTest(bool show)
 {
-    updatePage(CLauncherDlg::IDC_SELF_TEST, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateSelfTest(show);
 }
 
 void CLauncherApp::UpdateAlarmPack(bool show)
 {
-    updatePage(CLauncherDlg::IDC_ALARM_PACK, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateAlarmPack(show);
 }
 
 void CLauncherApp::UpdateStandard(bool show)
 {
-    updatePage(CLauncherDlg::IDC_STANDARD, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateStandard(show);
 }
 
 void CLauncherApp::UpdateStreaming(bool show)
 {
-    updatePage(CLauncherDlg::IDC_STREAMING, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateStreaming(show);
 }
 
 void CLauncherApp::UpdateSms(bool show)
 {
-    m_eventLog.Write(LOG_NORMAL, QStringLiteral("UpdateSMS:start"));
-    updatePage(CLauncherDlg::IDC_SMS, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateSms(show);
 }
 
 void CLauncherApp::UpdateSetup(bool show)
 {
-    updatePage(CLauncherDlg::IDC_SETUP, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateSetup(show);
 }
 
 void CLauncherApp::UpdatePortControl(bool show)
 {
-    updatePage(CLauncherDlg::IDC_PORT_CONTROL, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdatePortControl(show);
 }
 
 void CLauncherApp::UpdatePort(bool show)
 {
-    updatePage(CLauncherDlg::IDC_PORT, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdatePort(show);
 }
 
 void CLauncherApp::UpdateUserReg(bool show)
 {
-    updatePage(CLauncherDlg::IDC_USER, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateUserReg(show);
 }
 
 void CLauncherApp::UpdateAutoDisconnect(bool show)
 {
-    updatePage(CLauncherDlg::IDC_AUTO_DISCONNECT, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateAutoDisconnect(show);
 }
 
 void CLauncherApp::UpdateSimMenu(bool show)
 {
-    updatePage(CLauncherDlg::IDC_SIM_MENU, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateSimMenu(show);
 }
 
 void CLauncherApp::UpdateOption(bool show)
 {
-    updatePage(CLauncherDlg::IDC_OPTION, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateOption(show);
 }
 
 void CLauncherApp::UpdateTestConfig(bool show)
 {
-    updatePage(CLauncherDlg::IDC_TEST_CONFIG, show);
-}
-
-void CLauncherApp::UpdateNetworkSubPage(int subPage, bool show)
-{
-    // Until the network page has its sub-pages it shows the profile list.
-    if (subPage == kProfileSubPage)
-        updatePage(CLauncherDlg::IDC_NETWORK, show);
+    if (m_mainWindow)
+        m_mainWindow->UpdateTestConfig(show);
 }
 
 void CLauncherApp::UpdateConnections()
 {
-    UpdateMesCont(false);
-    UpdateStandard(false);
-    UpdateStreaming(false);
     if (m_mainWindow)
-        m_mainWindow->UpdatePsIcon();
+        m_mainWindow->UpdateConnections();
 }
 
 void CLauncherApp::UpdateLoginStatus()
 {
     if (m_mainWindow)
-        m_mainWindow->loginPage()->UpdateLoginStatus(cmLinkUp, ibLinkUp, m_terminalData.userTableReceived,
-                                                     m_terminalData.status.ready);
+        m_mainWindow->UpdateLoginStatus();
 }

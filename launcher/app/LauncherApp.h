@@ -16,9 +16,9 @@ class IMessageBoxService;
 // How this run of the launcher is placed: where "cmip.conf" lives, where the
 // event log and its marker are, and the terminal's ports.
 struct LauncherOptions {
-    QString programDir; // empty: the executable's directory
-    QString workingDir; // empty: the process's current directory
-    QString keyDir;     // empty: the user's configuration folder (the saved-login key)
+    QString programDir;        // empty: the executable's directory
+    QString workingDir;        // empty: the process's current directory
+    QString keyDir;            // empty: the user's configuration folder (the saved-login key)
     bool secretService = true; // keep that key in the desktop's Secret Service where one runs
     quint16 cmPort = LinkSettings::kDefaultCmPort;
     quint16 ibPort = LinkSettings::kDefaultIbPort;
@@ -27,7 +27,7 @@ struct LauncherOptions {
 // The application object: lives for the process, holds the event log, the
 // terminal data and the link flags, and offers the page-update services.
 class CLauncherApp final {
-public:
+  public:
     // timers and boxes default to the Qt services; tests pass fakes.
     explicit CLauncherApp(const LauncherOptions& options, ITimerService* timers = nullptr,
                           IMessageBoxService* boxes = nullptr);
@@ -54,7 +54,8 @@ public:
     bool ibLinkUp = false;
 
     // Page-update services: refresh a page only while its menu button is the
-    // selected one, and show it when asked.
+    // selected one, and show it when asked. The main window does the work; the
+    // core reaches it there directly.
     void UpdateMesCont(bool show);
     void UpdatePhoneBook(bool show);
     void UpdateCallLog(bool show);
@@ -71,12 +72,6 @@ public:
     void UpdateSimMenu(bool show);
     void UpdateOption(bool show);
     void UpdateTestConfig(bool show);
-    // The NETWORK page's sub-pages, by the index of its selector.
-    static constexpr int kProfileSubPage = 0;
-    static constexpr int kPacketFilterSubPage = 1;
-    static constexpr int kPdaSubPage = 2;
-    static constexpr int kAlaSubPage = 3;
-    void UpdateNetworkSubPage(int subPage, bool show);
     void UpdateConnections();
     void UpdateLoginStatus();
 
@@ -84,8 +79,7 @@ public:
     // when the path cannot be read.
     static QString ProgramDirectoryOf(const QString& executableDir);
 
-private:
-    bool updatePage(int buttonId, bool show);
+  private:
     void postNoticeToMainWindow(int code);
 
     QString m_programDir;

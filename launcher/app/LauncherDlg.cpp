@@ -2,16 +2,16 @@
 
 #include "app/AboutDlg.h"
 #include "app/BdeIpDlg.h"
-#include "core/SavedLogin.h"
 #include "app/Bitmaps.h"
-#include "core/EventLog.h"
 #include "app/LauncherApp.h"
 #include "app/LoginPage.h"
 #include "app/MessageBoxService.h"
+#include "app/WaitDlg.h"
+#include "core/EventLog.h"
 #include "core/Messages.h"
 #include "core/Notices.h"
+#include "core/SavedLogin.h"
 #include "core/TimerService.h"
-#include "app/WaitDlg.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/MessagingPages.h"
@@ -83,8 +83,7 @@ constexpr int kWindowHeight = 608;
 } // namespace
 
 CLauncherDlg::CLauncherDlg(CLauncherApp& app)
-    : QWidget(nullptr), m_app(app),
-      m_core{app.eventLog(), app.terminalData(), app.timers(), *this, app.linkSettings()}
+    : QWidget(nullptr), m_app(app), m_core{app.eventLog(), app.terminalData(), app.timers(), *this, app.linkSettings()}
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("KRO Launcher"));
@@ -147,7 +146,8 @@ void CLauncherDlg::Login()
     const bool ok = name.size() <= 10 && code.size() == 4 && CheckLogin(name, code);
     if (!ok) {
         page->passwordEdit()->setFocus();
-        PostNotice(m_app.ibLinkUp && m_app.terminalData().status.ready ? 999 : 998);
+        PostNotice(m_app.ibLinkUp && m_app.terminalData().status.ready ? Notice::AuthenticationError
+                                                                       : Notice::WaitConnecting);
         return;
     }
     const CSavedLogin saved(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces());
@@ -225,12 +225,12 @@ void CLauncherDlg::AskTerminalAddress()
 
 CLauncherDlg::~CLauncherDlg()
 {
-    m_app.timers().KillTimer(kTimerLinkPoll);
+    m_app.timers().KillTimer(TimerIds::LinkPoll);
 }
 
 void CLauncherDlg::Start()
 {
-    m_app.timers().SetTimer(kTimerLinkPoll, kLinkPollMs);
+    m_app.timers().SetTimer(TimerIds::LinkPoll, kLinkPollMs);
     UpdateCsIcon();
     UpdatePsIcon();
     ShowSmsIcon(false);
@@ -312,14 +312,17 @@ void CLauncherDlg::ShowAbout()
 
 void CLauncherDlg::createPages()
 {
-    m_pages = {new CLoginPage(this),     new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),   new CPhoneBookPage(this),
-               new CCallLogPage(this),   new CSelfTestPage(this),  new CAlarmPackPage(this),
-               new CStandardPage(this),  new CStreamingPage(this), new CSmsPage(this),
-               new CSetupPage(this),     new CPortCtrlPage(this),  new CPortPage(this),
-               new CUserRegPage(this),   new CAutoDiscPage(this),  new CSimMenuPage(this),
-               new CNetworkPage(this),   new COptionPage(this),    new CExportPage(this),
-               new CImportPage(this),    new COiuLanPage(this),    new CTestConfigPage(this),
-               new CRomClearPage(this)};
+    m_pages = {new CLoginPage(this),      new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
+               new CPhoneBookPage(this),  new CCallLogPage(this),
+               new CSelfTestPage(this),   new CAlarmPackPage(this),
+               new CStandardPage(this),   new CStreamingPage(this),
+               new CSmsPage(this),        new CSetupPage(this),
+               new CPortCtrlPage(this),   new CPortPage(this),
+               new CUserRegPage(this),    new CAutoDiscPage(this),
+               new CSimMenuPage(this),    new CNetworkPage(this),
+               new COptionPage(this),     new CExportPage(this),
+               new CImportPage(this),     new COiuLanPage(this),
+               new CTestConfigPage(this), new CRomClearPage(this)};
 }
 
 void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
@@ -397,6 +400,24 @@ void CLauncherDlg::showPageFor(int buttonId)
         page->show();
 }
 
+bool CLauncherDlg::updatePage(int buttonId, bool show)
+{
+    if (!IsButtonSelected(buttonId))
+        return false;
+    CPage* page = PageForButton(buttonId);
+    page->Refresh();
+    if (show)
+        page->show();
+    return true;
+}
+
+void CLauncherDlg::updateNetworkSubPage(int subPage, bool show)
+{
+    // Until the network page has its sub-pages it shows the profile list.
+    if (subPage == kProfileSubPage)
+        updatePage(IDC_NETWORK, show);
+}
+
 void CLauncherDlg::SetSignalIcon(int index)
 {
     if (index < 0 || index > 6)
@@ -455,112 +476,118 @@ void CLauncherDlg::SmsClearNewMessage()
 
 void CLauncherDlg::UpdateMesCont(bool show)
 {
-    m_app.UpdateMesCont(show);
+    updatePage(IDC_MES_CONT, show);
+    UpdateCsIcon();
 }
 
 void CLauncherDlg::UpdatePhoneBook(bool show)
 {
-    m_app.UpdatePhoneBook(show);
+    updatePage(IDC_PHONE_BOOK, show);
 }
 
 void CLauncherDlg::UpdateCallLog(bool show)
 {
-    m_app.UpdateCallLog(show);
+    updatePage(IDC_CALL_LOG, show);
 }
 
 void CLauncherDlg::UpdateSelfTest(bool show)
 {
-    m_app.UpdateSelfTest(show);
+    updatePage(IDC_SELF_TEST, show);
 }
 
 void CLauncherDlg::UpdateAlarmPack(bool show)
 {
-    m_app.UpdateAlarmPack(show);
+    updatePage(IDC_ALARM_PACK, show);
 }
 
 void CLauncherDlg::UpdateStandard(bool show)
 {
-    m_app.UpdateStandard(show);
+    updatePage(IDC_STANDARD, show);
 }
 
 void CLauncherDlg::UpdateStreaming(bool show)
 {
-    m_app.UpdateStreaming(show);
+    updatePage(IDC_STREAMING, show);
 }
 
 void CLauncherDlg::UpdateSms(bool show)
 {
-    m_app.UpdateSms(show);
+    m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("UpdateSMS:start"));
+    updatePage(IDC_SMS, show);
 }
 
 void CLauncherDlg::UpdateSetup(bool show)
 {
-    m_app.UpdateSetup(show);
+    updatePage(IDC_SETUP, show);
 }
 
 void CLauncherDlg::UpdatePortControl(bool show)
 {
-    m_app.UpdatePortControl(show);
+    updatePage(IDC_PORT_CONTROL, show);
 }
 
 void CLauncherDlg::UpdatePort(bool show)
 {
-    m_app.UpdatePort(show);
+    updatePage(IDC_PORT, show);
 }
 
 void CLauncherDlg::UpdateUserReg(bool show)
 {
-    m_app.UpdateUserReg(show);
+    updatePage(IDC_USER, show);
 }
 
 void CLauncherDlg::UpdateAutoDisconnect(bool show)
 {
-    m_app.UpdateAutoDisconnect(show);
+    updatePage(IDC_AUTO_DISCONNECT, show);
 }
 
 void CLauncherDlg::UpdateSimMenu(bool show)
 {
-    m_app.UpdateSimMenu(show);
+    updatePage(IDC_SIM_MENU, show);
 }
 
 void CLauncherDlg::UpdateOption(bool show)
 {
-    m_app.UpdateOption(show);
+    updatePage(IDC_OPTION, show);
 }
 
 void CLauncherDlg::UpdateTestConfig(bool show)
 {
-    m_app.UpdateTestConfig(show);
+    updatePage(IDC_TEST_CONFIG, show);
 }
 
 void CLauncherDlg::UpdateProfiles(bool show)
 {
-    m_app.UpdateNetworkSubPage(CLauncherApp::kProfileSubPage, show);
+    updateNetworkSubPage(kProfileSubPage, show);
 }
 
 void CLauncherDlg::UpdatePacketFilter(bool show)
 {
-    m_app.UpdateNetworkSubPage(CLauncherApp::kPacketFilterSubPage, show);
+    updateNetworkSubPage(kPacketFilterSubPage, show);
 }
 
 void CLauncherDlg::UpdatePda(bool show)
 {
-    m_app.UpdateNetworkSubPage(CLauncherApp::kPdaSubPage, show);
+    updateNetworkSubPage(kPdaSubPage, show);
 }
 
 void CLauncherDlg::UpdateAla(bool show)
 {
-    m_app.UpdateNetworkSubPage(CLauncherApp::kAlaSubPage, show);
+    updateNetworkSubPage(kAlaSubPage, show);
 }
 
 void CLauncherDlg::UpdateConnections()
 {
-    m_app.UpdateConnections();
+    UpdateMesCont(false);
+    UpdateStandard(false);
+    UpdateStreaming(false);
+    UpdatePsIcon();
 }
 
 void CLauncherDlg::UpdateLoginStatus()
 {
-    m_app.UpdateLoginStatus();
+    loginPage()->UpdateLoginStatus(m_app.cmLinkUp, m_app.ibLinkUp, m_app.terminalData().userTableReceived,
+                                   m_app.terminalData().status.ready);
 }
 
 void CLauncherDlg::RefreshStandardPage()
@@ -595,30 +622,31 @@ void CLauncherDlg::OnTimer(int id)
 {
     if (id >= 10 && id <= 19) {
         // Each CM reconnect attempt also asks the board for its status.
-        if (id == CCMCtrl::kTimerReconnect && m_app.ibLinkUp)
+        if (id == TimerIds::CmReconnect && m_app.ibLinkUp)
             m_ibCtrl->RequestMesData();
         m_cmCtrl->OnTimer(id);
-    }
-    else if (id >= 20 && id <= 29)
+    } else if (id >= 20 && id <= 29)
         m_ibCtrl->OnTimer(id);
-    else if (id == CWaitDlg::kTimerLimit)
+    else if (id == TimerIds::WaitLimit)
         m_waitDlg->OnTimer(id);
 }
 
 void CLauncherDlg::OnCmLinkState(bool up)
 {
-    m_app.eventLog().Write(LOG_NORMAL, up ? QStringLiteral("CM is connected.") : QStringLiteral("CM is not connected."));
+    m_app.eventLog().Write(LOG_NORMAL,
+                           up ? QStringLiteral("CM is connected.") : QStringLiteral("CM is not connected."));
     const bool lostWithBothUp = !up && m_app.cmLinkUp && m_app.ibLinkUp;
     m_app.cmLinkUp = up;
     if (!m_logout->isEnabled())
-        m_app.UpdateLoginStatus();
+        UpdateLoginStatus();
     if (lostWithBothUp)
-        PostNotice(4);
+        PostNotice(Notice::CmDisconnected);
 }
 
 void CLauncherDlg::OnIbLinkState(bool up)
 {
-    m_app.eventLog().Write(LOG_NORMAL, up ? QStringLiteral("IB is connected.") : QStringLiteral("IB is not connected."));
+    m_app.eventLog().Write(LOG_NORMAL,
+                           up ? QStringLiteral("IB is connected.") : QStringLiteral("IB is not connected."));
     const bool lost = !up && m_app.ibLinkUp;
     const bool lostWithBothUp = lost && m_app.cmLinkUp;
     m_app.ibLinkUp = up;
@@ -627,9 +655,9 @@ void CLauncherDlg::OnIbLinkState(bool up)
     if (m_logout->isEnabled() && lost)
         logOutOnIbLoss();
     else
-        m_app.UpdateLoginStatus();
+        UpdateLoginStatus();
     if (lostWithBothUp)
-        PostNotice(5);
+        PostNotice(Notice::IbDisconnected);
 }
 
 void CLauncherDlg::logOutOnIbLoss()
@@ -638,7 +666,7 @@ void CLauncherDlg::logOutOnIbLoss()
     SetMenuLevel(0);
     m_app.terminalData().ResetAll();
     showLoginPage();
-    m_app.UpdateLoginStatus();
+    UpdateLoginStatus();
     m_logout->setEnabled(false);
 }
 

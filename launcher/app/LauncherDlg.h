@@ -2,6 +2,7 @@
 
 #include "core/LauncherShell.h"
 #include "core/SavedLogin.h"
+#include "core/TimerIds.h"
 #include "link/LinkContext.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ class QRadioButton;
 // 22 pages, and the dispatch of timers and posted messages.
 class CLauncherDlg final : public QWidget, public ILauncherShell {
     Q_OBJECT
-public:
+  public:
     // Control ids of the menu column, LOGOUT and the indicators.
     enum ControlId : int {
         IDC_MES_CONT = 1000,
@@ -57,8 +58,12 @@ public:
         IDC_SMS_ICON = 1262,
     };
     static constexpr int kMenuButtonCount = 21;
+    // The NETWORK page's sub-pages, by the index of its selector.
+    static constexpr int kProfileSubPage = 0;
+    static constexpr int kPacketFilterSubPage = 1;
+    static constexpr int kPdaSubPage = 2;
+    static constexpr int kAlaSubPage = 3;
     static constexpr int kPageCount = 22;
-    static constexpr int kTimerLinkPoll = 14;
     static constexpr int kLinkPollMs = 4000;
 
     explicit CLauncherDlg(CLauncherApp& app);
@@ -140,12 +145,12 @@ public:
     bool multiRight = false;
     bool disconnectPending = false;
 
-protected:
+  protected:
     void customEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     struct PendingBox {
         int message;
         qintptr wParam;
@@ -156,6 +161,10 @@ private:
     void createAboutItem();
     void createPages();
     void onMenuButton(int buttonId);
+    // Refreshes the page of a menu button while that button is the selected
+    // one, and shows it when asked; false when another page is selected.
+    bool updatePage(int buttonId, bool show);
+    void updateNetworkSubPage(int subPage, bool show);
     void showPageFor(int buttonId);
     void showPostedBox(const PendingBox& box);
     void ShowNotice(int code);

@@ -10,7 +10,7 @@ class QPushButton;
 // two terminal channels.
 class CLoginPage final : public CPage {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMaxFieldChars = 16;
 
     explicit CLoginPage(QWidget* parent);
@@ -28,17 +28,17 @@ public:
     QLineEdit* cmConnectionEdit() const { return m_cmState; }
     QLineEdit* ibConnectionEdit() const { return m_ibState; }
 
-signals:
+  signals:
     void loginRequested();
     void enterPressed();
     void ipRequested();
 
-protected:
+  protected:
     // Enter anywhere on the page presses the default button, LOGIN; on a
     // focused push button it presses that button.
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QLineEdit* m_userName;
     QLineEdit* m_password;
     QCheckBox* m_save;

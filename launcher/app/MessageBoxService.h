@@ -9,7 +9,7 @@ class QWidget;
 // Every message box of the launcher goes through here, so tests can script
 // the answers and read what was shown.
 class IMessageBoxService {
-public:
+  public:
     virtual ~IMessageBoxService() = default;
     // Shows a modal box; the event loop keeps serving sockets and timers
     // while it is open. Returns the answer.
@@ -18,6 +18,6 @@ public:
 
 // Message boxes with Qt Widgets.
 class CQtMessageBoxService final : public IMessageBoxService {
-public:
+  public:
     int Show(QWidget* parent, const QString& text, int style) override;
 };

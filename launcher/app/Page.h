@@ -6,7 +6,7 @@
 // hidden, one visible at a time.
 class CPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kX = 180;
     static constexpr int kY = 24;
     static constexpr int kWidth = 592;
@@ -19,10 +19,10 @@ public:
     virtual bool Refresh() { return true; }
     int templateId() const { return m_templateId; }
 
-protected:
+  protected:
     // The page's heading; pages lay their controls out below it.
     static constexpr int kBodyTop = 40;
 
-private:
+  private:
     int m_templateId;
 };

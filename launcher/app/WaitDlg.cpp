@@ -22,15 +22,15 @@ CWaitDlg::CWaitDlg(ITimerService& timers, QWidget* parent) : QDialog(parent), m_
 void CWaitDlg::Run()
 {
     m_running = true;
-    m_timers.SetTimer(kTimerLimit, kLimitMs);
+    m_timers.SetTimer(TimerIds::WaitLimit, kLimitMs);
     exec();
-    m_timers.KillTimer(kTimerLimit);
+    m_timers.KillTimer(TimerIds::WaitLimit);
     m_running = false;
 }
 
 void CWaitDlg::OnTimer(int id)
 {
-    if (id == kTimerLimit && m_running)
+    if (id == TimerIds::WaitLimit && m_running)
         reject();
 }
 
@@ -52,6 +52,6 @@ void CWaitDlg::customEvent(QEvent* event)
 
 void CWaitDlg::reject()
 {
-    m_timers.KillTimer(kTimerLimit);
+    m_timers.KillTimer(TimerIds::WaitLimit);
     QDialog::reject();
 }

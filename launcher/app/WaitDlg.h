@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TimerIds.h"
 #include <QDialog>
 
 class ITimerService;
@@ -8,8 +9,7 @@ class ITimerService;
 // logout or exit. Closes on UM_CLOSE_WAIT or after 15 seconds (timer 31).
 class CWaitDlg final : public QDialog {
     Q_OBJECT
-public:
-    static constexpr int kTimerLimit = 31;
+  public:
     static constexpr int kLimitMs = 15000;
 
     CWaitDlg(ITimerService& timers, QWidget* parent);
@@ -21,11 +21,11 @@ public:
     // Queues a posted message (UM_CLOSE_WAIT) to the box.
     void PostMessageToSelf(int message);
 
-protected:
+  protected:
     void customEvent(QEvent* event) override;
     void reject() override;
 
-private:
+  private:
     ITimerService& m_timers;
     bool m_running = false;
 };

@@ -1,5 +1,7 @@
 #include "EventLog.h"
 
+#include "Notices.h"
+
 #include <QDir>
 
 namespace {
@@ -39,8 +41,7 @@ QString CEventLog::FileNameFor(const QDateTime& at)
 {
     const QDate d = at.date();
     const QTime t = at.time();
-    return QString::asprintf("%d-%d-%d-%d-%d-%d.log", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                             t.second());
+    return QString::asprintf("%d-%d-%d-%d-%d-%d.log", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
 }
 
 QString CEventLog::currentFileName() const
@@ -69,7 +70,7 @@ void CEventLog::openNewFile()
     m_file.setFileName(QDir(m_directory).filePath(FileNameFor(m_clock())));
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (m_postNotice)
-            m_postNotice(kNoticeLogOpenError);
+            m_postNotice(Notice::LogOpenError);
         return;
     }
     writeEntry(LOG_NORMAL, QStringLiteral("START"), nullptr);

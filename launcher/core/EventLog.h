@@ -22,12 +22,11 @@ enum LogType : int {
 // The launcher's trace file. Off until Enable(); while off every call costs one
 // comparison. Every entry is flushed at once so the file survives a crash.
 class CEventLog final {
-public:
+  public:
     using Clock = std::function<QDateTime()>;
     using NoticePoster = std::function<void(int code)>;
 
     static constexpr quint32 kRotateAt = 0x500000; // characters per file
-    static constexpr int kNoticeLogOpenError = 9003;
 
     // directory: where log files are created (the process's working directory
     // in the program; a temporary folder in tests).
@@ -53,7 +52,7 @@ public:
     // at threshold 1 when it exists.
     void EnableIfMarked();
 
-private:
+  private:
     void writeEntry(int type, const QString& text, const QString* valuePart);
     void writePiece(const QString& piece);
     void openNewFile();

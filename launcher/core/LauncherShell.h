@@ -9,7 +9,7 @@
 // page-update services. The widget layer implements it; tests implement it
 // with a recording fake.
 class ILauncherShell {
-public:
+  public:
     virtual ~ILauncherShell() = default;
 
     virtual void OnCmLinkState(bool up) = 0;

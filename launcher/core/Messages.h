@@ -14,7 +14,7 @@ constexpr int UM_CLOSE_WAIT = WM_APP + 10; // to the wait box
 // A posted message travels as one queued Qt event, so messages are handled in
 // posting order, one at a time, on the GUI thread.
 class CPostedMessage final : public QEvent {
-public:
+  public:
     static QEvent::Type eventType()
     {
         static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -28,7 +28,7 @@ public:
     qintptr wParam() const { return m_wParam; }
     qintptr lParam() const { return m_lParam; }
 
-private:
+  private:
     int m_message;
     qintptr m_wParam;
     qintptr m_lParam;

@@ -30,8 +30,7 @@ bool sodiumReady()
 }
 } // namespace
 
-CSavedLogin::CSavedLogin(QString directory, QString keyDirectory, KeyPlaces places)
-    : m_directory(std::move(directory))
+CSavedLogin::CSavedLogin(QString directory, QString keyDirectory, KeyPlaces places) : m_directory(std::move(directory))
 {
     if (places == KeyPlaces::SecretServiceFirst)
         m_keyStores.push_back(std::make_unique<CSecretServiceKeyStore>());

@@ -14,7 +14,7 @@ class ILoginKeyStore;
 // alone), so the file is useless to anyone else and a tampered or foreign file
 // loads as nothing.
 class CSavedLogin final {
-public:
+  public:
     static constexpr const char* kFileName = "KROL.ini";
     static constexpr int kMaxLine = 127;
 
@@ -41,7 +41,7 @@ public:
     static QString Substitute(const QString& name);
     static QString Restore(const QString& stored);
 
-private:
+  private:
     QString seal(const QString& password) const;
     bool open(const QString& sealed, QString& password) const;
 

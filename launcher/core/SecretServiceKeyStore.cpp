@@ -70,9 +70,9 @@ bool CSecretServiceKeyStore::Write(const QByteArray& key)
         return false;
     GError* error = nullptr;
     const QByteArray text = key.toBase64();
-    const gboolean stored = secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT,
-                                                       "SatLauncher saved-login key", text.constData(), nullptr,
-                                                       &error, "file", kFileAttribute, nullptr);
+    const gboolean stored =
+        secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT, "SatLauncher saved-login key",
+                                   text.constData(), nullptr, &error, "file", kFileAttribute, nullptr);
     if (error)
         g_error_free(error);
     return stored;

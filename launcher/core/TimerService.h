@@ -11,7 +11,7 @@ class QTimer;
 // killed; setting an id that runs restarts it with the new period. The sink
 // receives every expiry and dispatches it by id.
 class ITimerService {
-public:
+  public:
     using Sink = std::function<void(int id)>;
     virtual ~ITimerService() = default;
     virtual void setSink(Sink sink) = 0;
@@ -22,14 +22,14 @@ public:
 // The program's timer service, on the Qt event loop.
 class CQtTimerService final : public QObject, public ITimerService {
     Q_OBJECT
-public:
+  public:
     explicit CQtTimerService(QObject* parent = nullptr);
     ~CQtTimerService() override;
     void setSink(Sink sink) override { m_sink = std::move(sink); }
     void SetTimer(int id, int periodMs) override;
     void KillTimer(int id) override;
 
-private:
+  private:
     Sink m_sink;
     std::map<int, QTimer*> m_timers;
 };

@@ -11,7 +11,7 @@
 // and ResetAll() returns every item there (used when the operator is logged out
 // because the interface board went away).
 class CTerminalData final {
-public:
+  public:
     static constexpr int kContextSlots = 11;
     static constexpr int kPhonebookSlots = 256;
     static constexpr int kSmsSlots = 254;

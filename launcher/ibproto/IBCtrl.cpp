@@ -3,6 +3,7 @@
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/Messages.h"
+#include "core/Notices.h"
 #include "core/TimerService.h"
 
 #include <initializer_list>
@@ -176,15 +177,15 @@ void CIBCtrl::onCommandAccepted(int number)
 void CIBCtrl::onCommandRefused(int number, bool importing)
 {
     if (number == 0) {
-        m_context.shell.PostNotice(kNoticeEchoRefused);
+        m_context.shell.PostNotice(Notice::IbEchoRefused);
     } else if (number == 1) {
-        m_context.shell.PostNotice(kNoticeRequestRefused);
+        m_context.shell.PostNotice(Notice::IbRequestRefused);
     } else if (number >= 2 && number < kFirstSetting) {
-        m_context.shell.PostNotice(kNoticeReservedCommand);
+        m_context.shell.PostNotice(Notice::IbReservedCommand);
     } else if (number >= kFirstSetting && number <= kLastCommand) {
         // While importing, the import page's result list reports the refusal.
         if (!importing)
-            m_context.shell.PostNotice(kNoticeSettingRefused);
+            m_context.shell.PostNotice(Notice::IbSettingRefused);
         for (const Rerequest& r : kRerequests) {
             if (number < r.first || number > r.last)
                 continue;
@@ -195,7 +196,7 @@ void CIBCtrl::onCommandRefused(int number, bool importing)
             break;
         }
     } else {
-        m_context.shell.PostNotice(kNoticeIllegalCommand);
+        m_context.shell.PostNotice(Notice::IbIllegalCommand);
     }
     m_context.log.Write(LOG_NORMAL, QStringLiteral("IB error response"));
 }

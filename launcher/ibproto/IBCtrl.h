@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TimerIds.h"
 #include "data/TerminalData.h"
 #include "ibproto/PortOptionGroup.h"
 #include "ibproto/SettingsRecords.h"
@@ -11,25 +12,16 @@
 #include <array>
 #include <optional>
 
-// DTMID_IBCTRL_RETRY reconnects the tunnel; DTMID_IBCTRL_ECHO repeats the echo.
-constexpr int DTMID_IBCTRL_RETRY = 21;
-constexpr int DTMID_IBCTRL_ECHO = 22;
-
 // The interface-board controller: owns the IB channel, keeps it connected,
 // builds every numbered maintenance command and handles the board's answers
 // to them. Commands are fire-and-forget: an operation returns once the text
 // is handed to the tunnel, which queues it behind an outstanding command.
 class CIBCtrl final : public IIbReportSink {
-public:
+  public:
     static constexpr int kRetryMs = 1000;
     static constexpr int kEchoMs = 3000;
 
     // Notices raised when the board refuses a command.
-    static constexpr int kNoticeEchoRefused = 2001;
-    static constexpr int kNoticeRequestRefused = 2002;
-    static constexpr int kNoticeReservedCommand = 2003;
-    static constexpr int kNoticeSettingRefused = 2004;
-    static constexpr int kNoticeIllegalCommand = 2005;
 
     // Which page asked for a profile record; read by the profile record handler.
     enum ProfilePurpose : quint16 { PurposeNetworkPage = 0, PurposeStandard = 1, PurposeStreaming = 2 };
@@ -154,7 +146,7 @@ public:
     CStatusRecords& statusRecords() { return m_statusRecords; }
     CSettingsRecords& settingsRecords() { return m_settingsRecords; }
 
-private:
+  private:
     void send(const QString& text, const QString& logText = {});
     void requestRecord(int type);
     void onCommandAccepted(int number);

@@ -34,7 +34,7 @@ struct CPortOptionGroup {
     // The handset has no type: its group always starts with 0.
     QString FormatAsHandset() const { return FormatWithType(Voice); }
 
-private:
+  private:
     QString FormatWithType(int shownType) const
     {
         return QStringLiteral("%1,%2,%3,%4,%5")

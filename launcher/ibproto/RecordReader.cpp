@@ -1,19 +1,15 @@
 #include "RecordReader.h"
 
+#include "util/ParseUtils.h"
+
 bool CRecordReader::nibble(int& out)
 {
     if (m_failed || m_pos >= m_text.size()) {
         m_failed = true;
         return false;
     }
-    const char16_t c = m_text[m_pos].unicode();
-    if (c >= u'0' && c <= u'9')
-        out = c - u'0';
-    else if (c >= u'A' && c <= u'F')
-        out = c - 55;
-    else if (c >= u'a' && c <= u'f')
-        out = c - 87;
-    else {
+    out = ParseUtils::HexDigit(m_text[m_pos]);
+    if (out < 0) {
         m_failed = true;
         return false;
     }

@@ -8,7 +8,7 @@
 // malformed or missing field stops the reader; it and every later field read
 // as missing (the read calls return false and leave their output untouched).
 class CRecordReader final {
-public:
+  public:
     explicit CRecordReader(QStringView text) : m_text(text) {}
 
     bool byte(int& out);
@@ -30,7 +30,7 @@ public:
     bool ok() const { return !m_failed; }
     qsizetype position() const { return m_pos; }
 
-private:
+  private:
     bool nibble(int& out);
 
     QStringView m_text;

@@ -3,6 +3,7 @@
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/Messages.h"
+#include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/RecordReader.h"
 
@@ -304,7 +305,7 @@ void CSettingsRecords::OnUserReg(QStringView data)
     if (!haveHeader || (part != 1 && part != userRegNextPart)) {
         userRegNextPart = 1;
         if (haveHeader)
-            m_context.shell.PostNotice(kNoticeReadingFailure);
+            m_context.shell.PostNotice(Notice::ReadingFailure);
         return high("[USERREG] header is not exist");
     }
     userRegNextPart = static_cast<quint16>(part + 1);
@@ -647,7 +648,7 @@ void CSettingsRecords::OnAca(QStringView data)
     entry.profile = profile;
     entry.serviceCode = static_cast<quint16>(service);
     if (error != 0) {
-        m_context.shell.PostNotice(kNoticeAcaDataError);
+        m_context.shell.PostNotice(Notice::AcaDataError);
         m_context.log.Write(LOG_NORMAL, QStringLiteral("IB error aca response"), error);
     }
 

@@ -14,9 +14,6 @@ class CRecordReader;
 // whole, and asks for the page refresh and the export step.
 class CSettingsRecords final {
   public:
-    static constexpr int kNoticeReadingFailure = 7001;
-    static constexpr int kNoticeAcaDataError = 3001;
-
     // What the decoders need from the interface-board controller.
     struct Controller {
         std::function<bool()> isConnected;

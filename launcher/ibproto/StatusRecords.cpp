@@ -3,12 +3,16 @@
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/MessageBoxStyles.h"
+#include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"
 
+#include <algorithm>
+#include <bitset>
+#include <optional>
+
 namespace {
-constexpr int kNoticeReadingFailure = 7001;
 constexpr int kPopupReboot = 201;
 constexpr int kNewCallPart = 101;
 constexpr int kBoth = 2; // the direction that lists both
@@ -31,10 +35,10 @@ QString onOff(int value, int bit)
     return (value >> bit) & 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
-const char* const kBdeStatus[] = {"ADE?",       "SIM?",       "HEADING?",   "GYRO?",       "REGISTERING", "COMM(SND)",
-                                  "COMM(RCV)",  "NOT READY",  "COMM",       "POSITION?",   "SEARCH NG",   "INITIALIZE",
-                                  "SAT SEARCH", "CS READY",   "PS READY",   "CS PS READY", "SW UPGRADE",  "TESTING",
-                                  "POWER OFF",  "OTHERS",     "SIM PIN?",   "HEADING?"};
+const char* const kBdeStatus[] = {"ADE?",       "SIM?",      "HEADING?", "GYRO?",       "REGISTERING", "COMM(SND)",
+                                  "COMM(RCV)",  "NOT READY", "COMM",     "POSITION?",   "SEARCH NG",   "INITIALIZE",
+                                  "SAT SEARCH", "CS READY",  "PS READY", "CS PS READY", "SW UPGRADE",  "TESTING",
+                                  "POWER OFF",  "OTHERS",    "SIM PIN?", "HEADING?"};
 
 QString bdeAlarmText(quint32 bits, int model)
 {
@@ -46,9 +50,9 @@ QString bdeAlarmText(quint32 bits, int model)
     static const struct {
         int bit;
         const char* name;
-    } kBits[] = {{16, "ADEC "}, {15, "CMC "},  {14, "HSC "},  {13, "CALIB "}, {12, "IOM2 "}, {11, "IBCM "},
-                 {10, "GYC "},  {9, "NSK1 "},  {8, "NSK2 "},  {7, "NSK3 "},   {6, "NSK4 "},  {5, "NSK5 "},
-                 {4, "NSK6 "},  {3, "IUPG "},  {2, "AUPG "}};
+    } kBits[] = {{16, "ADEC "}, {15, "CMC "}, {14, "HSC "}, {13, "CALIB "}, {12, "IOM2 "},
+                 {11, "IBCM "}, {10, "GYC "}, {9, "NSK1 "}, {8, "NSK2 "},   {7, "NSK3 "},
+                 {6, "NSK4 "},  {5, "NSK5 "}, {4, "NSK6 "}, {3, "IUPG "},   {2, "AUPG "}};
     QString text;
     for (const auto& b : kBits)
         if (bits & (1u << b.bit))
@@ -159,23 +163,30 @@ void CStatusRecords::mesDataPart1(CRecordReader& r)
         m_context.shell.UpdateLoginStatus();
 }
 
-void CStatusRecords::mesDataPart2(CRecordReader& r)
+namespace {
+struct MesPosition {
+    double latitude = 0;
+    double longitude = 0;
+};
+
+struct MesPart2 {
+    CsCall csCall;
+    std::array<int, 4> satellites{}; // satellite list entries 5-8, raw tenths
+    int satelliteWords = 0;          // how many of them the record carries
+    std::optional<MesPosition> position;
+};
+
+// Nothing unless the CS call is whole; the satellite words and the position
+// that follow may be cut short.
+std::optional<MesPart2> readMesPart2(CRecordReader& r)
 {
-    MesStatus& s = m_context.data.status;
     int service = 0, port = 0, cause = 0, minutes = 0, seconds = 0;
-    if (!(r.byte(service) && r.byte(port) && r.word(cause) && r.word(minutes) && r.word(seconds))) {
-        high("[MES DATA] C2 illegal data");
-        return;
-    }
-    s.csCall = service == 0xFF ? CsCall{} : CsCall{true, service, port, cause, minutes, seconds};
-    for (int i = 4; i < 8; ++i) {
-        int raw = 0;
-        if (!r.signedWord(raw))
-            break;
-        s.satellites[i] = tenths(raw);
-        if (raw >= -1800 && raw <= 1800)
-            ++s.satelliteCount;
-    }
+    if (!(r.byte(service) && r.byte(port) && r.word(cause) && r.word(minutes) && r.word(seconds)))
+        return std::nullopt;
+    MesPart2 part;
+    part.csCall = service == 0xFF ? CsCall{} : CsCall{true, service, port, cause, minutes, seconds};
+    while (part.satelliteWords < 4 && r.signedWord(part.satellites[part.satelliteWords]))
+        ++part.satelliteWords;
     int pos[8] = {};
     bool havePosition = true;
     for (int& value : pos)
@@ -183,8 +194,30 @@ void CStatusRecords::mesDataPart2(CRecordReader& r)
     if (havePosition) {
         const double lat = pos[1] + pos[2] / 60.0 + pos[3] / 3600.0;
         const double lon = pos[5] + pos[6] / 60.0 + pos[7] / 3600.0;
-        s.latitude = pos[0] ? -lat : lat;
-        s.longitude = pos[4] ? -lon : lon;
+        part.position = MesPosition{pos[0] ? -lat : lat, pos[4] ? -lon : lon};
+    }
+    return part;
+}
+} // namespace
+
+void CStatusRecords::mesDataPart2(CRecordReader& r)
+{
+    const std::optional<MesPart2> read = readMesPart2(r);
+    if (!read) {
+        high("[MES DATA] C2 illegal data");
+        return;
+    }
+    MesStatus& s = m_context.data.status;
+    s.csCall = read->csCall;
+    for (int i = 0; i < read->satelliteWords; ++i) {
+        const int raw = read->satellites[i];
+        s.satellites[4 + i] = tenths(raw);
+        if (raw >= -1800 && raw <= 1800)
+            ++s.satelliteCount;
+    }
+    if (read->position) {
+        s.latitude = read->position->latitude;
+        s.longitude = read->position->longitude;
         s.positionFix = true;
     }
     s.state = Complete;
@@ -218,7 +251,7 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         callLogNextPart = part + 1;
     } else {
         callLogNextPart = 1;
-        m_context.shell.PostNotice(kNoticeReadingFailure);
+        m_context.shell.PostNotice(Notice::ReadingFailure);
         high("[CALLOG] illegal header");
         return;
     }
@@ -331,7 +364,7 @@ void CStatusRecords::OnAlarmPack(QStringView data)
         alarmPackNextPart = part + 1;
     } else {
         alarmPackNextPart = 1;
-        m_context.shell.PostNotice(kNoticeReadingFailure);
+        m_context.shell.PostNotice(Notice::ReadingFailure);
         return;
     }
     if (part % 2 == 1)
@@ -342,127 +375,142 @@ void CStatusRecords::OnAlarmPack(QStringView data)
         finish();
 }
 
-void CStatusRecords::alarmPartA(CRecordReader& r, int part)
+namespace {
+using AlarmTextArray = std::array<QString, CTerminalData::kAlarmPackParameters>;
+
+// The texts one part of an alarm-pack entry carries: a part cut short
+// carries those of the fields read before the cut.
+struct AlarmTexts {
+    AlarmTextArray texts{}; // empty where nothing was read
+    std::bitset<CTerminalData::kAlarmPackParameters> read;
+
+    void set(int index, QString text)
+    {
+        texts[index] = std::move(text);
+        read.set(index);
+    }
+    void copyReadInto(AlarmTextArray& target) const
+    {
+        for (int i = 0; i < CTerminalData::kAlarmPackParameters; ++i)
+            if (read[i])
+                target[i] = texts[i];
+    }
+};
+
+struct AlarmPartA {
+    bool current = false; // the current entry, else a logged one
+    AlarmTexts texts;
+    std::optional<int> rec; // feeds the signal computation
+    int satelliteType = 0;  // of the bearer class, for the signal computation
+};
+
+// Nothing without the year and month bytes, which say which entry the pair
+// fills.
+std::optional<AlarmPartA> readAlarmPartA(CRecordReader& r, int model)
 {
-    CTerminalData& td = m_context.data;
     int year = 0;
     int monthByte = 0;
     if (!r.byte(year) || !r.byte(monthByte))
-        return;
-    int month = monthByte;
-    if (monthByte & 0x80) {
-        alarmPackCurrent = true;
-        alarmPackFillIndex = 0;
-        month = monthByte & 0x0F;
-    } else {
-        alarmPackCurrent = false;
-        if (part == 1) {
-            for (int i = CTerminalData::kAlarmPackLogged - 1; i > 0; --i)
-                td.alarmPackLogged[i] = td.alarmPackLogged[i - 1];
-            td.alarmPackLogged[0] = {};
-            alarmPackFillIndex = 0;
-        }
-    }
-    if (!alarmPackCurrent && alarmPackFillIndex >= CTerminalData::kAlarmPackLogged)
-        return;
-    auto& texts = alarmPackCurrent ? td.alarmPackCurrent.texts : td.alarmPackLogged[alarmPackFillIndex].texts;
-    texts = {};
+        return std::nullopt;
+    AlarmPartA part;
+    part.current = (monthByte & 0x80) != 0;
+    const int month = part.current ? monthByte & 0x0F : monthByte;
+    AlarmTexts& t = part.texts;
 
     int day = 0, hour = 0, minute = 0, second = 0;
     if (!(r.byte(day) && r.byte(hour) && r.byte(minute) && r.byte(second)))
-        return;
-    texts[0] = QString::asprintf("%02d/%s/%04d %02d:%02d:%02d", day, qPrintable(monthName(month)), year + 2000, hour,
-                                 minute, second);
+        return part;
+    t.set(0, QString::asprintf("%02d/%s/%04d %02d:%02d:%02d", day, qPrintable(monthName(month)), year + 2000, hour,
+                               minute, second));
     int latDeg = 0, latMin = 0, latSec = 0;
     if (!(r.signedByte(latDeg) && r.byte(latMin) && r.byte(latSec)))
-        return;
-    texts[1] = QString::asprintf("%c %2d.%02d %02d", latDeg < 0 ? 'S' : 'N', std::abs(latDeg), latMin, latSec);
+        return part;
+    t.set(1, QString::asprintf("%c %2d.%02d %02d", latDeg < 0 ? 'S' : 'N', std::abs(latDeg), latMin, latSec));
     int hemisphere = 0, lonDeg = 0, lonMin = 0, lonSec = 0;
     if (!(r.byte(hemisphere) && r.byte(lonDeg) && r.byte(lonMin) && r.byte(lonSec)))
-        return;
-    texts[2] = QString::asprintf("%c %3d.%02d %02d", hemisphere == 1 ? 'E' : 'W', lonDeg, lonMin, lonSec);
+        return part;
+    t.set(2, QString::asprintf("%c %3d.%02d %02d", hemisphere == 1 ? 'E' : 'W', lonDeg, lonMin, lonSec));
     int x = 0, y = 0, z = 0;
     if (!(r.byte(x) && r.byte(y) && r.byte(z)))
-        return;
-    texts[29] = y == 0 && z == 0 ? QStringLiteral("None") : QString::asprintf("%d.%d.%d", x, y, z);
+        return part;
+    t.set(29, y == 0 && z == 0 ? QStringLiteral("None") : QString::asprintf("%d.%d.%d", x, y, z));
     int satellite = 0;
     if (!r.signedWord(satellite))
-        return;
-    texts[5] = SatelliteName(tenths(satellite));
+        return part;
+    t.set(5, SatelliteName(tenths(satellite)));
     int beam = 0;
     if (!r.byte(beam))
-        return;
-    texts[6] = QString::number(beam);
+        return part;
+    t.set(6, QString::number(beam));
     int search = 0;
     if (!r.byte(search))
-        return;
-    texts[30] = QString::number(search & 7);
+        return part;
+    t.set(30, QString::number(search & 7));
     const int code = search >> 3;
-    texts[56] = code >= 1 && code <= 22 ? QString::fromLatin1(kBdeStatus[code - 1]) : QString();
+    t.set(56, code >= 1 && code <= 22 ? QString::fromLatin1(kBdeStatus[code - 1]) : QString());
     int gps = 0;
     if (!r.byte(gps))
-        return;
+        return part;
     static const char* const kGps[] = {"UNFIX", "COLD START", "2D FIX", "3D FIX", "MANUAL"};
-    texts[48] = gps <= 4 ? QString::fromLatin1(kGps[gps]) : QStringLiteral("---");
+    t.set(48, gps <= 4 ? QString::fromLatin1(kGps[gps]) : QStringLiteral("---"));
     int bearer = 0;
     if (!r.byte(bearer))
-        return;
+        return part;
     static const char* const kBearer[] = {"T025Q", "T1Q", "T1X", "T45X"};
-    texts[37] = bearer <= 3 ? QString::fromLatin1(kBearer[bearer]) : QStringLiteral("---");
+    t.set(37, bearer <= 3 ? QString::fromLatin1(kBearer[bearer]) : QStringLiteral("---"));
     int az = 0, el = 0, br = 0;
     if (!(r.word(az) && r.word(el) && r.word(br)))
-        return;
-    texts[31] = QString::asprintf("%.1f", tenths(az));
-    texts[32] = QString::asprintf("%.1f", tenths(el));
-    texts[33] = QString::asprintf("%.1f", tenths(br));
+        return part;
+    t.set(31, QString::asprintf("%.1f", tenths(az)));
+    t.set(32, QString::asprintf("%.1f", tenths(el)));
+    t.set(33, QString::asprintf("%.1f", tenths(br)));
     int antennaEl = 0, crossEl = 0;
     if (!(r.signedWord(antennaEl) && r.signedWord(crossEl)))
-        return;
-    texts[34] = QString::asprintf("%+.1f", tenths(antennaEl));
-    texts[35] = QString::asprintf("%+.1f", tenths(crossEl));
+        return part;
+    t.set(34, QString::asprintf("%+.1f", tenths(antennaEl)));
+    t.set(35, QString::asprintf("%+.1f", tenths(crossEl)));
     int rec = 0;
     if (!r.byte(rec))
-        return;
-    texts[36] = QString::number(rec);
-    if (alarmPackCurrent && !td.signalReceived && m_signal)
-        m_signal(rec, bearer <= 3 ? bearer + 1 : 0);
+        return part;
+    t.set(36, QString::number(rec));
+    part.rec = rec;
+    part.satelliteType = bearer <= 3 ? bearer + 1 : 0;
     QString gyro;
     if (!r.plain(4, gyro))
-        return;
+        return part;
     const bool digitsOnly = std::all_of(gyro.begin(), gyro.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    texts[39] = digitsOnly ? gyro.left(2) + QLatin1Char('.') + gyro.mid(2) : QString();
+    t.set(39, digitsOnly ? gyro.left(2) + QLatin1Char('.') + gyro.mid(2) : QString());
     int att = 0;
     if (!r.byte(att))
-        return;
-    texts[47] = td.model == ModelMeraS1 ? QString::asprintf("%+d", att >= 0x80 ? att - 0x100 : att)
-                                        : QString::number(att);
+        return part;
+    t.set(47, model == ModelMeraS1 ? QString::asprintf("%+d", att >= 0x80 ? att - 0x100 : att) : QString::number(att));
     int heading = 0, eirp = 0, hpa = 0;
     if (!(r.word(heading) && r.word(eirp)))
-        return;
-    texts[40] = QString::asprintf("%.1f", tenths(heading));
-    texts[41] = QString::asprintf("%.1f", tenths(eirp));
+        return part;
+    t.set(40, QString::asprintf("%.1f", tenths(heading)));
+    t.set(41, QString::asprintf("%.1f", tenths(eirp)));
     if (!r.signedWord(hpa))
-        return;
-    texts[42] = QString::asprintf("%+d", hpa);
+        return part;
+    t.set(42, QString::asprintf("%+d", hpa));
     int rssi1 = 0, rssi2 = 0, adj = 0;
     if (!(r.byte(rssi1) && r.byte(rssi2) && r.byte(adj)))
-        return;
-    texts[44] = QString::number(rssi1);
-    texts[45] = QString::number(rssi2);
-    texts[43] = QString::number(adj);
+        return part;
+    t.set(44, QString::number(rssi1));
+    t.set(45, QString::number(rssi2));
+    t.set(43, QString::number(adj));
     int cable = 0;
     if (!r.word(cable))
-        return;
-    texts[46] = QString::asprintf("%.1f", tenths(cable));
+        return part;
+    t.set(46, QString::asprintf("%.1f", tenths(cable)));
     int dYear = 0, dMonth = 0, dDay = 0;
     if (!(r.word(dYear) && r.byte(dMonth) && r.byte(dDay)))
-        return;
-    texts[51] = QString::asprintf("%02d/%s/%04d", dDay, qPrintable(monthName(dMonth)), dYear);
+        return part;
+    t.set(51, QString::asprintf("%02d/%s/%04d", dDay, qPrintable(monthName(dMonth)), dYear));
     int extGps = 0;
     if (!r.byte(extGps))
-        return;
+        return part;
     static const char* const kOutputs[] = {"NMEA (4.8k)", "NMEA (38.4k)", "LAN", "OFF"};
-    texts[49] = QString::fromLatin1(kOutputs[(extGps >> 3) & 3]);
+    t.set(49, QString::fromLatin1(kOutputs[(extGps >> 3) & 3]));
     QStringList sentences;
     if (extGps & 4)
         sentences << QStringLiteral("GGA");
@@ -470,99 +518,141 @@ void CStatusRecords::alarmPartA(CRecordReader& r, int part)
         sentences << QStringLiteral("ZDA");
     if (extGps & 1)
         sentences << QStringLiteral("GSA");
-    texts[50] = sentences.isEmpty() ? QStringLiteral("None") : sentences.join(QLatin1Char('/'));
+    t.set(50, sentences.isEmpty() ? QStringLiteral("None") : sentences.join(QLatin1Char('/')));
     int gyroData = 0;
     if (!r.byte(gyroData))
-        return;
+        return part;
     static const char* const kGyroData[] = {"None", "THS", "HDT", "VHW"};
-    texts[28] = QString::fromLatin1(gyroData >= 1 && gyroData <= 3 ? kGyroData[gyroData] : kGyroData[0]);
+    t.set(28, QString::fromLatin1(gyroData >= 1 && gyroData <= 3 ? kGyroData[gyroData] : kGyroData[0]));
+    return part;
+}
+
+AlarmTexts readAlarmPartB(CRecordReader& r, int model)
+{
+    AlarmTexts t;
+    int ueClass = 0;
+    if (!r.byte(ueClass))
+        return t;
+    t.set(38, QString::number(ueClass));
+    QString digits;
+    if (!r.digits(22, digits))
+        return t;
+    t.set(52, digits);
+    for (int i = 53; i <= 55; ++i) {
+        if (!r.digits(24, digits))
+            return t;
+        t.set(i, digits);
+    }
+    quint32 bde = 0;
+    if (!r.dword(bde))
+        return t;
+    t.set(4, bdeAlarmText(bde, model));
+    int ade = 0;
+    if (!r.word(ade))
+        return t;
+    t.set(3, adeAlarmText(ade));
+    int antenna = 0;
+    if (!r.word(antenna))
+        return t;
+    const bool gyro = (antenna >> 12) & 1;
+    t.set(12, (antenna >> 13) & 1 ? QStringLiteral("Backup") : QStringLiteral("Normal"));
+    t.set(13, gyro ? QStringLiteral("GYRO") : QStringLiteral("AUTO"));
+    if (!gyro)
+        t.set(14, QStringLiteral("----"));
+    else if ((antenna >> 11) & 1)
+        t.set(14, QStringLiteral("LAN"));
+    else if ((antenna >> 10) & 1)
+        t.set(14, QStringLiteral("Sync/Step"));
+    else if ((antenna >> 9) & 1)
+        t.set(14, QStringLiteral("NMEA(38.4k)"));
+    else
+        t.set(14, QStringLiteral("NMEA(4.8k)"));
+    t.set(15, onOff(antenna, 8));
+    t.set(16, (antenna >> 7) & 1 ? QStringLiteral("Step") : QStringLiteral("Sync"));
+    static const char* const kRatio[] = {"360X", "90X", "180X", "36X"};
+    t.set(17, QString::fromLatin1(kRatio[(antenna >> 5) & 3]));
+    t.set(18, (antenna >> 4) & 1 ? QStringLiteral("Reverse") : QStringLiteral("Normal"));
+    static const char* const kTiming[] = {"50ms", "1s", "100ms", "----"};
+    t.set(19, QString::fromLatin1(kTiming[(antenna >> 2) & 3]));
+    t.set(20, (antenna >> 1) & 1 ? QStringLiteral("Test") : QStringLiteral("Normal"));
+    t.set(21, antenna & 1 ? QStringLiteral("5s") : QStringLiteral("200ms"));
+    int switches = 0;
+    if (!r.byte(switches))
+        return t;
+    for (int i = 0; i < 5; ++i)
+        t.set(7 + i, onOff(switches, 4 - i));
+    int buzzers = 0;
+    if (!r.byte(buzzers))
+        return t;
+    for (int i = 0; i < 6; ++i)
+        t.set(22 + i, (buzzers >> (5 - i)) & 1 ? QStringLiteral("COMM") : QStringLiteral("NONE"));
+    return t;
+}
+
+// The entry a pair of parts fills; none once every logged entry is filled.
+CTerminalData::AlarmPackEntry* entryToFill(CTerminalData& td, bool current, int fillIndex)
+{
+    if (current)
+        return &td.alarmPackCurrent;
+    if (fillIndex >= CTerminalData::kAlarmPackLogged)
+        return nullptr;
+    return &td.alarmPackLogged[fillIndex];
+}
+} // namespace
+
+void CStatusRecords::alarmPartA(CRecordReader& r, int part)
+{
+    CTerminalData& td = m_context.data;
+    const std::optional<AlarmPartA> read = readAlarmPartA(r, td.model);
+    if (!read)
+        return;
+    alarmPackCurrent = read->current;
+    if (read->current) {
+        alarmPackFillIndex = 0;
+    } else if (part == 1) {
+        for (int i = CTerminalData::kAlarmPackLogged - 1; i > 0; --i)
+            td.alarmPackLogged[i] = td.alarmPackLogged[i - 1];
+        td.alarmPackLogged[0] = {};
+        alarmPackFillIndex = 0;
+    }
+    CTerminalData::AlarmPackEntry* entry = entryToFill(td, alarmPackCurrent, alarmPackFillIndex);
+    if (!entry)
+        return;
+    // Part A starts the entry afresh: the texts it did not reach are empty.
+    entry->texts = read->texts.texts;
+    if (read->current && read->rec && !td.signalReceived && m_signal)
+        m_signal(*read->rec, read->satelliteType);
 }
 
 void CStatusRecords::alarmPartB(CRecordReader& r)
 {
-    CTerminalData& td = m_context.data;
-    if (!alarmPackCurrent && alarmPackFillIndex >= CTerminalData::kAlarmPackLogged)
+    CTerminalData::AlarmPackEntry* entry = entryToFill(m_context.data, alarmPackCurrent, alarmPackFillIndex);
+    if (!entry)
         return;
-    auto& entry = alarmPackCurrent ? td.alarmPackCurrent : td.alarmPackLogged[alarmPackFillIndex];
-    auto& texts = entry.texts;
+    const AlarmTexts read = readAlarmPartB(r, m_context.data.model);
     // The entry counts once its second part has arrived, however much of it
-    // the board could send.
-    const auto done = [&] {
-        entry.valid = true;
-        if (!alarmPackCurrent)
-            ++alarmPackFillIndex;
-    };
-    int ueClass = 0;
-    if (!r.byte(ueClass))
-        return done();
-    texts[38] = QString::number(ueClass);
-    if (!r.digits(22, texts[52]))
-        return done();
-    for (int i = 53; i <= 55; ++i)
-        if (!r.digits(24, texts[i]))
-            return done();
-    quint32 bde = 0;
-    if (!r.dword(bde))
-        return done();
-    texts[4] = bdeAlarmText(bde, td.model);
-    int ade = 0;
-    if (!r.word(ade))
-        return done();
-    texts[3] = adeAlarmText(ade);
-    int antenna = 0;
-    if (!r.word(antenna))
-        return done();
-    const bool gyro = (antenna >> 12) & 1;
-    texts[12] = (antenna >> 13) & 1 ? QStringLiteral("Backup") : QStringLiteral("Normal");
-    texts[13] = gyro ? QStringLiteral("GYRO") : QStringLiteral("AUTO");
-    if (!gyro)
-        texts[14] = QStringLiteral("----");
-    else if ((antenna >> 11) & 1)
-        texts[14] = QStringLiteral("LAN");
-    else if ((antenna >> 10) & 1)
-        texts[14] = QStringLiteral("Sync/Step");
-    else if ((antenna >> 9) & 1)
-        texts[14] = QStringLiteral("NMEA(38.4k)");
-    else
-        texts[14] = QStringLiteral("NMEA(4.8k)");
-    texts[15] = onOff(antenna, 8);
-    texts[16] = (antenna >> 7) & 1 ? QStringLiteral("Step") : QStringLiteral("Sync");
-    static const char* const kRatio[] = {"360X", "90X", "180X", "36X"};
-    texts[17] = QString::fromLatin1(kRatio[(antenna >> 5) & 3]);
-    texts[18] = (antenna >> 4) & 1 ? QStringLiteral("Reverse") : QStringLiteral("Normal");
-    static const char* const kTiming[] = {"50ms", "1s", "100ms", "----"};
-    texts[19] = QString::fromLatin1(kTiming[(antenna >> 2) & 3]);
-    texts[20] = (antenna >> 1) & 1 ? QStringLiteral("Test") : QStringLiteral("Normal");
-    texts[21] = antenna & 1 ? QStringLiteral("5s") : QStringLiteral("200ms");
-    int switches = 0;
-    if (!r.byte(switches))
-        return done();
-    for (int i = 0; i < 5; ++i)
-        texts[7 + i] = onOff(switches, 4 - i);
-    int buzzers = 0;
-    if (!r.byte(buzzers))
-        return done();
-    for (int i = 0; i < 6; ++i)
-        texts[22 + i] = (buzzers >> (5 - i)) & 1 ? QStringLiteral("COMM") : QStringLiteral("NONE");
-    done();
+    // the board could send; the texts it did not reach stay as they were.
+    read.copyReadInto(entry->texts);
+    entry->valid = true;
+    if (!alarmPackCurrent)
+        ++alarmPackFillIndex;
 }
 
 // ---- VERSIONS ----
 
-void CStatusRecords::OnVersions(QStringView data)
+namespace {
+using VersionTexts = std::array<std::optional<QString>, Versions::Count>;
+
+// Each field read is kept; the first missing one ends the part.
+VersionTexts readVersions(CRecordReader& r, int part)
 {
-    Versions& v = m_context.data.versions;
-    CRecordReader r(data);
-    int part = 0;
-    int total = 0;
-    if (!r.word(part) || !r.word(total))
-        return;
+    VersionTexts texts;
+    QString text;
     if (part == 1) {
-        QString text;
         if (r.digits(20, text))
-            v.texts[Versions::Imei] = text;
+            texts[Versions::Imei] = text;
         if (r.byteChars(8, text))
-            v.texts[Versions::Serial] = text;
+            texts[Versions::Serial] = text;
         static const struct {
             int index;
             int length;
@@ -570,13 +660,28 @@ void CStatusRecords::OnVersions(QStringView data)
                        {Versions::IbMain, 6},  {Versions::Cm, 16},     {Versions::Hs, 6}};
         for (const auto& f : kFields)
             if (r.digits(f.length, text))
-                v.texts[f.index] = text;
+                texts[f.index] = text;
     } else if (part == 2) {
-        QString text;
         for (int index : {Versions::OiuBoot, Versions::OiuKernel, Versions::OiuRfs, Versions::OiuMain})
             if (r.digits(16, text))
-                v.texts[index] = text;
+                texts[index] = text;
     }
+    return texts;
+}
+} // namespace
+
+void CStatusRecords::OnVersions(QStringView data)
+{
+    CRecordReader r(data);
+    int part = 0;
+    int total = 0;
+    if (!r.word(part) || !r.word(total))
+        return;
+    const VersionTexts read = readVersions(r, part);
+    Versions& v = m_context.data.versions;
+    for (int i = 0; i < Versions::Count; ++i)
+        if (read[i])
+            v.texts[i] = *read[i];
     if (part == total)
         v.state = Complete;
 }

@@ -11,7 +11,7 @@ class CRecordReader;
 // SELF TEST, ALARM PACK and VERSIONS, and the reboot and call-log-cleared
 // events. Each writes the terminal data and asks for the page refresh.
 class CStatusRecords final {
-public:
+  public:
     // The signal computation of the CM link, run from the alarm pack's REC
     // value while no signal report has been received.
     using SignalComputation = std::function<void(int level, int satelliteType)>;
@@ -34,7 +34,7 @@ public:
     bool alarmPackCurrent = false;
     int alarmPackFillIndex = 0;
 
-private:
+  private:
     void mesDataPart1(CRecordReader& r);
     void mesDataPart2(CRecordReader& r);
     void alarmPartA(CRecordReader& r, int part);

@@ -121,7 +121,8 @@ AtText CgdcontForAddress(int cid, const QString& apn, quint32 staticAddress, con
                          const QString& password, quint32 lanAddress)
 {
     const QString apnPart = quotedOrNothing(apn);
-    const QString staticPart = staticAddress != 0 ? QStringLiteral("\"%1\"").arg(DottedAddress(staticAddress)) : QString();
+    const QString staticPart =
+        staticAddress != 0 ? QStringLiteral("\"%1\"").arg(DottedAddress(staticAddress)) : QString();
     const QString lanPart = QStringLiteral("\"%1\"").arg(DottedAddress(lanAddress));
     auto build = [&](const QString& u, const QString& p) {
         return QStringLiteral("AT+CGDCONT=%1,\"IP\",%2,%3,0,0,%4,%5,%6\r\n")
@@ -195,7 +196,9 @@ QString Ibnotify(const char* report)
 
 AtText Cpin(const QString& code1, const QString& code2)
 {
-    auto build = [](const QString& a, const QString& b) { return QStringLiteral("AT+CPIN=\"%1\",\"%2\"\r\n").arg(a, b); };
+    auto build = [](const QString& a, const QString& b) {
+        return QStringLiteral("AT+CPIN=\"%1\",\"%2\"\r\n").arg(a, b);
+    };
     return {build(code1, code2), build(masked(code1), masked(code2))};
 }
 

@@ -50,6 +50,8 @@ enum AtId : int {
     AT_IHINIT_STORE = 41,
     AT_BLANK_SHOT = 42,
     AT_IHIPADDR_QUERY = 43,
+    // Keep last: one past the highest id, so a new id always has a handler slot.
+    AT_ID_END
 };
 
 // Sequence tags: which sequence of the CM controller sent a command.

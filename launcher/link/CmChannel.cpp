@@ -2,10 +2,10 @@
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
-
+#include "core/Notices.h"
 
 CCmChannel::CCmChannel(CoreContext& context, ICmChannelClient& client)
-    : CLinkChannel(context, Traits{context.settings.cmPort, kNoticeSocketError, LOG_AT_R,
+    : CLinkChannel(context, Traits{context.settings.cmPort, Notice::CmSocketError, LOG_AT_R,
                                    "CM line without line end discarded"}),
       m_client(client)
 {
@@ -63,7 +63,7 @@ void CCmChannel::sendNow(int id, int tag, QStringView text, QStringView logText)
 {
     m_currentId = id;
     m_currentTag = tag;
-    if (id == kBlankShotId) {
+    if (id == AT_BLANK_SHOT) {
         m_context.log.Write(LOG_INFO, QStringLiteral("Blank Shot"));
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/AtCommands.h"
 #include "link/CommandQueue.h"
 #include "link/LinkChannel.h"
 #include "link/LinkContext.h"
@@ -9,7 +10,7 @@
 
 // What the CM channel reports to its controller.
 class ICmChannelClient {
-public:
+  public:
     virtual ~ICmChannelClient() = default;
     virtual void OnCmConnected() = 0;
     virtual void OnCmConnectFailed() = 0;
@@ -25,10 +26,8 @@ public:
 // The CM channel: AT commands to the communication module on TCP 1829. One
 // command is outstanding at a time; the others wait in the ring queue.
 class CCmChannel final : public CLinkChannel {
-public:
-    static constexpr int kNoticeSocketError = 9001;
-    static constexpr int kMaxCommandId = 43;
-    static constexpr int kBlankShotId = 42;
+  public:
+    static constexpr int kMaxCommandId = AT_ID_END - 1;
 
     using ResponseHandler = std::function<void(const CTokens& tokens, int tag)>;
 
@@ -49,7 +48,7 @@ public:
     void OnClosed(int error) override;
     void OnConnected(int error) override;
 
-private:
+  private:
     void OnLine(QStringView line) override;
     void sendNow(int id, int tag, QStringView text, QStringView logText);
     void SendNext();

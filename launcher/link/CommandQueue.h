@@ -6,7 +6,7 @@
 // Commands waiting behind the outstanding one: a ring of fixed slots, each
 // with a number (command id), a tag and a text of bounded length.
 template <int Slots, int MaxText> class CCommandRing final {
-public:
+  public:
     static constexpr int kSlots = Slots;
     static constexpr int kMaxText = MaxText;
 
@@ -54,7 +54,7 @@ public:
     bool empty() const { return m_count == 0; }
     int size() const { return m_count; }
 
-private:
+  private:
     static int copy(QStringView from, char16_t* to)
     {
         const int length = static_cast<int>(qMin<qsizetype>(from.size(), MaxText));

@@ -2,10 +2,11 @@
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
+#include "core/Notices.h"
 #include "data/TerminalData.h"
 
 CIbChannel::CIbChannel(CoreContext& context, IIbReportSink& sink)
-    : CLinkChannel(context, Traits{context.settings.ibPort, kNoticeSocketError, LOG_IB_R,
+    : CLinkChannel(context, Traits{context.settings.ibPort, Notice::IbSocketError, LOG_IB_R,
                                    "IB line without line end discarded"}),
       m_sink(sink)
 {
@@ -84,7 +85,7 @@ void CIbChannel::OnLine(QStringView line)
             SendNextIb();
         } else if (name == u"ERROR" || name == u"+CME ERROR") {
             m_context.log.Write(LOG_HIGH, QStringLiteral("ATIB CM error response."));
-            m_context.shell.PostNotice(kNoticeCmResponse);
+            m_context.shell.PostNotice(Notice::IbCmResponse);
             SendNextIb();
         }
     }
@@ -96,7 +97,7 @@ void CIbChannel::fewParameters(bool notice)
 {
     m_context.log.Write(LOG_HIGH, QStringLiteral("The parameter is few."));
     if (notice)
-        m_context.shell.PostNotice(kNoticeFewParameters);
+        m_context.shell.PostNotice(Notice::IbFewParameters);
 }
 
 void CIbChannel::dispatchReport()
@@ -125,7 +126,7 @@ void CIbChannel::dispatchReport()
         const int type = TokenToInt(t[3]);
         if (type == 2) {
             if (t.count < 6)
-                m_context.shell.PostNotice(kNoticeFewParameters);
+                m_context.shell.PostNotice(Notice::IbFewParameters);
             else
                 m_sink.OnCallLogRecord(TokenToInt(t[4]), TokenToInt(t[5]), t.count >= 7 ? t[6] : QStringView());
         } else if (type >= 1 && type <= 16) {

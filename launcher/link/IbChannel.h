@@ -7,7 +7,7 @@
 
 // Where the tunnel delivers what the interface board reports.
 class IIbReportSink {
-public:
+  public:
     virtual ~IIbReportSink() = default;
     virtual void OnLinkUp() = 0;
     virtual void OnLinkDown() = 0;
@@ -27,11 +27,7 @@ public:
 // The IB channel: the interface-board tunnel on TCP 1840. One tunnel command
 // is outstanding at a time; the others wait in a 256-slot ring.
 class CIbChannel final : public CLinkChannel {
-public:
-    static constexpr int kNoticeSocketError = 9002;
-    static constexpr int kNoticeFewParameters = 2006;
-    static constexpr int kNoticeCmResponse = 2007;
-
+  public:
     CIbChannel(CoreContext& context, IIbReportSink& sink);
 
     void ConnectIb();
@@ -46,7 +42,7 @@ public:
     void OnClosed(int error) override;
     void OnConnected(int error) override;
 
-private:
+  private:
     void OnLine(QStringView line) override;
     QString ReceivedLogText(QStringView line) const override { return IbTunnel::ReceivedLogText(line); }
     void sendNow(int number, QStringView text, QStringView logText);

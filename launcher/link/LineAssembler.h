@@ -7,7 +7,7 @@
 // page) into a fixed line buffer and handed out as a view. Bytes after the
 // last line end stay for the next read.
 class CLineAssembler final {
-public:
+  public:
     static constexpr int kBufferSize = 2048;
 
     enum class Outcome {
@@ -34,7 +34,7 @@ public:
     }
     int keptBytes() const { return m_length; }
 
-private:
+  private:
     char m_buffer[kBufferSize] = {};
     int m_length = 0;
     bool m_discarding = false;

@@ -9,7 +9,7 @@
 // What the CM and the IB channel share: the socket, the terminal address read
 // from "cmip.conf", and the assembly of received bytes into lines.
 class CLinkChannel : public CLinkSocketOwner {
-public:
+  public:
     struct Traits {
         quint16 port;
         int noticeSocketError; // posted on a receive error
@@ -34,7 +34,7 @@ public:
     // line assembly; lets a feeder without a connection drive the channel.
     void FeedReceived(const char* bytes, qint64 count);
 
-protected:
+  protected:
     // One complete received line, already written to the event log.
     virtual void OnLine(QStringView line) = 0;
     // What the event log shows of a received line; the line itself unless it
@@ -48,7 +48,7 @@ protected:
 
     CoreContext& m_context;
 
-private:
+  private:
     void commitReceived(int count);
 
     Traits m_traits;

@@ -69,7 +69,11 @@ bool CLinkSocket::Send(const char* bytes, qint64 count)
 {
     if (!m_socket || m_state != State::Connected)
         return false;
-    return m_socket->write(bytes, count) == count;
+    const bool written = m_socket->write(bytes, count) == count;
+    // Out now rather than on the next pass of the event loop: the terminal
+    // answers one command at a time, so every pass would add to each round trip.
+    m_socket->flush();
+    return written;
 }
 
 bool CLinkSocket::GetLocalAddress(QString& out) const
@@ -81,6 +85,8 @@ bool CLinkSocket::GetLocalAddress(QString& out) const
 void CLinkSocket::onSocketConnected()
 {
     m_state = State::Connected;
+    // Short commands, each waiting for its answer: no coalescing delay.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     bool ok = false;
     const quint32 ipv4 = m_socket->localAddress().toIPv4Address(&ok);
     m_localAddress = ok ? QHostAddress(ipv4).toString() : QString::fromLatin1(kNoAddress);

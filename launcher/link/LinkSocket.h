@@ -10,7 +10,7 @@ class QTcpSocket;
 // Receives the events of a CLinkSocket. Each gets the socket layer's error
 // code, 0 for none.
 class CLinkSocketOwner {
-public:
+  public:
     virtual ~CLinkSocketOwner() = default;
     virtual void OnClosed(int error) = 0;
     virtual void OnReceived(int error) = 0;
@@ -22,7 +22,7 @@ public:
 // it was up is reported through OnClosed.
 class CLinkSocket final : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr const char* kNoAddress = "0.0.0.0";
 
     explicit CLinkSocket(QObject* parent = nullptr);
@@ -45,7 +45,7 @@ public:
 
     static int ErrorCode(QAbstractSocket::SocketError error) { return 10000 + static_cast<int>(error); }
 
-private:
+  private:
     enum class State { Idle, Connecting, Connected };
 
     void onSocketConnected();

@@ -77,3 +77,15 @@ bool ParsePortRange(QStringView text, int& low, int& high)
 }
 
 } // namespace ParseUtils
+
+int ParseUtils::HexDigit(QChar c, HexCase letters)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (letters == HexCase::Either && u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}

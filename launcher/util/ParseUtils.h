@@ -17,4 +17,8 @@ quint32 ParseIpv4(QStringView text);
 bool ParsePortRange(QStringView text, int& low, int& high);
 // Only digits and dots, exactly three dots, four non-empty parts below 256.
 bool IsDottedIpv4(QStringView text);
+
+enum class HexCase { UpperOnly, Either };
+// The value 0..15 of one hexadecimal digit, -1 for any other character.
+int HexDigit(QChar c, HexCase letters = HexCase::Either);
 } // namespace ParseUtils

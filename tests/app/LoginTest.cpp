@@ -1,14 +1,14 @@
-#include "support/LauncherUnderTest.h"
 #include "app/BdeIpDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
-#include "core/LoginCheck.h"
 #include "app/LoginPage.h"
 #include "app/Page.h"
+#include "core/LoginCheck.h"
 #include "core/SavedLogin.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
+#include "support/LauncherUnderTest.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,7 +39,7 @@ CTerminalData::UserSlot user(int level, const char* name, const char* code, int 
 }
 
 class LoginCheckTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         accounts.ApplyTo(data);
@@ -64,15 +63,14 @@ TEST_F(LoginCheckTest, AccountsAndRights)
     } cases[] = {
         {"CAPTAIN", "1234", 2, 3, 0, false}, // a right above 6 counts as none
         {"KRO", "3517", 3, 6, 6, true},      // the maintenance slot wins
-        {"A", "6042", 3, 6, 6, true},
-        {"KROL", "WUDE", 3, 1, 1, true},
+        {"A", "6042", 3, 6, 6, true},        {"KROL", "WUDE", 3, 1, 1, true},
         {"captain", "1234", 0, 1, 1, true}, // exact comparison; the fallback rights stay
         {"CAPTAIN", "9999", 0, 1, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LoginCheckResult r = CheckAccounts(data, true, QString::fromLatin1(c.name),
-                                                 QString::fromLatin1(c.code), accounts.fallback);
+        const LoginCheckResult r =
+            CheckAccounts(data, true, QString::fromLatin1(c.name), QString::fromLatin1(c.code), accounts.fallback);
         EXPECT_EQ(r.level, c.level);
         EXPECT_TRUE(r.rightsSet);
         EXPECT_EQ(r.standardRight, c.standard);
@@ -132,15 +130,16 @@ TEST(SavedLoginTest, RoundTripWithoutThePasswordInTheClear)
     EXPECT_EQ(content.count('\n'), 2);
     const auto permissions = QFile(keys.filePath(QStringLiteral("krol.key"))).permissions();
     EXPECT_TRUE(permissions.testFlag(QFileDevice::ReadOwner));
-    EXPECT_EQ(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                             QFileDevice::WriteOther),
+    EXPECT_EQ(permissions &
+                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions());
 
     CSavedLogin::Credentials loaded;
     ASSERT_TRUE(store.Load(loaded));
     EXPECT_EQ(loaded.name, QStringLiteral("Chief Eng-1.a"));
     EXPECT_EQ(loaded.password, QStringLiteral("4711"));
-    EXPECT_EQ(CSavedLogin::Restore(CSavedLogin::Substitute(QStringLiteral("AZaz09 ,.-"))), QStringLiteral("AZaz09 ,.-"));
+    EXPECT_EQ(CSavedLogin::Restore(CSavedLogin::Substitute(QStringLiteral("AZaz09 ,.-"))),
+              QStringLiteral("AZaz09 ,.-"));
 }
 
 TEST(SavedLoginTest, ForeignTamperedOrUnwritableFilesLoadAsNothing)
@@ -175,9 +174,8 @@ TEST(BdeIpDlgTest, OnlyPrivateAddressesAreWritten)
     const struct {
         const char* octets[4];
         bool accepted;
-    } cases[] = {{{"10", "0", "0", "1"}, true},       {{"172", "16", "0", "1"}, true},
-                 {{"192", "168", "1", "1"}, true},     {{"172", "32", "0", "1"}, false},
-                 {{"192", "169", "0", "1"}, false},    {{"8", "8", "8", "8"}, false},
+    } cases[] = {{{"10", "0", "0", "1"}, true},    {{"172", "16", "0", "1"}, true},   {{"192", "168", "1", "1"}, true},
+                 {{"172", "32", "0", "1"}, false}, {{"192", "169", "0", "1"}, false}, {{"8", "8", "8", "8"}, false},
                  {{"266", "168", "1", "1"}, false}}; // 266 keeps its low 8 bits: 10
     for (const auto& c : cases) {
         SCOPED_TRACE(c.octets[0]);
@@ -202,7 +200,7 @@ TEST(BdeIpDlgTest, OnlyPrivateAddressesAreWritten)
 
 // Logging in and out through the main window, against SatSim.
 class LoginWindowTest : public ::testing::Test, protected CLauncherUnderTest {
-protected:
+  protected:
     void SetUp() override
     {
         startSimAndLauncher();
@@ -315,26 +313,17 @@ TEST_F(LoginWindowTest, EnterOnAnyControlOfThePageLogsIn)
 
 // The terminal going away under a login and coming back.
 class OutageLoginTest : public LoginWindowTest {
-protected:
+  protected:
     void terminalGone()
     {
-        m_cmPort = sim.cm().port();
-        m_ibPort = sim.ib().port();
-        sim.cm().stopListening();
-        sim.ib().stopListening();
-        sim.cm().closeClients();
-        sim.ib().closeClients();
+        ASSERT_EQ(sim.control(QStringLiteral("down all")), QStringLiteral("CM IB down"));
         ASSERT_TRUE(waitUntil([&] { return !app->cmLinkUp && !app->ibLinkUp; }));
         // Notice 4 or 5, for whichever channel went first.
         ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 1; }));
         EXPECT_TRUE(boxes.shown[0].endsWith(QStringLiteral("BDE is disconnected")));
         boxes.shown.clear();
     }
-    void terminalBack()
-    {
-        ASSERT_TRUE(sim.cm().listen(QHostAddress::LocalHost, m_cmPort));
-        ASSERT_TRUE(sim.ib().listen(QHostAddress::LocalHost, m_ibPort));
-    }
+    void terminalBack() { ASSERT_EQ(sim.control(QStringLiteral("up all")), QStringLiteral("CM IB up")); }
     // One second on: the IB retry fires and its attempt fails.
     void failedIbRetry()
     {
@@ -343,12 +332,9 @@ protected:
     }
     QTableWidget* commList() const
     {
-        return dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->findChild<QTableWidget*>(QStringLiteral("commStatusList"));
+        return dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)
+            ->findChild<QTableWidget*>(QStringLiteral("commStatusList"));
     }
-
-private:
-    quint16 m_cmPort = 0;
-    quint16 m_ibPort = 0;
 };
 
 TEST_F(OutageLoginTest, FallbackStaysLoggedInWhileTheTerminalIsAway)
@@ -401,10 +387,9 @@ TEST_F(OutageLoginTest, FallbackLoginWithTheTerminalAwayShowsNoCallOfTheLastSess
     typeLogin(QStringLiteral("KROL"), QStringLiteral("WUDE"), false);
     ASSERT_TRUE(dlg->IsLoggedIn());
     EXPECT_TRUE(commList()->item(0, 0)->text().isEmpty());
-    EXPECT_EQ(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)
-                  ->findChild<QLineEdit*>(QStringLiteral("statusEdit"))
-                  ->text(),
-              QStringLiteral("--------"));
+    EXPECT_EQ(
+        dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->findChild<QLineEdit*>(QStringLiteral("statusEdit"))->text(),
+        QStringLiteral("--------"));
 }
 
 } // namespace

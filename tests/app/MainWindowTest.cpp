@@ -1,13 +1,13 @@
-#include "support/LauncherUnderTest.h"
 #include "app/AboutDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
-#include "core/Messages.h"
 #include "app/Page.h"
 #include "app/WaitDlg.h"
+#include "core/Messages.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
+#include "support/LauncherUnderTest.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -15,10 +15,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace {
 // SatLauncher's main window against SatSim on loopback, with virtual timers
 // and scripted message boxes.
 class MainWindowTest : public ::testing::Test, protected CLauncherUnderTest {
-protected:
+  protected:
     void SetUp() override { startSimAndLauncher(); }
     void TearDown() override { app.reset(); }
 
@@ -60,8 +61,8 @@ TEST_F(MainWindowTest, ConnectsToTheTerminalAndShowsTheLoginPage)
     CLoginPage* login = dlg->loginPage();
     EXPECT_TRUE(login->isVisible());
     EXPECT_EQ(login->cmConnectionEdit()->text(), QStringLiteral("Not connected"));
-    EXPECT_TRUE(timers.isRunning(CLauncherDlg::kTimerLinkPoll));
-    EXPECT_EQ(timers.period(CLauncherDlg::kTimerLinkPoll), 4000);
+    EXPECT_TRUE(timers.isRunning(TimerIds::LinkPoll));
+    EXPECT_EQ(timers.period(TimerIds::LinkPoll), 4000);
 
     ASSERT_TRUE(bothChannelsUp());
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("KRO Launcher V2 - 127.0.0.1"));
@@ -101,10 +102,10 @@ TEST_F(MainWindowTest, PagesAreCreatedHiddenAtTheirPlaceInOrder)
 
 TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
 {
-    const QStringList level1 = {"MES CONT", "PHONE BOOK", "CALL LOG", "SELF TEST",
-                                "ALARM PACK", "STANDARD", "STREAMING", "SMS"};
-    const QStringList level2 = level1 + QStringList{"SETUP", "PORT CONTROL", "PORT", "USER", "AUTO DISCONNECT",
-                                                    "SIM MENU", "OPTION", "EXPORT", "IMPORT", "NETWORK"};
+    const QStringList level1 = {"MES CONT",   "PHONE BOOK", "CALL LOG",  "SELF TEST",
+                                "ALARM PACK", "STANDARD",   "STREAMING", "SMS"};
+    const QStringList level2 = level1 + QStringList{"SETUP",    "PORT CONTROL", "PORT",   "USER",   "AUTO DISCONNECT",
+                                                    "SIM MENU", "OPTION",       "EXPORT", "IMPORT", "NETWORK"};
     const QStringList level3 = level2 + QStringList{"TEST CONFIG", "ROM CLEAR"};
     const struct {
         int level;
@@ -199,7 +200,7 @@ TEST_F(MainWindowTest, TerminalClosingCmKeepsTheLoginAndShowsNotice4)
     EXPECT_EQ(boxes.shown[0], QStringLiteral("[0004] BDE is disconnected"));
     EXPECT_TRUE(dlg->logoutButton()->isEnabled());
     EXPECT_TRUE(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->isVisible());
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerReconnect), 100);
+    EXPECT_EQ(timers.period(TimerIds::CmReconnect), 100);
     timers.advance(100);
     ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp; }));
 }
@@ -259,13 +260,22 @@ TEST_F(MainWindowTest, NoticesAreShownOneAfterAnotherInPostingOrder)
     EXPECT_EQ(boxes.styles[1], 0x30);
 }
 
-TEST_F(MainWindowTest, EnterAndEscapeDoNotCloseTheWindow)
+TEST_F(MainWindowTest, EnterAndEscapeStopAtTheWindow)
 {
-    QTest::keyClick(dlg, Qt::Key_Escape);
-    QTest::keyClick(dlg, Qt::Key_Return);
-    QTest::keyClick(dlg, Qt::Key_Enter);
-    settleEvents();
-    EXPECT_TRUE(dlg->isVisible());
+    // A key a page leaves alone climbs to the window, which takes it: nothing
+    // behind the window (a default button, a close) ever sees it.
+    QWidget* page = dlg->PageForButton(CLauncherDlg::IDC_MES_CONT);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &press);
+        EXPECT_TRUE(press.isAccepted());
+        EXPECT_TRUE(dlg->isVisible());
+    }
+    // Other keys go on as usual.
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &other);
+    EXPECT_FALSE(other.isAccepted());
 }
 
 TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
@@ -280,7 +290,8 @@ TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_FALSE(dlg->disconnectPending);
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0], QStringLiteral("Standard/Streaming connection is remaining.\n\n\nDo you want to disconnect?"));
+    EXPECT_EQ(boxes.shown[0],
+              QStringLiteral("Standard/Streaming connection is remaining.\n\n\nDo you want to disconnect?"));
 
     boxes.answers = {IDNO};
     EXPECT_TRUE(dlg->close());
@@ -306,7 +317,7 @@ TEST_F(MainWindowTest, ClosingWithAnOwnContextAndYesWaitsForTheDisconnect)
     EXPECT_TRUE(dlg->close());
     EXPECT_TRUE(waited);
     EXPECT_TRUE(dlg->disconnectPending);
-    EXPECT_FALSE(timers.isRunning(CWaitDlg::kTimerLimit));
+    EXPECT_FALSE(timers.isRunning(TimerIds::WaitLimit));
 }
 
 TEST_F(MainWindowTest, WaitBoxGivesUpAfterFifteenSeconds)
@@ -315,7 +326,7 @@ TEST_F(MainWindowTest, WaitBoxGivesUpAfterFifteenSeconds)
     QMetaObject::invokeMethod(
         dlg,
         [&] {
-            EXPECT_EQ(timers.period(CWaitDlg::kTimerLimit), 15000);
+            EXPECT_EQ(timers.period(TimerIds::WaitLimit), 15000);
             timers.advance(14999);
             openAt14999 = dlg->waitDlg()->isVisible();
             timers.advance(1);
@@ -324,7 +335,7 @@ TEST_F(MainWindowTest, WaitBoxGivesUpAfterFifteenSeconds)
     dlg->waitDlg()->Run();
     EXPECT_TRUE(openAt14999);
     EXPECT_FALSE(dlg->waitDlg()->isVisible());
-    EXPECT_FALSE(timers.isRunning(CWaitDlg::kTimerLimit));
+    EXPECT_FALSE(timers.isRunning(TimerIds::WaitLimit));
 }
 
 TEST_F(MainWindowTest, AboutBox)

@@ -1,24 +1,24 @@
 // Runs under tests/support/with-keyring.sh: a private session bus with an
 // unlocked GNOME Keyring of its own.
+#include "app/LoginPage.h"
 #include "core/LoginKeyStore.h"
 #include "core/SavedLogin.h"
-#include "app/LoginPage.h"
 #include "support/LauncherUnderTest.h"
 #include "support/Wait.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QCheckBox>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 constexpr auto kSecretServiceFirst = CSavedLogin::KeyPlaces::SecretServiceFirst;
 
 class SecretServiceKeyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyring.Available()) << "no Secret Service on this bus";
@@ -73,7 +73,7 @@ TEST_F(SecretServiceKeyTest, ForgottenKeyringKeyLoadsAsEmptyFields)
 // The operator's view: log in with "Save username and password." ticked,
 // start again, and the fields are filled in from the keyring's key.
 class SecretServiceLoginTest : public ::testing::Test, protected CLauncherUnderTest {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyring.Available());

@@ -16,7 +16,7 @@ QByteArray readAll(const QString& path)
 }
 
 class EventLogTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QDateTime now = kMarch3;
     std::vector<int> notices;
@@ -87,8 +87,8 @@ TEST_F(EventLogTest, EntryLines)
 
 TEST_F(EventLogTest, EveryTagAndThreshold)
 {
-    const char* tags[] = {"[INFO] ", "[LOW] ", "[NORMAL] ", "[HIGH] ", "[URGENCY] ",
-                          "[IB-S] ", "[IB-R] ", "[AT-S] ",  "[AT-R] "};
+    const char* tags[] = {"[INFO] ", "[LOW] ",  "[NORMAL] ", "[HIGH] ", "[URGENCY] ",
+                          "[IB-S] ", "[IB-R] ", "[AT-S] ",   "[AT-R] "};
     for (int type = 1; type <= 9; ++type)
         EXPECT_EQ(CEventLog::TagOf(type), QString::fromLatin1(tags[type - 1])) << type;
     EXPECT_EQ(CEventLog::TagOf(0), QStringLiteral("[UNKNOWN] "));

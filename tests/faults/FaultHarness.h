@@ -121,7 +121,7 @@ class CFaultHarness : protected CLauncherUnderTest {
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (app->cmLinkUp && app->ibLinkUp)
                 return ::testing::AssertionSuccess();
-            if (!app->cmLinkUp && !timers.isRunning(CCMCtrl::kTimerReconnect))
+            if (!app->cmLinkUp && !timers.isRunning(TimerIds::CmReconnect))
                 return ::testing::AssertionFailure() << "CM is down and its reconnect timer is not running";
             if (!app->ibLinkUp && !timers.isRunning(DTMID_IBCTRL_RETRY))
                 return ::testing::AssertionFailure() << "IB is down and its retry timer is not running";

@@ -200,7 +200,7 @@ TEST_P(HangUpAtEveryStep, LauncherShowsTheLossAndRecoversOnItsOwn)
         EXPECT_EQ(dlg->IsLoggedIn(), c.phase == Phase::Login); // losing CM keeps the login
         EXPECT_EQ(cm().SequenceKind(), 0);
         EXPECT_TRUE(cmIdle()); // the dropped commands are not sent again
-        EXPECT_EQ(timers.period(CCMCtrl::kTimerReconnect), CCMCtrl::kReconnectAfterCloseMs);
+        EXPECT_EQ(timers.period(TimerIds::CmReconnect), CCMCtrl::kReconnectAfterCloseMs);
         if (!dlg->IsLoggedIn()) {
             EXPECT_EQ(cmField(), QStringLiteral("Not connected"));
             EXPECT_TRUE(dlg->loginPage()->ipButton()->isEnabled());
@@ -306,7 +306,7 @@ TEST_F(HangUpDuringTheInitialSequence, AtEveryStepInTurn)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.command.constData() + std::string(" #") + std::to_string(step.nth));
         sim.modem().hangUpAt(step.command, step.nth, step.replyBytes);
-        ASSERT_EQ(timers.period(CCMCtrl::kTimerReconnect), CCMCtrl::kReconnectAfterCloseMs);
+        ASSERT_EQ(timers.period(TimerIds::CmReconnect), CCMCtrl::kReconnectAfterCloseMs);
         timers.advance(CCMCtrl::kReconnectAfterCloseMs);
         // Up, through the sequence to the step, and down again.
         ASSERT_TRUE(waitUntil([&] { return !sim.cm().hangUpArmed() && !app->cmLinkUp; }));

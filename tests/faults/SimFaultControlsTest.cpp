@@ -216,6 +216,29 @@ TEST_F(SimFaultControls, RebootEventCutsTheNextAnswerOfItsRecordType)
     }
 }
 
+TEST_F(SimFaultControls, DownHangsUpAndRefusesUntilUpOnTheSamePort)
+{
+    const quint16 cmPort = sim.cm().port();
+    CPcEnd pc(cmPort);
+    EXPECT_EQ(sim.control(QStringLiteral("down cm")), QStringLiteral("CM down"));
+    EXPECT_TRUE(pc.waitClosed());
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, cmPort);
+    EXPECT_TRUE(waitUntil([&] { return refused.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(sim.ib().clientCount(), 0);
+    EXPECT_TRUE(sim.ib().isListening()) << "only the named channel goes down";
+
+    EXPECT_EQ(sim.control(QStringLiteral("up cm")), QStringLiteral("CM up"));
+    EXPECT_EQ(sim.cm().port(), cmPort);
+    CPcEnd again(cmPort);
+    EXPECT_TRUE(again.connected());
+    EXPECT_EQ(sim.control(QStringLiteral("down all")), QStringLiteral("CM IB down"));
+    EXPECT_FALSE(sim.ib().isListening());
+    EXPECT_EQ(sim.control(QStringLiteral("up all")), QStringLiteral("CM IB up"));
+    EXPECT_TRUE(sim.ib().isListening());
+    EXPECT_TRUE(sim.control(QStringLiteral("down modem")).startsWith(QStringLiteral("usage:")));
+}
+
 TEST_F(SimFaultControls, ConsoleRefusesMalformedFaultCommands)
 {
     for (const char* command : {"hangup cm at", "hangup xx at AT", "hangup cm after AT+CGMI", "hangup cm after AT x",

@@ -15,7 +15,7 @@
 // acknowledges each with the tunnel's "OK". It sends no command replies of its
 // own; the test says what the board reports.
 class CIbBoardPeer {
-public:
+  public:
     CIbBoardPeer()
     {
         EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
@@ -47,7 +47,7 @@ public:
     QStringList texts;
     bool acknowledge = true;
 
-private:
+  private:
     void onReadyRead(QTcpSocket* socket)
     {
         m_buffer += socket->readAll();

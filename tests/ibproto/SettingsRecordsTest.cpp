@@ -400,6 +400,8 @@ TEST_F(SettingsRecordsTest, PortRejects)
         {"two parts", PortFields().build().replace(0, 8, head(1, 2)), "[HIGH] [PORT] illegal header"},
         {"no count", PortFields().build().chopped(2), "[HIGH] [PORT] illegal data"},
         {"short MSN", badMsn.build(), "[HIGH] [PORT] illegal data"},
+        {"bad digit in the terminal address", PortFields().build().replace(80, 1, QStringLiteral("G")),
+         "[HIGH] [PORT] illegal data"},
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
@@ -981,14 +983,29 @@ TEST_F(SettingsRecordsTest, AlaEntries)
                    "04" +
                        addresses.chopped(2)),
          "[HIGH] [ALA] illegal data"},
+        {"bad digit in the first address",
+         alaRecord(1, 1, 3,
+                   "01"
+                   "02"
+                   "03"
+                   "04" +
+                       addresses.left(3) + "G" + addresses.mid(4)),
+         "[HIGH] [ALA] illegal data"},
         {"no entry number", head(1, 1), "[HIGH] [ALA] illegal data"},
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.alaEntries[3] = {};
+        data.alaEntries[3] = {4, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
         const Effects e = feed(kAla, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.alaEntries[3].state, NotReceived);
+        const auto& a = data.alaEntries[3]; // as it was
+        EXPECT_EQ(a.profile, 4);
+        EXPECT_EQ(a.firstAddress, (Octets{10, 0, 0, 1}));
+        EXPECT_EQ(a.secondAddress, (Octets{10, 0, 0, 2}));
+        EXPECT_TRUE(a.streaming);
+        EXPECT_EQ(a.standardCode, 2);
+        EXPECT_EQ(a.streamingCode, 3);
+        EXPECT_EQ(a.state, NotReceived);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -1058,16 +1075,25 @@ TEST_F(SettingsRecordsTest, AcaEntries)
         {"entry 7", acaRecord(1, 1, 7, 1, start, 8, 3, 2), nullptr},
         {"entry 0", acaRecord(1, 1, 0, 1, start, 8, 3, 2), nullptr},
         {"no service", acaRecord(1, 1, 5, 1, start, 8, 3, 2).chopped(4), "[HIGH] [ACA] illegal data"},
+        {"bad digit in the count", acaRecord(1, 1, 5, 1, start, 0, 3, 2).replace(21, 1, QStringLiteral("G")),
+         "[HIGH] [ACA] illegal data"},
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
+        data.acaEntries[5] = {false, false, {10, 9, 9, 9}, 7, 4, 2};
         const Effects e = feed(kAca, c.text);
         EXPECT_EQ(e.entries(), c.logged ? 1 : 0);
         if (c.logged) {
             EXPECT_TRUE(e.logged(c.logged));
         }
         EXPECT_TRUE(e.notices.empty());
-        EXPECT_FALSE(data.acaEntries[5].valid);
+        const auto& a = data.acaEntries[5]; // as it was
+        EXPECT_FALSE(a.valid);
+        EXPECT_FALSE(a.enabled);
+        EXPECT_EQ(a.startAddress, (Octets{10, 9, 9, 9}));
+        EXPECT_EQ(a.addressCount, 7);
+        EXPECT_EQ(a.serviceCode, 4);
+        EXPECT_EQ(a.profile, 2);
     }
 }
 

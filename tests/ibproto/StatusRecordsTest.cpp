@@ -1,15 +1,16 @@
+#include "ibproto/StatusRecords.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "data/TerminalData.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"
-#include "ibproto/StatusRecords.h"
 #include "support/RecordingShell.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -56,7 +57,7 @@ struct Part1 {
 };
 
 class StatusRecordsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
@@ -114,8 +115,10 @@ TEST(SatelliteNameTest, Windows)
     const struct {
         double longitude;
         const char* name;
-    } cases[] = {{-98.0, "AMER W 98.0"}, {-99.0, "AMER W 99.0"}, {-99.1, "---- W 99.1"}, {24.9, "EMEA E 24.9"},
-                 {23.9, "EMEA E 23.9"},  {143.5, "APAC E 143.5"}, {63.9, "MEAS E 63.9"}, {0.0, "---- E 0.0"},
+    } cases[] = {{-98.0, "AMER W 98.0"},  {-99.0, "AMER W 99.0"},
+                 {-99.1, "---- W 99.1"},  {24.9, "EMEA E 24.9"},
+                 {23.9, "EMEA E 23.9"},   {143.5, "APAC E 143.5"},
+                 {63.9, "MEAS E 63.9"},   {0.0, "---- E 0.0"},
                  {180.0, "---- E 180.0"}, {200.0, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(SatelliteName(c.longitude), QString::fromLatin1(c.name)) << c.longitude;
@@ -168,6 +171,10 @@ TEST_F(StatusRecordsTest, MesDataPart1EdgeCases)
     EXPECT_FALSE(data.status.ready);
     EXPECT_EQ(shell.calls, QStringList{"UpdateLoginStatus"});
 
+    Part1 other; // differs from what is stored in every field up to the cut
+    other.month = 7;
+    other.satellite = 100;
+    other.list[0] = 500;
     const struct {
         QString text;
         const char* logged;
@@ -175,20 +182,33 @@ TEST_F(StatusRecordsTest, MesDataPart1EdgeCases)
         {hexWord(1) + hexWord(3), "[MES DATA] illegal data header"},
         {hexWord(1), "[MES DATA] illegal data header"},
         {hexWord(3) + hexWord(2), "[MES DATA] illegal CNT"},
-        {Part1().build().left(60), "[MES DATA] C1 illegal data"},
-        {hexWord(2) + hexWord(2) + QStringLiteral("FF00"), "[MES DATA] C2 illegal data"},
+        {other.build().left(60), "[MES DATA] C1 illegal data"},
+        {hexWord(2) + hexWord(2) + QStringLiteral("0201"), "[MES DATA] C2 illegal data"},
     };
-    for (const auto& c : rejects)
+    const MesStatus before = data.status;
+    for (const auto& c : rejects) {
+        SCOPED_TRACE(c.logged);
         records.OnMesData(c.text);
-    for (const auto& c : rejects)
-        EXPECT_TRUE(logText().contains(c.logged)) << c.logged;
+        EXPECT_TRUE(logText().contains(c.logged));
+        // A rejected part stores nothing of what it read before the fault.
+        const MesStatus& s = data.status;
+        EXPECT_EQ(s.month, before.month);
+        EXPECT_EQ(s.text, before.text);
+        EXPECT_DOUBLE_EQ(s.satelliteLongitude, before.satelliteLongitude);
+        EXPECT_EQ(s.satellites, before.satellites);
+        EXPECT_EQ(s.satelliteCount, before.satelliteCount);
+        EXPECT_DOUBLE_EQ(s.eirp, before.eirp);
+        EXPECT_EQ(s.csCall.present, before.csCall.present);
+        EXPECT_EQ(s.positionFix, before.positionFix);
+        EXPECT_EQ(s.state, before.state);
+    }
 }
 
 TEST_F(StatusRecordsTest, MesDataPart2)
 {
     records.OnMesData(Part1().build());
-    const QString position = hexByte(0) + hexByte(35) + hexByte(41) + hexByte(30) + hexByte(1) + hexByte(139) +
-                             hexByte(30) + hexByte(0);
+    const QString position =
+        hexByte(0) + hexByte(35) + hexByte(41) + hexByte(30) + hexByte(1) + hexByte(139) + hexByte(30) + hexByte(0);
     records.OnMesData(hexWord(2) + hexWord(2) + "FF" + "00" + hexWord(0) + hexWord(0) + hexWord(0) + hexWord(240) +
                       hexWord(-975) + hexWord(-2000) + hexWord(630) + position);
     const MesStatus& s = data.status;
@@ -290,8 +310,11 @@ TEST_F(StatusRecordsTest, SelfTestAndVersions)
     records.OnSelfTest(hexWord(1));
     records.OnSelfTest(hexWord(1) + hexWord(2) + "00");
     records.OnSelfTest(hexWord(1) + hexWord(1));
-    for (const char* text : {"[SELF TEST] header is not exist", "[SELF TEST] illegal header", "[SELF TEST] illegal data"})
+    for (const char* text :
+         {"[SELF TEST] header is not exist", "[SELF TEST] illegal header", "[SELF TEST] illegal data"})
         EXPECT_TRUE(logText().contains(text)) << text;
+    EXPECT_TRUE(data.selfTest.adeOk); // the rejected records changed nothing
+    EXPECT_FALSE(data.selfTest.handsetOk);
 
     records.OnVersions(hexWord(1) + hexWord(2) + "35412345678901FFFFFF" + hexChars(QStringLiteral("SN-00042")) +
                        "0102" + "020304" + "1E00FF" + "111111" + "22E33FFFFFFFFFFF" + "444444");
@@ -306,6 +329,32 @@ TEST_F(StatusRecordsTest, SelfTestAndVersions)
     records.OnVersions(hexWord(2) + hexWord(2) + "1FFFFFFFFFFFFFFF");
     EXPECT_EQ(v.texts[Versions::OiuBoot], QStringLiteral("1"));
     EXPECT_EQ(v.state, Complete);
+
+    // A part cut short keeps the fields before the cut and leaves the rest;
+    // without a header nothing changes.
+    records.OnVersions(hexWord(1) + hexWord(2) + "35499999999999FFFFFF" + hexChars(QStringLiteral("SN")));
+    EXPECT_EQ(v.texts[Versions::Imei], QStringLiteral("35499999999999"));
+    EXPECT_EQ(v.texts[Versions::Serial], QStringLiteral("SN-00042"));
+    EXPECT_EQ(v.texts[Versions::AdeBoot], QStringLiteral("0102"));
+    records.OnVersions(hexWord(2));
+    EXPECT_EQ(v.texts[Versions::OiuBoot], QStringLiteral("1"));
+    EXPECT_EQ(v.state, Complete);
+}
+
+// A whole part A of the current entry (month byte 0x85) and a whole part B.
+QString alarmPartA(int part, int total)
+{
+    return hexWord(part) + hexWord(total) + "15" + "85" + "03" + "0E" + "05" + "09" + hexByte(-35) + "29" + "1E" +
+           "01" + "8B" + "1E" + "00" + "010000" + hexWord(1435) + "07" + hexByte((16 << 3) | 2) + "03" + "01" +
+           hexWord(1800) + hexWord(450) + hexWord(900) + hexWord(-25) + hexWord(3) + "32" + "0102" + hexByte(-3) +
+           hexWord(1234) + hexWord(150) + hexWord(-2) + "0A" + "0B" + "0C" + hexWord(25) + hexWord(2020) + "02" + "1D" +
+           hexByte((2 << 3) | 5) + "02";
+}
+QString alarmPartB(int part, int total)
+{
+    return hexWord(part) + hexWord(total) + "03" + "4401234567890FFFFFFFFF" + QString(24, u'F') +
+           "0123FFFFFFFFFFFFFFFFFFFF" + QString(24, u'F') + "00000003" + hexWord(0x0201) +
+           hexWord((1 << 12) | (1 << 10) | (2 << 5) | (1 << 2) | 1) + "11" + "21";
 }
 
 TEST_F(StatusRecordsTest, AlarmPack)
@@ -314,12 +363,7 @@ TEST_F(StatusRecordsTest, AlarmPack)
     EXPECT_EQ(data.alarmPackState, Complete);
 
     data.model = ModelMeraL1;
-    const QString partA = hexWord(1) + hexWord(2) + "15" + "85" + "03" + "0E" + "05" + "09" + hexByte(-35) + "29" +
-                          "1E" + "01" + "8B" + "1E" + "00" + "010000" + hexWord(1435) + "07" + hexByte((16 << 3) | 2) +
-                          "03" + "01" + hexWord(1800) + hexWord(450) + hexWord(900) + hexWord(-25) + hexWord(3) + "32" +
-                          "0102" + hexByte(-3) + hexWord(1234) + hexWord(150) + hexWord(-2) + "0A" + "0B" + "0C" +
-                          hexWord(25) + hexWord(2020) + "02" + "1D" + hexByte((2 << 3) | 5) + "02";
-    records.OnAlarmPack(partA);
+    records.OnAlarmPack(alarmPartA(1, 2));
     const auto& texts = data.alarmPackCurrent.texts;
     EXPECT_EQ(texts[0], QStringLiteral("03/MAY/2021 14:05:09"));
     EXPECT_EQ(texts[1], QStringLiteral("S 35.41 30"));
@@ -341,10 +385,7 @@ TEST_F(StatusRecordsTest, AlarmPack)
     EXPECT_EQ(texts[50], QStringLiteral("GGA/GSA"));
     EXPECT_EQ(texts[28], QStringLiteral("HDT"));
 
-    const QString partB = hexWord(2) + hexWord(2) + "03" + "4401234567890FFFFFFFFF" + QString(24, u'F') +
-                          "0123FFFFFFFFFFFFFFFFFFFF" + QString(24, u'F') + "00000003" + hexWord(0x0201) +
-                          hexWord((1 << 12) | (1 << 10) | (2 << 5) | (1 << 2) | 1) + "11" + "21";
-    records.OnAlarmPack(partB);
+    records.OnAlarmPack(alarmPartB(2, 2));
     EXPECT_TRUE(data.alarmPackCurrent.valid);
     EXPECT_EQ(texts[52], QStringLiteral("4401234567890"));
     EXPECT_EQ(texts[54], QStringLiteral("0123"));
@@ -372,8 +413,8 @@ TEST_F(StatusRecordsTest, AlarmPackBdeTextDependsOnTheModel)
         data.model = model;
         records.OnAlarmPack(hexWord(1) + hexWord(2) + "1585");
         records.OnAlarmPack(partB);
-        EXPECT_EQ(data.alarmPackCurrent.texts[4], model == ModelMeraS1 ? QStringLiteral("NONE")
-                                                                       : QStringLiteral("OCOMM EXGPS "));
+        EXPECT_EQ(data.alarmPackCurrent.texts[4],
+                  model == ModelMeraS1 ? QStringLiteral("NONE") : QStringLiteral("OCOMM EXGPS "));
         EXPECT_EQ(data.alarmPackCurrent.texts[3], QStringLiteral("NONE"));
     }
 }
@@ -396,13 +437,77 @@ TEST_F(StatusRecordsTest, LoggedAlarmEntriesShiftAndOutOfOrderPartsAreDropped)
     EXPECT_EQ(shell.notices(), std::vector<int>{7001});
 }
 
+// A part cut short formats the fields it carries: part A starts its entry
+// afresh, part B replaces only the texts it reaches. A part A that cannot say
+// which entry it fills changes none.
+TEST_F(StatusRecordsTest, AlarmPackPartCutShort)
+{
+    const struct {
+        const char* name;
+        QString text;
+        bool partB;
+        std::vector<std::pair<int, const char*>> formatted;
+        const char* others; // every other text of the entry afterwards
+    } cases[] = {
+        {"part A without its month byte", alarmPartA(1, 2).left(8 + 2), false, {}, "old"},
+        {"part A cut after the latitude",
+         alarmPartA(1, 2).left(8 + 18),
+         false,
+         {{0, "03/MAY/2021 14:05:09"}, {1, "S 35.41 30"}},
+         ""},
+        {"part B cut after the IMSI",
+         alarmPartB(2, 2).left(8 + 2 + 22),
+         true,
+         {{38, "3"}, {52, "4401234567890"}},
+         "old"},
+        {"part B with nothing but its header", alarmPartB(2, 2).left(8), true, {}, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.alarmPackCurrent.texts.fill(QStringLiteral("old"));
+        data.alarmPackCurrent.valid = false;
+        data.alarmPackLogged[0].texts[0] = QStringLiteral("logged");
+        // A part B continues the pair its part A began for the current entry.
+        records.alarmPackCurrent = c.partB;
+        records.alarmPackNextPart = c.partB ? 2 : 1;
+        records.OnAlarmPack(c.text);
+        const auto& texts = data.alarmPackCurrent.texts;
+        std::set<int> formatted;
+        for (const auto& [index, text] : c.formatted) {
+            EXPECT_EQ(texts[index], QString::fromLatin1(text)) << index;
+            formatted.insert(index);
+        }
+        for (int i = 0; i < CTerminalData::kAlarmPackParameters; ++i)
+            if (!formatted.count(i))
+                EXPECT_EQ(texts[i], QString::fromLatin1(c.others)) << i;
+        EXPECT_EQ(data.alarmPackCurrent.valid, c.partB); // only part B makes the entry count
+        EXPECT_EQ(data.alarmPackLogged[0].texts[0], QStringLiteral("logged"));
+    }
+}
+
+TEST_F(StatusRecordsTest, AlarmPackPairsBeyondTenLoggedEntriesAreDropped)
+{
+    for (int pair = 1; pair <= 11; ++pair) {
+        records.OnAlarmPack(hexWord(2 * pair - 1) + hexWord(22) + "15" + hexByte(pair) + hexByte(pair) + "000000");
+        records.OnAlarmPack(hexWord(2 * pair) + hexWord(22) + hexByte(pair));
+    }
+    EXPECT_EQ(data.alarmPackLogged[0].texts[0], QStringLiteral("01/JAN/2021 00:00:00"));
+    EXPECT_EQ(data.alarmPackLogged[9].texts[0], QStringLiteral("10/OCT/2021 00:00:00"));
+    EXPECT_EQ(data.alarmPackLogged[9].texts[38], QStringLiteral("10"));
+    for (const auto& entry : data.alarmPackLogged) {
+        EXPECT_TRUE(entry.valid);
+        EXPECT_NE(entry.texts[38], QStringLiteral("11"));
+    }
+    EXPECT_EQ(data.alarmPackState, Complete);
+}
+
 TEST_F(StatusRecordsTest, RecOfTheCurrentEntryFeedsTheSignalMeterUntilASignalReport)
 {
     std::vector<std::pair<int, int>> computed;
     records.setSignalComputation([&](int level, int type) { computed.push_back({level, type}); });
     const QString upToRec = hexWord(1) + hexWord(2) + "1585" + "03" + "0E" + "05" + "09" + "23" + "29" + "1E" + "01" +
-                            "8B" + "1E" + "00" + "010000" + hexWord(1435) + "07" + "00" + "03" + "02" +
-                            hexWord(0) + hexWord(0) + hexWord(0) + hexWord(0) + hexWord(0) + "33";
+                            "8B" + "1E" + "00" + "010000" + hexWord(1435) + "07" + "00" + "03" + "02" + hexWord(0) +
+                            hexWord(0) + hexWord(0) + hexWord(0) + hexWord(0) + "33";
     records.OnAlarmPack(upToRec);
     data.signalReceived = true;
     records.OnAlarmPack(upToRec);

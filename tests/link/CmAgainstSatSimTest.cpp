@@ -28,7 +28,7 @@ SmsMessage gsmText(const QByteArray& text)
 }
 
 class CmAgainstSatSim : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         CSatSim::Options options;
@@ -58,9 +58,15 @@ protected:
 
     bool idle() { return cm->channel().currentId() == 0 && cm->channel().queuedCount() == 0; }
     // Waits until the channel has nothing outstanding or queued.
-    void waitIdle() { ASSERT_TRUE(waitUntil([&] { return idle(); })); }
+    void waitIdle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    }
     // Waits until the connection sequence has ended and its commands are answered.
-    void waitConnectionDone() { ASSERT_TRUE(waitUntil([&] { return cm->SequenceKind() == 0 && idle(); })); }
+    void waitConnectionDone()
+    {
+        ASSERT_TRUE(waitUntil([&] { return cm->SequenceKind() == 0 && idle(); }));
+    }
 
     const QList<QByteArray>& received() { return sim.modem().received(); }
     // The command lines the module received from index `from` on.
@@ -131,34 +137,33 @@ TEST_P(CmAgainstSatSimInitial, StoresWhatTheModuleReports)
 
 INSTANTIATE_TEST_SUITE_P(
     CmAgainstSatSim, CmAgainstSatSimInitial,
-    ::testing::Values(
-        InitialCase{"SmallTerminalRoaming",
-                    [](CSimCommModule& m) {
-                        m.setModel("MERA-S1");
-                        m.simCard().setDefaultApn("sat.example.net");
-                        m.setCsRegistration(5);
-                        m.setPsRegistration(5);
-                    },
-                    ModelMeraS1, true, QStringLiteral("sat.example.net"), true, true},
-        InitialCase{"LargeTerminalSearching",
-                    [](CSimCommModule& m) {
-                        m.setCsRegistration(2);
-                        m.setPsRegistration(0);
-                    },
-                    ModelMeraL1, false, QStringLiteral("internet"), false, false},
-        InitialCase{"OtherModelWithoutSim",
-                    [](CSimCommModule& m) {
-                        m.setModel("MERA-X9");
-                        m.simCard().setState(CSimSimCard::State::Absent); // "+CRSM" fails
-                    },
-                    ModelOther, false, QString(), true, true},
-        // The first pass's model query fails; the second pass still recognises it.
-        InitialCase{"ModelQueryFailsOnce",
-                    [](CSimCommModule& m) {
-                        m.setModel("MERA-S1");
-                        m.failCommand("+CGMM", "ERROR", 1);
-                    },
-                    ModelMeraS1, true, QStringLiteral("internet"), true, true}),
+    ::testing::Values(InitialCase{"SmallTerminalRoaming",
+                                  [](CSimCommModule& m) {
+                                      m.setModel("MERA-S1");
+                                      m.simCard().setDefaultApn("sat.example.net");
+                                      m.setCsRegistration(5);
+                                      m.setPsRegistration(5);
+                                  },
+                                  ModelMeraS1, true, QStringLiteral("sat.example.net"), true, true},
+                      InitialCase{"LargeTerminalSearching",
+                                  [](CSimCommModule& m) {
+                                      m.setCsRegistration(2);
+                                      m.setPsRegistration(0);
+                                  },
+                                  ModelMeraL1, false, QStringLiteral("internet"), false, false},
+                      InitialCase{"OtherModelWithoutSim",
+                                  [](CSimCommModule& m) {
+                                      m.setModel("MERA-X9");
+                                      m.simCard().setState(CSimSimCard::State::Absent); // "+CRSM" fails
+                                  },
+                                  ModelOther, false, QString(), true, true},
+                      // The first pass's model query fails; the second pass still recognises it.
+                      InitialCase{"ModelQueryFailsOnce",
+                                  [](CSimCommModule& m) {
+                                      m.setModel("MERA-S1");
+                                      m.failCommand("+CGMM", "ERROR", 1);
+                                  },
+                                  ModelMeraS1, true, QStringLiteral("internet"), true, true}),
     [](const ::testing::TestParamInfo<InitialCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CmAgainstSatSim, InitialSequenceSwitchesTheReportsOn)
@@ -205,7 +210,7 @@ TEST_F(CmAgainstSatSim, OperationsDuringAnOutageLeaveNothingForTheReturn)
     cm = std::make_unique<CCMCtrl>(*context);
     timers.setSink([this](int id) { cm->OnTimer(id); });
     cm->Start();
-    ASSERT_TRUE(waitUntil([&] { return timers.isRunning(CCMCtrl::kTimerReconnect); })); // the connect failed
+    ASSERT_TRUE(waitUntil([&] { return timers.isRunning(TimerIds::CmReconnect); })); // the connect failed
 
     const SmsMessage text = gsmText("hello");
     const QString number = QStringLiteral("+4412345678");
@@ -233,7 +238,7 @@ TEST_F(CmAgainstSatSim, OperationsDuringAnOutageLeaveNothingForTheReturn)
         EXPECT_EQ(cm->channel().currentId(), 0);
         EXPECT_EQ(cm->channel().queuedCount(), 0);
     }
-    cm->OnTimer(CCMCtrl::kTimerLinkPoll); // the link poll sends nothing while down
+    cm->OnTimer(TimerIds::LinkPoll); // the link poll sends nothing while down
     EXPECT_EQ(cm->channel().currentId(), 0);
 
     ASSERT_TRUE(sim.cm().listen(QHostAddress::LocalHost, port));
@@ -243,8 +248,8 @@ TEST_F(CmAgainstSatSim, OperationsDuringAnOutageLeaveNothingForTheReturn)
     expected << kInitialPass << kInitialPass;
     EXPECT_EQ(received(), expected);
 
-    cm->OnTimer(CCMCtrl::kTimerLinkPoll);
-    cm->OnTimer(CCMCtrl::kTimerLinkPoll);
+    cm->OnTimer(TimerIds::LinkPoll);
+    cm->OnTimer(TimerIds::LinkPoll);
     ASSERT_TRUE(waitUntil([&] { return idle() && cm->SequenceKind() == 0; }));
     EXPECT_EQ(receivedSince(expected.size()), (QList<QByteArray>{"AT+CGACT?", "AT+CGDCONT?", "AT+CGEQMIN?"}));
 }
@@ -283,7 +288,7 @@ TEST_F(CmAgainstSatSim, ConnectOwnContextAndDisconnectItAfterTenSeconds)
     ASSERT_TRUE(cm->DisconnectOwn());
     waitIdle();
     EXPECT_EQ(cm->SequenceKind(), CCMCtrl::DisconnectOwnType);
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerDisconnectOwn), 10000);
+    EXPECT_EQ(timers.period(TimerIds::DisconnectOwn), 10000);
     EXPECT_EQ(module().completeActivations(), 1); // "+CGEV: ME DEACT"
     timers.advance(9999);
     settleEvents();
@@ -292,8 +297,7 @@ TEST_F(CmAgainstSatSim, ConnectOwnContextAndDisconnectItAfterTenSeconds)
 
     timers.advance(1);
     waitConnectionDone();
-    EXPECT_EQ(receivedSince(mark),
-              (QList<QByteArray>{"AT+CGACT=0,1", "AT+CGDCONT=1", "AT+CGDCONT?", "AT+CGEQMIN?"}));
+    EXPECT_EQ(receivedSince(mark), (QList<QByteArray>{"AT+CGACT=0,1", "AT+CGDCONT=1", "AT+CGDCONT?", "AT+CGEQMIN?"}));
     EXPECT_FALSE(module().contexts().context(1).has_value());
     EXPECT_FALSE(cm->ownContextActive());
     EXPECT_FALSE(cm->HasOwnContext());
@@ -310,7 +314,7 @@ TEST_F(CmAgainstSatSim, RefusedDeactivationStillRemovesAfterTenSeconds)
     const qsizetype mark = received().size();
     ASSERT_TRUE(cm->DisconnectOwn());
     waitIdle();
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerDisconnectOwn), 10000);
+    EXPECT_EQ(timers.period(TimerIds::DisconnectOwn), 10000);
     timers.advance(10000);
     waitConnectionDone();
     EXPECT_TRUE(receivedSince(mark, "AT+CGDCONT=1"));
@@ -415,7 +419,7 @@ TEST_F(CmAgainstSatSim, ConnectForAnotherAddressThenOwnThenCloseTheOther)
     ASSERT_TRUE(cm->DisconnectContext(1));
     waitIdle();
     EXPECT_EQ(cm->SequenceKind(), CCMCtrl::DisconnectSelected);
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerDisconnectSelected), 10000);
+    EXPECT_EQ(timers.period(TimerIds::DisconnectSelected), 10000);
     EXPECT_EQ(module().completeActivations(), 1);
     timers.advance(10000);
     waitConnectionDone();
@@ -437,7 +441,7 @@ TEST_F(CmAgainstSatSim, LinkPollRemovesTheOwnContextTheNetworkEnded)
     // "+CGEV: NW DEACT" (no sequence waits for it) and the closing counters
     // (not taken: only running counters are).
     module().networkDeactivate(1);
-    timers.SetTimer(CCMCtrl::kTimerLinkPoll, 4000);
+    timers.SetTimer(TimerIds::LinkPoll, 4000);
     const qsizetype mark = received().size();
     timers.advance(4000);
     waitIdle();
@@ -445,7 +449,7 @@ TEST_F(CmAgainstSatSim, LinkPollRemovesTheOwnContextTheNetworkEnded)
     EXPECT_TRUE(logText().contains("[NORMAL] Detect m_cid is deactive."));
     EXPECT_TRUE(logText().contains("[NORMAL] Start ConSeqTypeDsc."));
     EXPECT_EQ(cm->SequenceKind(), CCMCtrl::DisconnectOwnType);
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerDisconnectOwn), 10000);
+    EXPECT_EQ(timers.period(TimerIds::DisconnectOwn), 10000);
     EXPECT_FALSE(data.contexts[1].active);
     EXPECT_EQ(data.contexts[1].uplinkBytes, 0u); // cleared for an inactive context
     EXPECT_EQ(data.contexts[1].downlinkBytes, 0u);
@@ -510,29 +514,44 @@ INSTANTIATE_TEST_SUITE_P(
     CmAgainstSatSim, CmAgainstSatSimPhonebook,
     ::testing::Values(
         PhonebookCase{"Write", kNoSetup, kWriteEngine, {}, CSimSimCard::Entry{"+15551234", 145, "Engine"}, true},
-        PhonebookCase{"WriteOverAnEntry", kWithOld5, kWriteEngine, {}, CSimSimCard::Entry{"+15551234", 145, "Engine"},
-                      true},
+        PhonebookCase{
+            "WriteOverAnEntry", kWithOld5, kWriteEngine, {}, CSimSimCard::Entry{"+15551234", 145, "Engine"}, true},
         PhonebookCase{"Delete", kWithOld5, kDelete5, {}, std::nullopt, true},
         // Index 5 is outside a phonebook of 4: the erase is refused.
-        PhonebookCase{"EraseRefused", [](CSimCommModule& m) { m.simCard().setPhonebookCapacity(4); }, kWriteEngine,
-                      {1006}, std::nullopt, false},
-        PhonebookCase{"NumberRefused", kWithOld5,
-                      [](CCMCtrl& cm) { return cm.WritePhonebookEntry(5, QStringLiteral("Engine"), QStringLiteral("12-34")); },
-                      {1005}, std::nullopt, false},
+        PhonebookCase{"EraseRefused",
+                      [](CSimCommModule& m) { m.simCard().setPhonebookCapacity(4); },
+                      kWriteEngine,
+                      {1006},
+                      std::nullopt,
+                      false},
+        PhonebookCase{
+            "NumberRefused",
+            kWithOld5,
+            [](CCMCtrl& cm) { return cm.WritePhonebookEntry(5, QStringLiteral("Engine"), QStringLiteral("12-34")); },
+            {1005},
+            std::nullopt,
+            false},
         PhonebookCase{"DeleteWithPinRequired",
                       [](CSimCommModule& m) {
                           m.simCard().addPhonebookEntry(5, "0123", "Old");
                           m.simCard().setState(CSimSimCard::State::PinRequired);
                       },
-                      kDelete5, {1006}, CSimSimCard::Entry{"0123", 129, "Old"}, false},
-        PhonebookCase{"RereadFails", [](CSimCommModule& m) { m.failCommand("+CPBR", "+CME ERROR: 13"); },
-                      kWriteEngine, {1004}, CSimSimCard::Entry{"+15551234", 145, "Engine"}, false}),
+                      kDelete5,
+                      {1006},
+                      CSimSimCard::Entry{"0123", 129, "Old"},
+                      false},
+        PhonebookCase{"RereadFails",
+                      [](CSimCommModule& m) { m.failCommand("+CPBR", "+CME ERROR: 13"); },
+                      kWriteEngine,
+                      {1004},
+                      CSimSimCard::Entry{"+15551234", 145, "Engine"},
+                      false}),
     [](const ::testing::TestParamInfo<PhonebookCase>& info) { return std::string(info.param.name); });
 
 // ---- SMS -------------------------------------------------------------------------------------
 
 class CmAgainstSatSimSms : public CmAgainstSatSim {
-protected:
+  protected:
     int deliver(const QString& text)
     {
         SimSmsPdu::Deliver message;
@@ -544,9 +563,8 @@ protected:
     // Waits for the SMS sequence to end: committed, or a notice.
     void waitSmsDone()
     {
-        ASSERT_TRUE(waitUntil([&] {
-            return idle() && (data.smsState == CTerminalData::kCommitted || !shell.notices().empty());
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return idle() && (data.smsState == CTerminalData::kCommitted || !shell.notices().empty()); }));
     }
     void restart()
     {
@@ -732,10 +750,14 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"KeptAsSent", kNoSetup, 0, 1, {CSimSmsService::StoredSent}, {}},
         SendCase{"DraftReplacedBySent", kNoSetup, 1, 1, {CSimSmsService::StoredSent}, {}},
         // Sending needs circuit registration: "+CMS ERROR: 331".
-        SendCase{"FailedSendKeptAsUnsent", [](CSimCommModule& m) { m.setCsRegistration(0); }, 0, 0,
-                 {CSimSmsService::StoredUnsent}, {1007}},
-        SendCase{"CopyRefused", [](CSimCommModule& m) { m.failCommand("+CMGW", "+CMS ERROR: 322"); }, 0, 1, {},
-                 {1005}}),
+        SendCase{"FailedSendKeptAsUnsent",
+                 [](CSimCommModule& m) { m.setCsRegistration(0); },
+                 0,
+                 0,
+                 {CSimSmsService::StoredUnsent},
+                 {1007}},
+        SendCase{
+            "CopyRefused", [](CSimCommModule& m) { m.failCommand("+CMGW", "+CMS ERROR: 322"); }, 0, 1, {}, {1005}}),
     [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CmAgainstSatSimSms, DeleteOneThenAll)
@@ -812,7 +834,7 @@ TEST_F(CmAgainstSatSimSms, ServiceCentre)
 // ---- SIM -------------------------------------------------------------------------------------
 
 class CmAgainstSatSimPin : public CmAgainstSatSim {
-protected:
+  protected:
     void SetUp() override
     {
         CmAgainstSatSim::SetUp();
@@ -831,19 +853,20 @@ TEST_F(CmAgainstSatSimPin, ChangeWithTheLockOffInExactOrder)
     const qsizetype mark = received().size();
     ASSERT_TRUE(cm->ChangePin(QStringLiteral("2468"), QStringLiteral("1357")));
     waitIdle();
-    EXPECT_EQ(receivedSince(mark), (QList<QByteArray>{"AT_IHPIN?;+CPIN?", "AT+CLCK=\"SC\",2",
-                                                       "AT+CLCK=\"SC\",1,\"2468\"", "AT+CPWD=\"SC\",\"2468\",\"1357\""}));
+    EXPECT_EQ(receivedSince(mark),
+              (QList<QByteArray>{"AT_IHPIN?;+CPIN?", "AT+CLCK=\"SC\",2", "AT+CLCK=\"SC\",1,\"2468\"",
+                                 "AT+CPWD=\"SC\",\"2468\",\"1357\""}));
     EXPECT_EQ(module().simCard().pin(), QByteArray("1357"));
     EXPECT_TRUE(module().simCard().lockOn());
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerPinPause), 500);
+    EXPECT_EQ(timers.period(TimerIds::PinPause), 500);
     timers.advance(499);
     settleEvents();
     EXPECT_EQ(receivedSince(mark).size(), 4);
 
     timers.advance(1);
     waitSimShown();
-    EXPECT_EQ(receivedSince(mark).mid(4), (QList<QByteArray>{"AT+CLCK=\"SC\",0,\"1357\"", "AT_IHPIN?;+CPIN?",
-                                                              "AT+CLCK=\"SC\",2"}));
+    EXPECT_EQ(receivedSince(mark).mid(4),
+              (QList<QByteArray>{"AT+CLCK=\"SC\",0,\"1357\"", "AT_IHPIN?;+CPIN?", "AT+CLCK=\"SC\",2"}));
     EXPECT_FALSE(module().simCard().lockOn());
     EXPECT_EQ(module().simCard().pinAttempts(), 3);
     EXPECT_FALSE(data.sim.pinLockOn);
@@ -876,7 +899,7 @@ TEST_F(CmAgainstSatSimPin, ChangeCases)
         shell.posted.clear();
         ASSERT_TRUE(cm->ChangePin(c.oldPin, QStringLiteral("1357")));
         waitSimShown();
-        EXPECT_FALSE(timers.isRunning(CCMCtrl::kTimerPinPause));
+        EXPECT_FALSE(timers.isRunning(TimerIds::PinPause));
         EXPECT_EQ(shell.notices(), c.notices);
         EXPECT_EQ(module().simCard().pin(), c.pinAfter);
         EXPECT_EQ(module().simCard().lockOn(), c.lockOn);
@@ -954,7 +977,7 @@ TEST_F(CmAgainstSatSimPin, EventLogHoldsNoSecretInTheClear)
 // ---- Packet filters ----------------------------------------------------------------------
 
 class CmAgainstSatSimFilters : public CmAgainstSatSim {
-protected:
+  protected:
     // Filter n as the packet filter page hands it over: priority, incoming,
     // destination 10.0.0.n, any source, TCP to port 80 from 1000-2000.
     PacketFilter pageFilter(int n, int priority)

@@ -1,7 +1,7 @@
+#include "link/CmChannel.h"
 #include "SatSim.h"
 #include "core/EventLog.h"
 #include "data/TerminalData.h"
-#include "link/CmChannel.h"
 #include "support/RecordingShell.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -17,7 +17,7 @@
 namespace {
 
 class CRecordingCmClient final : public ICmChannelClient {
-public:
+  public:
     void OnCmConnected() override { ++connected; }
     void OnCmConnectFailed() override { ++failed; }
     void OnCmClosed() override { ++closed; }
@@ -45,7 +45,7 @@ public:
 
 // The CM channel against a raw loopback peer that plays the module by hand.
 class CmChannelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
@@ -64,7 +64,10 @@ protected:
         received.clear();
         QObject::connect(peer, &QTcpSocket::readyRead, [this] { received += peer->readAll(); });
     }
-    bool peerGot(const QByteArray& bytes) { return waitUntil([&] { return received == bytes; }); }
+    bool peerGot(const QByteArray& bytes)
+    {
+        return waitUntil([&] { return received == bytes; });
+    }
     void reply(const QByteArray& bytes)
     {
         peer->write(bytes);
@@ -279,7 +282,10 @@ TEST(CmChannelAgainstSatSim, BurstResolvesInOrderWhateverTcpDelivers)
     const struct {
         const char* command;
         const char* result;
-    } kinds[] = {{"AT+CGMI", "ok"}, {"AT+CGSN", "error 10"}, {"AT+CGMM", "error -1"}, {"AT+CMGL", "error 321"},
+    } kinds[] = {{"AT+CGMI", "ok"},
+                 {"AT+CGSN", "error 10"},
+                 {"AT+CGMM", "error -1"},
+                 {"AT+CMGL", "error 321"},
                  {"AT+CREG?", "ok"}};
     const CSimChannelServer::Shaping shapings[] = {
         {CSimWriteShaper::Mode::Split, 3, 7, 0},

@@ -14,7 +14,7 @@ namespace {
 
 // The CM controller against a module the test plays line by line.
 class CmSequencesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
@@ -87,9 +87,8 @@ TEST_F(CmSequencesTest, ResponseLinesAreStoredAsTheyArrive)
     finishInitialSequence();
     // "+CGDCONT" entry 3 with an empty global address and a LAN address.
     cm->RefreshContexts();
-    module.expect("AT+CGDCONT?",
-                  {"+CGDCONT: 3,\"IP\",\"internet\",\"0.0.0.0\",0,0,,,\"192.168.0.5\"",
-                   "+CGDCONT: 4,\"IP\",\"short\",\"0.0.0.0\",0,0", "OK"});
+    module.expect("AT+CGDCONT?", {"+CGDCONT: 3,\"IP\",\"internet\",\"0.0.0.0\",0,0,,,\"192.168.0.5\"",
+                                  "+CGDCONT: 4,\"IP\",\"short\",\"0.0.0.0\",0,0", "OK"});
     module.expect("AT+CGEQMIN?", {"+CGEQMIN: 3,3,512,512,256,128,2,0,\"0E0\",\"0E0\",3,500,0", "OK"});
     ASSERT_TRUE(waitUntil([&] { return cm->SequenceKind() == 0; }));
     const ContextEntry& entry = data.contexts[3];
@@ -109,9 +108,8 @@ TEST_F(CmSequencesTest, SmsListKeepsOnlyUnderstoodHeaders)
     const QByteArray hello = "0791448720003023240DD0E474D81C0EBB010000111011315214000BE474D81C0EBB5DE3771B";
     ASSERT_TRUE(cm->ReadSms());
     module.expect("AT+CSMS=0;+CGSMS=1;+CNMI=1,1,0,0,0;+CSCA?", {"+CSCA: \"+447802000332\",145", "OK"});
-    module.expect("AT+CPMS=\"SM\";+CMGF=0;+CMGL=4",
-                  {"+CPMS: 3,30,3,30,3,30", "+CMGL: 1,0,,33", hello, "+CMGL: 2,00,,33", hello, "+CMGL: 7,1,,33",
-                   "not hex", "OK"});
+    module.expect("AT+CPMS=\"SM\";+CMGF=0;+CMGL=4", {"+CPMS: 3,30,3,30,3,30", "+CMGL: 1,0,,33", hello,
+                                                     "+CMGL: 2,00,,33", hello, "+CMGL: 7,1,,33", "not hex", "OK"});
     ASSERT_TRUE(waitUntil([&] { return data.smsState == CTerminalData::kCommitted; }));
     EXPECT_FALSE(data.sms[1].present); // status "0" is not understood
     EXPECT_TRUE(data.sms[2].present);  // "00" is received unread
@@ -154,11 +152,8 @@ TEST_F(CmSequencesTest, SignalLevelToMeterClass)
         int percent;
         int cls;
     } cases[] = {
-        {"_ISIG: 50,\"T025Q\"", 100, 6},
-        {"_ISIG: 45,\"T1Q\"", 0, 0},
-        {"_ISIG: 47,\"T025Q\"", 77, 4},
-        {"_ISIG: 55,\"T1X\"", 44, 3},
-        {"_ISIG: 70,\"OTHER\"", 0, 0},
+        {"_ISIG: 50,\"T025Q\"", 100, 6}, {"_ISIG: 45,\"T1Q\"", 0, 0},   {"_ISIG: 47,\"T025Q\"", 77, 4},
+        {"_ISIG: 55,\"T1X\"", 44, 3},    {"_ISIG: 70,\"OTHER\"", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report.constData());
@@ -198,8 +193,8 @@ TEST_F(CmSequencesTest, ConnectOwnContextAndDisconnectIt)
     shell.disconnectPending = true;
     EXPECT_TRUE(cm->DisconnectOwn());
     module.expect("AT+CGACT=0,3", {"ERROR"});
-    ASSERT_TRUE(waitUntil([&] { return timers.isRunning(CCMCtrl::kTimerDisconnectOwn); }));
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerDisconnectOwn), 10000);
+    ASSERT_TRUE(waitUntil([&] { return timers.isRunning(TimerIds::DisconnectOwn); }));
+    EXPECT_EQ(timers.period(TimerIds::DisconnectOwn), 10000);
     timers.advance(9999);
     EXPECT_TRUE(module.quiet());
     timers.advance(1);
@@ -268,12 +263,12 @@ TEST_F(CmSequencesTest, LinkPollAlternatesAndNoticesADeadOwnContext)
     finishInitialSequence();
     data.contexts[2].lanAddress = QStringLiteral("127.0.0.1");
     data.contexts[2].cid = 2;
-    timers.SetTimer(CCMCtrl::kTimerLinkPoll, 4000);
+    timers.SetTimer(TimerIds::LinkPoll, 4000);
     timers.advance(4000);
     module.expect("AT+CGACT?", {"+CGACT: 2,0", "OK"});
     ASSERT_TRUE(waitUntil([&] { return logText().contains("Start ConSeqTypeDsc."); }));
     EXPECT_TRUE(logText().contains("Detect m_cid is deactive."));
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerDisconnectOwn), 10000);
+    EXPECT_EQ(timers.period(TimerIds::DisconnectOwn), 10000);
     timers.advance(4000); // the next poll would refresh, but the sequence is busy
     EXPECT_TRUE(module.quiet());
     timers.advance(6000); // a plain poll, then the definition goes 10 s after
@@ -398,7 +393,7 @@ TEST_F(CmSequencesTest, PinChangeWithTheLockOff)
     module.expect("AT+CLCK=\"SC\",1,\"1234\"");
     module.expect("AT+CPWD=\"SC\",\"1234\",\"5678\"");
     EXPECT_TRUE(module.quiet());
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerPinPause), 500);
+    EXPECT_EQ(timers.period(TimerIds::PinPause), 500);
     timers.advance(500);
     module.expect("AT+CLCK=\"SC\",0,\"5678\"");
     module.expect("AT_IHPIN?;+CPIN?", {"_IHPIN: 3,10", "+CPIN: READY", "OK"});
@@ -505,7 +500,7 @@ TEST_F(CmSequencesTest, ClosingTheLinkFreesEverySequence)
     module.next();
     module.hangUp();
     ASSERT_TRUE(waitUntil([&] { return !cm->IsConnected(); }));
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerReconnect), 100);
+    EXPECT_EQ(timers.period(TimerIds::CmReconnect), 100);
     timers.advance(100);
     ASSERT_TRUE(module.accept());
     ASSERT_TRUE(waitUntil([&] { return cm->IsConnected(); }));

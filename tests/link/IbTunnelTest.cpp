@@ -17,12 +17,8 @@ TEST(IbTunnelFraming, KeyIsTheAddressInHex)
     const struct {
         const char* address;
         const char* key;
-    } cases[] = {{"10.1.2.3", "0A010203"},
-                 {"192.168.128.2", "C0A88002"},
-                 {"127.0.0.1", "7F000001"},
-                 {"255.255.255.254", "FFFFFFFE"},
-                 {"0.0.0.0", "00000000"},
-                 {"not an address", "00000000"}};
+    } cases[] = {{"10.1.2.3", "0A010203"},        {"192.168.128.2", "C0A88002"}, {"127.0.0.1", "7F000001"},
+                 {"255.255.255.254", "FFFFFFFE"}, {"0.0.0.0", "00000000"},       {"not an address", "00000000"}};
     for (const auto& c : cases)
         EXPECT_EQ(IbTunnel::KeyFor(QString::fromLatin1(c.address)), QString::fromLatin1(c.key)) << c.address;
 }
@@ -80,7 +76,7 @@ TEST(IbTunnelFraming, LongCommandIsCutAfter490Characters)
 }
 
 class CRecordingIbSink final : public IIbReportSink {
-public:
+  public:
     void OnLinkUp() override { ++up; }
     void OnLinkDown() override { ++down; }
     void OnCommandReply(int number, QStringView result, QStringView extra) override
@@ -102,7 +98,7 @@ public:
 
 // The tunnel against SatSim's interface board over loopback (key 7F000001).
 class IbTunnelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         CSatSim::Options options;

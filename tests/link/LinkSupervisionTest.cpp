@@ -26,7 +26,7 @@ quint16 closedPort()
 }
 
 class LinkSupervisionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         CSatSim::Options options;
@@ -49,7 +49,7 @@ protected:
     CRecordingShell shell;
     CSatSim sim;
 
-private:
+  private:
     std::unique_ptr<CoreContext> m_context;
 };
 
@@ -66,12 +66,12 @@ TEST_F(LinkSupervisionTest, CmReconnects100msAfterTheTerminalCloses)
     sim.cm().closeClients();
     ASSERT_TRUE(waitUntil([&] { return !cm.IsConnected(); }));
     EXPECT_EQ(shell.cmStates, (std::vector<bool>{true, false}));
-    EXPECT_EQ(timers.period(CCMCtrl::kTimerReconnect), 100);
+    EXPECT_EQ(timers.period(TimerIds::CmReconnect), 100);
 
     timers.advance(99);
-    EXPECT_TRUE(timers.isRunning(CCMCtrl::kTimerReconnect));
+    EXPECT_TRUE(timers.isRunning(TimerIds::CmReconnect));
     timers.advance(1);
-    EXPECT_FALSE(timers.isRunning(CCMCtrl::kTimerReconnect)); // killed when it fired
+    EXPECT_FALSE(timers.isRunning(TimerIds::CmReconnect)); // killed when it fired
     EXPECT_EQ(shell.titles.last(), QStringLiteral("KRO Launcher V2 - Connecting 127.0.0.1"));
     ASSERT_TRUE(waitUntil([&] { return cm.IsConnected() && sim.cm().clientCount() == 1; }));
     EXPECT_EQ(shell.cmStates, (std::vector<bool>{true, false, true}));
@@ -86,7 +86,7 @@ TEST_F(LinkSupervisionTest, FailedCmConnectRetriesEverySecondWithoutNotice)
     for (size_t attempt = 1; attempt <= 3; ++attempt) {
         ASSERT_TRUE(waitUntil([&] { return shell.cmStates.size() == attempt; })) << attempt;
         EXPECT_FALSE(shell.cmStates.back());
-        EXPECT_EQ(timers.period(CCMCtrl::kTimerReconnect), 1000);
+        EXPECT_EQ(timers.period(TimerIds::CmReconnect), 1000);
         timers.advance(999);
         settleEvents();
         EXPECT_EQ(shell.cmStates.size(), attempt);

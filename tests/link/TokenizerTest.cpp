@@ -24,7 +24,8 @@ TEST(Tokenizer, CmLines)
         QString line;
         QStringList expected;
     } cases[] = {
-        {"context event keeps its quotes", QStringLiteral("+CGEV: ME DEACT \"IP\",\"10.0.0.5\",1"),
+        {"context event keeps its quotes",
+         QStringLiteral("+CGEV: ME DEACT \"IP\",\"10.0.0.5\",1"),
          {"+CGEV", "ME DEACT \"IP\"", "\"10.0.0.5\"", "1"}},
         {"final result", QStringLiteral("OK"), {"OK"}},
         {"no colon: one token despite commas", QStringLiteral("KRO Co.,Ltd"), {"KRO Co.,Ltd"}},

@@ -1,8 +1,8 @@
-#include "support/LauncherUnderTest.h"
+#include "pages/status/MesContPage.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "data/TerminalData.h"
-#include "pages/status/MesContPage.h"
+#include "support/LauncherUnderTest.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -34,7 +34,7 @@ TEST(MesContFormat, PositionAndThousands)
 
 // The page in the real main window, against SatSim.
 class MesContPageTest : public ::testing::Test, protected CLauncherUnderTest {
-protected:
+  protected:
     void SetUp() override
     {
         startSimAndLauncher();

@@ -7,7 +7,7 @@
 namespace {
 
 class SatSimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         CSatSim::Options options;

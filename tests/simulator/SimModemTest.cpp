@@ -490,7 +490,6 @@ TEST_F(ModemTest, GpsReportAndBoardStatusShareOnePosition)
     EXPECT_EQ(pc->at("AT_IGPS?\r\n"), (Lines{"_IGPS: 0.0000,0.0000,NO FIX", "OK"}));
 }
 
-
 TEST_F(ModemTest, PeriodicReportsGoToThePcsThatSwitchedThemOn)
 {
     ASSERT_EQ(pc->at("AT_ISIG=1\r\n"), Lines{"OK"});

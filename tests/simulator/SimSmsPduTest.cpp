@@ -59,17 +59,16 @@ TEST(SimSmsPduHex, ConvertsWholeBytesOnlyAndWritesUpperCase)
 {
     EXPECT_EQ(toHex(bytesOf("00ab7fFF10")), QStringLiteral("00AB7FFF10"));
 
-    struct Case { const char* text; std::optional<QByteArray> bytes; };
+    struct Case {
+        const char* text;
+        std::optional<QByteArray> bytes;
+    };
     const Case cases[] = {
-        {"", QByteArray()},
-        {"0aFf", bytesOf("0AFF")},
-        {"0011000A", bytesOf("0011000A")},
-        {"0", std::nullopt},         // odd length
-        {"001", std::nullopt},
-        {"0G", std::nullopt},        // not a hex digit
-        {"00 11", std::nullopt},     // no separators
-        {"0x11", std::nullopt},
-        {"-1", std::nullopt},
+        {"", QByteArray()},      {"0aFf", bytesOf("0AFF")}, {"0011000A", bytesOf("0011000A")},
+        {"0", std::nullopt},                           // odd length
+        {"001", std::nullopt},   {"0G", std::nullopt}, // not a hex digit
+        {"00 11", std::nullopt},                       // no separators
+        {"0x11", std::nullopt},  {"-1", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,16 +80,18 @@ TEST(SimSmsPduHex, ConvertsWholeBytesOnlyAndWritesUpperCase)
 
 TEST(SimSmsPduGsm7, MapsTheCharactersThatDifferFromAscii)
 {
-    struct Case { char16_t ch; int code; };
+    struct Case {
+        char16_t ch;
+        int code;
+    };
     const Case cases[] = {
-        {u'@', 0x00},      {u'\u00A3', 0x01}, {u'$', 0x02},      {u'\u00E8', 0x04},
-        {u'\u00C7', 0x09}, {u'\n', 0x0A},     {u'\u00D8', 0x0B}, {u'\r', 0x0D},
-        {u'\u00E5', 0x0F}, {u'\u0394', 0x10}, {u'_', 0x11},      {u'\u039E', 0x1A},
-        {u'\x1B', 0x1B},   {u'\u00C6', 0x1C}, {u'\u00C9', 0x1F}, {u' ', 0x20},
-        {u'\u00A4', 0x24}, {u'%', 0x25},      {u'?', 0x3F},      {u'\u00A1', 0x40},
-        {u'A', 0x41},      {u'Z', 0x5A},      {u'\u00C4', 0x5B}, {u'\u00DC', 0x5E},
-        {u'\u00A7', 0x5F}, {u'\u00BF', 0x60}, {u'a', 0x61},      {u'z', 0x7A},
-        {u'\u00E4', 0x7B}, {u'\u00F1', 0x7D}, {u'\u00E0', 0x7F},
+        {u'@', 0x00},      {u'\u00A3', 0x01}, {u'$', 0x02},      {u'\u00E8', 0x04}, {u'\u00C7', 0x09},
+        {u'\n', 0x0A},     {u'\u00D8', 0x0B}, {u'\r', 0x0D},     {u'\u00E5', 0x0F}, {u'\u0394', 0x10},
+        {u'_', 0x11},      {u'\u039E', 0x1A}, {u'\x1B', 0x1B},   {u'\u00C6', 0x1C}, {u'\u00C9', 0x1F},
+        {u' ', 0x20},      {u'\u00A4', 0x24}, {u'%', 0x25},      {u'?', 0x3F},      {u'\u00A1', 0x40},
+        {u'A', 0x41},      {u'Z', 0x5A},      {u'\u00C4', 0x5B}, {u'\u00DC', 0x5E}, {u'\u00A7', 0x5F},
+        {u'\u00BF', 0x60}, {u'a', 0x61},      {u'z', 0x7A},      {u'\u00E4', 0x7B}, {u'\u00F1', 0x7D},
+        {u'\u00E0', 0x7F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -114,17 +115,20 @@ TEST(SimSmsPduGsm7, EveryCodeIsOneDistinctCharacter)
 TEST(SimSmsPduGsm7, Code27IsTheControlCharacterNotAnEscape)
 {
     // "\x1B(" would be '{' and "\x1Be" the euro sign through the extension table.
-    EXPECT_EQ(fromGsm7(bytesOf("1B281B65")), QStringLiteral("\x1B(\x1B" "e"));
-    EXPECT_EQ(toGsm7(QStringLiteral("a\x1B" "b")), bytesOf("611B62"));
+    EXPECT_EQ(fromGsm7(bytesOf("1B281B65")), QStringLiteral("\x1B(\x1B"
+                                                            "e"));
+    EXPECT_EQ(toGsm7(QStringLiteral("a\x1B"
+                                    "b")),
+              bytesOf("611B62"));
 }
 
 TEST(SimSmsPduGsm7, RejectsCharactersOutsideTheDefaultAlphabet)
 {
     // The characters of the extension table and others that only look similar.
     const QString outside[] = {
-        QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("["), QStringLiteral("]"),
-        QStringLiteral("\\"), QStringLiteral("^"), QStringLiteral("~"), QStringLiteral("|"),
-        QStringLiteral("`"), QStringLiteral("\u20AC"), QStringLiteral("\u00E1"), QStringLiteral("\u00C0"),
+        QStringLiteral("{"),  QStringLiteral("}"),      QStringLiteral("["),      QStringLiteral("]"),
+        QStringLiteral("\\"), QStringLiteral("^"),      QStringLiteral("~"),      QStringLiteral("|"),
+        QStringLiteral("`"),  QStringLiteral("\u20AC"), QStringLiteral("\u00E1"), QStringLiteral("\u00C0"),
         QStringLiteral("\t"), QStringLiteral("\u0628"),
     };
     for (const QString& c : outside) {
@@ -137,15 +141,18 @@ TEST(SimSmsPduGsm7, RejectsCharactersOutsideTheDefaultAlphabet)
 
 TEST(SimSmsPduGsm7, PacksSeptetsLowBitsFirst)
 {
-    struct Case { const char* text; const char* packed; };
+    struct Case {
+        const char* text;
+        const char* packed;
+    };
     const Case cases[] = {
         {"", ""},
         {"h", "68"},
         {"hello", "E8329BFD06"},
         {"hellohello", "E8329BFD4697D9EC37"},
         {"How are you?", "C8F71D14969741F977FD07"},
-        {"1234567", "31D98C56B3DD00"},   // seven septets leave seven spare zero bits
-        {"12345678", "31D98C56B3DD70"},  // eight septets fill seven octets exactly
+        {"1234567", "31D98C56B3DD00"},  // seven septets leave seven spare zero bits
+        {"12345678", "31D98C56B3DD70"}, // eight septets fill seven octets exactly
         {"Howdy y'all!", "C8F79D9C07E54F61363B04"},
     };
     for (const Case& c : cases) {
@@ -177,7 +184,12 @@ TEST(SimSmsPduGsm7, UnpackingNeedsAllTheOctetsOfItsSeptets)
 
 TEST(SimSmsPduCoding, ReadsAlphabetAndClassOfEveryCodingGroup)
 {
-    struct Case { quint8 dcs; Alphabet alphabet; std::optional<int> cls; bool compressed; };
+    struct Case {
+        quint8 dcs;
+        Alphabet alphabet;
+        std::optional<int> cls;
+        bool compressed;
+    };
     const Case cases[] = {
         {0x00, Alphabet::Gsm7, std::nullopt, false},
         {0x04, Alphabet::EightBit, std::nullopt, false},
@@ -213,11 +225,23 @@ TEST(SimSmsPduCoding, ReadsAlphabetAndClassOfEveryCodingGroup)
 
 TEST(SimSmsPduCoding, RelativeValidityAtEachStepBoundary)
 {
-    struct Case { quint8 vp; int minutes; };
+    struct Case {
+        quint8 vp;
+        int minutes;
+    };
     const Case cases[] = {
-        {0, 5},          {11, 60},         {71, 6 * 60},    {143, 12 * 60}, {144, 12 * 60 + 30},
-        {167, 24 * 60},  {168, 2 * 1440},  {170, 4 * 1440}, {196, 30 * 1440},
-        {197, 5 * 7 * 1440}, {173, 7 * 1440}, {255, 63 * 7 * 1440},
+        {0, 5},
+        {11, 60},
+        {71, 6 * 60},
+        {143, 12 * 60},
+        {144, 12 * 60 + 30},
+        {167, 24 * 60},
+        {168, 2 * 1440},
+        {170, 4 * 1440},
+        {196, 30 * 1440},
+        {197, 5 * 7 * 1440},
+        {173, 7 * 1440},
+        {255, 63 * 7 * 1440},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vp);
@@ -229,7 +253,11 @@ TEST(SimSmsPduCoding, RelativeValidityAtEachStepBoundary)
 
 TEST(SimSmsPduAddress, EncodesNumbersAsSemiOctets)
 {
-    struct Case { const char* number; std::optional<quint8> type; const char* hex; };
+    struct Case {
+        const char* number;
+        std::optional<quint8> type;
+        const char* hex;
+    };
     const Case cases[] = {
         {"+4412345678", std::nullopt, "0A914421436587"},
         {"004412345678", std::nullopt, "0A914421436587"},
@@ -239,7 +267,7 @@ TEST(SimSmsPduAddress, EncodesNumbersAsSemiOctets)
         {"*#123", std::nullopt, "0581BA21F3"},
         {"27838890001", quint8(0xC8), "0BC87238880900F1"},
         {"+12", quint8(0xA1), "02A121"},
-        {"0044", quint8(0x81), "04810044"},                 // with a given type "00" stays digits
+        {"0044", quint8(0x81), "04810044"}, // with a given type "00" stays digits
         {"", std::nullopt, "0081"},
         {"12345678901234567890", std::nullopt, "148121436587092143658709"},
     };
@@ -274,16 +302,17 @@ TEST(SimSmsPduAddress, RejectsNumbersThatCannotBeWritten)
 
 TEST(SimSmsPduTimestamp, WritesDigitsSwappedAndTheZoneWithItsSign)
 {
-    struct Case { QDateTime time; const char* hex; };
+    struct Case {
+        QDateTime time;
+        const char* hex;
+    };
     const Case cases[] = {
-        {at(1999, 3, 29, 15, 16, 59, 120), "99309251619580"},
-        {at(2007, 9, 12, 15, 10, 12, 120), "70902151012180"},
-        {at(2024, 1, 5, 8, 7, 6, -360), "4210508070604A"},  // 24 quarter hours behind UTC
-        {at(2024, 1, 5, 8, 7, 6, 480), "42105080706023"},   // 32 quarter hours ahead
-        {at(2024, 1, 5, 8, 7, 6, 345), "42105080706032"},   // 23 quarter hours ahead
-        {at(2024, 1, 5, 8, 7, 6, -210), "42105080706049"},  // 14 quarter hours behind
-        {at(2049, 12, 31, 23, 59, 58, 0), "94211332958500"},
-        {at(2000, 2, 29, 0, 0, 0, 79 * 15), "00209200000097"},
+        {at(1999, 3, 29, 15, 16, 59, 120), "99309251619580"},   {at(2007, 9, 12, 15, 10, 12, 120), "70902151012180"},
+        {at(2024, 1, 5, 8, 7, 6, -360), "4210508070604A"}, // 24 quarter hours behind UTC
+        {at(2024, 1, 5, 8, 7, 6, 480), "42105080706023"},  // 32 quarter hours ahead
+        {at(2024, 1, 5, 8, 7, 6, 345), "42105080706032"},  // 23 quarter hours ahead
+        {at(2024, 1, 5, 8, 7, 6, -210), "42105080706049"}, // 14 quarter hours behind
+        {at(2049, 12, 31, 23, 59, 58, 0), "94211332958500"},    {at(2000, 2, 29, 0, 0, 0, 79 * 15), "00209200000097"},
         {at(2000, 2, 29, 0, 0, 0, -79 * 15), "0020920000009F"},
     };
     for (const Case& c : cases) {
@@ -307,7 +336,7 @@ TEST(SimSmsPduTimestamp, RejectsWhatTheFieldCannotHold)
         QDateTime(),
         at(1949, 12, 31, 0, 0, 0, 0),
         at(2050, 1, 1, 0, 0, 0, 0),
-        at(2024, 1, 1, 0, 0, 0, 10),     // not whole quarter hours
+        at(2024, 1, 1, 0, 0, 0, 10), // not whole quarter hours
         at(2024, 1, 1, 0, 0, 0, -80 * 15),
     };
     for (const QDateTime& time : bad) {
@@ -343,40 +372,59 @@ TEST(SimSmsPduTimestamp, DecodingRejectsNonDigitsAndImpossibleDates)
 
 TEST(SimSmsPduDeliver, MatchesKnownPdus)
 {
-    struct Case { const char* name; Deliver message; const char* hex; };
+    struct Case {
+        const char* name;
+        Deliver message;
+        const char* hex;
+    };
     const Case cases[] = {
         {"hellohello",
-         {.serviceCentre = QStringLiteral("+27381000015"), .originator = QStringLiteral("27838890001"),
-          .originatorType = quint8(0xC8), .timestamp = at(1999, 3, 29, 15, 16, 59, 120),
+         {.serviceCentre = QStringLiteral("+27381000015"),
+          .originator = QStringLiteral("27838890001"),
+          .originatorType = quint8(0xC8),
+          .timestamp = at(1999, 3, 29, 15, 16, 59, 120),
           .text = QStringLiteral("hellohello")},
          "07917283010010F5040BC87238880900F10000993092516195800AE8329BFD4697D9EC37"},
         {"UCS2 chosen for Arabic text",
-         {.serviceCentre = QStringLiteral("+20105996500"), .originator = QStringLiteral("+20101014063"),
-          .timestamp = at(2002, 12, 19, 3, 25, 51, 120), .text = QStringLiteral("\u0628\u062A")},
+         {.serviceCentre = QStringLiteral("+20105996500"),
+          .originator = QStringLiteral("+20101014063"),
+          .timestamp = at(2002, 12, 19, 3, 25, 51, 120),
+          .text = QStringLiteral("\u0628\u062A")},
          "07910201956905F0040B910201014160F3000820219130521580040628062A"},
         {"national originator, negative zone",
-         {.originator = QStringLiteral("012345678"), .timestamp = at(2024, 1, 5, 8, 7, 6, -360),
+         {.originator = QStringLiteral("012345678"),
+          .timestamp = at(2024, 1, 5, 8, 7, 6, -360),
           .text = QStringLiteral("hello")},
          "0004098110325476F800004210508070604A05E8329BFD06"},
         {"UCS2 when asked for",
-         {.originator = QStringLiteral("0044123"), .timestamp = at(2024, 1, 5, 8, 7, 6, 480),
-          .text = QStringLiteral("abc"), .coding = TextCoding::Ucs2},
-         "000405914421F30008421050807060230600610062" "0063"},
+         {.originator = QStringLiteral("0044123"),
+          .timestamp = at(2024, 1, 5, 8, 7, 6, 480),
+          .text = QStringLiteral("abc"),
+          .coding = TextCoding::Ucs2},
+         "000405914421F30008421050807060230600610062"
+         "0063"},
         {"class 0 in 7-bit",
-         {.originator = QStringLiteral("+4412345678"), .timestamp = at(2024, 1, 5, 8, 7, 6, 0),
-          .text = QStringLiteral("hello"), .messageClass = 0},
-         "00040A914421436587001042105080706000" "05E8329BFD06"},
+         {.originator = QStringLiteral("+4412345678"),
+          .timestamp = at(2024, 1, 5, 8, 7, 6, 0),
+          .text = QStringLiteral("hello"),
+          .messageClass = 0},
+         "00040A914421436587001042105080706000"
+         "05E8329BFD06"},
         {"class 2 in UCS2",
-         {.originator = QStringLiteral("+4412345678"), .timestamp = at(2024, 1, 5, 8, 7, 6, 0),
-          .text = QStringLiteral("a{b"), .messageClass = 2},
-         "00040A914421436587001A42105080706000" "060061007B0062"},
+         {.originator = QStringLiteral("+4412345678"),
+          .timestamp = at(2024, 1, 5, 8, 7, 6, 0),
+          .text = QStringLiteral("a{b"),
+          .messageClass = 2},
+         "00040A914421436587001A42105080706000"
+         "060061007B0062"},
         {"code 27 and the signs that differ from ASCII",
-         {.originator = QStringLiteral("1"), .timestamp = at(2024, 1, 5, 8, 7, 6, 0),
-          .text = QStringLiteral("\x1B@$")},
-         "00040181F1000042105080706000" "031B8000"},
+         {.originator = QStringLiteral("1"), .timestamp = at(2024, 1, 5, 8, 7, 6, 0), .text = QStringLiteral("\x1B@$")},
+         "00040181F1000042105080706000"
+         "031B8000"},
         {"empty text",
          {.originator = QStringLiteral("1"), .timestamp = at(2024, 1, 5, 8, 7, 6, 0)},
-         "00040181F1000042105080706000" "00"},
+         "00040181F1000042105080706000"
+         "00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,7 +438,13 @@ TEST(SimSmsPduDeliver, MatchesKnownPdus)
 TEST(SimSmsPduDeliver, FillsOneMessageAndNoMore)
 {
     const Deliver base{.originator = QStringLiteral("+4412345678"), .timestamp = at(2024, 1, 5, 8, 7, 6, 0)};
-    struct Case { const char* name; QString text; TextCoding coding; std::optional<int> cls; int udl; };
+    struct Case {
+        const char* name;
+        QString text;
+        TextCoding coding;
+        std::optional<int> cls;
+        int udl;
+    };
     const Case cases[] = {
         {"160 septets", QString(160, u'x'), TextCoding::Auto, std::nullopt, 160},
         {"161 septets", QString(161, u'x'), TextCoding::Auto, std::nullopt, -1},
@@ -428,7 +482,8 @@ TEST(SimSmsPduDeliver, FillsOneMessageAndNoMore)
 
 TEST(SimSmsPduDeliver, BadFieldsAreReportedNotWritten)
 {
-    const Deliver good{.originator = QStringLiteral("+4412345678"), .timestamp = at(2024, 1, 5, 8, 7, 6, 0),
+    const Deliver good{.originator = QStringLiteral("+4412345678"),
+                       .timestamp = at(2024, 1, 5, 8, 7, 6, 0),
                        .text = QStringLiteral("hi")};
     ASSERT_TRUE(encodeDeliver(good));
     Deliver badNumber = good;
@@ -446,17 +501,23 @@ TEST(SimSmsPduDeliver, BadFieldsAreReportedNotWritten)
 
 TEST(SimSmsPduStatusReport, MatchesKnownPduAndCarriesTheStatus)
 {
-    StatusReport report{.messageReference = 0x00, .recipient = QStringLiteral("+20121875612"),
+    StatusReport report{.messageReference = 0x00,
+                        .recipient = QStringLiteral("+20121875612"),
                         .timestamp = at(2007, 9, 12, 15, 10, 12, 120),
-                        .dischargeTime = at(2007, 9, 12, 15, 10, 17, 120), .status = 0x00};
+                        .dischargeTime = at(2007, 9, 12, 15, 10, 17, 120),
+                        .status = 0x00};
     EXPECT_EQ(encodeStatusReport(report), QStringLiteral("0006000B910221815716F2709021510121807090215101718000"));
 
     report.serviceCentre = QStringLiteral("+27381000015");
     report.messageReference = 0xA7;
     report.recipient = QStringLiteral("012345678");
     report.status = 0x41;
-    EXPECT_EQ(encodeStatusReport(report),
-              QStringLiteral("07917283010010F5" "06A7" "098110325476F8" "70902151012180" "70902151017180" "41"));
+    EXPECT_EQ(encodeStatusReport(report), QStringLiteral("07917283010010F5"
+                                                         "06A7"
+                                                         "098110325476F8"
+                                                         "70902151012180"
+                                                         "70902151017180"
+                                                         "41"));
 
     report.dischargeTime = at(2007, 9, 12, 15, 10, 17, 7);
     QString reason;
@@ -469,36 +530,58 @@ TEST(SimSmsPduStatusReport, MatchesKnownPduAndCarriesTheStatus)
 TEST(SimSmsPduSubmit, EncodesKnownPdus)
 {
     const Validity oneDay{.format = Validity::Format::Relative, .relative = 167};
-    struct Case { const char* name; Submit message; const char* hex; int tpdu; };
+    struct Case {
+        const char* name;
+        Submit message;
+        const char* hex;
+        int tpdu;
+    };
     const Case cases[] = {
         {"hello, 1 day",
          {.destination = QStringLiteral("+4412345678"), .validity = oneDay, .text = QStringLiteral("hello")},
-         "0011000A9144214365870000A705E8329BFD06", 18},
+         "0011000A9144214365870000A705E8329BFD06",
+         18},
         {"00 prefix is international",
          {.destination = QStringLiteral("004412345678"), .validity = oneDay, .text = QStringLiteral("hello")},
-         "0011000A9144214365870000A705E8329BFD06", 18},
+         "0011000A9144214365870000A705E8329BFD06",
+         18},
         {"hellohello, 4 days",
          {.destination = QStringLiteral("+46708251358"),
-          .validity = {.format = Validity::Format::Relative, .relative = 0xAA}, .text = QStringLiteral("hellohello")},
-         "0011000B916407281553F80000AA0AE8329BFD4697D9EC37", 23},
+          .validity = {.format = Validity::Format::Relative, .relative = 0xAA},
+          .text = QStringLiteral("hellohello")},
+         "0011000B916407281553F80000AA0AE8329BFD4697D9EC37",
+         23},
         {"no validity period",
          {.destination = QStringLiteral("+15125551234"), .text = QStringLiteral("Howdy y'all!")},
-         "0001000B915121551532F400000CC8F79D9C07E54F61363B04", 24},
+         "0001000B915121551532F400000CC8F79D9C07E54F61363B04",
+         24},
         {"status report, class 1, UCS2, service centre",
-         {.serviceCentre = QStringLiteral("+27381000015"), .messageReference = 0x2A,
-          .destination = QStringLiteral("012345678"), .statusReportRequest = true, .validity = oneDay,
-          .text = QStringLiteral("\u00E9\u20AC"), .messageClass = 1},
-         "07917283010010F5" "312A" "098110325476F8" "0019A7" "0400E920AC", 17},
+         {.serviceCentre = QStringLiteral("+27381000015"),
+          .messageReference = 0x2A,
+          .destination = QStringLiteral("012345678"),
+          .statusReportRequest = true,
+          .validity = oneDay,
+          .text = QStringLiteral("\u00E9\u20AC"),
+          .messageClass = 1},
+         "07917283010010F5"
+         "312A"
+         "098110325476F8"
+         "0019A7"
+         "0400E920AC",
+         17},
         {"absolute validity",
          {.destination = QStringLiteral("+4412345678"),
           .validity = {.format = Validity::Format::Absolute, .absolute = at(2024, 1, 5, 8, 7, 6, -360)},
           .text = QStringLiteral("hello")},
-         "0019000A91442143658700004210508070604A05E8329BFD06", 24},
+         "0019000A91442143658700004210508070604A05E8329BFD06",
+         24},
         {"enhanced validity",
          {.destination = QStringLiteral("+4412345678"),
           .validity = {.format = Validity::Format::Enhanced, .enhanced = bytesOf("01020304050607")},
           .text = QStringLiteral("hello")},
-         "0009000A914421436587000001020304050607" "05E8329BFD06", 24},
+         "0009000A914421436587000001020304050607"
+         "05E8329BFD06",
+         24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,13 +612,16 @@ TEST(SimSmsPduSubmit, EncoderRejectsUnwritableValidity)
 
 TEST(SimSmsPduSubmit, TpduLengthSkipsTheServiceCentrePart)
 {
-    struct Case { const char* hex; int length; };
+    struct Case {
+        const char* hex;
+        int length;
+    };
     const Case cases[] = {
         {"0011000A9144214365870000A705E8329BFD06", 18},
         {"0011000A 9144214365870000A705E8329BFD06", -1}, // a space is not hex
         {"079194710167000011000781214365F700F6AA0568656C6C6F", 17},
         {"00", 0},
-        {"0791947101", -1},  // service-centre part longer than the PDU
+        {"0791947101", -1}, // service-centre part longer than the PDU
         {"0", -1},
         {"", -1},
         {"zz", -1},
@@ -568,39 +654,184 @@ struct DecodeCase {
 TEST(SimSmsPduSubmit, DecodesWhatThePcAndOtherSendersWrite)
 {
     const DecodeCase cases[] = {
-        {"hello to +4412345678, 1 day", "0011000A9144214365870000A705E8329BFD06", {}, 0x00,
-         QStringLiteral("+4412345678"), 0x91, false, 0x00, Alphabet::Gsm7, std::nullopt,
-         Validity::Format::Relative, 167, 5, QStringLiteral("hello"), {}, {}},
-        {"PC form: report, class 3, UCS2, 1 week", "003100098110325476F8" "001BAD0400E920AC", {}, 0x00,
-         QStringLiteral("012345678"), 0x81, true, 0x00, Alphabet::Ucs2, 3, Validity::Format::Relative, 0xAD, 4,
-         QStringLiteral("\u00E9\u20AC"), {}, {}},
-        {"international number in another numbering plan", "0011000A9944214365870000A705E8329BFD06", {}, 0x00,
-         QStringLiteral("+4412345678"), 0x99, false, 0x00, Alphabet::Gsm7, std::nullopt,
-         Validity::Format::Relative, 167, 5, QStringLiteral("hello"), {}, {}},
-        {"no validity period", "0001000B915121551532F400000CC8F79D9C07E54F61363B04", {}, 0x00,
-         QStringLiteral("+15125551234"), 0x91, false, 0x00, Alphabet::Gsm7, std::nullopt, Validity::Format::None,
-         0, 12, QStringLiteral("Howdy y'all!"), {}, {}},
-        {"8-bit class 2 with service centre", "079194710167000011000781214365F700F6AA0568656C6C6F",
-         QStringLiteral("+491710760000"), 0x00, QStringLiteral("1234567"), 0x81, false, 0x00, Alphabet::EightBit,
-         2, Validity::Format::Relative, 0xAA, 5, {}, QByteArray("hello"), {}},
+        {"hello to +4412345678, 1 day",
+         "0011000A9144214365870000A705E8329BFD06",
+         {},
+         0x00,
+         QStringLiteral("+4412345678"),
+         0x91,
+         false,
+         0x00,
+         Alphabet::Gsm7,
+         std::nullopt,
+         Validity::Format::Relative,
+         167,
+         5,
+         QStringLiteral("hello"),
+         {},
+         {}},
+        {"PC form: report, class 3, UCS2, 1 week",
+         "003100098110325476F8"
+         "001BAD0400E920AC",
+         {},
+         0x00,
+         QStringLiteral("012345678"),
+         0x81,
+         true,
+         0x00,
+         Alphabet::Ucs2,
+         3,
+         Validity::Format::Relative,
+         0xAD,
+         4,
+         QStringLiteral("\u00E9\u20AC"),
+         {},
+         {}},
+        {"international number in another numbering plan",
+         "0011000A9944214365870000A705E8329BFD06",
+         {},
+         0x00,
+         QStringLiteral("+4412345678"),
+         0x99,
+         false,
+         0x00,
+         Alphabet::Gsm7,
+         std::nullopt,
+         Validity::Format::Relative,
+         167,
+         5,
+         QStringLiteral("hello"),
+         {},
+         {}},
+        {"no validity period",
+         "0001000B915121551532F400000CC8F79D9C07E54F61363B04",
+         {},
+         0x00,
+         QStringLiteral("+15125551234"),
+         0x91,
+         false,
+         0x00,
+         Alphabet::Gsm7,
+         std::nullopt,
+         Validity::Format::None,
+         0,
+         12,
+         QStringLiteral("Howdy y'all!"),
+         {},
+         {}},
+        {"8-bit class 2 with service centre",
+         "079194710167000011000781214365F700F6AA0568656C6C6F",
+         QStringLiteral("+491710760000"),
+         0x00,
+         QStringLiteral("1234567"),
+         0x81,
+         false,
+         0x00,
+         Alphabet::EightBit,
+         2,
+         Validity::Format::Relative,
+         0xAA,
+         5,
+         {},
+         QByteArray("hello"),
+         {}},
         {"telematic PID and message reference",
-         "0691566948959911E50A9156692904562000AD0CC939E8FA7693CB72739D0D", QStringLiteral("+6596845999"), 0xE5,
-         QStringLiteral("+6596924065"), 0x91, false, 0x20, Alphabet::Gsm7, std::nullopt,
-         Validity::Format::Relative, 0xAD, 12, QStringLiteral("Is Wonderful"), {}, {}},
-        {"7-bit after a user data header", "0041000A91442143658700000C0500032A0201D06536FB0D", {}, 0x00,
-         QStringLiteral("+4412345678"), 0x91, false, 0x00, Alphabet::Gsm7, std::nullopt, Validity::Format::None,
-         0, 12, QStringLiteral("hello"), {}, bytesOf("00032A0201")},
-        {"UCS2 after a user data header", "0041000A9144214365870008080500032A020200E9", {}, 0x00,
-         QStringLiteral("+4412345678"), 0x91, false, 0x00, Alphabet::Ucs2, std::nullopt, Validity::Format::None, 0,
-         8, QStringLiteral("\u00E9"), {}, bytesOf("00032A0202")},
-        {"code 27 and CR come through as themselves", "0011000A9144214365870000A704" "1B740300", {}, 0x00,
-         QStringLiteral("+4412345678"), 0x91, false, 0x00, Alphabet::Gsm7, std::nullopt,
-         Validity::Format::Relative, 167, 4, QStringLiteral("\x1Bh\r@"), {}, {}},
-        {"empty destination and text", "001100008100000000", {}, 0x00, QString(), 0x81, false, 0x00,
-         Alphabet::Gsm7, std::nullopt, Validity::Format::Relative, 0, 0, QString(), {}, {}},
-        {"lower-case hex", "0011000a9144214365870000a705e8329bfd06", {}, 0x00, QStringLiteral("+4412345678"),
-         0x91, false, 0x00, Alphabet::Gsm7, std::nullopt, Validity::Format::Relative, 167, 5,
-         QStringLiteral("hello"), {}, {}},
+         "0691566948959911E50A9156692904562000AD0CC939E8FA7693CB72739D0D",
+         QStringLiteral("+6596845999"),
+         0xE5,
+         QStringLiteral("+6596924065"),
+         0x91,
+         false,
+         0x20,
+         Alphabet::Gsm7,
+         std::nullopt,
+         Validity::Format::Relative,
+         0xAD,
+         12,
+         QStringLiteral("Is Wonderful"),
+         {},
+         {}},
+        {"7-bit after a user data header",
+         "0041000A91442143658700000C0500032A0201D06536FB0D",
+         {},
+         0x00,
+         QStringLiteral("+4412345678"),
+         0x91,
+         false,
+         0x00,
+         Alphabet::Gsm7,
+         std::nullopt,
+         Validity::Format::None,
+         0,
+         12,
+         QStringLiteral("hello"),
+         {},
+         bytesOf("00032A0201")},
+        {"UCS2 after a user data header",
+         "0041000A9144214365870008080500032A020200E9",
+         {},
+         0x00,
+         QStringLiteral("+4412345678"),
+         0x91,
+         false,
+         0x00,
+         Alphabet::Ucs2,
+         std::nullopt,
+         Validity::Format::None,
+         0,
+         8,
+         QStringLiteral("\u00E9"),
+         {},
+         bytesOf("00032A0202")},
+        {"code 27 and CR come through as themselves",
+         "0011000A9144214365870000A704"
+         "1B740300",
+         {},
+         0x00,
+         QStringLiteral("+4412345678"),
+         0x91,
+         false,
+         0x00,
+         Alphabet::Gsm7,
+         std::nullopt,
+         Validity::Format::Relative,
+         167,
+         4,
+         QStringLiteral("\x1Bh\r@"),
+         {},
+         {}},
+        {"empty destination and text",
+         "001100008100000000",
+         {},
+         0x00,
+         QString(),
+         0x81,
+         false,
+         0x00,
+         Alphabet::Gsm7,
+         std::nullopt,
+         Validity::Format::Relative,
+         0,
+         0,
+         QString(),
+         {},
+         {}},
+        {"lower-case hex",
+         "0011000a9144214365870000a705e8329bfd06",
+         {},
+         0x00,
+         QStringLiteral("+4412345678"),
+         0x91,
+         false,
+         0x00,
+         Alphabet::Gsm7,
+         std::nullopt,
+         Validity::Format::Relative,
+         167,
+         5,
+         QStringLiteral("hello"),
+         {},
+         {}},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -634,7 +865,8 @@ TEST(SimSmsPduSubmit, DecodesAbsoluteAndEnhancedValidity)
     EXPECT_EQ(info->validity.absolute.offsetFromUtc(), -6 * 3600);
     EXPECT_EQ(info->text, QStringLiteral("hello"));
 
-    info = decodeSubmitHex(u"0009000A914421436587000001020304050607" "05E8329BFD06");
+    info = decodeSubmitHex(u"0009000A914421436587000001020304050607"
+                           "05E8329BFD06");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->validity.format, Validity::Format::Enhanced);
     EXPECT_EQ(info->validity.enhanced, bytesOf("01020304050607"));
@@ -643,21 +875,41 @@ TEST(SimSmsPduSubmit, DecodesAbsoluteAndEnhancedValidity)
 
 TEST(SimSmsPduSubmit, RejectsMalformedPdusWithTheReason)
 {
-    struct Case { const char* name; const char* hex; const char* reasonPart; };
+    struct Case {
+        const char* name;
+        const char* hex;
+        const char* reasonPart;
+    };
     const Case cases[] = {
         {"not hex", "0011000A91442143658G0000A705E8329BFD06", "hexadecimal"},
         {"odd length", "0011000A9144214365870000A705E8329BFD0", "hexadecimal"},
         {"empty", "", "empty"},
         {"SMS-DELIVER", "0004000A9144214365870000A705E8329BFD06", "SMS-SUBMIT"},
         {"type 3", "0013000A9144214365870000A705E8329BFD06", "SMS-SUBMIT"},
-        {"service centre of 12 bytes", "0C91" "72830100102143658709214365" "11000A9144214365870000A700", "service-centre"},
-        {"filler inside service centre", "0491F72183" "11000A9144214365870000A700", "service-centre"},
+        {"service centre of 12 bytes",
+         "0C91"
+         "72830100102143658709214365"
+         "11000A9144214365870000A700",
+         "service-centre"},
+        {"filler inside service centre",
+         "0491F72183"
+         "11000A9144214365870000A700",
+         "service-centre"},
         {"21-digit destination", "00110015914421436587092143658709214365870921F10000A700", "destination"},
         {"filler inside destination", "0011000A91442143F5870000A700", "destination"},
         {"compressed text", "0011000A9144214365870020A705E8329BFD06", "compressed"},
-        {"7-bit UDL 161", "0011000A9144214365870000A7A1" "00", "161"},
-        {"UCS2 UDL 141", "0011000A9144214365870008A78D" "00", "141"},
-        {"8-bit UDL 141", "0011000A9144214365870004A78D" "00", "141"},
+        {"7-bit UDL 161",
+         "0011000A9144214365870000A7A1"
+         "00",
+         "161"},
+        {"UCS2 UDL 141",
+         "0011000A9144214365870008A78D"
+         "00",
+         "141"},
+        {"8-bit UDL 141",
+         "0011000A9144214365870004A78D"
+         "00",
+         "141"},
         {"UCS2 of odd length", "0011000A9144214365870008A70300E900", "UCS2"},
         {"absolute validity with month 13", "0019000A91442143658700004231508070604A05E8329BFD06", "validity"},
         {"absolute validity with a hex digit", "0019000A914421436587000042105080706AA005E8329BFD06", "validity"},
@@ -682,7 +934,8 @@ const char* const kSubmitSamples[] = {
     "0691566948959911E50A9156692904562000AD0CC939E8FA7693CB72739D0D",
     "0041000A91442143658700000C0500032A0201D06536FB0D",
     "0019000A91442143658700004210508070604A05E8329BFD06",
-    "0009000A914421436587000001020304050607" "05E8329BFD06",
+    "0009000A914421436587000001020304050607"
+    "05E8329BFD06",
 };
 
 TEST(SimSmsPduSubmit, RejectsEveryTruncation)
@@ -701,8 +954,8 @@ TEST(SimSmsPduSubmit, RejectsEveryTruncation)
         for (qsizetype cut = 0; cut < hex.size(); ++cut) {
             SCOPED_TRACE(cut);
             EXPECT_FALSE(decodeSubmitHex(QStringView(hex).left(cut)));
-            EXPECT_EQ(tpduLength(QStringView(hex).left(cut)) >= 0, cut % 2 == 0 && cut > 0 &&
-                                                                       cut / 2 > quint8(pdu.at(0)));
+            EXPECT_EQ(tpduLength(QStringView(hex).left(cut)) >= 0,
+                      cut % 2 == 0 && cut > 0 && cut / 2 > quint8(pdu.at(0)));
         }
     }
 }
@@ -738,27 +991,48 @@ TEST(SimSmsPduSubmit, RoundTripsThroughEncoderAndDecoder)
     QString allGsm7;
     for (int code = 0; code < 128; ++code)
         allGsm7 += fromGsm7(QByteArray(1, char(code)));
-    struct Case { Submit message; QString destination; QString serviceCentre; Alphabet alphabet; };
+    struct Case {
+        Submit message;
+        QString destination;
+        QString serviceCentre;
+        Alphabet alphabet;
+    };
     const Case cases[] = {
         {{.destination = QStringLiteral("004412345678"), .text = allGsm7 + QString(32, u'.')},
-         QStringLiteral("+4412345678"), {}, Alphabet::Gsm7},
-        {{.serviceCentre = QStringLiteral("0031653131313"), .messageReference = 0xFF,
-          .destination = QStringLiteral("*#0123456789abc"), .statusReportRequest = true,
+         QStringLiteral("+4412345678"),
+         {},
+         Alphabet::Gsm7},
+        {{.serviceCentre = QStringLiteral("0031653131313"),
+          .messageReference = 0xFF,
+          .destination = QStringLiteral("*#0123456789abc"),
+          .statusReportRequest = true,
           .validity = {.format = Validity::Format::Relative, .relative = 0xFF},
-          .text = QStringLiteral("Line\r\nnext \x1B end"), .messageClass = 0},
-         QStringLiteral("*#0123456789abc"), QStringLiteral("+31653131313"), Alphabet::Gsm7},
+          .text = QStringLiteral("Line\r\nnext \x1B end"),
+          .messageClass = 0},
+         QStringLiteral("*#0123456789abc"),
+         QStringLiteral("+31653131313"),
+         Alphabet::Gsm7},
         {{.destination = QStringLiteral("+1"),
           .validity = {.format = Validity::Format::Absolute, .absolute = at(2031, 7, 1, 23, 45, 0, -210)},
-          .text = QStringLiteral("caf\u00E9 \u20AC5 {x} \U0001F600"), .messageClass = 3},
-         QStringLiteral("+1"), {}, Alphabet::Ucs2},
+          .text = QStringLiteral("caf\u00E9 \u20AC5 {x} \U0001F600"),
+          .messageClass = 3},
+         QStringLiteral("+1"),
+         {},
+         Alphabet::Ucs2},
         {{.destination = QStringLiteral("5551234"), .text = QString(70, QChar(0x4E2D)), .coding = TextCoding::Ucs2},
-         QStringLiteral("5551234"), {}, Alphabet::Ucs2},
+         QStringLiteral("5551234"),
+         {},
+         Alphabet::Ucs2},
         {{.destination = QStringLiteral("5551234"), .text = QStringLiteral("plain"), .coding = TextCoding::Ucs2},
-         QStringLiteral("5551234"), {}, Alphabet::Ucs2},
+         QStringLiteral("5551234"),
+         {},
+         Alphabet::Ucs2},
         {{.destination = QStringLiteral("+12345678901234567890"),
           .validity = {.format = Validity::Format::Enhanced, .enhanced = bytesOf("4100000000FF00")},
           .text = QString()},
-         QStringLiteral("+12345678901234567890"), {}, Alphabet::Gsm7},
+         QStringLiteral("+12345678901234567890"),
+         {},
+         Alphabet::Gsm7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.text.toStdString());

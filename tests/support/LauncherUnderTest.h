@@ -14,7 +14,7 @@
 // SatLauncher's application and main window against an in-process SatSim on
 // loopback, with virtual timers, scripted message boxes and its own folders.
 class CLauncherUnderTest {
-protected:
+  protected:
     void startSimAndLauncher()
     {
         CSatSim::Options options;

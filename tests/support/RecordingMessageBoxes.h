@@ -8,7 +8,7 @@
 
 // Answers message boxes from a script and records what they showed.
 class CRecordingMessageBoxes final : public IMessageBoxService {
-public:
+  public:
     int Show(QWidget*, const QString& text, int style) override
     {
         shown << text;

@@ -8,7 +8,7 @@
 
 // Stands in for the main window: records what the core tells it.
 class CRecordingShell final : public ILauncherShell {
-public:
+  public:
     struct Posted {
         int message;
         qintptr wParam;
@@ -19,10 +19,14 @@ public:
     void OnIbLinkState(bool up) override { ibStates.push_back(up); }
     void SetTitle(const QString& address, bool connected) override
     {
-        titles << (connected ? QStringLiteral("KRO Launcher V2 - %1") : QStringLiteral("KRO Launcher V2 - Connecting %1"))
+        titles << (connected ? QStringLiteral("KRO Launcher V2 - %1")
+                             : QStringLiteral("KRO Launcher V2 - Connecting %1"))
                       .arg(address);
     }
-    void PostMessage(int message, qintptr wParam, qintptr lParam) override { posted.push_back({message, wParam, lParam}); }
+    void PostMessage(int message, qintptr wParam, qintptr lParam) override
+    {
+        posted.push_back({message, wParam, lParam});
+    }
 
     void SetSignalIcon(int index) override { calls << QStringLiteral("SetSignalIcon %1").arg(index); }
     void UpdateCsIcon() override { calls << QStringLiteral("UpdateCsIcon"); }
@@ -86,7 +90,7 @@ public:
     bool disconnectPending = false;
     QStringList importLines;
 
-private:
+  private:
     void update(const char* service, bool show)
     {
         calls << QString::fromLatin1(service) + (show ? QStringLiteral(" true") : QStringLiteral(" false"));

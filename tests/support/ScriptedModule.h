@@ -11,7 +11,7 @@
 // A communication module played by the test over loopback: it hands over
 // each command line the PC sent and answers with exactly what the test says.
 class CScriptedModule {
-public:
+  public:
     CScriptedModule() { EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0)); }
     quint16 port() const { return m_server.serverPort(); }
 
@@ -59,7 +59,7 @@ public:
     }
     void hangUp() { m_peer->disconnectFromHost(); }
 
-private:
+  private:
     QTcpServer m_server;
     QTcpSocket* m_peer = nullptr;
     QByteArray m_buffer;

@@ -7,7 +7,7 @@
 // A program folder whose "cmip.conf" points at loopback, so nothing a test
 // starts can dial the factory address.
 class CTestProgramDir {
-public:
+  public:
     explicit CTestProgramDir(const QByteArray& address = "127.0.0.1")
     {
         EXPECT_TRUE(m_dir.isValid());
@@ -22,6 +22,6 @@ public:
         file.write(content);
     }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };

@@ -6,7 +6,7 @@
 
 // Timers on virtual time: nothing fires until the test advances the clock.
 class CVirtualTimerService final : public ITimerService {
-public:
+  public:
     void setSink(Sink sink) override { m_sink = std::move(sink); }
     void SetTimer(int id, int periodMs) override { m_timers[id] = {periodMs, m_now + periodMs}; }
     void KillTimer(int id) override { m_timers.erase(id); }
@@ -35,7 +35,7 @@ public:
         m_now = target;
     }
 
-private:
+  private:
     struct Timer {
         int period;
         qint64 due;

@@ -3,51 +3,51 @@
 #include "app/Page.h"
 
 class CSetupPage final : public CPage {
-public:
+  public:
     explicit CSetupPage(QWidget* parent) : CPage(137, QStringLiteral("SETUP"), parent) {}
 };
 
 class CPortCtrlPage final : public CPage {
-public:
+  public:
     explicit CPortCtrlPage(QWidget* parent) : CPage(138, QStringLiteral("PORT CONTROL"), parent) {}
 };
 
 class CPortPage final : public CPage {
-public:
+  public:
     explicit CPortPage(QWidget* parent) : CPage(139, QStringLiteral("PORT"), parent) {}
 };
 
 class CUserRegPage final : public CPage {
-public:
+  public:
     explicit CUserRegPage(QWidget* parent) : CPage(140, QStringLiteral("USER"), parent) {}
 };
 
 class CAutoDiscPage final : public CPage {
-public:
+  public:
     explicit CAutoDiscPage(QWidget* parent) : CPage(141, QStringLiteral("AUTO DISCONNECT"), parent) {}
 };
 
 class CSimMenuPage final : public CPage {
-public:
+  public:
     explicit CSimMenuPage(QWidget* parent) : CPage(142, QStringLiteral("SIM MENU"), parent) {}
 };
 
 class COptionPage final : public CPage {
-public:
+  public:
     explicit COptionPage(QWidget* parent) : CPage(143, QStringLiteral("OPTION"), parent) {}
 };
 
 class COiuLanPage final : public CPage {
-public:
+  public:
     explicit COiuLanPage(QWidget* parent) : CPage(146, QStringLiteral("OIU LAN"), parent) {}
 };
 
 class CTestConfigPage final : public CPage {
-public:
+  public:
     explicit CTestConfigPage(QWidget* parent) : CPage(147, QStringLiteral("TEST CONFIG"), parent) {}
 };
 
 class CRomClearPage final : public CPage {
-public:
+  public:
     explicit CRomClearPage(QWidget* parent) : CPage(148, QStringLiteral("ROM CLEAR"), parent) {}
 };

@@ -3,6 +3,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/LauncherShell.h"
+#include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "ibproto/SatelliteName.h"
@@ -18,8 +19,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kNoticeIllegalInput = 1;
-constexpr int kNoticeError = 9999;
 const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 QString csService(int code)
@@ -42,7 +41,7 @@ QString csService(int code)
 
 QString csPort(int code)
 {
-    static const char* const kPorts[] = {"OIU",  "TEL1",     "TEL2", "Handset", "ISDN", "USB",
+    static const char* const kPorts[] = {"OIU",      "TEL1", "TEL2", "Handset", "ISDN", "USB",
                                          "Ethernet", "TEL3", "TEL4", "TEL5",    "TEL6"};
     return code >= 0 && code <= 10 ? QString::fromLatin1(kPorts[code]) : QStringLiteral("UNKNOWN");
 }
@@ -71,9 +70,9 @@ CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
     m_comm->setObjectName(QStringLiteral("commStatusList"));
     m_comm->setProperty("controlId", 1244);
     m_comm->setGeometry(8, 218, 576, 200);
-    m_comm->setHorizontalHeaderLabels(
-        {QStringLiteral("CS/PS"), QStringLiteral("SERVICE TYPE"), QStringLiteral("PORT/IP"), QStringLiteral("TIME/SIZE(U/D)"),
-         QStringLiteral("CAUSE")});
+    m_comm->setHorizontalHeaderLabels({QStringLiteral("CS/PS"), QStringLiteral("SERVICE TYPE"),
+                                       QStringLiteral("PORT/IP"), QStringLiteral("TIME/SIZE(U/D)"),
+                                       QStringLiteral("CAUSE")});
     const int widths[kColumns] = {50, 100, 120, 160, 60};
     for (int c = 0; c < kColumns; ++c)
         m_comm->setColumnWidth(c, widths[c]);
@@ -254,8 +253,8 @@ void CMesContPage::refreshControls()
     const bool showHeading = m_app.ibLinkUp && complete && s.heading >= 0;
     if (showHeading)
         m_heading->setText(QString::asprintf("%.1f", s.heading));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_heading, m_headingLabel, m_headingInputLabel, m_headingInput,
-                                                      m_setHeading})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_heading, m_headingLabel, m_headingInputLabel, m_headingInput, m_setHeading})
         w->setVisible(showHeading);
     const bool canSet = m_app.ibLinkUp && complete;
     m_satellite->setEnabled(canSet);
@@ -270,9 +269,9 @@ void CMesContPage::onSetHeading()
     const int value = text.toInt(&ok);
     if ((ok && value != 0) || text == QLatin1String("0")) {
         if (!m_ib.SetHeading(value))
-            m_app.mainWindow()->PostNotice(kNoticeError);
+            m_app.mainWindow()->PostNotice(Notice::Error);
     } else {
-        m_app.mainWindow()->PostNotice(kNoticeIllegalInput);
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
     }
 }
 
@@ -293,7 +292,7 @@ void CMesContPage::onSetSatellite()
         longitude = sign * n / 10.0;
     }
     if (!m_ib.SetSatellite(longitude))
-        m_app.mainWindow()->PostNotice(kNoticeError);
+        m_app.mainWindow()->PostNotice(Notice::Error);
 }
 
 void CMesContPage::onResetAlarm()

@@ -19,7 +19,7 @@ class QTableWidget;
 // progress, and the heading, satellite and TX alarm controls.
 class CMesContPage final : public CPage {
     Q_OBJECT
-public:
+  public:
     static constexpr int kRows = 12;
     static constexpr int kColumns = 5;
 
@@ -32,7 +32,7 @@ public:
     // 1234567 -> "1,234,567".
     static QString WithThousands(quint32 value);
 
-private:
+  private:
     void onSetHeading();
     void onSetSatellite();
     void onResetAlarm();

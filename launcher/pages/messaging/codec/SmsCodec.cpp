@@ -1,6 +1,7 @@
 #include "SmsCodec.h"
 
 #include "core/EventLog.h"
+#include "util/ParseUtils.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -36,7 +37,8 @@ constexpr std::array<char16_t, 128> kGsm7Table = {
 // character; dropped: CR, which the module never needs and the edit box adds.
 enum class CodeClass : quint8 { Identical, Mapped, Dropped };
 
-constexpr CodeClass classOf(int code) {
+constexpr CodeClass classOf(int code)
+{
     if (code == 13)
         return CodeClass::Dropped;
     if (code == 10 || code == 27)
@@ -58,8 +60,7 @@ constexpr int kTimestampBytes = 7;
 
 // Service-centre length, first octet, message reference, address length and
 // type, the digits, TP-PID, TP-DCS, TP-VP, TP-UDL and the largest user data.
-constexpr int kLargestSubmit =
-    5 + kMaxAddressDigits / 2 + 4 + std::max((kMaxSeptets * 7 + 7) / 8, kMaxUcs2Chars * 2);
+constexpr int kLargestSubmit = 5 + kMaxAddressDigits / 2 + 4 + std::max((kMaxSeptets * 7 + 7) / 8, kMaxUcs2Chars * 2);
 static_assert(kLargestSubmit <= kMaxPduBytes && kMaxPduBytes <= kPduBufferSize);
 
 const QString kInboxTelno = QStringLiteral("AnalizeInbox:TELNO error");
@@ -69,7 +70,8 @@ const QString kSentTelno = QStringLiteral("AnalizeSent:TELNO error");
 const QString kSentText = QStringLiteral("AnalizeSent:GSMTEXT error");
 const QString kMaxOver = QStringLiteral("AnaGsmText:maxover");
 
-bool fail(CEventLog* log, const QString& text) {
+bool fail(CEventLog* log, const QString& text)
+{
     if (log)
         log->Write(LOG_NORMAL, text);
     return false;
@@ -79,22 +81,27 @@ bool fail(CEventLog* log, const QString& text) {
 class PduReader {
   public:
     explicit PduReader(const QByteArray& pdu)
-        : m_data(reinterpret_cast<const quint8*>(pdu.constData())), m_size(pdu.size()) {}
+        : m_data(reinterpret_cast<const quint8*>(pdu.constData())), m_size(pdu.size())
+    {
+    }
 
     qsizetype remaining() const { return m_size - m_pos; }
     const quint8* here() const { return m_data + m_pos; }
 
-    bool skip(qsizetype count) {
+    bool skip(qsizetype count)
+    {
         if (count < 0 || count > remaining())
             return false;
         m_pos += count;
         return true;
     }
-    bool take(qsizetype count, const quint8*& field) {
+    bool take(qsizetype count, const quint8*& field)
+    {
         field = here();
         return skip(count);
     }
-    bool byte(quint8& value) {
+    bool byte(quint8& value)
+    {
         if (remaining() < 1)
             return false;
         value = m_data[m_pos++];
@@ -107,7 +114,8 @@ class PduReader {
     qsizetype m_pos = 0;
 };
 
-QByteArray unpackSeptets(const quint8* packed, int count) {
+QByteArray unpackSeptets(const quint8* packed, int count)
+{
     QByteArray codes(count, '\0');
     for (int i = 0; i < count; ++i) {
         const int bit = i * 7;
@@ -121,7 +129,8 @@ QByteArray unpackSeptets(const quint8* packed, int count) {
     return codes;
 }
 
-void packSeptets(const QByteArray& codes, quint8* packed) {
+void packSeptets(const QByteArray& codes, quint8* packed)
+{
     for (int i = 0; i < codes.size(); ++i) {
         const int code = quint8(codes[i]) & 0x7F;
         const int bit = i * 7;
@@ -135,7 +144,8 @@ void packSeptets(const QByteArray& codes, quint8* packed) {
 
 // Length byte (semi-octets), type of address, digits. Alphanumeric senders
 // (type of number 5) carry 7-bit text instead of digits and are shown as text.
-bool readAddress(PduReader& in, QString& number) {
+bool readAddress(PduReader& in, QString& number)
+{
     quint8 digitCount = 0;
     quint8 type = 0;
     const quint8* digits = nullptr;
@@ -162,7 +172,8 @@ bool readAddress(PduReader& in, QString& number) {
 
 // Seven semi-octet pairs, units in the high nibble. The zone byte counts
 // quarter hours with bit 3 as the sign; the time kept is the stamp moved by it.
-bool readTimestamp(PduReader& in, QDateTime& time) {
+bool readTimestamp(PduReader& in, QDateTime& time)
+{
     const quint8* stamp = nullptr;
     if (!in.take(kTimestampBytes, stamp))
         return false;
@@ -178,7 +189,8 @@ bool readTimestamp(PduReader& in, QDateTime& time) {
     return true;
 }
 
-QString statusReportText(quint8 status) {
+QString statusReportText(quint8 status)
+{
     if (status == 0)
         return QStringLiteral("SR:Short message received by the SME");
     if (status == 1)
@@ -194,7 +206,8 @@ QString statusReportText(quint8 status) {
     return QString::asprintf(format, status);
 }
 
-bool anaGsmText(quint8 dcs, const quint8* userData, qsizetype size, SmsText& text, CEventLog* log) {
+bool anaGsmText(quint8 dcs, const quint8* userData, qsizetype size, SmsText& text, CEventLog* log)
+{
     if (size < 1)
         return false;
     const int udl = userData[0];
@@ -224,23 +237,12 @@ bool anaGsmText(quint8 dcs, const quint8* userData, qsizetype size, SmsText& tex
     return true;
 }
 
-int nibbleOf(QChar ch) {
-    const char16_t c = ch.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
-}
-
 } // namespace
 
-bool MakeSubmitPdu(const QString& number, const QByteArray& gsm7Codes, const QString& ucs2Text,
-                   bool statusReport, int classIndex, int validityIndex, bool gsm7, SubmitPdu& pdu) {
-    if (classIndex < 0 || classIndex >= kClassIndexCount || validityIndex < 0 ||
-        validityIndex >= kValidityIndexCount)
+bool MakeSubmitPdu(const QString& number, const QByteArray& gsm7Codes, const QString& ucs2Text, bool statusReport,
+                   int classIndex, int validityIndex, bool gsm7, SubmitPdu& pdu)
+{
+    if (classIndex < 0 || classIndex >= kClassIndexCount || validityIndex < 0 || validityIndex >= kValidityIndexCount)
         return false;
     if (gsm7 ? gsm7Codes.size() > kMaxSeptets : ucs2Text.size() > kMaxUcs2Chars)
         return false;
@@ -290,13 +292,14 @@ bool MakeSubmitPdu(const QString& number, const QByteArray& gsm7Codes, const QSt
     return true;
 }
 
-bool HexToBytes(const QString& hex, int bufferSize, QByteArray& bytes) {
+bool HexToBytes(const QString& hex, int bufferSize, QByteArray& bytes)
+{
     if (hex.isEmpty() || hex.size() % 2 != 0 || hex.size() >= bufferSize)
         return false;
     QByteArray decoded(hex.size() / 2, '\0');
     for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const int high = nibbleOf(hex[2 * i]);
-        const int low = nibbleOf(hex[2 * i + 1]);
+        const int high = ParseUtils::HexDigit(hex[2 * i]);
+        const int low = ParseUtils::HexDigit(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         decoded[i] = char((high << 4) | low);
@@ -305,7 +308,8 @@ bool HexToBytes(const QString& hex, int bufferSize, QByteArray& bytes) {
     return true;
 }
 
-bool AnalizeInbox(const QByteArray& pdu, InboxMessage& message, CEventLog* log) {
+bool AnalizeInbox(const QByteArray& pdu, InboxMessage& message, CEventLog* log)
+{
     PduReader in(pdu);
     quint8 scaLength = 0;
     quint8 firstOctet = 0;
@@ -337,7 +341,8 @@ bool AnalizeInbox(const QByteArray& pdu, InboxMessage& message, CEventLog* log) 
     return true;
 }
 
-bool AnalizeSent(const QByteArray& pdu, SentMessage& message, CEventLog* log) {
+bool AnalizeSent(const QByteArray& pdu, SentMessage& message, CEventLog* log)
+{
     PduReader in(pdu);
     quint8 scaLength = 0;
     quint8 firstOctet = 0;
@@ -358,11 +363,13 @@ bool AnalizeSent(const QByteArray& pdu, SentMessage& message, CEventLog* log) {
     return true;
 }
 
-bool AnaGsmText(quint8 dcs, const QByteArray& userData, SmsText& text, CEventLog* log) {
+bool AnaGsmText(quint8 dcs, const QByteArray& userData, SmsText& text, CEventLog* log)
+{
     return anaGsmText(dcs, reinterpret_cast<const quint8*>(userData.constData()), userData.size(), text, log);
 }
 
-QByteArray TextToGsm7(const QString& text) {
+QByteArray TextToGsm7(const QString& text)
+{
     QByteArray codes;
     codes.reserve(text.size());
     for (QChar ch : text) {
@@ -378,7 +385,8 @@ QByteArray TextToGsm7(const QString& text) {
     return codes;
 }
 
-QString SmsToDisplayText(bool ucs2, const QString& ucs2Text, const QByteArray& codes) {
+QString SmsToDisplayText(bool ucs2, const QString& ucs2Text, const QByteArray& codes)
+{
     QString display;
     if (ucs2) {
         display.reserve(ucs2Text.size() * 2);

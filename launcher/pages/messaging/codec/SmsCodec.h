@@ -62,8 +62,8 @@ struct SubmitPdu {
 // text is gsm7Codes (at most 160 codes), otherwise ucs2Text (at most 70 units).
 // False, with pdu untouched, when the number has more than 20 digits, the text
 // is over its limit or an index lies outside 0..5.
-bool MakeSubmitPdu(const QString& number, const QByteArray& gsm7Codes, const QString& ucs2Text,
-                   bool statusReport, int classIndex, int validityIndex, bool gsm7, SubmitPdu& pdu);
+bool MakeSubmitPdu(const QString& number, const QByteArray& gsm7Codes, const QString& ucs2Text, bool statusReport,
+                   int classIndex, int validityIndex, bool gsm7, SubmitPdu& pdu);
 
 // Hex text to bytes. False when the text is empty, of odd length, not shorter
 // than bufferSize characters, or holds a character other than 0-9, A-F, a-f.
@@ -87,7 +87,8 @@ QByteArray TextToGsm7(const QString& text);
 // Text for an edit box: line feeds become CR LF. UCS2 text is taken from
 // ucs2Text, 7-bit or 8-bit text from codes.
 QString SmsToDisplayText(bool ucs2, const QString& ucs2Text, const QByteArray& codes);
-inline QString SmsToDisplayText(const SmsText& text) {
+inline QString SmsToDisplayText(const SmsText& text)
+{
     return SmsToDisplayText(text.ucs2, text.ucs2Text, text.codes);
 }
 

@@ -8,13 +8,16 @@
 #include <ostream>
 #include <vector>
 
-static void PrintTo(const QString& text, std::ostream* os) {
+static void PrintTo(const QString& text, std::ostream* os)
+{
     *os << '"' << text.toStdString() << '"';
 }
-static void PrintTo(const QByteArray& bytes, std::ostream* os) {
+static void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
     *os << bytes.toHex(' ').toStdString();
 }
-static void PrintTo(const QDateTime& time, std::ostream* os) {
+static void PrintTo(const QDateTime& time, std::ostream* os)
+{
     *os << time.toString(Qt::ISODate).toStdString();
 }
 
@@ -24,11 +27,13 @@ using namespace SmsCodec;
 
 const QDateTime kLogClock(QDate(2024, 5, 1), QTime(8, 0, 0));
 
-QByteArray hex(const char* text) {
+QByteArray hex(const char* text)
+{
     return QByteArray::fromHex(text);
 }
 
-QByteArray codesOf(std::initializer_list<int> codes) {
+QByteArray codesOf(std::initializer_list<int> codes)
+{
     QByteArray bytes;
     for (int code : codes)
         bytes.append(char(code));
@@ -36,7 +41,8 @@ QByteArray codesOf(std::initializer_list<int> codes) {
 }
 
 // Codes 0 to 127 in order, and the same packed as septets.
-QByteArray allCodes() {
+QByteArray allCodes()
+{
     QByteArray codes;
     for (int code = 0; code < 128; ++code)
         codes.append(char(code));
@@ -48,14 +54,16 @@ const char* const kAllCodesPacked = "8080604028180E888462C168381E90886442A9582E9
                                     "9BCFE8B47ACD6EBBDFF0B87C4EAFDBEFF8"
                                     "BC7ECFEFFBFF";
 
-QDateTime utc(int y, int mo, int d, int h, int mi, int s) {
+QDateTime utc(int y, int mo, int d, int h, int mi, int s)
+{
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
 }
 
 // Hands every prefix of pdu, the whole one last, to check. Each prefix lives in
 // a heap block of exactly its size so that AddressSanitizer reports any read
 // past its end.
-template <typename Check> void forEachCut(const QByteArray& pdu, Check check) {
+template <typename Check> void forEachCut(const QByteArray& pdu, Check check)
+{
     for (qsizetype n = 0; n <= pdu.size(); ++n) {
         SCOPED_TRACE(testing::Message() << "cut at " << n << " of " << pdu.size());
         std::vector<char> exact(pdu.begin(), pdu.begin() + n);
@@ -70,13 +78,15 @@ class SmsCodecTest : public ::testing::Test {
     QTemporaryDir dir;
     CEventLog log{dir.path(), [] { return kLogClock; }};
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         log.Enable(1);
         takeLog(); // START
     }
 
-    QStringList takeLog() {
+    QStringList takeLog()
+    {
         QFile file(dir.filePath(CEventLog::FileNameFor(kLogClock)));
         if (!file.open(QIODevice::ReadOnly))
             return {};
@@ -93,21 +103,24 @@ class SmsCodecTest : public ::testing::Test {
     qsizetype m_seen = 0;
 };
 
-QStringList normal(const char* text) {
+QStringList normal(const char* text)
+{
     return {QStringLiteral("[NORMAL] ") + QLatin1String(text)};
 }
 
 // ---------------------------------------------------------------- MakeSubmitPdu
 
-TEST(MakeSubmitPdu, HelloToAnInternationalNumberForOneDay) {
+TEST(MakeSubmitPdu, HelloToAnInternationalNumberForOneDay)
+{
     SubmitPdu pdu;
-    ASSERT_TRUE(MakeSubmitPdu(QStringLiteral("+4412345678"), TextToGsm7(QStringLiteral("hello")), {}, false,
-                              0, 2, true, pdu));
+    ASSERT_TRUE(
+        MakeSubmitPdu(QStringLiteral("+4412345678"), TextToGsm7(QStringLiteral("hello")), {}, false, 0, 2, true, pdu));
     EXPECT_EQ(pdu.hex, QStringLiteral("0011000A9144214365870000A705E8329BFD06"));
     EXPECT_EQ(pdu.tpduLength, 18);
 }
 
-TEST(MakeSubmitPdu, DestinationAddress) {
+TEST(MakeSubmitPdu, DestinationAddress)
+{
     struct Case {
         const char* number;
         const char* address; // length, type, semi-octets
@@ -127,14 +140,14 @@ TEST(MakeSubmitPdu, DestinationAddress) {
         SCOPED_TRACE(c.number);
         SubmitPdu pdu;
         ASSERT_TRUE(MakeSubmitPdu(QLatin1String(c.number), {}, {}, false, 0, 2, true, pdu));
-        const QString expected =
-            QString::fromLatin1("001100" + hex(c.address).toHex().toUpper() + "0000A700");
+        const QString expected = QString::fromLatin1("001100" + hex(c.address).toHex().toUpper() + "0000A700");
         EXPECT_EQ(pdu.hex, expected);
         EXPECT_EQ(pdu.tpduLength, expected.size() / 2 - 1);
     }
 }
 
-TEST(MakeSubmitPdu, FirstOctetCodingAndValidityFromTheSettings) {
+TEST(MakeSubmitPdu, FirstOctetCodingAndValidityFromTheSettings)
+{
     struct Case {
         bool statusReport;
         int classIndex;
@@ -153,28 +166,30 @@ TEST(MakeSubmitPdu, FirstOctetCodingAndValidityFromTheSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         SubmitPdu pdu;
-        ASSERT_TRUE(MakeSubmitPdu(QStringLiteral("1"), {}, {}, c.statusReport, c.classIndex, c.validityIndex,
-                                  c.gsm7, pdu));
+        ASSERT_TRUE(
+            MakeSubmitPdu(QStringLiteral("1"), {}, {}, c.statusReport, c.classIndex, c.validityIndex, c.gsm7, pdu));
         EXPECT_EQ(pdu.hex, QString::fromLatin1("00" + hex(c.header).toHex().toUpper() + "00"));
     }
 }
 
-TEST(MakeSubmitPdu, Ucs2TextIsWrittenHighByteFirst) {
+TEST(MakeSubmitPdu, Ucs2TextIsWrittenHighByteFirst)
+{
     SubmitPdu pdu;
-    ASSERT_TRUE(
-        MakeSubmitPdu(QStringLiteral("012345678"), {}, QStringLiteral("Привет\n"), false, 3, 4, false, pdu));
+    ASSERT_TRUE(MakeSubmitPdu(QStringLiteral("012345678"), {}, QStringLiteral("Привет\n"), false, 3, 4, false, pdu));
     EXPECT_EQ(pdu.hex, QStringLiteral("001100098110325476F8001AFF0E041F04400438043204350442000A"));
     EXPECT_EQ(pdu.tpduLength, 27);
 }
 
-TEST(MakeSubmitPdu, PacksEveryCodeOfTheAlphabet) {
+TEST(MakeSubmitPdu, PacksEveryCodeOfTheAlphabet)
+{
     SubmitPdu pdu;
     ASSERT_TRUE(MakeSubmitPdu(QStringLiteral("1"), allCodes(), {}, false, 0, 2, true, pdu));
     EXPECT_EQ(pdu.hex, QStringLiteral("0011000181F10000A780") + QLatin1String(kAllCodesPacked));
     EXPECT_EQ(pdu.tpduLength, 9 + 112);
 }
 
-TEST(MakeSubmitPdu, LimitsOfNumberTextAndSettings) {
+TEST(MakeSubmitPdu, LimitsOfNumberTextAndSettings)
+{
     const QString twentyDigits = QStringLiteral("12345678901234567890");
     const QByteArray codes160(160, 'x');
     const QString chars70(70, QChar(0x4E2D));
@@ -205,8 +220,7 @@ TEST(MakeSubmitPdu, LimitsOfNumberTextAndSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SubmitPdu pdu{QStringLiteral("untouched"), 99};
-        const bool made =
-            MakeSubmitPdu(c.number, c.codes, c.ucs2, false, c.classIndex, c.validityIndex, c.gsm7, pdu);
+        const bool made = MakeSubmitPdu(c.number, c.codes, c.ucs2, false, c.classIndex, c.validityIndex, c.gsm7, pdu);
         EXPECT_EQ(made, c.tpduLength >= 0);
         if (made) {
             EXPECT_EQ(pdu.tpduLength, c.tpduLength);
@@ -220,7 +234,8 @@ TEST(MakeSubmitPdu, LimitsOfNumberTextAndSettings) {
 
 // ---------------------------------------------------------------- HexToBytes
 
-TEST(HexToBytes, AcceptsBothCasesAndRejectsMalformedText) {
+TEST(HexToBytes, AcceptsBothCasesAndRejectsMalformedText)
+{
     struct Case {
         const char* text;
         int bufferSize;
@@ -261,22 +276,22 @@ struct InboxCase {
     QString display;
 };
 
-TEST_F(SmsCodecTest, InboxDecodesKnownMessages) {
+TEST_F(SmsCodecTest, InboxDecodesKnownMessages)
+{
     const InboxCase cases[] = {
         {"7-bit DELIVER, odd sender, zone +2h",
          "07917283010010F5040BC87238880900F10000993092516195800AE8329BFD4697D9EC37", "27838890001",
          utc(2099, 3, 29, 17, 16, 59), false, QStringLiteral("hellohello")},
-        {"UCS2 DELIVER, international sender",
-         "07910201956905F0040B910201014160F3000820219130521580040628062A", "+20101014063",
-         utc(2002, 12, 19, 5, 25, 51), true, QStringLiteral("\u0628\u062A")},
-        {"UCS2 with LF", "00040B910201014160F30008422190025100000E041F04400438043204350442000A",
-         "+20101014063", utc(2024, 12, 9, 20, 15, 0), true, QStringLiteral("Привет\r\n")},
-        {"8-bit DELIVER", "0004048121430004422190025100000568656C6C6F", "1234", utc(2024, 12, 9, 20, 15, 0),
-         false, QStringLiteral("hello")},
+        {"UCS2 DELIVER, international sender", "07910201956905F0040B910201014160F3000820219130521580040628062A",
+         "+20101014063", utc(2002, 12, 19, 5, 25, 51), true, QStringLiteral("\u0628\u062A")},
+        {"UCS2 with LF", "00040B910201014160F30008422190025100000E041F04400438043204350442000A", "+20101014063",
+         utc(2024, 12, 9, 20, 15, 0), true, QStringLiteral("Привет\r\n")},
+        {"8-bit DELIVER", "0004048121430004422190025100000568656C6C6F", "1234", utc(2024, 12, 9, 20, 15, 0), false,
+         QStringLiteral("hello")},
         {"message-waiting group, 7-bit", "000404812143 00D0 42219002510000 03410100", "1234",
          utc(2024, 12, 9, 20, 15, 0), false, QStringLiteral("A$@")},
-        {"line feed in 7-bit", "000404812143 0000 42219002510000 03618518", "1234",
-         utc(2024, 12, 9, 20, 15, 0), false, QStringLiteral("a\r\nb")},
+        {"line feed in 7-bit", "000404812143 0000 42219002510000 03618518", "1234", utc(2024, 12, 9, 20, 15, 0), false,
+         QStringLiteral("a\r\nb")},
         {"code 27 shown, code 13 not", "000404812143 0000 42219002510000 05E18DB83106", "1234",
          utc(2024, 12, 9, 20, 15, 0), false, QStringLiteral("a\u001Bbc")},
         {"empty text", "000404812143 0000 42219002510000 00", "1234", utc(2024, 12, 9, 20, 15, 0), false, {}},
@@ -284,8 +299,8 @@ TEST_F(SmsCodecTest, InboxDecodesKnownMessages) {
          utc(2024, 12, 9, 20, 15, 0), false, QStringLiteral("hello")},
         {"status report, delivered", "0006000B910221815716F2709021510121807090215101718000", "+20121875612",
          utc(2007, 9, 12, 17, 10, 12), false, QStringLiteral("SR:Short message received by the SME")},
-        {"status report, permanent error", "0006000B910221815716F2709021510121807090215101718041",
-         "+20121875612", utc(2007, 9, 12, 17, 10, 12), false,
+        {"status report, permanent error", "0006000B910221815716F2709021510121807090215101718041", "+20121875612",
+         utc(2007, 9, 12, 17, 10, 12), false,
          QStringLiteral("SR:Permanent error, SC is not making any more transfer attempts(0x41)")},
     };
     for (const InboxCase& c : cases) {
@@ -300,7 +315,8 @@ TEST_F(SmsCodecTest, InboxDecodesKnownMessages) {
     }
 }
 
-TEST_F(SmsCodecTest, SenderAddress) {
+TEST_F(SmsCodecTest, SenderAddress)
+{
     struct Case {
         const char* address; // length, type, semi-octets
         const char* number;
@@ -318,13 +334,13 @@ TEST_F(SmsCodecTest, SenderAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         InboxMessage message;
-        ASSERT_TRUE(
-            AnalizeInbox(hex("0004") + hex(c.address) + hex("0000 42219002510000 00"), message, &log));
+        ASSERT_TRUE(AnalizeInbox(hex("0004") + hex(c.address) + hex("0000 42219002510000 00"), message, &log));
         EXPECT_EQ(message.number, QLatin1String(c.number));
     }
 }
 
-TEST_F(SmsCodecTest, InboxKeepsRawCodesAndBytes) {
+TEST_F(SmsCodecTest, InboxKeepsRawCodesAndBytes)
+{
     InboxMessage message;
     ASSERT_TRUE(AnalizeInbox(hex("000404812143000042219002510000 05E18DB83106"), message, &log));
     EXPECT_EQ(message.text.codes, codesOf({'a', 27, 'b', 13, 'c'}));
@@ -339,13 +355,15 @@ TEST_F(SmsCodecTest, InboxKeepsRawCodesAndBytes) {
     EXPECT_EQ(message.text.ucs2Text, QStringLiteral("A"));
 }
 
-TEST_F(SmsCodecTest, InboxUnpacksEveryCode) {
+TEST_F(SmsCodecTest, InboxUnpacksEveryCode)
+{
     InboxMessage message;
     ASSERT_TRUE(AnalizeInbox(hex("000404812143000042219002510000 80") + hex(kAllCodesPacked), message, &log));
     EXPECT_EQ(message.text.codes, allCodes());
 }
 
-TEST_F(SmsCodecTest, TimeStampIsMovedByItsZoneInQuarterHours) {
+TEST_F(SmsCodecTest, TimeStampIsMovedByItsZoneInQuarterHours)
+{
     struct Case {
         const char* stamp;
         QDateTime time;
@@ -370,7 +388,8 @@ TEST_F(SmsCodecTest, TimeStampIsMovedByItsZoneInQuarterHours) {
     }
 }
 
-TEST_F(SmsCodecTest, StatusReportTexts) {
+TEST_F(SmsCodecTest, StatusReportTexts)
+{
     struct Case {
         int status;
         const char* text;
@@ -394,8 +413,8 @@ TEST_F(SmsCodecTest, StatusReportTexts) {
         // Any first octet with a low bit set marks a status report.
         for (const char* firstOctet : {"06", "02", "03", "01"}) {
             InboxMessage message;
-            const QByteArray pdu = hex("00") + hex(firstOctet) +
-                                   hex("07 0581 2143F5 42605021035400 42605021035400") + char(c.status);
+            const QByteArray pdu =
+                hex("00") + hex(firstOctet) + hex("07 0581 2143F5 42605021035400 42605021035400") + char(c.status);
             ASSERT_TRUE(AnalizeInbox(pdu, message, &log));
             EXPECT_EQ(message.number, QStringLiteral("12345"));
             EXPECT_FALSE(message.text.ucs2);
@@ -405,7 +424,8 @@ TEST_F(SmsCodecTest, StatusReportTexts) {
     }
 }
 
-TEST_F(SmsCodecTest, InboxRejectsBadFieldsWithTheirLogEntry) {
+TEST_F(SmsCodecTest, InboxRejectsBadFieldsWithTheirLogEntry)
+{
     const QByteArray septets161(141, '\x55');
     struct Case {
         const char* name;
@@ -432,8 +452,7 @@ TEST_F(SmsCodecTest, InboxRejectsBadFieldsWithTheirLogEntry) {
         {"TP-UDL 255 in UCS2", hex("000404812143 0008 42605021035400") + char(255) + QByteArray(255, 'x'),
          QStringList{QStringLiteral("[NORMAL] AnaGsmText:maxover"),
                      QStringLiteral("[NORMAL] AnalizeInbox:GSMTEXT error")}},
-        {"TP-UDL beyond the septets present", head + hex("0BE8329BFD4697D9EC37"),
-         normal("AnalizeInbox:GSMTEXT error")},
+        {"TP-UDL beyond the septets present", head + hex("0BE8329BFD4697D9EC37"), normal("AnalizeInbox:GSMTEXT error")},
         {"TP-UDL beyond the UCS2 bytes present", hex("000404812143 0008 42605021035400 060041004200"),
          normal("AnalizeInbox:GSMTEXT error")},
         {"TP-UDL beyond the 8-bit bytes present", hex("000404812143 0004 42605021035400 0261"),
@@ -460,7 +479,8 @@ TEST_F(SmsCodecTest, InboxRejectsBadFieldsWithTheirLogEntry) {
 }
 
 // Every cut of a valid PDU is rejected with the entry of the field it falls in.
-TEST_F(SmsCodecTest, InboxRejectsEveryCutPdu) {
+TEST_F(SmsCodecTest, InboxRejectsEveryCutPdu)
+{
     struct Case {
         const char* name;
         const char* pdu;
@@ -500,7 +520,8 @@ TEST_F(SmsCodecTest, InboxRejectsEveryCutPdu) {
 
 // ---------------------------------------------------------------- AnalizeSent
 
-TEST_F(SmsCodecTest, SentDecodesKnownSubmits) {
+TEST_F(SmsCodecTest, SentDecodesKnownSubmits)
+{
     struct Case {
         const char* name;
         const char* pdu;
@@ -509,10 +530,10 @@ TEST_F(SmsCodecTest, SentDecodesKnownSubmits) {
         QString display;
     };
     const Case cases[] = {
-        {"7-bit, relative validity", "0011000B916407281553F80000AA0AE8329BFD4697D9EC37", "+46708251358",
-         false, QStringLiteral("hellohello")},
-        {"8-bit with a service centre", "0791947101670000110007812143 65F700F6AA0568656C6C6F", "1234567",
-         false, QStringLiteral("hello")},
+        {"7-bit, relative validity", "0011000B916407281553F80000AA0AE8329BFD4697D9EC37", "+46708251358", false,
+         QStringLiteral("hellohello")},
+        {"8-bit with a service centre", "0791947101670000110007812143 65F700F6AA0568656C6C6F", "1234567", false,
+         QStringLiteral("hello")},
         {"UCS2, no validity", "00010004812143 0008 04041F0440", "1234", true, QStringLiteral("Пр")},
         {"status report requested", "0031000A9144214365870000A705E8329BFD06", "+4412345678", false,
          QStringLiteral("hello")},
@@ -529,19 +550,19 @@ TEST_F(SmsCodecTest, SentDecodesKnownSubmits) {
 }
 
 // What MakeSubmitPdu builds, AnalizeSent reads back, whatever the settings.
-TEST_F(SmsCodecTest, SentReadsBackEveryBuiltSubmit) {
+TEST_F(SmsCodecTest, SentReadsBackEveryBuiltSubmit)
+{
     const QByteArray codes = TextToGsm7(QStringLiteral("Hi @ 5€ è\n_ok"));
     const QString ucs2 = QStringLiteral("Привет\nmир");
     for (bool gsm7 : {true, false}) {
         for (bool statusReport : {false, true}) {
             for (int classIndex = 0; classIndex < kClassIndexCount; ++classIndex) {
                 for (int validityIndex = 0; validityIndex < kValidityIndexCount; ++validityIndex) {
-                    SCOPED_TRACE(testing::Message()
-                                 << "gsm7 " << gsm7 << " report " << statusReport << " class " << classIndex
-                                 << " validity " << validityIndex);
+                    SCOPED_TRACE(testing::Message() << "gsm7 " << gsm7 << " report " << statusReport << " class "
+                                                    << classIndex << " validity " << validityIndex);
                     SubmitPdu pdu;
-                    ASSERT_TRUE(MakeSubmitPdu(QStringLiteral("00441234567"), codes, ucs2, statusReport,
-                                              classIndex, validityIndex, gsm7, pdu));
+                    ASSERT_TRUE(MakeSubmitPdu(QStringLiteral("00441234567"), codes, ucs2, statusReport, classIndex,
+                                              validityIndex, gsm7, pdu));
                     QByteArray bytes;
                     ASSERT_TRUE(HexToBytes(pdu.hex, 512, bytes));
                     EXPECT_EQ(bytes.size(), pdu.tpduLength + 1);
@@ -563,7 +584,8 @@ TEST_F(SmsCodecTest, SentReadsBackEveryBuiltSubmit) {
 // A stored SUBMIT may carry any of the four validity-period formats; the
 // decoder must step over the right number of bytes. Cutting it anywhere is
 // rejected with the entry of the field the cut falls in.
-TEST_F(SmsCodecTest, SentHandlesEachValidityFormatAndEveryCut) {
+TEST_F(SmsCodecTest, SentHandlesEachValidityFormatAndEveryCut)
+{
     struct Format {
         const char* name;
         quint8 bits; // bits 3-4 of the first octet
@@ -594,31 +616,28 @@ TEST_F(SmsCodecTest, SentHandlesEachValidityFormatAndEveryCut) {
                 if (n == pdu.size()) {
                     EXPECT_TRUE(ok);
                     EXPECT_EQ(message.number, QStringLiteral("+4412345678"));
-                    EXPECT_EQ(SmsToDisplayText(message.text),
-                              gsm7 ? QStringLiteral("hello") : QStringLiteral("hé"));
+                    EXPECT_EQ(SmsToDisplayText(message.text), gsm7 ? QStringLiteral("hello") : QStringLiteral("hé"));
                     EXPECT_TRUE(logged.isEmpty());
                     return;
                 }
                 EXPECT_FALSE(ok);
                 EXPECT_EQ(message.number, QStringLiteral("untouched"));
-                EXPECT_EQ(logged,
-                          normal(n < addressEnd ? "AnalizeSent:TELNO error" : "AnalizeSent:GSMTEXT error"));
+                EXPECT_EQ(logged, normal(n < addressEnd ? "AnalizeSent:TELNO error" : "AnalizeSent:GSMTEXT error"));
             });
         }
     }
 }
 
-TEST_F(SmsCodecTest, SentRejectsOversizedFields) {
+TEST_F(SmsCodecTest, SentRejectsOversizedFields)
+{
     struct Case {
         const char* name;
         QByteArray pdu;
         QStringList logged;
     };
     const Case cases[] = {
-        {"21 address digits", hex("001100 1581 21436587092143658709F1 0000A7 00"),
-         normal("AnalizeSent:TELNO error")},
-        {"service-centre part longer than the PDU", hex("0C11000181F10000A700"),
-         normal("AnalizeSent:TELNO error")},
+        {"21 address digits", hex("001100 1581 21436587092143658709F1 0000A7 00"), normal("AnalizeSent:TELNO error")},
+        {"service-centre part longer than the PDU", hex("0C11000181F10000A700"), normal("AnalizeSent:TELNO error")},
         {"TP-UDL 161", hex("0011000181F10000A7") + char(161) + QByteArray(141, 'x'),
          QStringList{QStringLiteral("[NORMAL] AnaGsmText:maxover"),
                      QStringLiteral("[NORMAL] AnalizeSent:GSMTEXT error")}},
@@ -636,18 +655,18 @@ TEST_F(SmsCodecTest, SentRejectsOversizedFields) {
 
 // ---------------------------------------------------------------- AnaGsmText
 
-TEST_F(SmsCodecTest, DataCodingSchemeChoosesTheAlphabet) {
+TEST_F(SmsCodecTest, DataCodingSchemeChoosesTheAlphabet)
+{
     enum Kind { Gsm7, Ucs2, EightBit };
     struct Case {
         int dcs;
         Kind kind;
     };
     const Case cases[] = {
-        {0x00, Gsm7},     {0x10, Gsm7},     {0x13, Gsm7},     {0x20, Gsm7},     {0xC0, Gsm7},
-        {0xD8, Gsm7},     {0xF0, Gsm7},     {0xF3, Gsm7},     {0xF8, Gsm7},     {0x08, Ucs2},
-        {0x19, Ucs2},     {0x48, Ucs2},     {0xE0, Ucs2},     {0xEB, Ucs2},     {0x04, EightBit},
-        {0x14, EightBit}, {0x0C, EightBit}, {0x80, EightBit}, {0xB0, EightBit}, {0xF4, EightBit},
-        {0xF7, EightBit},
+        {0x00, Gsm7},     {0x10, Gsm7},     {0x13, Gsm7},     {0x20, Gsm7},     {0xC0, Gsm7},     {0xD8, Gsm7},
+        {0xF0, Gsm7},     {0xF3, Gsm7},     {0xF8, Gsm7},     {0x08, Ucs2},     {0x19, Ucs2},     {0x48, Ucs2},
+        {0xE0, Ucs2},     {0xEB, Ucs2},     {0x04, EightBit}, {0x14, EightBit}, {0x0C, EightBit}, {0x80, EightBit},
+        {0xB0, EightBit}, {0xF4, EightBit}, {0xF7, EightBit},
     };
     const QByteArray userData = hex("020041");
     for (const Case& c : cases) {
@@ -670,7 +689,8 @@ TEST_F(SmsCodecTest, DataCodingSchemeChoosesTheAlphabet) {
     EXPECT_TRUE(takeLog().isEmpty());
 }
 
-TEST_F(SmsCodecTest, AnaGsmTextLimits) {
+TEST_F(SmsCodecTest, AnaGsmTextLimits)
+{
     SmsText text;
     text.codes = "untouched";
     EXPECT_FALSE(AnaGsmText(0x00, hex("A1") + QByteArray(141, '\0'), text, &log));
@@ -689,18 +709,20 @@ TEST_F(SmsCodecTest, AnaGsmTextLimits) {
 // The codes whose character differs from ASCII, in code order, and the codes
 // that show as themselves.
 const QString kMappedChars = QStringLiteral("@£$¥èéùìòÇØøÅåΔ_ΦΓΛΩΠΨΣΘΞÆæßÉ¤¡ÄÖÑÜ§¿äöñüà");
-QByteArray mappedCodes() {
+QByteArray mappedCodes()
+{
     QByteArray codes;
     for (int code = 0; code < 128; ++code) {
         const bool mapped = code <= 9 || code == 11 || code == 12 || (code >= 14 && code <= 26) ||
-                            (code >= 28 && code <= 31) || code == 36 || code == 64 ||
-                            (code >= 91 && code <= 96) || code >= 123;
+                            (code >= 28 && code <= 31) || code == 36 || code == 64 || (code >= 91 && code <= 96) ||
+                            code >= 123;
         if (mapped)
             codes.append(char(code));
     }
     return codes;
 }
-QByteArray identicalCodes() {
+QByteArray identicalCodes()
+{
     QByteArray codes = codesOf({10, 27});
     for (int code = 32; code < 123; ++code) {
         if (code != 36 && code != 64 && !(code >= 91 && code <= 96))
@@ -709,14 +731,16 @@ QByteArray identicalCodes() {
     return codes;
 }
 
-TEST(Gsm7Alphabet, MappedCodesConvertThroughTheTableBothWays) {
+TEST(Gsm7Alphabet, MappedCodesConvertThroughTheTableBothWays)
+{
     const QByteArray mapped = mappedCodes();
     ASSERT_EQ(mapped.size(), kMappedChars.size());
     EXPECT_EQ(SmsToDisplayText(false, {}, mapped), kMappedChars);
     EXPECT_EQ(TextToGsm7(kMappedChars), mapped);
 }
 
-TEST(Gsm7Alphabet, IdenticalCodesAreTheirOwnCharacters) {
+TEST(Gsm7Alphabet, IdenticalCodesAreTheirOwnCharacters)
+{
     const QByteArray identical = identicalCodes();
     QString expected;
     for (char code : identical)
@@ -726,7 +750,8 @@ TEST(Gsm7Alphabet, IdenticalCodesAreTheirOwnCharacters) {
     EXPECT_EQ(identical.size() + mappedCodes().size() + 1, 128); // with CR, every code has a class
 }
 
-TEST(Gsm7Alphabet, TextToCodes) {
+TEST(Gsm7Alphabet, TextToCodes)
+{
     struct Case {
         const char* name;
         QString text;
@@ -749,7 +774,8 @@ TEST(Gsm7Alphabet, TextToCodes) {
     }
 }
 
-TEST(Gsm7Alphabet, DisplayText) {
+TEST(Gsm7Alphabet, DisplayText)
+{
     struct Case {
         const char* name;
         bool ucs2;
@@ -758,11 +784,7 @@ TEST(Gsm7Alphabet, DisplayText) {
         QString display;
     };
     const Case cases[] = {
-        {"7-bit line feed and CR",
-         false,
-         {},
-         codesOf({'a', 10, 'b', 13, 13, 'c'}),
-         QStringLiteral("a\r\nbc")},
+        {"7-bit line feed and CR", false, {}, codesOf({'a', 10, 'b', 13, 13, 'c'}), QStringLiteral("a\r\nbc")},
         {"7-bit code 27", false, {}, codesOf({27}), QStringLiteral("\u001B")},
         {"bytes above 127 show nothing", false, {}, codesOf({0x80, 'x', 0xFF}), QStringLiteral("x")},
         {"UCS2 line feeds get a CR", true, QStringLiteral("a\nb\n\n"), {}, QStringLiteral("a\r\nb\r\n\r\n")},
