@@ -17,8 +17,17 @@ printf '127.0.0.1' > "$run_dir/cmip.conf"
 touch "$run_dir/LOGENABLE"
 rm -f "$run_dir/satsim.ports"
 
+# SatSim's console reads from a named pipe, so that faults can be injected
+# from another terminal while the launcher runs:
+#   echo 'down cm' > run/satsim.console
+# Held open here for reading and writing, the pipe never reaches its end.
+console="$run_dir/satsim.console"
+rm -f "$console"
+mkfifo "$console"
+exec 3<>"$console"
+
 "$build_dir/simulator/SatSim" --address 127.0.0.1 --cm-port 0 --ib-port 0 \
-  --ports-file "$run_dir/satsim.ports" > "$run_dir/satsim.out" 2>&1 < /dev/null &
+  --ports-file "$run_dir/satsim.ports" > "$run_dir/satsim.out" 2>&1 <&3 &
 sim_pid=$!
 trap 'kill $sim_pid 2>/dev/null || true; wait $sim_pid 2>/dev/null || true' EXIT
 
@@ -30,7 +39,7 @@ done
 [ -f "$run_dir/satsim.ports" ] || { echo "SatSim did not report its ports" >&2; exit 1; }
 cm_port=$(sed -n 's/^cm=//p' "$run_dir/satsim.ports")
 ib_port=$(sed -n 's/^ib=//p' "$run_dir/satsim.ports")
-echo "SatSim: CM 127.0.0.1:$cm_port, IB 127.0.0.1:$ib_port (traffic in run/satsim.out)"
+echo "SatSim: CM 127.0.0.1:$cm_port, IB 127.0.0.1:$ib_port (traffic in run/satsim.out, console: run/satsim.console)"
 
 cd "$run_dir"
 "$build_dir/launcher/SatLauncher" --program-dir "$run_dir" --cm-port "$cm_port" --ib-port "$ib_port"

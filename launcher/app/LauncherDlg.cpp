@@ -202,9 +202,10 @@ bool CLauncherDlg::closeOwnConnectionFirst()
         MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL)
         return false;
-    if (answer == IDYES) {
+    // With the CM channel down (or another connection step running) no
+    // disconnect starts, and there is nothing to wait for.
+    if (answer == IDYES && m_cmCtrl->DisconnectOwn()) {
         disconnectPending = true;
-        m_cmCtrl->DisconnectOwn();
         m_waitDlg->Run();
     }
     return true;
@@ -652,10 +653,15 @@ void CLauncherDlg::OnIbLinkState(bool up)
     m_app.ibLinkUp = up;
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
-    if (m_logout->isEnabled() && lost)
+    if (m_logout->isEnabled() && lost) {
         logOutOnIbLoss();
-    else
+    } else {
+        // What the board reported belongs to the connection that is gone: a
+        // later login (the fallback account needs no board) must not show it.
+        if (lost)
+            m_app.terminalData().ResetAll();
         UpdateLoginStatus();
+    }
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }

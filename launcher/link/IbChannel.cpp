@@ -43,7 +43,9 @@ void CIbChannel::OnClosed(int /*error*/)
 
 void CIbChannel::SendIb(int number, QStringView text, QStringView logText)
 {
-    if (m_busy) {
+    // While the channel is down a command waits for the next connection
+    // rather than go out on a socket that is not connected.
+    if (m_busy || !socket().isConnected()) {
         if (!m_queue.push(number, 0, text, logText))
             m_context.log.Write(LOG_HIGH, QStringLiteral("IB command queue full, command dropped"));
         return;
