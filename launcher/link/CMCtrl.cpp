@@ -2,6 +2,7 @@
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
+#include "core/Notices.h"
 #include "core/TimerService.h"
 #include "data/TerminalData.h"
 
@@ -17,16 +18,6 @@ void CCMCtrl::notice(int code)
     m_context.shell.PostNotice(code);
 }
 
-bool CCMCtrl::mayStart(const CSequence& sequence, WhenDown whenDown)
-{
-    if (!m_cmConnected) {
-        if (whenDown == WhenDown::Notice)
-            notice(kNoticeNotConnected);
-        return false;
-    }
-    return sequence.IsIdle();
-}
-
 // ---- Connection supervision ----
 
 void CCMCtrl::Start()
@@ -38,7 +29,7 @@ void CCMCtrl::Start()
 void CCMCtrl::OnCmConnected()
 {
     m_cmConnected = true;
-    m_initial.Start(1);
+    m_initial.sequence.Start(CmInitialSequence::Kind::Running);
     send(AT_CGMI, TAG_INITIAL);
     send(AT_IHIPADDR_QUERY, TAG_INITIAL);
     m_context.shell.SetTitle(m_channel->terminalAddress(), true);
@@ -60,20 +51,20 @@ void CCMCtrl::linkDown(int reconnectAfterMs)
     m_cmConnected = false;
     resetSequences();
     m_context.shell.OnCmLinkState(false);
-    m_context.timers.SetTimer(kTimerReconnect, reconnectAfterMs);
+    m_context.timers.SetTimer(TimerIds::CmReconnect, reconnectAfterMs);
 }
 
 void CCMCtrl::resetSequences()
 {
     // The packet-filter sequence goes with the others: left busy it would
     // refuse every later filter operation, its result being lost with the link.
-    m_initial.Reset();
-    m_connection.Reset();
-    m_phonebookSeq.Reset();
-    m_smsSeq.Reset();
-    m_simSeq.Reset();
-    m_filterSeq.Reset();
-    m_context.timers.KillTimer(kTimerPinPause);
+    m_initial.sequence.Reset();
+    m_connection.sequence.Reset();
+    m_phonebook.sequence.Reset();
+    m_sms.sequence.Reset();
+    m_sim.sequence.Reset();
+    m_filter.sequence.Reset();
+    m_context.timers.KillTimer(TimerIds::PinPause);
 }
 
 void CCMCtrl::GetTerminalAddress(QString& out)
@@ -84,23 +75,23 @@ void CCMCtrl::GetTerminalAddress(QString& out)
 void CCMCtrl::OnTimer(int id)
 {
     switch (id) {
-    case kTimerReconnect:
-        m_context.timers.KillTimer(kTimerReconnect);
+    case TimerIds::CmReconnect:
+        m_context.timers.KillTimer(TimerIds::CmReconnect);
         m_channel->ConnectCm();
         m_context.shell.SetTitle(m_channel->terminalAddress(), false);
         break;
-    case kTimerDisconnectOwn:
-        m_context.timers.KillTimer(kTimerDisconnectOwn);
+    case TimerIds::DisconnectOwn:
+        m_context.timers.KillTimer(TimerIds::DisconnectOwn);
         // The deactivation's answer may never come: the definition goes anyway.
-        if (m_connection.GetType() == DisconnectOwnType)
+        if (m_connection.sequence.GetType() == CmConnectionSequence::Kind::DisconnectOwn)
             OnConnectionResult(true);
         break;
-    case kTimerDisconnectSelected:
-        m_context.timers.KillTimer(kTimerDisconnectSelected);
-        if (m_connection.GetType() == DisconnectSelected)
+    case TimerIds::DisconnectSelected:
+        m_context.timers.KillTimer(TimerIds::DisconnectSelected);
+        if (m_connection.sequence.GetType() == CmConnectionSequence::Kind::DisconnectSelected)
             OnConnectionResult(true);
         break;
-    case kTimerLinkPoll:
+    case TimerIds::LinkPoll:
         if (!m_cmConnected)
             break;
         if (m_pollToggle)
@@ -109,9 +100,9 @@ void CCMCtrl::OnTimer(int id)
             send(AT_CGACT_QUERY, TAG_CONTEXT_POLL);
         m_pollToggle = !m_pollToggle;
         break;
-    case kTimerPinPause:
-        m_context.timers.KillTimer(kTimerPinPause);
-        if (m_simSeq.GetType() == 2)
+    case TimerIds::PinPause:
+        m_context.timers.KillTimer(TimerIds::PinPause);
+        if (m_sim.sequence.GetType() == CmSimSequence::Kind::ChangePin)
             sendPinLockOff();
         break;
     default:
@@ -164,66 +155,20 @@ void CCMCtrl::routeResult(int tag, bool ok)
 
 void CCMCtrl::OnInitialResult()
 {
-    // Both opening commands carry tag 1, so the list runs twice after a
+    // Both opening commands carry this tag, so the list runs twice after a
     // connect: the second pass starts on the result that follows the reset.
-    const int step = m_initial.GetStep();
-    m_initial.Next();
-    switch (step) {
-    case 0:
-        send(AT_CGMM, TAG_INITIAL);
-        break;
-    case 1:
-        send(AT_IHREAD, TAG_INITIAL);
-        break;
-    case 2:
-        send(AT_CGSN, TAG_INITIAL);
-        break;
-    case 3:
-        send(AT_CRSM, TAG_INITIAL);
-        break;
-    case 4:
-        send(AT_IBNOTIFY, TAG_INITIAL, AtCommands::Ibnotify("+CGEV"));
-        break;
-    case 5:
-        send(AT_IBNOTIFY, TAG_INITIAL, AtCommands::Ibnotify("+CMTI"));
-        break;
-    case 6:
-        send(AT_CGREG_ON, TAG_INITIAL);
-        break;
-    case 7:
-        send(AT_CGREG_QUERY, TAG_INITIAL);
-        break;
-    case 8:
-        send(AT_CREG_ON, TAG_INITIAL);
-        break;
-    case 9:
-        send(AT_CREG_QUERY, TAG_INITIAL);
-        break;
-    case 10:
-        send(AT_ISIG_ON, TAG_INITIAL);
-        break;
-    case 11:
-        send(AT_IHBEAM_ON, TAG_INITIAL);
-        break;
-    case 12:
-        send(AT_IHBEAM_QUERY, TAG_INITIAL);
-        break;
-    case 13:
-        send(AT_IBNOTIFY, TAG_INITIAL, AtCommands::Ibnotify("_IGPS"));
-        break;
-    case 14:
-        send(AT_IBNOTIFY, TAG_INITIAL, AtCommands::Ibnotify("_IHPACKET"));
-        break;
-    case 15:
-        send(AT_IGPS_QUERY, TAG_INITIAL);
-        break;
-    case 16:
-        send(AT_IHACA_QUERY, TAG_INITIAL);
-        break;
-    default:
-        m_initial.Reset();
-        break;
+    CSequence<CmInitialSequence::Kind>& sequence = m_initial.sequence;
+    const int step = sequence.GetStep<int>();
+    if (step >= int(CmInitialSequence::kCommands.size())) {
+        sequence.Reset();
+        return;
     }
+    sequence.MoveTo(step + 1);
+    const CmInitialSequence::Command& command = CmInitialSequence::kCommands[step];
+    if (command.report)
+        send(command.id, TAG_INITIAL, AtCommands::Ibnotify(command.report));
+    else
+        send(command.id, TAG_INITIAL);
 }
 
 // ---- Queries ----

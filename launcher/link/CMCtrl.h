@@ -1,10 +1,17 @@
 #pragma once
 
+#include "core/Notices.h"
+#include "core/TimerIds.h"
 #include "data/CmData.h"
 #include "link/AtCommands.h"
 #include "link/CmChannel.h"
+#include "link/CmConnectionSequence.h"
+#include "link/CmFilterSequence.h"
+#include "link/CmInitialSequence.h"
+#include "link/CmPhonebookSequence.h"
+#include "link/CmSimSequence.h"
+#include "link/CmSmsSequence.h"
 #include "link/LinkContext.h"
-#include "link/Sequence.h"
 
 #include <array>
 #include <memory>
@@ -13,31 +20,23 @@
 // one-command-at-a-time AT dialogue into the operations the pages ask for,
 // each a small sequence driven by the final results of its commands.
 class CCMCtrl final : public ICmChannelClient {
-public:
-    static constexpr int kTimerReconnect = 11;
-    static constexpr int kTimerDisconnectOwn = 12;
-    static constexpr int kTimerDisconnectSelected = 13;
-    static constexpr int kTimerLinkPoll = 14;
-    // The pause inside a PIN change, on a timer so the window stays alive.
-    static constexpr int kTimerPinPause = 15;
+  public:
     static constexpr int kReconnectAfterFailureMs = 1000;
     static constexpr int kReconnectAfterCloseMs = 100;
     static constexpr int kDisconnectWaitMs = 10000;
     static constexpr int kPinPauseMs = 500;
-    static constexpr int kStandardRate = 512;
-    static constexpr int kNoticeNotConnected = 3;
+    static constexpr int kStandardRate = CmConnectParams::kStandardRate;
 
-    // Connection sequence types.
-    enum ConnectionType { ConnectOwn = 1, DisconnectOwnType = 2, DisconnectSelected = 3, Refresh = 4, ConnectAddress = 5 };
-
-    struct ConnectParams {
-        QString apn; // empty: the SIM's default APN
-        QString user;
-        QString password;
-        quint32 staticAddress = 0; // 0: none
-        int desiredRate = kStandardRate;
-        int minimumRate = kStandardRate;
+    // The connection sequence's kinds as SequenceKind() reports them (0 idle).
+    enum ConnectionType {
+        ConnectOwn = int(CmConnectionSequence::Kind::ConnectOwn),
+        DisconnectOwnType = int(CmConnectionSequence::Kind::DisconnectOwn),
+        DisconnectSelected = int(CmConnectionSequence::Kind::DisconnectSelected),
+        Refresh = int(CmConnectionSequence::Kind::Refresh),
+        ConnectAddress = int(CmConnectionSequence::Kind::ConnectAddress),
     };
+
+    using ConnectParams = CmConnectParams;
 
     explicit CCMCtrl(CoreContext& context);
     ~CCMCtrl() override;
@@ -60,8 +59,8 @@ public:
     // True when a context 1..11 was opened for this PC's address (as this PC
     // or the terminal sees it); cid receives it.
     bool HasOwnContext(int* cid = nullptr) const;
-    int SequenceKind() const { return m_connection.GetType(); }
-    bool ownContextActive() const { return m_ownContextActive; }
+    int SequenceKind() const { return static_cast<int>(m_connection.sequence.GetType()); }
+    bool ownContextActive() const { return m_connection.ownContextActive; }
     const QString& simDefaultApn() const { return m_simDefaultApn; }
 
     // ---- Phonebook, SMS, SIM, packet filters ----
@@ -96,13 +95,21 @@ public:
     int signalPercent() const { return m_signalPercent; }
     int signalClass() const { return m_signalClass; }
 
-private:
+  private:
     enum class WhenDown { Refuse, Notice };
     // Whether an operation of this sequence may start now: never while the CM
     // channel is down (its commands would wait behind a socket that is not
     // connected), never while the same sequence runs. With WhenDown::Notice a
-    // refusal for the channel shows notice 3.
-    bool mayStart(const CSequence& sequence, WhenDown whenDown);
+    // refusal for the channel shows notice 3. Every operation asks it.
+    template <typename Kind> bool mayStart(const CSequence<Kind>& sequence, WhenDown whenDown)
+    {
+        if (!m_cmConnected) {
+            if (whenDown == WhenDown::Notice)
+                notice(Notice::NotConnected);
+            return false;
+        }
+        return sequence.IsIdle();
+    }
     void linkDown(int reconnectAfterMs);
     void resetSequences();
     void send(AtId id, SeqTag tag, const QString& text) { m_channel->SendAt(id, tag, text); }
@@ -130,76 +137,63 @@ private:
     void OnIhipaddrLine(const CTokens& t);
     void storeSimState(int state);
 
-    // Sequences, by tag.
+    // Sequences, by tag; each handler acts on the step it reads.
     void routeResult(int tag, bool ok);
     void OnInitialResult();
     void OnConnectionResult(bool ok);
     void OnConnectResult(bool ok);
+    void OnDisconnectResult(bool ok);
+    void OnRefreshResult();
     void OnContextPollResult();
     void OnPhonebookResult(bool ok);
+    void OnReadPhonebookResult(bool ok);
+    void OnWritePhonebookResult(bool ok);
     void OnSmsResult(bool ok);
-    void OnSaveSmsResult(int step, bool ok);
-    void OnSendSmsResult(int step, bool ok);
+    void OnReadSmsResult(bool ok);
+    void OnSaveSmsResult(bool ok);
+    void OnSendSmsResult(bool ok);
+    void OnDeleteSmsResult(bool ok);
+    void OnSetScaResult(bool ok);
     void OnSimResult(bool ok);
+    void OnReadSimResult(bool ok);
+    void OnChangePinResult(bool ok);
+    void OnSetLockResult(bool ok);
     void OnFilterResult(bool ok);
-    bool startConnect(int type, const ConnectParams& params);
-    void finishDisconnectOwn();
-    void startSms(int type);
+    void OnWriteFilterResult();
+    void OnDeleteFilterResult();
+    void OnWriteInSeriesResult();
+    void OnDeleteInSeriesResult();
+
+    bool startConnect(CmConnectionSequence::Kind kind, const ConnectParams& params, quint32 lanAddress = 0);
+    void startSms(CmSmsSequence::Kind kind);
     void smsReread();
     void sendWithPlaceholder(AtId id, const QString& text);
     void smsFinish();
     void commitSms();
     bool buildSmsPdu(const SmsMessage& text, const QString& number);
+    void queryPinLock();
     void simShow();
     void simRecheck();
     void sendPinLockOff();
+    void sendFilter();
+    void storeFilters();
+    void rereadFilters();
+    void showFilters();
     void startSeriesEntry(int entry);
-    void storeAndReread(int stage);
-
+    bool startNextSeriesEntry();
 
     CoreContext& m_context;
     std::unique_ptr<CCmChannel> m_channel;
     bool m_cmConnected = false;
     bool m_pollToggle = false;
 
-    CSequence m_initial;
-    CSequence m_connection;
-    CSequence m_phonebookSeq;
-    CSequence m_smsSeq;
-    CSequence m_simSeq;
-    CSequence m_filterSeq;
-
-    int m_ownCid = 0;
-    int m_selectedCid = 0;
-    int m_addressCid = 0;
-    std::array<int, 12> m_contextListed{};
-    std::array<int, 12> m_contextState{};
-    bool m_ownContextActive = false;
-    ConnectParams m_connect;
-    quint32 m_lanAddress = 0;
+    CmInitialSequence m_initial;
+    CmConnectionSequence m_connection;
+    CmPhonebookSequence m_phonebook;
+    CmSmsSequence m_sms;
+    CmSimSequence m_sim;
+    CmFilterSequence m_filter;
     QString m_simDefaultApn;
-
-    QString m_pin1;
-    QString m_pin2;
-    QString m_lockPin;
-    int m_lockWanted = 0;
-
-    int m_phonebookIndex = 0;
-    QString m_phonebookName;
-    QString m_phonebookNumber;
-
-    QString m_smsPdu;
-    int m_smsPduLength = 0;
-    int m_smsStoreStatus = 2;
-    bool m_smsFailed = false;
-    // The "+CMGL" header waiting for its PDU line: index 0 = none.
-    int m_pendingSmsIndex = 0;
-    int m_pendingSmsStatus = -1;
-
-    int m_filterNumber = 0;
-    PacketFilter m_filterFields;
-    std::array<PacketFilter, 21> m_filterSeries{};
-    int m_filterSeriesCounter = 0;
 
     int m_signalPercent = 0;
     int m_signalClass = 0;

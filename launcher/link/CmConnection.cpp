@@ -6,34 +6,38 @@
 #include "core/TimerService.h"
 #include "data/TerminalData.h"
 
+namespace {
+using Kind = CmConnectionSequence::Kind;
+static_assert(CmConnectionSequence::kContextSlots == CTerminalData::kContextSlots);
+} // namespace
+
 bool CCMCtrl::ConnectStandard(const QString& apn, const QString& user, const QString& password, quint32 staticAddress)
 {
-    return startConnect(ConnectOwn, ConnectParams{apn, user, password, staticAddress, kStandardRate, kStandardRate});
+    return startConnect(Kind::ConnectOwn,
+                        ConnectParams{apn, user, password, staticAddress, kStandardRate, kStandardRate});
 }
 
 bool CCMCtrl::ConnectStreaming(const ConnectParams& params)
 {
-    return startConnect(ConnectOwn, params);
+    return startConnect(Kind::ConnectOwn, params);
 }
 
 bool CCMCtrl::ConnectForAddress(quint32 lanAddress, const ConnectParams& params)
 {
-    if (!mayStart(m_connection, WhenDown::Refuse))
-        return false;
-    m_lanAddress = lanAddress;
-    return startConnect(ConnectAddress, params);
+    return startConnect(Kind::ConnectAddress, params, lanAddress);
 }
 
-bool CCMCtrl::startConnect(int type, const ConnectParams& params)
+bool CCMCtrl::startConnect(Kind kind, const ConnectParams& params, quint32 lanAddress)
 {
-    if (!mayStart(m_connection, WhenDown::Refuse))
+    if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
-    m_connect = params;
-    if (m_connect.apn.isEmpty())
-        m_connect.apn = m_simDefaultApn;
-    m_contextListed = {};
-    m_contextState = {};
-    m_connection.Start(type);
+    m_connection.params = params;
+    if (m_connection.params.apn.isEmpty())
+        m_connection.params.apn = m_simDefaultApn;
+    m_connection.lanAddress = lanAddress;
+    m_connection.contextListed = {};
+    m_connection.contextState = {};
+    m_connection.sequence.Start(kind);
     send(AT_CGACT_QUERY, TAG_CONNECTION);
     m_context.shell.UpdateConnections();
     return true;
@@ -41,28 +45,28 @@ bool CCMCtrl::startConnect(int type, const ConnectParams& params)
 
 bool CCMCtrl::DisconnectOwn()
 {
-    if (!mayStart(m_connection, WhenDown::Refuse))
+    if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
-    send(AT_CGACT_SET, TAG_CONNECTION, AtCommands::Cgact(0, m_ownCid));
-    m_connection.Start(DisconnectOwnType);
+    send(AT_CGACT_SET, TAG_CONNECTION, AtCommands::Cgact(0, m_connection.ownCid));
+    m_connection.sequence.Start(Kind::DisconnectOwn);
     m_context.shell.UpdateConnections();
     return true;
 }
 
 bool CCMCtrl::DisconnectContext(int cid)
 {
-    if (!mayStart(m_connection, WhenDown::Refuse))
+    if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
-    m_selectedCid = cid;
+    m_connection.selectedCid = cid;
     send(AT_CGACT_SET, TAG_CONNECTION, AtCommands::Cgact(0, cid));
-    m_connection.Start(DisconnectSelected);
+    m_connection.sequence.Start(Kind::DisconnectSelected);
     m_context.shell.UpdateConnections();
     return true;
 }
 
 bool CCMCtrl::RefreshContexts()
 {
-    if (!mayStart(m_connection, WhenDown::Refuse))
+    if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
     for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
         ContextEntry& entry = m_context.data.contexts[cid];
@@ -73,151 +77,170 @@ bool CCMCtrl::RefreshContexts()
         entry.lanAddress.clear();
         entry.globalAddress.clear();
     }
-    m_connection.Start(Refresh);
+    m_connection.sequence.Start(Kind::Refresh);
     send(AT_CGDCONT_QUERY, TAG_CONNECTION);
     return true;
 }
 
 void CCMCtrl::OnConnectionResult(bool ok)
 {
-    const int step = m_connection.GetStep();
-    switch (m_connection.GetType()) {
-    case ConnectOwn:
-    case ConnectAddress:
+    switch (m_connection.sequence.GetType()) {
+    case Kind::ConnectOwn:
+    case Kind::ConnectAddress:
         OnConnectResult(ok);
         break;
-    case DisconnectOwnType:
-        m_connection.Next();
-        if (step == 0)
-            m_context.timers.SetTimer(kTimerDisconnectOwn, kDisconnectWaitMs);
-        else if (step == 1)
-            send(AT_CGDCONT_REMOVE, TAG_CONNECTION, AtCommands::CgdcontRemove(m_ownCid));
-        else
-            finishDisconnectOwn();
+    case Kind::DisconnectOwn:
+    case Kind::DisconnectSelected:
+        OnDisconnectResult(ok);
         break;
-    case DisconnectSelected:
-        if (!ok) {
-            m_connection.Reset();
-            break;
-        }
-        m_connection.Next();
-        if (step == 0) {
-            m_context.timers.SetTimer(kTimerDisconnectSelected, kDisconnectWaitMs);
-        } else if (step == 1) {
-            send(AT_CGDCONT_REMOVE, TAG_CONNECTION, AtCommands::CgdcontRemove(m_selectedCid));
-        } else {
-            m_connection.Reset();
-            RefreshContexts();
-            m_context.shell.UpdateConnections();
-        }
+    case Kind::Refresh:
+        OnRefreshResult();
         break;
-    case Refresh:
-        m_connection.Next();
-        if (step == 0) {
-            send(AT_CGEQMIN_QUERY, TAG_CONNECTION);
-        } else {
-            m_connection.Reset();
-            m_context.data.standardListChanged = true;
-            int own = 0;
-            if (HasOwnContext(&own))
-                m_ownCid = own;
-            m_context.shell.UpdateConnections();
-        }
-        break;
-    default:
+    case Kind::Idle:
         break;
     }
 }
 
+// Results of a connect; "+CGEV" feeds its reports in here too.
 void CCMCtrl::OnConnectResult(bool ok)
 {
-    const int type = m_connection.GetType();
-    const int step = m_connection.GetStep();
+    using Step = CmConnectionSequence::ConnectStep;
+    CSequence<Kind>& sequence = m_connection.sequence;
+    const bool own = sequence.GetType() == Kind::ConnectOwn;
+    const Step step = sequence.GetStep<Step>();
     if (!ok) {
-        m_connection.Reset();
+        sequence.Reset();
         // From the QoS steps on, a context has been defined: take it away.
-        if (step >= 3) {
-            if (type == ConnectOwn)
+        if (step >= Step::RequestQos) {
+            if (own)
                 DisconnectOwn();
             else
-                DisconnectContext(m_addressCid);
+                DisconnectContext(m_connection.addressCid);
         }
         return;
     }
-    m_connection.Next();
-    const int cid = type == ConnectOwn ? m_ownCid : m_addressCid;
-    const int trafficClass = m_connect.desiredRate == kStandardRate ? 3 : 1;
+    const CmConnectParams& params = m_connection.params;
+    const int cid = own ? m_connection.ownCid : m_connection.addressCid;
+    const int trafficClass = CmConnectionSequence::TrafficClass(params.desiredRate);
     switch (step) {
-    case 0:
+    case Step::ListActivations:
+        sequence.MoveTo(Step::ListDefinitions);
         send(AT_CGDCONT_QUERY, TAG_CONNECTION);
         break;
-    case 1: {
-        int free = 0;
-        for (int n = 1; n <= CTerminalData::kContextSlots && free == 0; ++n)
-            if (m_contextListed[n] == 0)
-                free = n;
+    case Step::ListDefinitions: {
+        sequence.MoveTo(Step::Define);
+        const int free = CmConnectionSequence::FirstFreeContext(m_connection.contextListed);
         if (free == 0) {
-            m_connection.Reset();
+            sequence.Reset();
             return;
         }
-        if (type == ConnectOwn) {
-            m_ownCid = free;
+        if (own) {
+            m_connection.ownCid = free;
             send(AT_CGDCONT_SET, TAG_CONNECTION,
-                 AtCommands::CgdcontOwn(free, m_connect.apn, m_connect.staticAddress, m_connect.user,
-                                        m_connect.password));
+                 AtCommands::CgdcontOwn(free, params.apn, params.staticAddress, params.user, params.password));
         } else {
-            m_addressCid = free;
+            m_connection.addressCid = free;
             send(AT_CGDCONT_SET, TAG_CONNECTION,
-                 AtCommands::CgdcontForAddress(free, m_connect.apn, m_connect.staticAddress, m_connect.user,
-                                               m_connect.password, m_lanAddress));
+                 AtCommands::CgdcontForAddress(free, params.apn, params.staticAddress, params.user, params.password,
+                                               m_connection.lanAddress));
         }
         break;
     }
-    case 2:
-        send(AT_CGEQREQ_SET, TAG_CONNECTION, AtCommands::Cgeqreq(cid, trafficClass, m_connect.desiredRate));
+    case Step::Define:
+        sequence.MoveTo(Step::RequestQos);
+        send(AT_CGEQREQ_SET, TAG_CONNECTION, AtCommands::Cgeqreq(cid, trafficClass, params.desiredRate));
         break;
-    case 3:
-        send(AT_CGEQMIN_SET, TAG_CONNECTION, AtCommands::Cgeqmin(cid, trafficClass, m_connect.minimumRate));
+    case Step::RequestQos:
+        sequence.MoveTo(Step::MinimumQos);
+        send(AT_CGEQMIN_SET, TAG_CONNECTION, AtCommands::Cgeqmin(cid, trafficClass, params.minimumRate));
         break;
-    case 4:
+    case Step::MinimumQos:
+        sequence.MoveTo(Step::Activate);
         send(AT_CGACT_SET, TAG_CONNECTION, AtCommands::Cgact(1, cid));
         break;
-    case 5:
+    case Step::Activate:
         // The activation itself is reported by "+CGEV".
+        sequence.MoveTo(Step::Activated);
         m_context.shell.UpdateConnections();
         break;
-    default:
-        if (step == 6 && type == ConnectOwn)
-            m_ownContextActive = true;
-        m_connection.Reset();
+    case Step::Activated:
+        if (own)
+            m_connection.ownContextActive = true;
+        sequence.Reset();
         RefreshContexts();
         m_context.shell.UpdateConnections();
         break;
     }
 }
 
-void CCMCtrl::finishDisconnectOwn()
+// Disconnects of this PC's context and of a selected one. The definition goes
+// after the deactivation's second result or after the wait, whichever comes
+// first; this PC's disconnect does not look at the results.
+void CCMCtrl::OnDisconnectResult(bool ok)
 {
-    m_ownContextActive = false;
-    m_connection.Reset();
-    RefreshContexts();
-    m_context.shell.UpdateConnections();
-    if (m_context.shell.IsDisconnectPending())
-        m_context.shell.PostCloseWait();
+    using Step = CmConnectionSequence::DisconnectStep;
+    CSequence<Kind>& sequence = m_connection.sequence;
+    const bool own = sequence.GetType() == Kind::DisconnectOwn;
+    if (!own && !ok) {
+        sequence.Reset();
+        return;
+    }
+    switch (sequence.GetStep<Step>()) {
+    case Step::Deactivate:
+        sequence.MoveTo(Step::WaitDeactivation);
+        m_context.timers.SetTimer(own ? TimerIds::DisconnectOwn : TimerIds::DisconnectSelected, kDisconnectWaitMs);
+        break;
+    case Step::WaitDeactivation:
+        sequence.MoveTo(Step::RemoveDefinition);
+        send(AT_CGDCONT_REMOVE, TAG_CONNECTION,
+             AtCommands::CgdcontRemove(own ? m_connection.ownCid : m_connection.selectedCid));
+        break;
+    case Step::RemoveDefinition:
+        if (own)
+            m_connection.ownContextActive = false;
+        sequence.Reset();
+        RefreshContexts();
+        m_context.shell.UpdateConnections();
+        if (own && m_context.shell.IsDisconnectPending())
+            m_context.shell.PostCloseWait();
+        break;
+    }
+}
+
+void CCMCtrl::OnRefreshResult()
+{
+    using Step = CmConnectionSequence::RefreshStep;
+    CSequence<Kind>& sequence = m_connection.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::ListDefinitions:
+        sequence.MoveTo(Step::ListQos);
+        send(AT_CGEQMIN_QUERY, TAG_CONNECTION);
+        break;
+    case Step::ListQos: {
+        sequence.Reset();
+        m_context.data.standardListChanged = true;
+        int own = 0;
+        if (HasOwnContext(&own))
+            m_connection.ownCid = own;
+        m_context.shell.UpdateConnections();
+        break;
+    }
+    }
 }
 
 void CCMCtrl::OnContextPollResult()
 {
     CTerminalData& data = m_context.data;
     int own = 0;
-    if (HasOwnContext(&own) && m_contextState[own] == 0) {
+    if (HasOwnContext(&own) && m_connection.contextState[own] == 0) {
         m_context.log.Write(LOG_NORMAL, QStringLiteral("Detect m_cid is deactive."));
-        if (m_connection.IsIdle()) {
+        if (m_connection.sequence.IsIdle()) {
             m_context.log.Write(LOG_NORMAL, QStringLiteral("Start ConSeqTypeDsc."));
-            m_ownCid = own;
-            m_connection.Start(DisconnectOwnType);
-            m_connection.Next();
-            m_context.timers.SetTimer(kTimerDisconnectOwn, kDisconnectWaitMs);
+            m_connection.ownCid = own;
+            // This PC's disconnect from its wait on: the dead context's
+            // definition goes when the wait is over.
+            m_connection.sequence.Start(Kind::DisconnectOwn, CmConnectionSequence::DisconnectStep::WaitDeactivation);
+            m_context.timers.SetTimer(TimerIds::DisconnectOwn, kDisconnectWaitMs);
         } else {
             m_context.log.Write(LOG_NORMAL, QStringLiteral("m_conseq is not idle."));
         }

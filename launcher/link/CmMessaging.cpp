@@ -3,21 +3,13 @@
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
+#include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "pages/messaging/codec/SmsCodec.h"
 
 namespace {
-constexpr int kNoticeCmError = 1001;
-constexpr int kNoticeRead = 1004;
-constexpr int kNoticeWrite = 1005;
-constexpr int kNoticeDelete = 1006;
-constexpr int kNoticeSend = 1007;
-constexpr int kNoticeError = 9999;
-
-// SMS sequence types.
-enum SmsType { SmsRead = 1, SmsSave = 2, SmsSend = 3, SmsDelete = 4, SmsSetSca = 5 };
-// Phonebook sequence types.
-enum PhonebookType { PhonebookRead = 1, PhonebookWrite = 2, PhonebookDelete = 3 };
+using Phonebook = CmPhonebookSequence;
+using Sms = CmSmsSequence;
 
 bool isStorageIndex(int index)
 {
@@ -29,78 +21,100 @@ bool isStorageIndex(int index)
 
 bool CCMCtrl::ReadPhonebook()
 {
-    if (!mayStart(m_phonebookSeq, WhenDown::Notice))
+    if (!mayStart(m_phonebook.sequence, WhenDown::Notice))
         return false;
     m_context.data.ClearPhonebook();
-    m_phonebookSeq.Start(PhonebookRead);
+    m_phonebook.sequence.Start(Phonebook::Kind::Read);
     send(AT_CPBS, TAG_PHONEBOOK);
     return true;
 }
 
 bool CCMCtrl::WritePhonebookEntry(int index, const QString& name, const QString& number)
 {
-    if (!mayStart(m_phonebookSeq, WhenDown::Notice))
+    if (!mayStart(m_phonebook.sequence, WhenDown::Notice))
         return false;
-    m_phonebookIndex = index;
-    m_phonebookName = name;
-    m_phonebookNumber = number;
-    m_phonebookSeq.Start(PhonebookWrite);
+    m_phonebook.index = index;
+    m_phonebook.name = name;
+    m_phonebook.number = number;
+    m_phonebook.sequence.Start(Phonebook::Kind::Write);
     send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
     return true;
 }
 
 bool CCMCtrl::DeletePhonebookEntry(int index)
 {
-    if (!mayStart(m_phonebookSeq, WhenDown::Notice))
+    if (!mayStart(m_phonebook.sequence, WhenDown::Notice))
         return false;
-    m_phonebookSeq.Start(PhonebookDelete);
+    m_phonebook.sequence.Start(Phonebook::Kind::Delete);
     send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
     return true;
 }
 
 void CCMCtrl::OnPhonebookResult(bool ok)
 {
-    const int step = m_phonebookSeq.GetStep();
-    switch (m_phonebookSeq.GetType()) {
-    case PhonebookRead:
-        if (!ok) {
-            m_phonebookSeq.Reset();
-            notice(kNoticeRead);
-        } else if (step == 0) {
-            m_phonebookSeq.Next();
-            send(AT_CPBR, TAG_PHONEBOOK, AtCommands::Cpbr(m_context.data.phonebookCapacity));
-        } else {
-            m_phonebookSeq.Reset();
-            m_context.data.phonebookState = CTerminalData::kCommitted;
-            m_context.shell.UpdatePhoneBook(true);
-        }
+    switch (m_phonebook.sequence.GetType()) {
+    case Phonebook::Kind::Read:
+        OnReadPhonebookResult(ok);
         break;
-    case PhonebookWrite:
-        if (step == 0) {
-            if (ok) {
-                m_phonebookSeq.Next();
-                send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwWrite(m_phonebookIndex, m_phonebookNumber, m_phonebookName));
-            } else {
-                m_phonebookSeq.Reset();
-                notice(kNoticeDelete);
-            }
-        } else {
-            m_phonebookSeq.Reset();
-            if (ok)
-                ReadPhonebook();
-            else
-                notice(kNoticeWrite);
-        }
+    case Phonebook::Kind::Write:
+        OnWritePhonebookResult(ok);
         break;
-    case PhonebookDelete:
-        m_phonebookSeq.Reset();
+    case Phonebook::Kind::Delete:
+        m_phonebook.sequence.Reset();
         if (ok)
             ReadPhonebook();
         else
-            notice(kNoticeDelete);
+            notice(Notice::CmDelete);
         break;
-    default:
-        m_phonebookSeq.Reset();
+    case Phonebook::Kind::Idle:
+        m_phonebook.sequence.Reset();
+        break;
+    }
+}
+
+void CCMCtrl::OnReadPhonebookResult(bool ok)
+{
+    using Step = Phonebook::ReadStep;
+    CSequence<Phonebook::Kind>& sequence = m_phonebook.sequence;
+    if (!ok) {
+        sequence.Reset();
+        notice(Notice::CmRead);
+        return;
+    }
+    switch (sequence.GetStep<Step>()) {
+    case Step::SelectStorage:
+        sequence.MoveTo(Step::ReadEntries);
+        send(AT_CPBR, TAG_PHONEBOOK, AtCommands::Cpbr(m_context.data.phonebookCapacity));
+        break;
+    case Step::ReadEntries:
+        sequence.Reset();
+        m_context.data.phonebookState = CTerminalData::kCommitted;
+        m_context.shell.UpdatePhoneBook(true);
+        break;
+    }
+}
+
+void CCMCtrl::OnWritePhonebookResult(bool ok)
+{
+    using Step = Phonebook::WriteStep;
+    CSequence<Phonebook::Kind>& sequence = m_phonebook.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::Erase:
+        if (ok) {
+            sequence.MoveTo(Step::Write);
+            send(AT_CPBW, TAG_PHONEBOOK,
+                 AtCommands::CpbwWrite(m_phonebook.index, m_phonebook.number, m_phonebook.name));
+        } else {
+            sequence.Reset();
+            notice(Notice::CmDelete);
+        }
+        break;
+    case Step::Write:
+        sequence.Reset();
+        if (ok)
+            ReadPhonebook();
+        else
+            notice(Notice::CmWrite);
         break;
     }
 }
@@ -109,11 +123,11 @@ void CCMCtrl::OnPhonebookResult(bool ok)
 
 bool CCMCtrl::ReadSms()
 {
-    if (!mayStart(m_smsSeq, WhenDown::Notice))
+    if (!mayStart(m_sms.sequence, WhenDown::Notice))
         return false;
     m_context.shell.SmsEnableActions(false);
     m_context.data.ClearSms();
-    startSms(SmsRead);
+    startSms(Sms::Kind::Read);
     send(AT_CSCA, TAG_SMS);
     return true;
 }
@@ -125,20 +139,19 @@ bool CCMCtrl::buildSmsPdu(const SmsMessage& text, const QString& number)
     if (!SmsCodec::MakeSubmitPdu(number, text.codes, text.ucs2Text, settings.statusReport, settings.classIndex,
                                  settings.validityIndex, !text.ucs2, pdu))
         return false;
-    m_smsPdu = pdu.hex;
-    m_smsPduLength = pdu.tpduLength;
+    m_sms.pdu = pdu.hex;
+    m_sms.pduLength = pdu.tpduLength;
     return true;
 }
 
 bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, const QString& number)
 {
-    if (!mayStart(m_smsSeq, WhenDown::Notice) || !buildSmsPdu(text, number))
+    if (!mayStart(m_sms.sequence, WhenDown::Notice) || !buildSmsPdu(text, number))
         return false;
-    startSms(SmsSave);
-    m_smsStoreStatus = status;
+    startSms(Sms::Kind::Save);
     if (!isStorageIndex(replacesIndex)) {
-        m_smsSeq.Next();
-        sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_smsPduLength, status, m_smsPdu));
+        m_sms.sequence.MoveTo(Sms::SaveStep::Store);
+        sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_sms.pduLength, status, m_sms.pdu));
     } else {
         send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(replacesIndex, 0));
     }
@@ -147,13 +160,13 @@ bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, con
 
 bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& number)
 {
-    if (!mayStart(m_smsSeq, WhenDown::Notice) || !buildSmsPdu(text, number))
+    if (!mayStart(m_sms.sequence, WhenDown::Notice) || !buildSmsPdu(text, number))
         return false;
-    startSms(SmsSend);
+    startSms(Sms::Kind::Send);
     m_context.shell.SmsEnableActions(false);
     if (!isStorageIndex(replacesIndex)) {
-        m_smsSeq.Next();
-        sendWithPlaceholder(AT_CMGS, AtCommands::Cmgs(m_smsPduLength, m_smsPdu));
+        m_sms.sequence.MoveTo(Sms::SendStep::Send);
+        sendWithPlaceholder(AT_CMGS, AtCommands::Cmgs(m_sms.pduLength, m_sms.pdu));
     } else {
         send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(replacesIndex, 0));
     }
@@ -162,7 +175,7 @@ bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& 
 
 bool CCMCtrl::DeleteSms(int index, int deleteAll)
 {
-    if (!mayStart(m_smsSeq, WhenDown::Notice)) {
+    if (!mayStart(m_sms.sequence, WhenDown::Notice)) {
         m_context.log.Write(LOG_NORMAL, m_cmConnected ? QStringLiteral("CCMCtrl::DeleteSMS:SEQ BUSY")
                                                       : QStringLiteral("CCMCtrl::DeleteSMS:NOT CMCOMM"));
         return false;
@@ -176,14 +189,14 @@ bool CCMCtrl::DeleteSms(int index, int deleteAll)
         send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(index, 0));
         m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:SendCMGD"));
     }
-    startSms(SmsDelete);
+    startSms(Sms::Kind::Delete);
     return true;
 }
 
 bool CCMCtrl::SetSca(const QString& number)
 {
     // Not over a running SMS sequence: its results would be read as this one's.
-    if (!mayStart(m_smsSeq, WhenDown::Notice))
+    if (!mayStart(m_sms.sequence, WhenDown::Notice))
         return false;
     QString sent = number;
     bool international = number.startsWith(QLatin1Char('+'));
@@ -191,7 +204,7 @@ bool CCMCtrl::SetSca(const QString& number)
         sent = QLatin1Char('+') + number.mid(2);
         international = true;
     }
-    startSms(SmsSetSca);
+    startSms(Sms::Kind::SetSca);
     send(AT_CSCA, TAG_SMS, AtCommands::CscaSet(sent, international ? 145 : 129));
     return true;
 }
@@ -204,16 +217,16 @@ void CCMCtrl::sendWithPlaceholder(AtId id, const QString& text)
     send(AT_BLANK_SHOT, TAG_SMS);
 }
 
-void CCMCtrl::startSms(int type)
+void CCMCtrl::startSms(Sms::Kind kind)
 {
     // A failure left by an earlier sequence must not decide this one.
-    m_smsFailed = false;
-    m_smsSeq.Start(type);
+    m_sms.failed = false;
+    m_sms.sequence.Start(kind);
 }
 
+// Reads the list again after a change; the caller has moved to its re-read step.
 void CCMCtrl::smsReread()
 {
-    m_smsSeq.Next();
     m_context.data.ClearSms();
     send(AT_CMGL, TAG_SMS);
     m_context.shell.ShowSmsIcon(false); // reading the list hides the new-message icon
@@ -228,180 +241,216 @@ void CCMCtrl::commitSms()
 
 void CCMCtrl::smsFinish()
 {
-    m_smsSeq.Reset();
+    m_sms.sequence.Reset();
     commitSms();
     m_context.shell.SmsClearNewMessage();
 }
 
 void CCMCtrl::OnSmsResult(bool ok)
 {
-    const int type = m_smsSeq.GetType();
-    const int step = m_smsSeq.GetStep();
-    m_context.log.Write(LOG_NORMAL, QString::asprintf("SeqSMS:type=%d,no=%d,ok=%d", type, step, ok ? 1 : 0));
-    switch (type) {
-    case SmsRead:
-        if (step == 0) {
-            m_smsFailed = !ok;
-            m_smsSeq.Next();
-            send(AT_CMGL, TAG_SMS);
-            m_context.shell.ShowSmsIcon(false);
-        } else if (ok && !m_smsFailed) {
-            m_smsSeq.Reset();
+    const CSequence<Sms::Kind>& sequence = m_sms.sequence;
+    m_context.log.Write(LOG_NORMAL,
+                        QString::asprintf("SeqSMS:type=%d,no=%d,ok=%d", static_cast<int>(sequence.GetType()),
+                                          sequence.StepNumber(), ok ? 1 : 0));
+    switch (sequence.GetType()) {
+    case Sms::Kind::Read:
+        OnReadSmsResult(ok);
+        break;
+    case Sms::Kind::Save:
+        OnSaveSmsResult(ok);
+        break;
+    case Sms::Kind::Send:
+        OnSendSmsResult(ok);
+        break;
+    case Sms::Kind::Delete:
+        OnDeleteSmsResult(ok);
+        break;
+    case Sms::Kind::SetSca:
+        OnSetScaResult(ok);
+        break;
+    case Sms::Kind::Idle:
+        m_sms.sequence.Reset();
+        notice(Notice::Error);
+        break;
+    }
+}
+
+void CCMCtrl::OnReadSmsResult(bool ok)
+{
+    using Step = Sms::ReadStep;
+    CSequence<Sms::Kind>& sequence = m_sms.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::ReadCentre:
+        m_sms.failed = !ok;
+        sequence.MoveTo(Step::ReadList);
+        send(AT_CMGL, TAG_SMS);
+        m_context.shell.ShowSmsIcon(false);
+        break;
+    case Step::ReadList:
+        sequence.Reset();
+        if (ok && !m_sms.failed)
             commitSms();
-        } else {
-            m_smsSeq.Reset();
-            notice(kNoticeRead);
-        }
-        break;
-    case SmsSave:
-        OnSaveSmsResult(step, ok);
-        break;
-    case SmsSend:
-        OnSendSmsResult(step, ok);
-        break;
-    case SmsDelete:
-        if (step == 0) {
-            m_smsFailed = false;
-            if (ok) {
-                smsReread();
-            } else {
-                m_smsSeq.Reset();
-                notice(kNoticeDelete);
-            }
-        } else if (step == 1) {
-            if (ok) {
-                smsFinish();
-            } else {
-                m_smsSeq.Reset();
-                notice(kNoticeRead);
-            }
-        } else {
-            m_smsSeq.Reset();
-            notice(kNoticeCmError);
-        }
-        break;
-    case SmsSetSca:
-        if (step == 0) {
-            if (ok) {
-                m_smsSeq.Next();
-                send(AT_CSCA, TAG_SMS);
-            } else {
-                m_smsSeq.Reset();
-                notice(kNoticeWrite);
-            }
-        } else {
-            m_smsSeq.Reset();
-            if (ok) {
-                commitSms();
-                m_context.shell.UpdateSms(false);
-            } else {
-                notice(kNoticeRead);
-            }
-        }
-        m_context.shell.SmsEnableActions(true);
-        break;
-    default:
-        m_smsSeq.Reset();
-        notice(kNoticeError);
+        else
+            notice(Notice::CmRead);
         break;
     }
 }
 
-// After "AT+CMGW" the placeholder takes the module's second final result: an
-// error there moves the sequence on, an OK leaves it waiting.
-void CCMCtrl::OnSaveSmsResult(int step, bool ok)
+void CCMCtrl::OnSaveSmsResult(bool ok)
 {
-    switch (step) {
-    case 0: // the delete of the message being replaced
-        m_smsFailed = false;
+    using Step = Sms::SaveStep;
+    CSequence<Sms::Kind>& sequence = m_sms.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::DeleteReplaced:
+        m_sms.failed = false;
         if (ok) {
-            m_smsSeq.Next();
-            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_smsPduLength, 2, m_smsPdu));
+            sequence.MoveTo(Step::Store);
+            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_sms.pduLength, SmsMessage::StoredUnsent, m_sms.pdu));
         } else {
-            m_smsSeq.Reset();
-            notice(kNoticeDelete);
+            sequence.Reset();
+            notice(Notice::CmDelete);
         }
         break;
-    case 1: // the store
-        m_smsSeq.Next();
+    case Step::Store:
+        sequence.MoveTo(Step::Placeholder);
         if (!ok) {
-            notice(kNoticeWrite);
-            m_smsFailed = true;
+            notice(Notice::CmWrite);
+            m_sms.failed = true;
         }
         break;
-    case 2: // the placeholder
-        if (m_smsFailed)
-            m_smsSeq.Reset();
-        else if (!ok)
+    case Step::Placeholder:
+        if (m_sms.failed) {
+            sequence.Reset();
+        } else if (!ok) {
+            sequence.MoveTo(Step::Reread);
             smsReread();
+        }
         break;
-    default:
+    case Step::Reread:
         if (ok) {
             smsFinish();
         } else {
-            m_smsSeq.Reset();
-            notice(kNoticeRead);
+            sequence.Reset();
+            notice(Notice::CmRead);
         }
         break;
     }
 }
 
-void CCMCtrl::OnSendSmsResult(int step, bool ok)
+// A send keeps a copy: as sent after a good send, as unsent after a failed one.
+void CCMCtrl::OnSendSmsResult(bool ok)
 {
-    switch (step) {
-    case 0: // the delete of the message being replaced
-        m_smsFailed = false;
+    using Step = Sms::SendStep;
+    CSequence<Sms::Kind>& sequence = m_sms.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::DeleteReplaced:
+        m_sms.failed = false;
         if (ok) {
-            m_smsSeq.Next();
-            sendWithPlaceholder(AT_CMGS, AtCommands::Cmgs(m_smsPduLength, m_smsPdu));
+            sequence.MoveTo(Step::Send);
+            sendWithPlaceholder(AT_CMGS, AtCommands::Cmgs(m_sms.pduLength, m_sms.pdu));
         } else {
-            m_smsSeq.Reset();
-            notice(kNoticeDelete);
+            sequence.Reset();
+            notice(Notice::CmDelete);
         }
         break;
-    case 1: // the send
+    case Step::Send:
         if (ok) {
-            m_smsSeq.Next();
+            sequence.MoveTo(Step::PlaceholderAfterSent);
         } else {
-            m_smsFailed = true;
-            m_smsSeq.Next();
-            m_smsSeq.Next();
+            m_sms.failed = true;
+            sequence.MoveTo(Step::PlaceholderAfterFailure);
         }
         break;
-    case 2: // placeholder after a good send: keep it as sent
+    case Step::PlaceholderAfterSent:
         if (!ok) {
-            m_smsSeq.Next();
-            m_smsSeq.Next();
-            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_smsPduLength, 3, m_smsPdu));
+            sequence.MoveTo(Step::StoreCopy);
+            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_sms.pduLength, SmsMessage::StoredSent, m_sms.pdu));
         }
         break;
-    case 3: // placeholder after a failed send: keep it as unsent
+    case Step::PlaceholderAfterFailure:
         if (!ok) {
-            m_smsSeq.Next();
-            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_smsPduLength, 2, m_smsPdu));
-            notice(kNoticeSend);
+            sequence.MoveTo(Step::StoreCopy);
+            sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_sms.pduLength, SmsMessage::StoredUnsent, m_sms.pdu));
+            notice(Notice::CmSend);
         }
         break;
-    case 4: // the store
-        if (ok) {
-            m_smsSeq.Next();
-        } else {
-            m_smsFailed = true;
-            m_smsSeq.Next();
-            notice(kNoticeWrite);
+    case Step::StoreCopy:
+        sequence.MoveTo(Step::Placeholder);
+        if (!ok) {
+            m_sms.failed = true;
+            notice(Notice::CmWrite);
         }
         break;
-    case 5: // the placeholder
-        if (!ok)
+    case Step::Placeholder:
+        if (!ok) {
+            sequence.MoveTo(Step::Reread);
             smsReread();
+        }
         break;
-    default:
+    case Step::Reread:
         if (ok) {
             smsFinish();
         } else {
-            m_smsSeq.Reset();
-            notice(kNoticeRead);
+            sequence.Reset();
+            notice(Notice::CmRead);
         }
         break;
     }
+}
+
+void CCMCtrl::OnDeleteSmsResult(bool ok)
+{
+    using Step = Sms::DeleteStep;
+    CSequence<Sms::Kind>& sequence = m_sms.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::Delete:
+        m_sms.failed = false;
+        if (ok) {
+            sequence.MoveTo(Step::Reread);
+            smsReread();
+        } else {
+            sequence.Reset();
+            notice(Notice::CmDelete);
+        }
+        break;
+    case Step::Reread:
+        if (ok) {
+            smsFinish();
+        } else {
+            sequence.Reset();
+            notice(Notice::CmRead);
+        }
+        break;
+    default: // beyond its last step
+        sequence.Reset();
+        notice(Notice::CmError);
+        break;
+    }
+}
+
+void CCMCtrl::OnSetScaResult(bool ok)
+{
+    using Step = Sms::SetScaStep;
+    CSequence<Sms::Kind>& sequence = m_sms.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::SetCentre:
+        if (ok) {
+            sequence.MoveTo(Step::ReadCentre);
+            send(AT_CSCA, TAG_SMS);
+        } else {
+            sequence.Reset();
+            notice(Notice::CmWrite);
+        }
+        break;
+    case Step::ReadCentre:
+        sequence.Reset();
+        if (ok) {
+            commitSms();
+            m_context.shell.UpdateSms(false);
+        } else {
+            notice(Notice::CmRead);
+        }
+        break;
+    }
+    m_context.shell.SmsEnableActions(true);
 }

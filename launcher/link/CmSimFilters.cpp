@@ -3,178 +3,202 @@
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
+#include "core/Notices.h"
 #include "core/TimerService.h"
 #include "data/TerminalData.h"
 
 namespace {
-constexpr int kNoticeCmError = 1001;
-constexpr int kNoticeAtResponse = 1002;
-constexpr int kNoticeAccessRefused = 1003;
-constexpr int kNoticeRead = 1004;
-constexpr int kNoticeStatusChange = 1008;
-
-enum SimType { SimRead = 1, SimChangePin = 2, SimSetLock = 3 };
-enum FilterType { FilterWrite = 1, FilterDelete = 2, FilterWriteInSeries = 3, FilterDeleteInSeries = 4, FilterRead = 5 };
-constexpr int kSeriesLength = 20;
+using Sim = CmSimSequence;
+using Filter = CmFilterSequence;
 } // namespace
 
 // ---- SIM ----
 
 bool CCMCtrl::ReadSimState()
 {
-    if (!mayStart(m_simSeq, WhenDown::Refuse))
+    if (!mayStart(m_sim.sequence, WhenDown::Refuse))
         return false;
-    m_simSeq.Start(SimRead);
+    m_sim.sequence.Start(Sim::Kind::Read);
     send(AT_IHPIN_QUERY, TAG_SIM);
     return true;
 }
 
 bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
 {
-    if (!mayStart(m_simSeq, WhenDown::Refuse))
+    if (!mayStart(m_sim.sequence, WhenDown::Refuse))
         return false;
-    m_pin1 = oldPin;
-    m_pin2 = newPin;
-    m_simSeq.Start(SimChangePin);
+    m_sim.oldPin = oldPin;
+    m_sim.newPin = newPin;
+    m_sim.sequence.Start(Sim::Kind::ChangePin);
     send(AT_IHPIN_QUERY, TAG_SIM);
     return true;
 }
 
 bool CCMCtrl::SetPinLock(bool wanted, const QString& pin)
 {
-    if (!mayStart(m_simSeq, WhenDown::Refuse))
+    if (!mayStart(m_sim.sequence, WhenDown::Refuse))
         return false;
-    m_lockWanted = wanted ? 1 : 0;
-    m_lockPin = pin;
-    m_simSeq.Start(SimSetLock);
+    m_sim.lockWanted = wanted ? 1 : 0;
+    m_sim.lockPin = pin;
+    m_sim.sequence.Start(Sim::Kind::SetLock);
+    queryPinLock();
+    return true;
+}
+
+void CCMCtrl::queryPinLock()
+{
+    // The lock counts as on until the "+CLCK" line says otherwise.
     m_context.data.sim.pinLockOn = true;
     send(AT_CLCK_QUERY, TAG_SIM, AtCommands::ClckQuery());
-    return true;
 }
 
 void CCMCtrl::simShow()
 {
-    m_simSeq.Reset();
+    m_sim.sequence.Reset();
     m_context.shell.UpdateSimMenu(true);
 }
 
 void CCMCtrl::simRecheck()
 {
-    m_simSeq.Reset();
+    m_sim.sequence.Reset();
     ReadSimState();
 }
 
 void CCMCtrl::sendPinLockOff()
 {
-    send(AT_CLCK_SET, TAG_SIM, AtCommands::ClckSet(0, m_pin2));
-    m_simSeq.Next();
+    send(AT_CLCK_SET, TAG_SIM, AtCommands::ClckSet(0, m_sim.newPin));
+    m_sim.sequence.MoveTo(Sim::ChangeStep::LockOff);
 }
 
 void CCMCtrl::OnSimResult(bool ok)
 {
-    SimStatus& sim = m_context.data.sim;
-    const int step = m_simSeq.GetStep();
-    switch (m_simSeq.GetType()) {
-    case SimRead:
-        if (step == 0) {
-            if (!ok) {
-                notice(kNoticeAtResponse);
-                simShow();
-            } else if (sim.simReadable && sim.pinUsable) {
-                m_simSeq.Next();
-                m_context.data.sim.pinLockOn = true;
-                send(AT_CLCK_QUERY, TAG_SIM, AtCommands::ClckQuery());
-            } else {
-                if (!sim.simReadable)
-                    notice(kNoticeAccessRefused);
-                simShow();
-            }
+    switch (m_sim.sequence.GetType()) {
+    case Sim::Kind::Read:
+        OnReadSimResult(ok);
+        break;
+    case Sim::Kind::ChangePin:
+        OnChangePinResult(ok);
+        break;
+    case Sim::Kind::SetLock:
+        OnSetLockResult(ok);
+        break;
+    case Sim::Kind::Idle:
+        m_sim.sequence.Reset();
+        break;
+    }
+}
+
+void CCMCtrl::OnReadSimResult(bool ok)
+{
+    using Step = Sim::ReadStep;
+    const SimStatus& sim = m_context.data.sim;
+    CSequence<Sim::Kind>& sequence = m_sim.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::ReadState:
+        if (!ok) {
+            notice(Notice::CmAtResponse);
+            simShow();
+        } else if (sim.simReadable && sim.pinUsable) {
+            sequence.MoveTo(Step::ReadLock);
+            queryPinLock();
         } else {
-            if (!ok)
-                notice(kNoticeRead);
+            if (!sim.simReadable)
+                notice(Notice::CmAccessRefused);
             simShow();
         }
         break;
-    case SimChangePin:
-        switch (step) {
-        case 0:
-            if (!ok) {
-                notice(kNoticeAtResponse);
-                simShow();
-            } else if (sim.simReadable && sim.pinUsable) {
-                m_simSeq.Next();
-                m_context.data.sim.pinLockOn = true;
-                send(AT_CLCK_QUERY, TAG_SIM, AtCommands::ClckQuery());
-            } else if (sim.simReadable) {
-                // The SIM asks for its PUK: unblock it and set the new PIN.
-                send(AT_CPIN, TAG_SIM, AtCommands::Cpin(m_pin1, m_pin2));
-                m_simSeq.Next();
-                m_simSeq.Next();
-                m_simSeq.Next();
-            } else {
-                notice(kNoticeAccessRefused);
-                simRecheck();
-            }
-            break;
-        case 1:
-            if (!ok) {
-                notice(kNoticeAtResponse);
-                simRecheck();
-            } else if (sim.pinLockOn) {
-                send(AT_CPWD, TAG_SIM, AtCommands::Cpwd(m_pin1, m_pin2));
-                m_simSeq.Next();
-                m_simSeq.Next();
-            } else {
-                // The PIN can only be changed while the lock is on.
-                send(AT_CLCK_SET, TAG_SIM, AtCommands::ClckSet(1, m_pin1));
-                m_simSeq.Next();
-            }
-            break;
-        case 2:
-            if (ok) {
-                send(AT_CPWD, TAG_SIM, AtCommands::Cpwd(m_pin1, m_pin2));
-                m_simSeq.Next();
-            } else {
-                notice(kNoticeStatusChange);
-                simRecheck();
-            }
-            break;
-        case 3:
-            if (!ok) {
-                notice(kNoticeStatusChange);
-                simRecheck();
-            } else if (sim.pinLockOn) {
-                simRecheck();
-            } else {
-                m_context.timers.SetTimer(kTimerPinPause, kPinPauseMs);
-            }
-            break;
-        default:
-            if (!ok)
-                notice(kNoticeCmError);
-            simRecheck();
-            break;
-        }
+    case Step::ReadLock:
+        if (!ok)
+            notice(Notice::CmRead);
+        simShow();
         break;
-    case SimSetLock:
-        if (step == 0) {
-            if (!ok) {
-                notice(kNoticeAtResponse);
-                simRecheck();
-            } else if ((sim.pinLockOn ? 1 : 0) != m_lockWanted) {
-                send(AT_CLCK_SET, TAG_SIM, AtCommands::ClckSet(m_lockWanted, m_lockPin));
-                m_simSeq.Next();
-            } else {
-                simRecheck();
-            }
+    }
+}
+
+void CCMCtrl::OnChangePinResult(bool ok)
+{
+    using Step = Sim::ChangeStep;
+    const SimStatus& sim = m_context.data.sim;
+    CSequence<Sim::Kind>& sequence = m_sim.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::ReadState:
+        if (!ok) {
+            notice(Notice::CmAtResponse);
+            simShow();
+        } else if (sim.simReadable && sim.pinUsable) {
+            sequence.MoveTo(Step::ReadLock);
+            queryPinLock();
+        } else if (sim.simReadable) {
+            // The SIM asks for its PUK: unblock it and set the new PIN.
+            send(AT_CPIN, TAG_SIM, AtCommands::Cpin(m_sim.oldPin, m_sim.newPin));
+            sequence.MoveTo(Step::Change);
         } else {
-            if (!ok)
-                notice(kNoticeStatusChange);
+            notice(Notice::CmAccessRefused);
             simRecheck();
         }
         break;
-    default:
-        m_simSeq.Reset();
+    case Step::ReadLock:
+        if (!ok) {
+            notice(Notice::CmAtResponse);
+            simRecheck();
+        } else if (sim.pinLockOn) {
+            send(AT_CPWD, TAG_SIM, AtCommands::Cpwd(m_sim.oldPin, m_sim.newPin));
+            sequence.MoveTo(Step::Change);
+        } else {
+            // The PIN can only be changed while the lock is on.
+            send(AT_CLCK_SET, TAG_SIM, AtCommands::ClckSet(1, m_sim.oldPin));
+            sequence.MoveTo(Step::LockOn);
+        }
+        break;
+    case Step::LockOn:
+        if (ok) {
+            send(AT_CPWD, TAG_SIM, AtCommands::Cpwd(m_sim.oldPin, m_sim.newPin));
+            sequence.MoveTo(Step::Change);
+        } else {
+            notice(Notice::CmStatusChange);
+            simRecheck();
+        }
+        break;
+    case Step::Change:
+        if (!ok) {
+            notice(Notice::CmStatusChange);
+            simRecheck();
+        } else if (sim.pinLockOn) {
+            simRecheck(); // the lock was on from the start
+        } else {
+            // The lock goes off again after the pause (sendPinLockOff).
+            m_context.timers.SetTimer(TimerIds::PinPause, kPinPauseMs);
+        }
+        break;
+    case Step::LockOff:
+        if (!ok)
+            notice(Notice::CmError);
+        simRecheck();
+        break;
+    }
+}
+
+void CCMCtrl::OnSetLockResult(bool ok)
+{
+    using Step = Sim::LockStep;
+    const SimStatus& sim = m_context.data.sim;
+    CSequence<Sim::Kind>& sequence = m_sim.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::ReadLock:
+        if (!ok) {
+            notice(Notice::CmAtResponse);
+            simRecheck();
+        } else if ((sim.pinLockOn ? 1 : 0) != m_sim.lockWanted) {
+            send(AT_CLCK_SET, TAG_SIM, AtCommands::ClckSet(m_sim.lockWanted, m_sim.lockPin));
+            sequence.MoveTo(Step::SetLock);
+        } else {
+            simRecheck();
+        }
+        break;
+    case Step::SetLock:
+        if (!ok)
+            notice(Notice::CmStatusChange);
+        simRecheck();
         break;
     }
 }
@@ -183,127 +207,197 @@ void CCMCtrl::OnSimResult(bool ok)
 
 bool CCMCtrl::ReadFilters()
 {
-    if (!mayStart(m_filterSeq, WhenDown::Refuse))
+    if (!mayStart(m_filter.sequence, WhenDown::Refuse))
         return false;
-    m_filterSeq.Start(FilterRead);
-    m_context.data.ClearFilters();
-    send(AT_IHFILTER_QUERY, TAG_PACKET_FILTER);
+    m_filter.sequence.Start(Filter::Kind::Read);
+    rereadFilters();
     return true;
 }
 
 bool CCMCtrl::WriteFilter(int number, const PacketFilter& filter, bool deleteFirst)
 {
-    if (!mayStart(m_filterSeq, WhenDown::Refuse))
+    if (!mayStart(m_filter.sequence, WhenDown::Refuse))
         return false;
-    m_filterNumber = number;
-    m_filterFields = filter;
-    m_filterSeq.Start(FilterWrite);
+    m_filter.number = number;
+    m_filter.fields = filter;
     if (deleteFirst) {
+        m_filter.sequence.Start(Filter::Kind::Write);
         send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(number));
     } else {
-        m_filterSeq.Next();
-        send(AT_IHFILTER_SET, TAG_PACKET_FILTER,
-             AtCommands::IhfilterSet(number, filter, m_context.data.filterWildcards));
+        m_filter.sequence.Start(Filter::Kind::Write, Filter::WriteStep::Write);
+        sendFilter();
     }
     return true;
 }
 
 bool CCMCtrl::DeleteFilter(int number)
 {
-    if (!mayStart(m_filterSeq, WhenDown::Refuse))
+    if (!mayStart(m_filter.sequence, WhenDown::Refuse))
         return false;
-    m_filterSeq.Start(FilterDelete);
+    m_filter.sequence.Start(Filter::Kind::Delete);
     send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(number));
     return true;
 }
 
 bool CCMCtrl::StartFilterSeries(const std::array<PacketFilter, 21>& filters)
 {
-    if (!mayStart(m_filterSeq, WhenDown::Refuse))
+    if (!mayStart(m_filter.sequence, WhenDown::Refuse))
         return false;
-    m_filterSeries = filters;
-    m_filterSeriesCounter = 1;
+    m_filter.series = filters;
+    m_filter.seriesCounter = 1;
     startSeriesEntry(1);
     return true;
 }
 
 void CCMCtrl::startSeriesEntry(int entry)
 {
-    m_filterNumber = entry;
-    m_filterFields = m_filterSeries[entry];
+    m_filter.number = entry;
+    m_filter.fields = m_filter.series[entry];
     // Either way the entry's old version goes first.
-    m_filterSeq.Start(m_filterFields.present ? FilterWriteInSeries : FilterDeleteInSeries);
+    m_filter.sequence.Start(m_filter.fields.present ? Filter::Kind::WriteInSeries : Filter::Kind::DeleteInSeries);
     send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(entry));
 }
 
-// After a write or delete: make the table permanent, read it back, show it.
-void CCMCtrl::storeAndReread(int stage)
+// Moves the series on to its next entry; false when the last one is done.
+bool CCMCtrl::startNextSeriesEntry()
 {
-    if (stage == 0) {
-        send(AT_IHINIT_STORE, TAG_PACKET_FILTER);
-    } else if (stage == 1) {
-        m_context.data.ClearFilters();
-        send(AT_IHFILTER_QUERY, TAG_PACKET_FILTER);
-    } else {
-        m_context.shell.UpdatePacketFilter(true);
-        m_filterSeq.Reset();
-    }
+    if (m_filter.seriesCounter >= Filter::kSeriesLength)
+        return false;
+    m_filter.sequence.Reset();
+    startSeriesEntry(++m_filter.seriesCounter);
+    return true;
+}
+
+void CCMCtrl::sendFilter()
+{
+    send(AT_IHFILTER_SET, TAG_PACKET_FILTER,
+         AtCommands::IhfilterSet(m_filter.number, m_filter.fields, m_context.data.filterWildcards));
+}
+
+// Makes the terminal's table permanent.
+void CCMCtrl::storeFilters()
+{
+    send(AT_IHINIT_STORE, TAG_PACKET_FILTER);
+}
+
+void CCMCtrl::rereadFilters()
+{
+    m_context.data.ClearFilters();
+    send(AT_IHFILTER_QUERY, TAG_PACKET_FILTER);
+}
+
+void CCMCtrl::showFilters()
+{
+    m_context.shell.UpdatePacketFilter(true);
+    m_filter.sequence.Reset();
 }
 
 void CCMCtrl::OnFilterResult(bool ok)
 {
+    // A refused command shows a notice; the sequence goes on as if it had passed.
     if (!ok)
-        notice(kNoticeAtResponse);
-    const int type = m_filterSeq.GetType();
-    const int step = m_filterSeq.GetStep();
-    auto continueSeries = [this] {
-        if (m_filterSeriesCounter < kSeriesLength) {
-            m_filterSeq.Reset();
-            startSeriesEntry(++m_filterSeriesCounter);
-        } else {
-            m_filterSeq.Next();
-            send(AT_IHINIT_STORE, TAG_PACKET_FILTER);
-        }
-    };
-    switch (type) {
-    case FilterRead:
-        m_context.shell.UpdatePacketFilter(true);
-        m_filterSeq.Reset();
+        notice(Notice::CmAtResponse);
+    switch (m_filter.sequence.GetType()) {
+    case Filter::Kind::Read:
+        showFilters();
         m_context.data.filtersRead = true;
         m_context.shell.PostMessage(UM_EXPORT_STEP, 0, 0);
         break;
-    case FilterWrite:
-        m_filterSeq.Next();
-        if (step == 0)
-            send(AT_IHFILTER_SET, TAG_PACKET_FILTER,
-                 AtCommands::IhfilterSet(m_filterNumber, m_filterFields, m_context.data.filterWildcards));
-        else
-            storeAndReread(step - 1);
+    case Filter::Kind::Write:
+        OnWriteFilterResult();
         break;
-    case FilterDelete:
-        m_filterSeq.Next();
-        storeAndReread(step);
+    case Filter::Kind::Delete:
+        OnDeleteFilterResult();
         break;
-    case FilterWriteInSeries:
-        if (step == 0) {
-            m_filterSeq.Next();
-            send(AT_IHFILTER_SET, TAG_PACKET_FILTER,
-                 AtCommands::IhfilterSet(m_filterNumber, m_filterFields, m_context.data.filterWildcards));
-        } else if (step == 1) {
-            continueSeries();
-        } else {
-            m_filterSeq.Reset();
+    case Filter::Kind::WriteInSeries:
+        OnWriteInSeriesResult();
+        break;
+    case Filter::Kind::DeleteInSeries:
+        OnDeleteInSeriesResult();
+        break;
+    case Filter::Kind::Idle:
+        m_context.log.Write(LOG_NORMAL, QStringLiteral("Pktf seq error,"));
+        m_filter.sequence.Reset();
+        break;
+    }
+}
+
+void CCMCtrl::OnWriteFilterResult()
+{
+    using Step = Filter::WriteStep;
+    CSequence<Filter::Kind>& sequence = m_filter.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::RemoveOld:
+        sequence.MoveTo(Step::Write);
+        sendFilter();
+        break;
+    case Step::Write:
+        sequence.MoveTo(Step::Store);
+        storeFilters();
+        break;
+    case Step::Store:
+        sequence.MoveTo(Step::ReadBack);
+        rereadFilters();
+        break;
+    case Step::ReadBack:
+        showFilters();
+        break;
+    }
+}
+
+void CCMCtrl::OnDeleteFilterResult()
+{
+    using Step = Filter::DeleteStep;
+    CSequence<Filter::Kind>& sequence = m_filter.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::Remove:
+        sequence.MoveTo(Step::Store);
+        storeFilters();
+        break;
+    case Step::Store:
+        sequence.MoveTo(Step::ReadBack);
+        rereadFilters();
+        break;
+    case Step::ReadBack:
+        showFilters();
+        break;
+    }
+}
+
+void CCMCtrl::OnWriteInSeriesResult()
+{
+    using Step = Filter::SeriesWriteStep;
+    CSequence<Filter::Kind>& sequence = m_filter.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::RemoveOld:
+        sequence.MoveTo(Step::Write);
+        sendFilter();
+        break;
+    case Step::Write:
+        if (!startNextSeriesEntry()) {
+            sequence.MoveTo(Step::Store);
+            storeFilters();
         }
         break;
-    case FilterDeleteInSeries:
-        if (step == 0)
-            continueSeries();
-        else
-            m_filterSeq.Reset();
+    case Step::Store:
+        sequence.Reset();
         break;
-    default:
-        m_context.log.Write(LOG_NORMAL, QStringLiteral("Pktf seq error,"));
-        m_filterSeq.Reset();
+    }
+}
+
+void CCMCtrl::OnDeleteInSeriesResult()
+{
+    using Step = Filter::SeriesDeleteStep;
+    CSequence<Filter::Kind>& sequence = m_filter.sequence;
+    switch (sequence.GetStep<Step>()) {
+    case Step::Remove:
+        if (!startNextSeriesEntry()) {
+            sequence.MoveTo(Step::Store);
+            storeFilters();
+        }
+        break;
+    case Step::Store:
+        sequence.Reset();
         break;
     }
 }

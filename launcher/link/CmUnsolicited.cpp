@@ -53,11 +53,11 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
         if (t.count < 3)
             return;
         const QStringView type = t[2];
-        const int satelliteType = type == u"\"T025Q\"" ? 1
-                                  : type == u"\"T1Q\"" ? 2
-                                  : type == u"\"T1X\"" ? 3
+        const int satelliteType = type == u"\"T025Q\""  ? 1
+                                  : type == u"\"T1Q\""  ? 2
+                                  : type == u"\"T1X\""  ? 3
                                   : type == u"\"T45X\"" ? 4
-                                                       : 0;
+                                                        : 0;
         OnSignalReport(TokenToInt(t[1]), satelliteType);
     } else if (name == u"+CREG") {
         if (t.count != 2)
@@ -78,8 +78,8 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
         const bool activated = event == u"ME ACTIV \"IP\"";
         if (!activated && event != u"ME DEACT \"IP\"" && event != u"REJECT \"IP\"")
             return;
-        const int type = m_connection.GetType();
-        if (type == ConnectOwn || type == ConnectAddress)
+        const CmConnectionSequence::Kind kind = m_connection.sequence.GetType();
+        if (kind == CmConnectionSequence::Kind::ConnectOwn || kind == CmConnectionSequence::Kind::ConnectAddress)
             OnConnectResult(activated);
     } else if (name == u"+CMTI") {
         shell.ShowSmsIcon(true);
@@ -113,7 +113,13 @@ void CCMCtrl::OnSignalReport(int level, int satelliteType)
         percent = level >= high ? 100 : (level - low) * 100 / (high - low);
     }
     m_signalPercent = percent;
-    const int cls = percent >= 100 ? 6 : percent >= 81 ? 5 : percent >= 61 ? 4 : percent >= 41 ? 3 : percent >= 21 ? 2 : percent >= 1 ? 1 : 0;
+    const int cls = percent >= 100  ? 6
+                    : percent >= 81 ? 5
+                    : percent >= 61 ? 4
+                    : percent >= 41 ? 3
+                    : percent >= 21 ? 2
+                    : percent >= 1  ? 1
+                                    : 0;
     if (cls != m_signalClass) {
         m_signalClass = cls;
         m_context.shell.SetSignalIcon(cls);
