@@ -2,10 +2,9 @@
 
 // What every benchmark program shares: a program folder that points the
 // launcher at loopback, a main window stand-in that ignores what the core
-// tells it, message boxes that never block, and a timer service on real Qt
-// timers that counts its expiries.
+// tells it, and a timer service on real Qt timers that counts its expiries.
+// Headless: the programs that build the window add QuietMessageBoxes.h.
 
-#include "app/MessageBoxService.h"
 #include "core/LauncherShell.h"
 #include "core/TimerService.h"
 
@@ -80,18 +79,6 @@ class CQuietShell final : public ILauncherShell {
     bool cmUp = false;
     bool ibUp = false;
     std::vector<int> notices;
-};
-
-// Message boxes that are never drawn: each is answered OK at once and its
-// text kept (an open modal box would stall an offscreen run).
-class CQuietMessageBoxes final : public IMessageBoxService {
-  public:
-    int Show(QWidget*, const QString& text, int) override
-    {
-        shown << text;
-        return IDOK;
-    }
-    QStringList shown;
 };
 
 // The program's timer service on real Qt timers, counting every expiry so a

@@ -8,6 +8,7 @@
 //                                     the launcher against SatSim, logged in as CAPTAIN, idle
 #include "BenchReport.h"
 #include "BenchSupport.h"
+#include "QuietMessageBoxes.h"
 #include "SatSimProcess.h"
 #include "support/Wait.h"
 

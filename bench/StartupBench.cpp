@@ -15,6 +15,7 @@
 // so that the machine's load at the time weighs on all of them alike.
 #include "BenchReport.h"
 #include "BenchSupport.h"
+#include "QuietMessageBoxes.h"
 #include "SatSimProcess.h"
 #include "support/InitialSequence.h"
 #include "support/Wait.h"
