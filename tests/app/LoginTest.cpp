@@ -276,7 +276,7 @@ TEST_F(LoginWindowTest, RefusedLoginsShowWaitOrAuthenticationError)
         boxes.shown.clear();
         app->terminalData().status.ready = c.ready;
         typeLogin(QString::fromLatin1(c.name), QString::fromLatin1(c.code), false);
-        settleEvents();
+        ASSERT_TRUE(postedBoxesShown());
         EXPECT_FALSE(dlg->IsLoggedIn());
         EXPECT_EQ(boxes.shown, QStringList{QString::fromLatin1(c.notice)});
     }

@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, DisconnectNoticesOnlyWhenBothChannelsWereUp)
             dlg->OnCmLinkState(false);
         else
             dlg->OnIbLinkState(false);
-        settleEvents();
+        ASSERT_TRUE(postedBoxesShown());
         EXPECT_EQ(boxes.shown, c.shown);
     }
 }
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, NoticesAreShownOneAfterAnotherInPostingOrder)
     dlg->PostMessage(UM_POPUP, 201, 0x30);
     dlg->PostMessage(UM_POPUP, 777, 0); // not a popup: logged, not shown
     dlg->PostNotice(0);
-    settleEvents();
+    ASSERT_TRUE(postedBoxesShown());
     EXPECT_EQ(boxes.shown, (QStringList{"[9001] CM Socket error",
                                         "BDE will automatically reboot.\n\nReboot KRO Launcher after BDE disconnects.",
                                         "[0000] Error", "[9002] IB Socket error"}));

@@ -131,6 +131,40 @@ class CFaultHarness : protected CLauncherUnderTest {
         return ::testing::AssertionFailure() << "still down: CM " << app->cmLinkUp << ", IB " << app->ibLinkUp;
     }
 
+    // Probes before a check that nothing more came: the terminal answers in
+    // order, so once it has answered a command sent now, everything it sent
+    // before has been taken. On CM a bare "AT" under tag 0, which belongs to
+    // no sequence (the id only picks a handler for response lines, and "AT"
+    // gets none but its result); on IB the reserved command 2, which the board
+    // acknowledges and the launcher acts on in no way (a record request would
+    // fill in a record a test may be about to wait for).
+    ::testing::AssertionResult cmAnswers()
+    {
+        const qsizetype mark = cmMark();
+        if (probeThrough([&] { cm().channel().SendAt(AT_CGMI, 0, u"AT\r\n"); },
+                         [&] { return app->cmLinkUp && cmSince(mark).contains("AT") && cmIdle(); }, 20000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the module never answered the probe";
+    }
+    ::testing::AssertionResult ibAnswers()
+    {
+        const qsizetype mark = ibMark();
+        if (probeThrough([&] { ib().channel().SendIb(2, u"2"); },
+                         [&] { return app->ibLinkUp && ibSince(mark).contains("2") && ibIdle(); }, 20000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the board never answered the probe";
+    }
+    // Both channels answered a probe, then every box posted so far came up:
+    // whatever the terminal sent calls for no box that is not in boxes.shown.
+    ::testing::AssertionResult allAnswered()
+    {
+        if (auto r = cmAnswers(); !r)
+            return r;
+        if (auto r = ibAnswers(); !r)
+            return r;
+        return postedBoxesShown();
+    }
+
     QString cmField() { return dlg->loginPage()->cmConnectionEdit()->text(); }
     QString ibField() { return dlg->loginPage()->ibConnectionEdit()->text(); }
     bool loggedOutView()

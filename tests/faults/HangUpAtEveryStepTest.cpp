@@ -186,7 +186,7 @@ TEST_P(HangUpAtEveryStep, LauncherShowsTheLossAndRecoversOnItsOwn)
     ASSERT_TRUE(waitUntil([&] { return !channelOf(c).hangUpArmed(); }))
         << "the launcher never sent " << c.command.constData();
     ASSERT_TRUE(waitUntil([&] { return !linkUp(c.channel); }));
-    settleEvents();
+    ASSERT_TRUE(postedBoxesShown());
 
     // What the operator sees of the loss.
     const bool bothWereUp = c.phase != Phase::Startup;
@@ -267,7 +267,7 @@ TEST_P(HangUpAtEveryStep, LauncherShowsTheLossAndRecoversOnItsOwn)
         break;
     }
     }
-    settleEvents();
+    ASSERT_TRUE(allAnswered());
     EXPECT_EQ(boxes.shown, shownAtLoss);
 }
 
@@ -311,7 +311,7 @@ TEST_F(HangUpDuringTheInitialSequence, AtEveryStepInTurn)
         // Up, through the sequence to the step, and down again.
         ASSERT_TRUE(waitUntil([&] { return !sim.cm().hangUpArmed() && !app->cmLinkUp; }));
         ++losses;
-        settleEvents();
+        ASSERT_TRUE(postedBoxesShown());
         EXPECT_EQ(boxes.shown, QStringList(losses, kDisconnected4));
         EXPECT_TRUE(dlg->IsLoggedIn());
         EXPECT_TRUE(cmIdle());

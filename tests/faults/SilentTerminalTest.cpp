@@ -48,6 +48,8 @@ TEST_P(SilentModule, CommandsWaitInABoundedQueueUntilTheModuleHangsUp)
     EXPECT_TRUE(sim.commModule().sms().sent().isEmpty());
     EXPECT_TRUE(app->cmLinkUp);
     EXPECT_TRUE(dlg->IsLoggedIn());
+    ASSERT_TRUE(ibAnswers()); // the module is not answering: only the board can be asked
+    ASSERT_TRUE(postedBoxesShown());
     EXPECT_TRUE(boxes.shown.isEmpty());
 
     // The module resets: it answers again and drops the connection.
@@ -60,7 +62,7 @@ TEST_P(SilentModule, CommandsWaitInABoundedQueueUntilTheModuleHangsUp)
     ASSERT_TRUE(reconnect());
     ASSERT_TRUE(waitCmStarted(from));
     EXPECT_EQ(cmSince(from), initialSequence()); // none of the waiting commands
-    settleEvents();
+    ASSERT_TRUE(allAnswered());
     EXPECT_EQ(boxes.shown, QStringList{kDisconnected4});
     EXPECT_TRUE(dlg->IsLoggedIn());
     EXPECT_TRUE(sendSms("again"));
@@ -85,7 +87,7 @@ class SilentBoard : public ::testing::Test, protected SilentTerminal {
         EXPECT_EQ(ibField(), QStringLiteral("Not connected"));
         boxes.shown.clear();
         EXPECT_FALSE(login());
-        settleEvents();
+        ASSERT_TRUE(postedBoxesShown());
         EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("[0998] Wait connecting")});
         boxes.shown.clear();
     }
@@ -158,7 +160,7 @@ TEST_F(SilentBoard, StalledTunnelRecoversWhenTheTerminalResetsTheConnection)
     ASSERT_TRUE(sendStatus());
     EXPECT_EQ(ibField(), QStringLiteral("Connected"));
     EXPECT_TRUE(login());
-    settleEvents();
+    ASSERT_TRUE(allAnswered());
     EXPECT_EQ(boxes.shown, QStringList{kDisconnected5});
 }
 
@@ -193,7 +195,7 @@ TEST_P(RebootDuringTransfer, TerminalDataIsReadAfreshOnceTheTerminalIsBack)
     ASSERT_TRUE(waitUntil([&] { return boxes.shown.contains(kRebootPopup); }));
     EXPECT_EQ(boxes.styles.back(), MB_ICONEXCLAMATION | MB_OK);
     ASSERT_TRUE(waitUntil([&] { return ibIdle(); }));
-    settleEvents();
+    ASSERT_TRUE(ibAnswers()); // what follows the event has come in
 
     // What was received before the event is forgotten; the operator stays
     // where he was.
@@ -230,7 +232,7 @@ TEST_P(RebootDuringTransfer, TerminalDataIsReadAfreshOnceTheTerminalIsBack)
     }
     EXPECT_EQ(data().profiles[3].apn, QStringLiteral("ship-ops.fleetdata.apac.seanet-carrier.com"));
     EXPECT_TRUE(login());
-    settleEvents();
+    ASSERT_TRUE(allAnswered());
     const QStringList expected =
         c.loggedIn ? QStringList{kRebootPopup, kDisconnected5}
                    : QStringList{kRebootPopup, QStringLiteral("[0998] Wait connecting"), kDisconnected5};

@@ -40,6 +40,17 @@ class CPcEnd {
                 out << line.trimmed();
         return out;
     }
+    // On IB: the lines received before the answer to an echo sent now, behind
+    // every posted event. The board answers in order, so nothing it sent
+    // earlier is still on its way.
+    QList<QByteArray> linesBeforeEcho()
+    {
+        static const QByteArray kEchoReply = "_IHIBINFO: \"7F000001,0,0,OK\"";
+        if (!probeThrough([&] { send("AT_IHIBINFO=\"7F000001,0\""); }, [&] { return lines().contains(kEchoReply); }))
+            return {"(no answer)"};
+        const QList<QByteArray> all = lines();
+        return all.mid(0, all.indexOf(kEchoReply) - 1); // without the echo's OK and reply
+    }
 
     QByteArray bytes;
 
@@ -138,10 +149,16 @@ TEST_F(SimFaultControls, StalledChannelAnswersNothingUntilResumed)
     EXPECT_EQ(sim.control(QStringLiteral("stall cm")), QStringLiteral("cm stalled"));
     pc.send("AT+CGMI");
     sim.commModule().sendReports();
-    settleEvents(10);
-    EXPECT_TRUE(pc.bytes.isEmpty());
+    // A stalled terminal answers nothing, so the probe is raw bytes of its own:
+    // once it has taken the command, a marker it sends behind every posted
+    // event comes in after whatever it sent before.
+    ASSERT_TRUE(waitUntil([&] { return traffic.contains(QStringLiteral("CM < AT+CGMI (not answered)")); }));
+    const QByteArray marker = "\r\nPROBE\r\n";
+    ASSERT_TRUE(probeThrough([&] { sim.cm().inject(marker); }, [&] { return pc.bytes.contains(marker); }));
+    EXPECT_EQ(pc.bytes, marker); // and nothing before it
     EXPECT_TRUE(pc.connected());
     EXPECT_TRUE(traffic.contains(QStringLiteral("CM < AT+CGMI (not answered)")));
+    pc.bytes.clear();
 
     EXPECT_EQ(sim.control(QStringLiteral("resume cm")), QStringLiteral("cm answers again"));
     pc.send("AT+CGMM");
@@ -204,9 +221,7 @@ TEST_F(SimFaultControls, RebootEventCutsTheNextAnswerOfItsRecordType)
         pc.send("AT_IHIBINFO=\"7F000001,1,5\""); // another record type: not cut
         pc.send(kUserTableRequest);
         const int expected = 2 + 1 + c.recordsBefore + 1 + c.recordsAfter;
-        ASSERT_TRUE(waitUntil([&] { return pc.lines().size() == expected; }));
-        settleEvents();
-        const QList<QByteArray> lines = pc.lines();
+        const QList<QByteArray> lines = pc.linesBeforeEcho();
         ASSERT_EQ(lines.size(), expected);
         EXPECT_TRUE(lines[1].startsWith("_IHIBINFO: \"7F000001,1,5,"));
         EXPECT_EQ(lines[3 + c.recordsBefore], QByteArray("_IHIBINFO: \"FFFFFFFF,13\""));

@@ -84,7 +84,7 @@ TEST_P(ShapedReplies, EveryDialogueCompletesAsWithWholeReplies)
     for (const QString& control : GetParam().controlsAfterReading)
         sim.control(control);
     ASSERT_NO_FATAL_FAILURE(expectNextOperationsWork());
-    settleEvents();
+    ASSERT_TRUE(allAnswered());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'|').toStdString();
 }
 
@@ -124,7 +124,7 @@ TEST_P(Garbage, KeepsTheChannelAndTheNextOperationsWork)
     const bool cmChannel = c.channel == Channel::Cm;
     (cmChannel ? sim.cm() : sim.ib()).inject(c.bytes);
     ASSERT_TRUE(cmChannel ? syncCm() : syncIb());
-    settleEvents();
+    ASSERT_TRUE(allAnswered());
 
     EXPECT_TRUE(app->cmLinkUp && app->ibLinkUp);
     EXPECT_TRUE(cmIdle());
@@ -135,7 +135,7 @@ TEST_P(Garbage, KeepsTheChannelAndTheNextOperationsWork)
     }
     const QStringList shown = boxes.shown;
     ASSERT_NO_FATAL_FAILURE(expectNextOperationsWork());
-    settleEvents();
+    ASSERT_TRUE(allAnswered());
     EXPECT_EQ(boxes.shown, shown);
 }
 
@@ -251,7 +251,7 @@ TEST_P(Flood, ThousandsOfReportsAndTheCommandStillGetsItsAnswer)
         EXPECT_TRUE(data().status.ready);
         EXPECT_EQ(logText().count("[IB-R] _IHIBINFO: \"FFFFFFFF,1,1,"), kReports + 2); // and the status at the start
     }
-    settleEvents();
+    ASSERT_TRUE(allAnswered());
     EXPECT_TRUE(dlg->IsLoggedIn());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'|').toStdString();
     ASSERT_NO_FATAL_FAILURE(expectNextOperationsWork());

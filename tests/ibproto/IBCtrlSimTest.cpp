@@ -5,6 +5,7 @@
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "support/RecordingShell.h"
+#include "support/SimRoundTrip.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
 #include "support/Wait.h"
@@ -62,6 +63,14 @@ class IBCtrlSimTest : public ::testing::Test {
         QFile file(log.currentFileName());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // The board has taken everything the controller sent, and the controller
+    // everything the board sent, so far; the marker that shows it is only logged.
+    bool roundTrip()
+    {
+        const QByteArray marker = "PROBE " + QByteArray::number(++probes);
+        return roundTripThroughSim(sim.ib(), ib->channel().socket(), marker,
+                                   [&] { return logText().contains("[IB-R] " + marker + "\r\n"); });
+    }
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
@@ -71,6 +80,7 @@ class IBCtrlSimTest : public ::testing::Test {
     CSatSim sim;
     std::unique_ptr<CoreContext> context;
     std::unique_ptr<CIBCtrl> ib;
+    int probes = 0;
 };
 
 TEST_F(IBCtrlSimTest, AfterConnectEchoThenUserTableThenProfiles)
@@ -102,7 +112,7 @@ TEST_F(IBCtrlSimTest, UnansweredEchoesRepeatUntilTheBoardAnswers)
     ASSERT_TRUE(waitUntil([&] { return boardTexts() == QStringList{"0"} && idle(); }));
     timers.advance(CIBCtrl::kEchoMs);
     ASSERT_TRUE(waitUntil([&] { return boardTexts() == QStringList({"0", "0"}) && idle(); }));
-    settleEvents();
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(timers.isRunning(DTMID_IBCTRL_ECHO));
 
     timers.advance(CIBCtrl::kEchoMs);
@@ -132,7 +142,7 @@ TEST_F(IBCtrlSimTest, RefusedSettingIsReadBackAndAcceptedOneIsRecorded)
     sim.board().setTunnelResult("16,", "ERROR");
     ib->SetSetup(2024, 6, 30, 4, true);
     ASSERT_TRUE(waitUntil([&] { return shell.notices().size() == 3 && idle(); }));
-    settleEvents();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(shell.notices(), (std::vector<int>{2004, 2005, 2007}));
     EXPECT_EQ(boardTexts().last(), QStringLiteral("16,2024,6,30,4,1"));
 }
@@ -165,7 +175,7 @@ TEST_F(IBCtrlSimTest, ConsoleScriptsTheBoard)
     ASSERT_TRUE(waitUntil([&] { return boardTexts() == QStringList{"0"} && idle(); }));
     timers.advance(CIBCtrl::kEchoMs);
     ASSERT_TRUE(waitUntil([&] { return boardTexts() == QStringList({"0", "0"}) && idle(); }));
-    settleEvents();
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(timers.isRunning(DTMID_IBCTRL_ECHO));
 
     sim.control(QStringLiteral("board echo answer"));

@@ -40,13 +40,14 @@ class IBCtrlTest : public ::testing::Test {
     }
 
     // The command texts the action makes, in order. A marker sent through the
-    // tunnel afterwards shows that nothing else followed.
+    // tunnel afterwards, behind every event the action posted, shows that
+    // nothing else followed.
     QStringList sentBy(const std::function<void()>& action)
     {
         const qsizetype before = peer.texts.size();
         action();
-        ib->channel().SendIb(0, u"marker");
-        const bool arrived = waitUntil(
+        const bool arrived = probeThrough(
+            [&] { ib->channel().SendIb(0, u"marker"); },
             [&] { return peer.texts.size() > before && peer.texts.last() == u"marker" && !ib->channel().busy(); });
         if (!arrived) {
             ADD_FAILURE() << "the marker never reached the board";

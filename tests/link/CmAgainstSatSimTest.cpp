@@ -4,6 +4,7 @@
 #include "link/CMCtrl.h"
 #include "support/InitialSequence.h"
 #include "support/RecordingShell.h"
+#include "support/SimRoundTrip.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
 #include "support/Wait.h"
@@ -78,6 +79,14 @@ class CmAgainstSatSim : public ::testing::Test {
         QFile file(log.currentFileName());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // The module has taken everything the controller sent, and the controller
+    // everything the module sent, so far; the marker that shows it is only logged.
+    bool roundTrip()
+    {
+        const QByteArray marker = "PROBE " + QByteArray::number(++probes);
+        return roundTripThroughSim(sim.cm(), cm->channel().socket(), marker,
+                                   [&] { return logText().contains("[AT-R] " + marker + "\r\n"); });
+    }
 
     // Opens this PC's standard connection and lets the network complete it.
     void connectOwn(const QString& user = QString(), const QString& password = QString())
@@ -98,6 +107,7 @@ class CmAgainstSatSim : public ::testing::Test {
     CSatSim sim;
     std::unique_ptr<CoreContext> context;
     std::unique_ptr<CCMCtrl> cm;
+    int probes = 0;
 };
 
 // ---- The initial sequence ----------------------------------------------------------
@@ -291,7 +301,7 @@ TEST_F(CmAgainstSatSim, ConnectOwnContextAndDisconnectItAfterTenSeconds)
     EXPECT_EQ(timers.period(TimerIds::DisconnectOwn), 10000);
     EXPECT_EQ(module().completeActivations(), 1); // "+CGEV: ME DEACT"
     timers.advance(9999);
-    settleEvents();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(receivedSince(mark), QList<QByteArray>{"AT+CGACT=0,1"});
     EXPECT_TRUE(module().contexts().context(1).has_value());
 
@@ -483,7 +493,7 @@ TEST_P(CmAgainstSatSimPhonebook, WritesOrDeletesAndRereads)
     c.setup(module());
     ASSERT_TRUE(c.action(*cm));
     ASSERT_TRUE(waitUntil([&] { return idle() && (!shell.notices().empty() || data.phonebookState != 0); }));
-    settleEvents();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(shell.notices(), c.notices);
     const auto& book = module().simCard().phonebook();
     EXPECT_EQ(book.contains(5), c.entry5.has_value());
@@ -860,7 +870,7 @@ TEST_F(CmAgainstSatSimPin, ChangeWithTheLockOffInExactOrder)
     EXPECT_TRUE(module().simCard().lockOn());
     EXPECT_EQ(timers.period(TimerIds::PinPause), 500);
     timers.advance(499);
-    settleEvents();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(receivedSince(mark).size(), 4);
 
     timers.advance(1);

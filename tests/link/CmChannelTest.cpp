@@ -73,11 +73,15 @@ class CmChannelTest : public ::testing::Test {
         peer->write(bytes);
         peer->flush();
     }
-    // Nothing more arrives at the peer while the loop runs a little.
+    // Nothing more than bytes has arrived at the peer: a probe line the
+    // channel's socket sends behind every posted event comes in right after
+    // them. The probe is taken off again.
     void expectPeerStill(const QByteArray& bytes)
     {
-        settleEvents(10);
-        EXPECT_EQ(received, bytes);
+        static const QByteArray kProbe = "PROBE\r\n";
+        ASSERT_TRUE(probeThrough([&] { channel->socket().Send(kProbe); }, [&] { return received.contains(kProbe); }));
+        EXPECT_EQ(received, bytes + kProbe);
+        received.remove(received.indexOf(kProbe), kProbe.size());
     }
 
     CTestProgramDir dir;

@@ -3,6 +3,7 @@
 #include "data/TerminalData.h"
 #include "link/IbChannel.h"
 #include "support/RecordingShell.h"
+#include "support/SimRoundTrip.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
 #include "support/Wait.h"
@@ -127,6 +128,14 @@ class IbTunnelTest : public ::testing::Test {
     }
     // A line from the board, as it writes it (CR LF framed).
     void boardSays(const QByteArray& line) { sim.ib().sendToClients("\r\n" + line + "\r\n"); }
+    // SatSim has taken everything the tunnel sent, and the tunnel everything
+    // the board said, so far; the marker that shows it is only logged.
+    bool roundTrip()
+    {
+        const QByteArray marker = "PROBE " + QByteArray::number(++probes);
+        return roundTripThroughSim(sim.ib(), channel->socket(), marker,
+                                   [&] { return logText().contains("[IB-R] " + marker + "\r\n"); });
+    }
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
@@ -137,6 +146,7 @@ class IbTunnelTest : public ::testing::Test {
     CSatSim sim;
     std::unique_ptr<CoreContext> context;
     std::unique_ptr<CIbChannel> channel;
+    int probes = 0;
 };
 
 TEST_F(IbTunnelTest, KeyAndAddressComeFromTheConnection)
@@ -156,7 +166,7 @@ TEST_F(IbTunnelTest, SecondCommandWaitsForTheTunnelsOk)
     channel->SendIb(0, u"1,6");
     channel->SendIb(0, u"1,7");
     ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 1; }));
-    settleEvents(10);
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(commandsAtBoard(), QList<QByteArray>{"1,6"});
     EXPECT_TRUE(channel->busy());
 
@@ -187,7 +197,7 @@ TEST_F(IbTunnelTest, CmsErrorIsNotAFinalResultHere)
     sim.board().setTunnelResult("1,5", "+CMS ERROR: 500");
     channel->SendIb(0, u"1,5");
     ASSERT_TRUE(waitUntil([&] { return logText().contains("[IB-R] +CMS ERROR: 500"); }));
-    settleEvents();
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(channel->busy());
     EXPECT_TRUE(shell.posted.empty());
 }
@@ -225,7 +235,7 @@ TEST_F(IbTunnelTest, ReportsAreDispatchedByClassAndType)
         const qsizetype logBefore = logText().size();
         boardSays(c.line);
         ASSERT_TRUE(waitUntil([&] { return logText().contains("[IB-R] " + c.line); }));
-        settleEvents(2);
+        ASSERT_TRUE(roundTrip());
         EXPECT_EQ(sink.events, c.event ? QStringList{QString::fromLatin1(c.event)} : QStringList{});
         EXPECT_EQ(shell.posted.empty() ? 0 : int(shell.posted[0].wParam), c.notice);
         const QByteArray newLog = logText().mid(logBefore);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +24,17 @@ quint16 closedPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
+}
+
+// Every connect attempt to the port made so far has had its refusal handled:
+// refusals come back in the order of the attempts, and a probe attempt made
+// behind every posted event has been refused too.
+bool refusalsHandled(quint16 port)
+{
+    QTcpSocket probe;
+    bool refused = false;
+    QObject::connect(&probe, &QTcpSocket::errorOccurred, [&] { refused = true; });
+    return probeThrough([&] { probe.connectToHost(QHostAddress::LocalHost, port); }, [&] { return refused; });
 }
 
 class LinkSupervisionTest : public ::testing::Test {
@@ -80,7 +92,8 @@ TEST_F(LinkSupervisionTest, CmReconnects100msAfterTheTerminalCloses)
 
 TEST_F(LinkSupervisionTest, FailedCmConnectRetriesEverySecondWithoutNotice)
 {
-    CCMCtrl cm(context(closedPort(), closedPort()));
+    const quint16 cmPort = closedPort();
+    CCMCtrl cm(context(cmPort, closedPort()));
     timers.setSink([&](int id) { cm.OnTimer(id); });
     cm.Start();
     for (size_t attempt = 1; attempt <= 3; ++attempt) {
@@ -88,7 +101,7 @@ TEST_F(LinkSupervisionTest, FailedCmConnectRetriesEverySecondWithoutNotice)
         EXPECT_FALSE(shell.cmStates.back());
         EXPECT_EQ(timers.period(TimerIds::CmReconnect), 1000);
         timers.advance(999);
-        settleEvents();
+        ASSERT_TRUE(refusalsHandled(cmPort));
         EXPECT_EQ(shell.cmStates.size(), attempt);
         timers.advance(1);
     }

@@ -48,7 +48,16 @@ TEST_F(SatSimTest, ControlClosesTheNamedChannelOnly)
 
     EXPECT_EQ(sim.control(QStringLiteral("close cm")), QStringLiteral("closed cm"));
     ASSERT_TRUE(waitUntil([&] { return cm.state() == QAbstractSocket::UnconnectedState; }));
-    settleEvents();
+    // The IB connection is still served: the board answers an echo sent on it
+    // behind whatever the close set going.
+    QByteArray answer;
+    QObject::connect(&ib, &QTcpSocket::readyRead, [&] { answer += ib.readAll(); });
+    ASSERT_TRUE(probeThrough(
+        [&] {
+            ib.write("AT_IHIBINFO=\"7F000001,0\"\r\n");
+            ib.flush();
+        },
+        [&] { return answer.contains("\r\nOK\r\n"); }));
     EXPECT_EQ(ib.state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(sim.ib().clientCount(), 1);
 

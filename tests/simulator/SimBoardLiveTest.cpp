@@ -338,11 +338,19 @@ class SimBoardLive : public ::testing::Test {
     Lines exchange(const QByteArray& text)
     {
         pcLines.clear();
-        pc.write("AT_IHIBINFO=\"7F000001," + text + "\"\r\nAT_IHIBINFO=\"7F000001,0\"\r\n");
+        pc.write("AT_IHIBINFO=\"7F000001," + text + "\"\r\n");
+        return receivedBeforeEcho(pc, pcLines);
+    }
+    // What the PC has received (lines holds no echo answer yet) before the
+    // answer to an echo it sends now, behind every posted event: the board
+    // answers in order, so nothing it sent earlier is still on its way.
+    Lines receivedBeforeEcho(QTcpSocket& socket, Lines& lines)
+    {
         const QByteArray echoReply = reply("0,0,OK");
-        if (!waitUntil([&] { return pcLines.contains(echoReply); }))
+        if (!probeThrough([&] { socket.write("AT_IHIBINFO=\"7F000001,0\"\r\n"); },
+                          [&] { return lines.contains(echoReply); }))
             return {"(no answer)"};
-        return pcLines.mid(0, pcLines.indexOf(echoReply) - 1); // without the echo's OK and reply
+        return lines.mid(0, lines.indexOf(echoReply) - 1); // without the echo's OK and reply
     }
 
     static QByteArray reply(const QByteArray& params) { return "_IHIBINFO: \"7F000001," + params + '"'; }
@@ -444,9 +452,7 @@ TEST_F(SimBoardLive, ClearedCallLogIsAnnouncedToEveryPcAfterTheReply)
     ASSERT_FALSE(board().model().callLog(Model::Voice, Model::Both).isEmpty());
 
     EXPECT_EQ(str(exchange("14")), str({"OK", reply("0,14,OK"), broadcast(R::callLogClearedEvent())}));
-    ASSERT_TRUE(waitUntil([&] { return !otherLines.isEmpty(); }));
-    settleEvents();
-    EXPECT_EQ(str(otherLines), str({broadcast(R::callLogClearedEvent())}));
+    EXPECT_EQ(str(receivedBeforeEcho(other, otherLines)), str({broadcast(R::callLogClearedEvent())}));
     EXPECT_EQ(str(exchange("1,2,0,2")), str({"OK", reply("1,2,0,2")}));
 }
 
@@ -458,41 +464,43 @@ TEST_F(SimBoardLive, TickSendsAnEndedCallThenTheStatusToEveryPc)
     board().model().startCall(call);
 
     board().tick(5);
-    ASSERT_TRUE(waitUntil([&] { return pcLines.size() >= 2; }));
-    settleEvents();
+    EXPECT_EQ(str(receivedBeforeEcho(pc, pcLines)), str(broadcasts(R::mesData(board().model()))));
     EXPECT_TRUE(board().model().status.csCall.has_value());
-    EXPECT_EQ(str(pcLines), str(broadcasts(R::mesData(board().model()))));
 
     pcLines.clear();
     board().tick(15);
-    ASSERT_TRUE(waitUntil([&] { return pcLines.size() >= 3; }));
-    settleEvents();
+    const Lines received = receivedBeforeEcho(pc, pcLines);
     const Model& m = board().model();
     EXPECT_FALSE(m.status.csCall.has_value());
     const Model::CallLogEntry ended = m.callLog(Model::Voice, Model::Sent).first();
     EXPECT_EQ(ended.text, QByteArray("81354321234"));
     EXPECT_EQ(ended.size, 20u);
-    EXPECT_EQ(str(pcLines), str(broadcasts(Lines{R::newCallLogEntry(ended)} + R::mesData(m))));
+    EXPECT_EQ(str(received), str(broadcasts(Lines{R::newCallLogEntry(ended)} + R::mesData(m))));
 }
 
 TEST_F(SimBoardLive, StatusIntervalDrivesTheTickAndZeroStopsIt)
 {
     board().model().status.csCall.reset(); // no call ends in between
     const Model::DateTime start = board().model().status.time;
-    board().setStatusInterval(20);
+    constexpr int kIntervalMs = 20;
+    board().setStatusInterval(kIntervalMs);
     ASSERT_TRUE(waitUntil([&] { return pcLines.size() >= 4; }));
     board().setStatusInterval(0);
     // Each tick of a sub-second interval moves the clock one second and sends
     // the two parts of MES DATA.
     const qint64 ticks = start.toQDateTime().secsTo(board().model().status.time.toQDateTime());
-    ASSERT_TRUE(waitUntil([&] { return pcLines.size() >= 2 * ticks; }));
-    settleEvents();
-    EXPECT_EQ(pcLines.size(), 2 * ticks);
-    EXPECT_EQ(str(pcLines.mid(pcLines.size() - 2)), str(broadcasts(R::mesData(board().model()))));
+    const Lines received = receivedBeforeEcho(pc, pcLines);
+    EXPECT_EQ(received.size(), 2 * ticks);
+    EXPECT_EQ(str(received.mid(received.size() - 2)), str(broadcasts(R::mesData(board().model()))));
 
+    // Stopped: a tick still due would fire before a probe timer of three
+    // intervals, and its status come in before the answer to a later echo.
     pcLines.clear();
-    settleEvents(10);
-    EXPECT_TRUE(pcLines.isEmpty());
+    QTimer probeTimer;
+    probeTimer.setSingleShot(true);
+    probeTimer.start(3 * kIntervalMs);
+    ASSERT_TRUE(waitUntil([&] { return !probeTimer.isActive(); }));
+    EXPECT_TRUE(receivedBeforeEcho(pc, pcLines).isEmpty());
 }
 
 TEST_F(SimBoardLive, ConsoleSendsEventsAndStatusAndSteersTheModel)

@@ -3,9 +3,11 @@
 #include "SatSim.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "core/Notices.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
+#include "support/Wait.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +17,11 @@
 // loopback, with virtual timers, scripted message boxes and its own folders.
 class CLauncherUnderTest {
   protected:
+    // A notice code the launcher never posts itself.
+    static constexpr int kProbeNotice = 8642;
+
+    CLauncherUnderTest() { boxes.probe = Notices::FormatNotice(kProbeNotice); }
+
     void startSimAndLauncher()
     {
         CSatSim::Options options;
@@ -30,6 +37,17 @@ class CLauncherUnderTest {
         app = std::make_unique<CLauncherApp>(launcherOptions(), &timers, &boxes);
         dlg = app->CreateMainWindow();
         dlg->show();
+    }
+    // Every box posted so far has been shown: boxes come up in posting order,
+    // and a probe notice posted behind them has come up too. Its own box is
+    // not recorded.
+    ::testing::AssertionResult postedBoxesShown()
+    {
+        const int before = boxes.probesShown;
+        dlg->PostNotice(kProbeNotice);
+        if (waitUntil([&] { return boxes.probesShown > before; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the probe notice was never shown";
     }
     LauncherOptions launcherOptions()
     {
