@@ -14,11 +14,13 @@ template <int Slots, int MaxText> class CCommandRing final {
         int id = 0;
         int tag = 0;
         int length = 0;
-        char16_t text[MaxText] = {};
+        // Left uninitialised: only the first length characters are ever read,
+        // and zeroing every slot would cost each new channel its whole ring.
+        char16_t text[MaxText];
         // What the event log shows when it differs from the text (a command
         // carrying a secret); logLength -1 when it does not.
         int logLength = -1;
-        char16_t logText[MaxText] = {};
+        char16_t logText[MaxText];
 
         QStringView view() const { return QStringView(text, length); }
         QStringView logView() const { return logLength < 0 ? QStringView() : QStringView(logText, logLength); }
@@ -63,7 +65,7 @@ template <int Slots, int MaxText> class CCommandRing final {
         return length;
     }
 
-    std::array<Entry, Slots> m_slots{};
+    std::array<Entry, Slots> m_slots; // default-initialised: see Entry::text
     int m_read = 0;
     int m_write = 0;
     int m_count = 0;
