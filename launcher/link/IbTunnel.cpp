@@ -1,5 +1,7 @@
 #include "IbTunnel.h"
 
+#include "link/Tokenizer.h"
+
 #include <QHostAddress>
 
 namespace IbTunnel {
@@ -36,30 +38,18 @@ int FrameCommand(const QByteArray& key, QStringView text, char* out)
 QString IbTunnel::ReceivedLogText(QStringView line)
 {
     QString text = line.toString();
-    static const QLatin1String kReport("_IHIBINFO:");
-    if (!line.startsWith(kReport))
+    CTokens t;
+    Tokenize(line, QuoteMode::Strip, t);
+    // Class 1, type 9, as the tunnel dispatches it: a user record. Its header
+    // (two words), user number (byte) and name (11 bytes) come before the
+    // code's four bytes.
+    if (t[0] != u"_IHIBINFO" || t.count < 5 || TokenToInt(t[2]) != 1 || TokenToInt(t[3]) != 9)
         return text;
-    // key, class, type, then the record: header (two words), user number
-    // (byte) and name (11 bytes) come before the code's four bytes.
-    constexpr int kCodeOffset = 8 + 2 + 22;
-    constexpr int kCodeLength = 8;
-    qsizetype at = kReport.size();
-    QStringView fields[3];
-    for (QStringView& field : fields) {
-        while (at < text.size() && (text[at] == u' ' || text[at] == u'"'))
-            ++at;
-        const qsizetype comma = text.indexOf(u',', at);
-        if (comma < 0)
-            return text;
-        field = QStringView(text).mid(at, comma - at);
-        at = comma + 1;
-    }
-    if (fields[1] != u"1" || fields[2] != u"9")
-        return text;
-    for (qsizetype i = at + kCodeOffset; i < at + kCodeOffset + kCodeLength && i < text.size(); ++i) {
-        if (text[i] == u',' || text[i] == u'"')
-            break;
-        text[i] = u'*';
-    }
+    constexpr qsizetype kCodeOffset = 8 + 2 + 22;
+    constexpr qsizetype kCodeLength = 8;
+    const QStringView record = t[4];
+    const qsizetype recordAt = record.data() - line.data(); // the tokens are views into the line
+    for (qsizetype i = kCodeOffset; i < kCodeOffset + kCodeLength && i < record.size(); ++i)
+        text[recordAt + i] = u'*';
     return text;
 }
