@@ -651,17 +651,17 @@ void CLauncherDlg::OnIbLinkState(bool up)
     const bool lost = !up && m_app.ibLinkUp;
     const bool lostWithBothUp = lost && m_app.cmLinkUp;
     m_app.ibLinkUp = up;
+    // What the board reported belongs to the connection that is gone, logged
+    // in or not: a later login (the fallback account needs no board) must not
+    // show it.
+    if (lost)
+        m_app.terminalData().ResetAll();
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
-    if (m_logout->isEnabled() && lost) {
+    if (m_logout->isEnabled() && lost)
         logOutOnIbLoss();
-    } else {
-        // What the board reported belongs to the connection that is gone: a
-        // later login (the fallback account needs no board) must not show it.
-        if (lost)
-            m_app.terminalData().ResetAll();
+    else
         UpdateLoginStatus();
-    }
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }
@@ -670,7 +670,6 @@ void CLauncherDlg::logOutOnIbLoss()
 {
     HideAllPages();
     SetMenuLevel(0);
-    m_app.terminalData().ResetAll();
     showLoginPage();
     UpdateLoginStatus();
     m_logout->setEnabled(false);
