@@ -387,26 +387,15 @@ void CSimCommModule::setBeam(int beam)
 
 void CSimCommModule::setGps(GpsFix fix, double latitude, double longitude)
 {
-    // With the board attached, "no fix" is the board's to keep.
-    if (fix != GpsFix::None || !m_writePosition)
-        m_gpsFix = fix;
-    m_latitude = latitude;
-    m_longitude = longitude;
-    if (m_writePosition)
-        m_writePosition(Position{fix != GpsFix::None, latitude, longitude});
+    if (fix != GpsFix::None)
+        m_fixKind = fix;
+    m_writePosition(Position{fix != GpsFix::None, latitude, longitude});
 }
 
 void CSimCommModule::attachPosition(std::function<Position()> read, std::function<void(const Position&)> write)
 {
     m_readPosition = std::move(read);
     m_writePosition = std::move(write);
-}
-
-CSimCommModule::GpsFix CSimCommModule::gpsFix() const
-{
-    if (m_readPosition && !m_readPosition().fix)
-        return GpsFix::None;
-    return m_gpsFix;
 }
 
 QByteArray CSimCommModule::signalLine() const
@@ -421,12 +410,11 @@ QByteArray CSimCommModule::beamLine() const
 
 QByteArray CSimCommModule::gpsLine() const
 {
-    const GpsFix fix = gpsFix();
-    if (fix == GpsFix::None)
+    const Position position = m_readPosition();
+    if (!position.fix)
         return "_IGPS: 0.0000,0.0000,NO FIX";
-    const Position position = m_readPosition ? m_readPosition() : Position{true, m_latitude, m_longitude};
     return "_IGPS: " + QByteArray::number(position.latitude, 'f', 4) + ',' +
-           QByteArray::number(position.longitude, 'f', 4) + (fix == GpsFix::Fix3D ? ",3D" : ",2D");
+           QByteArray::number(position.longitude, 'f', 4) + (m_fixKind == GpsFix::Fix3D ? ",3D" : ",2D");
 }
 
 QByteArray CSimCommModule::pcAddress(const Session& session) const

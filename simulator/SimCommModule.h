@@ -165,7 +165,6 @@ class CSimCommModule final : public QObject {
     QByteArray signalLine() const;
     QByteArray beamLine() const;
     QByteArray gpsLine() const;
-    GpsFix gpsFix() const;
     QByteArray pcAddress(const Session& session) const;
     QString showState() const;
 
@@ -179,11 +178,12 @@ class CSimCommModule final : public QObject {
     int m_signalLevel = 50;
     QByteArray m_satelliteType = "T1Q";
     int m_beam = 12;
-    GpsFix m_gpsFix = GpsFix::Fix3D;
-    double m_latitude = 35.4437;
-    double m_longitude = 139.638;
-    std::function<Position()> m_readPosition;
-    std::function<void(const Position&)> m_writePosition;
+    // Whether a fix is 2D or 3D; the position itself lives where
+    // attachPosition points, the module's own until then.
+    GpsFix m_fixKind = GpsFix::Fix3D;
+    Position m_ownPosition{true, 35.4437, 139.638};
+    std::function<Position()> m_readPosition = [this] { return m_ownPosition; };
+    std::function<void(const Position&)> m_writePosition = [this](const Position& p) { m_ownPosition = p; };
 
     CSimPdpContexts m_contexts;
     CSimSimCard m_sim;
