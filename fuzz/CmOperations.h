@@ -96,7 +96,7 @@ inline void Run(int op, CCMCtrl& cm, CRecordingShell& shell)
         cm.RefreshContexts();
         break;
     case ConnectStandard:
-        cm.ConnectStandard(QString(), QStringLiteral("user"), QStringLiteral("secret"), 0);
+        cm.ConnectStandard(std::nullopt, QStringLiteral("user"), QStringLiteral("secret"), 0);
         break;
     case ConnectStreaming:
         cm.ConnectStreaming(streaming);

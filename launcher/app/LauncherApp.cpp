@@ -24,6 +24,9 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
     m_linkSettings.programDir = m_programDir;
     m_linkSettings.cmPort = options.cmPort;
     m_linkSettings.ibPort = options.ibPort;
+    if (!options.pepDevicePath.isEmpty())
+        m_linkSettings.pepDevicePaths.first() = options.pepDevicePath;
+    m_linkSettings.pepDevice = options.pepDevice;
     if (!timers) {
         m_ownTimers = std::make_unique<CQtTimerService>();
         timers = m_ownTimers.get();
@@ -36,6 +39,12 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
     m_boxes = boxes;
     m_eventLog.setNoticePoster([this](int code) { postNoticeToMainWindow(code); });
     m_eventLog.EnableIfMarked();
+}
+
+CPasswordSealer CLauncherApp::passwordSealer() const
+{
+    return CPasswordSealer(m_keyDir, m_secretService ? CPasswordSealer::KeyPlaces::SecretServiceFirst
+                                                     : CPasswordSealer::KeyPlaces::KeyFileOnly);
 }
 
 CLauncherApp::~CLauncherApp()

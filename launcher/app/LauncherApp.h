@@ -2,6 +2,7 @@
 
 #include "core/EventLog.h"
 #include "core/LoginCheck.h"
+#include "core/PasswordSealer.h"
 #include "data/TerminalData.h"
 #include "link/LinkContext.h"
 
@@ -22,6 +23,9 @@ struct LauncherOptions {
     bool secretService = true; // keep that key in the desktop's Secret Service where one runs
     quint16 cmPort = LinkSettings::kDefaultCmPort;
     quint16 ibPort = LinkSettings::kDefaultIbPort;
+    QString pepDevicePath; // empty: the default first path of the TCP PEP driver's device
+    // Makes the driver's device object; empty: the character device (tests pass a fake).
+    std::function<std::unique_ptr<IPepDevice>()> pepDevice;
 };
 
 // The application object: lives for the process, holds the event log, the
@@ -48,6 +52,8 @@ class CLauncherApp final {
     const QString& workingDir() const { return m_workingDir; }
     const QString& keyDir() const { return m_keyDir; }
     bool secretService() const { return m_secretService; }
+    // Seals the passwords the launcher keeps in its files, with this user's key.
+    CPasswordSealer passwordSealer() const;
     const MaintenanceAccounts& maintenanceAccounts() const { return m_maintenance; }
 
     bool cmLinkUp = false;

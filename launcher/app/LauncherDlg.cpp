@@ -189,8 +189,15 @@ void CLauncherDlg::Logout()
         return;
     HideAllPages();
     SetMenuLevel(0);
+    resetProfileLists();
     showLoginPage();
     m_logout->setEnabled(false);
+}
+
+void CLauncherDlg::resetProfileLists()
+{
+    static_cast<CStandardPage*>(PageForButton(IDC_STANDARD))->ResetProfileList();
+    static_cast<CStreamingPage*>(PageForButton(IDC_STREAMING))->ResetProfileList();
 }
 
 bool CLauncherDlg::closeOwnConnectionFirst()
@@ -313,17 +320,28 @@ void CLauncherDlg::ShowAbout()
 
 void CLauncherDlg::createPages()
 {
-    m_pages = {new CLoginPage(this),      new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CPhoneBookPage(this),  new CCallLogPage(this),
-               new CSelfTestPage(this),   new CAlarmPackPage(this),
-               new CStandardPage(this),   new CStreamingPage(this),
-               new CSmsPage(this),        new CSetupPage(this),
-               new CPortCtrlPage(this),   new CPortPage(this),
-               new CUserRegPage(this),    new CAutoDiscPage(this),
-               new CSimMenuPage(this),    new CNetworkPage(this),
-               new COptionPage(this),     new CExportPage(this),
-               new CImportPage(this),     new COiuLanPage(this),
-               new CTestConfigPage(this), new CRomClearPage(this)};
+    m_pages = {new CLoginPage(this),
+               new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
+               new CPhoneBookPage(this),
+               new CCallLogPage(this),
+               new CSelfTestPage(this),
+               new CAlarmPackPage(this),
+               new CStandardPage(m_app, *m_cmCtrl, *this, this),
+               new CStreamingPage(m_app, *m_cmCtrl, *this, this),
+               new CSmsPage(this),
+               new CSetupPage(this),
+               new CPortCtrlPage(this),
+               new CPortPage(this),
+               new CUserRegPage(this),
+               new CAutoDiscPage(this),
+               new CSimMenuPage(this),
+               new CNetworkPage(this),
+               new COptionPage(this),
+               new CExportPage(this),
+               new CImportPage(this),
+               new COiuLanPage(this),
+               new CTestConfigPage(this),
+               new CRomClearPage(this)};
 }
 
 void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
@@ -388,6 +406,16 @@ void CLauncherDlg::onMenuButton(int buttonId)
             m_ibCtrl->RequestMesData();
         PageForButton(buttonId)->show();
         break;
+    case IDC_STANDARD:
+    case IDC_STREAMING: {
+        const bool standard = buttonId == IDC_STANDARD;
+        m_ibCtrl->RequestProfile(standard ? standardRight : streamingRight,
+                                 standard ? CIBCtrl::PurposeStandard : CIBCtrl::PurposeStreaming);
+        m_cmCtrl->RefreshContexts();
+        PageForButton(buttonId)->Refresh();
+        PageForButton(buttonId)->show();
+        break;
+    }
     default:
         showPageFor(buttonId);
         break;
@@ -670,6 +698,7 @@ void CLauncherDlg::logOutOnIbLoss()
 {
     HideAllPages();
     SetMenuLevel(0);
+    resetProfileLists();
     showLoginPage();
     UpdateLoginStatus();
     m_logout->setEnabled(false);

@@ -170,6 +170,8 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void ShowNotice(int code);
     void ShowPopup(int id, int style);
     void logOutOnIbLoss();
+    // The standard and streaming pages' profile lists back to "Manual".
+    void resetProfileLists();
     void showLoginPage();
     // Asks whether this PC's open connection goes first and closes it while
     // the wait box is up; false when the operator cancels.

@@ -31,11 +31,15 @@ int main(int argc, char* argv[])
                                     QStringLiteral("port"));
     const QCommandLineOption ibPort(QStringLiteral("ib-port"), QStringLiteral("Terminal's IB port (default 1840)."),
                                     QStringLiteral("port"));
-    parser.addOptions({programDir, cmPort, ibPort});
+    const QCommandLineOption pepDevice(QStringLiteral("pep-device"),
+                                       QStringLiteral("TCP PEP driver's control device (default /dev/tcppep)."),
+                                       QStringLiteral("path"));
+    parser.addOptions({programDir, cmPort, ibPort, pepDevice});
     parser.process(qapp);
 
     LauncherOptions options;
     options.programDir = parser.value(programDir);
+    options.pepDevicePath = parser.value(pepDevice);
     if (parser.isSet(cmPort) && !parsePort(parser.value(cmPort), options.cmPort)) {
         qCritical("SatLauncher: --cm-port needs a port number from 1 to 65535");
         return 2;

@@ -11,6 +11,7 @@ enum Code : int {
     NotConnected = 3,
     CmDisconnected = 4,
     IbDisconnected = 5,
+    ContextNotOwn = 6, // a context of another PC, or one that is gone: shown as "Error"
     SamePriority = 101,
     WaitConnecting = 998,
     AuthenticationError = 999,

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <memory>
-#include <vector>
+#include "core/PasswordSealer.h"
 
-class ILoginKeyStore;
+#include <QString>
 
 // "KROL.ini": the remembered user name and password. The name is stored
 // through a fixed substitution of its 66-character alphabet; the password is
@@ -18,7 +15,7 @@ class CSavedLogin final {
     static constexpr const char* kFileName = "KROL.ini";
     static constexpr int kMaxLine = 127;
 
-    enum class KeyPlaces { KeyFileOnly, SecretServiceFirst };
+    using KeyPlaces = CPasswordSealer::KeyPlaces;
     // directory: where KROL.ini lives (the working directory); keyDirectory:
     // the user's configuration folder that holds the key file.
     CSavedLogin(QString directory, QString keyDirectory, KeyPlaces places = KeyPlaces::KeyFileOnly);
@@ -42,11 +39,6 @@ class CSavedLogin final {
     static QString Restore(const QString& stored);
 
   private:
-    QString seal(const QString& password) const;
-    bool open(const QString& sealed, QString& password) const;
-
     QString m_directory;
-    // In the order they are tried; a password is sealed with the first
-    // place that keeps a key.
-    std::vector<std::unique_ptr<ILoginKeyStore>> m_keyStores;
+    CPasswordSealer m_sealer;
 };

@@ -38,6 +38,11 @@ bool CTerminalData::AnyContextOccupied() const
     return false;
 }
 
+bool CTerminalData::IsThisPc(const QString& lanAddress) const
+{
+    return !lanAddress.isEmpty() && (lanAddress == pcAddress || lanAddress == pcAddressSeenByTerminal);
+}
+
 void CTerminalData::ClearPhonebook()
 {
     phonebookCapacity = 0;

@@ -64,6 +64,8 @@ class CTerminalData final {
     int SmsUsedForReaders() const { return smsState == kCommitted ? smsUsed : -1; }
     int SmsTotalForReaders() const { return smsState == kCommitted ? smsTotal : -1; }
     bool AnyContextOccupied() const;
+    // A context's LAN address is this PC's, as this PC or the terminal sees it.
+    bool IsThisPc(const QString& lanAddress) const;
     void ClearPhonebook();
     void ClearSms();
     void ClearFilters();

@@ -6,7 +6,9 @@
 #include "core/TimerService.h"
 #include "data/TerminalData.h"
 
-CCMCtrl::CCMCtrl(CoreContext& context) : m_context(context), m_channel(std::make_unique<CCmChannel>(context, *this))
+CCMCtrl::CCMCtrl(CoreContext& context)
+    : pep(context.log, context.settings.pepDevice, context.settings.pepDevicePaths), m_context(context),
+      m_channel(std::make_unique<CCmChannel>(context, *this))
 {
     installResponseHandlers();
 }
@@ -22,6 +24,7 @@ void CCMCtrl::notice(int code)
 
 void CCMCtrl::Start()
 {
+    pep.Open();
     m_channel->ConnectCm();
     m_context.shell.SetTitle(m_channel->terminalAddress(), false);
 }
@@ -177,10 +180,7 @@ bool CCMCtrl::HasOwnContext(int* cid) const
 {
     const CTerminalData& data = m_context.data;
     for (int n = 1; n <= CTerminalData::kContextSlots; ++n) {
-        const QString& lan = data.contexts[n].lanAddress;
-        if (lan.isEmpty())
-            continue;
-        if (lan == data.pcAddress || lan == data.pcAddressSeenByTerminal) {
+        if (data.IsThisPc(data.contexts[n].lanAddress)) {
             if (cid)
                 *cid = n;
             return true;

@@ -12,6 +12,7 @@
 #include "link/CmSimSequence.h"
 #include "link/CmSmsSequence.h"
 #include "link/LinkContext.h"
+#include "link/TcpPepCtrl.h"
 
 #include <array>
 #include <memory>
@@ -50,7 +51,8 @@ class CCMCtrl final : public ICmChannelClient {
     CCmChannel& channel() { return *m_channel; }
 
     // ---- Data connections ----
-    bool ConnectStandard(const QString& apn, const QString& user, const QString& password, quint32 staticAddress);
+    bool ConnectStandard(const std::optional<QString>& apn, const QString& user, const QString& password,
+                         quint32 staticAddress);
     bool ConnectStreaming(const ConnectParams& params);
     bool ConnectForAddress(quint32 lanAddress, const ConnectParams& params);
     bool DisconnectOwn();
@@ -94,6 +96,10 @@ class CCMCtrl final : public ICmChannelClient {
     void OnSignalReport(int level, int satelliteType);
     int signalPercent() const { return m_signalPercent; }
     int signalClass() const { return m_signalClass; }
+
+    // The TCP PEP driver, opened by Start; the connection pages read and set
+    // its spoofing.
+    CTcpPepCtrl pep;
 
   private:
     enum class WhenDown { Refuse, Notice };

@@ -11,7 +11,8 @@ using Kind = CmConnectionSequence::Kind;
 static_assert(CmConnectionSequence::kContextSlots == CTerminalData::kContextSlots);
 } // namespace
 
-bool CCMCtrl::ConnectStandard(const QString& apn, const QString& user, const QString& password, quint32 staticAddress)
+bool CCMCtrl::ConnectStandard(const std::optional<QString>& apn, const QString& user, const QString& password,
+                              quint32 staticAddress)
 {
     return startConnect(Kind::ConnectOwn,
                         ConnectParams{apn, user, password, staticAddress, kStandardRate, kStandardRate});
@@ -32,7 +33,7 @@ bool CCMCtrl::startConnect(Kind kind, const ConnectParams& params, quint32 lanAd
     if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
     m_connection.params = params;
-    if (m_connection.params.apn.isEmpty())
+    if (!m_connection.params.apn)
         m_connection.params.apn = m_simDefaultApn;
     m_connection.lanAddress = lanAddress;
     m_connection.contextListed = {};
@@ -137,11 +138,11 @@ void CCMCtrl::OnConnectResult(bool ok)
         if (own) {
             m_connection.ownCid = free;
             send(AT_CGDCONT_SET, TAG_CONNECTION,
-                 AtCommands::CgdcontOwn(free, params.apn, params.staticAddress, params.user, params.password));
+                 AtCommands::CgdcontOwn(free, *params.apn, params.staticAddress, params.user, params.password));
         } else {
             m_connection.addressCid = free;
             send(AT_CGDCONT_SET, TAG_CONNECTION,
-                 AtCommands::CgdcontForAddress(free, params.apn, params.staticAddress, params.user, params.password,
+                 AtCommands::CgdcontForAddress(free, *params.apn, params.staticAddress, params.user, params.password,
                                                m_connection.lanAddress));
         }
         break;

@@ -6,12 +6,14 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 // What a connect asks for.
 struct CmConnectParams {
     static constexpr int kStandardRate = 512;
 
-    QString apn; // empty: the SIM's default APN
+    // Absent: the SIM's default APN; empty: the network assigns one.
+    std::optional<QString> apn;
     QString user;
     QString password;
     quint32 staticAddress = 0; // 0: none

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "link/PepDevice.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <functional>
+#include <memory>
 
 class CEventLog;
 class CTerminalData;
@@ -9,7 +14,8 @@ class ITimerService;
 class ILauncherShell;
 
 // Where the terminal is reached. The factory ports are the defaults; the
-// program directory holds "cmip.conf".
+// program directory holds "cmip.conf". The TCP PEP driver's control device is
+// looked for at each path in turn.
 struct LinkSettings {
     static constexpr quint16 kDefaultCmPort = 1829;
     static constexpr quint16 kDefaultIbPort = 1840;
@@ -17,6 +23,8 @@ struct LinkSettings {
     QString programDir; // ends with a separator
     quint16 cmPort = kDefaultCmPort;
     quint16 ibPort = kDefaultIbPort;
+    QStringList pepDevicePaths{QStringLiteral("/dev/tcppep"), QStringLiteral("/dev/net/tcppep")};
+    std::function<std::unique_ptr<IPepDevice>()> pepDevice{}; // empty: the character device
 };
 
 // Everything the link and the interface-board controller share with the

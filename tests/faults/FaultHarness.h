@@ -209,7 +209,7 @@ class CFaultHarness : protected CLauncherUnderTest {
     // Opens this PC's standard connection; the terminal activates it.
     ::testing::AssertionResult connectOwnContext()
     {
-        if (!cm().ConnectStandard(QString(), QString(), QString(), 0))
+        if (!cm().ConnectStandard(std::nullopt, QString(), QString(), 0))
             return ::testing::AssertionFailure() << "ConnectStandard refused: the connection sequence is busy";
         int own = 0;
         const auto active = [&] {

@@ -132,7 +132,7 @@ class HangUpAtEveryStep : public ::testing::TestWithParam<HangUpCase>, protected
             break;
         case Phase::Connect:
             arm(c);
-            ASSERT_TRUE(cm().ConnectStandard(QString(), QString(), QString(), 0));
+            ASSERT_TRUE(cm().ConnectStandard(std::nullopt, QString(), QString(), 0));
             break;
         case Phase::ConnectAddress:
             arm(c);

@@ -91,7 +91,7 @@ class CmAgainstSatSim : public ::testing::Test {
     // Opens this PC's standard connection and lets the network complete it.
     void connectOwn(const QString& user = QString(), const QString& password = QString())
     {
-        ASSERT_TRUE(cm->ConnectStandard(QString(), user, password, 0));
+        ASSERT_TRUE(cm->ConnectStandard(std::nullopt, user, password, 0));
         waitIdle();
         ASSERT_EQ(cm->SequenceKind(), CCMCtrl::ConnectOwn); // waits for "+CGEV"
         ASSERT_EQ(module().completeActivations(), 1);
@@ -226,7 +226,7 @@ TEST_F(CmAgainstSatSim, OperationsDuringAnOutageLeaveNothingForTheReturn)
     const QString number = QStringLiteral("+4412345678");
     const OutageCase cases[] = {
         {"RefreshContexts", [](CCMCtrl& c) { return c.RefreshContexts(); }, {}},
-        {"ConnectStandard", [](CCMCtrl& c) { return c.ConnectStandard({}, {}, {}, 0); }, {}},
+        {"ConnectStandard", [](CCMCtrl& c) { return c.ConnectStandard(std::nullopt, {}, {}, 0); }, {}},
         {"ConnectForAddress", [](CCMCtrl& c) { return c.ConnectForAddress(0x0A000002, {}); }, {}},
         {"DisconnectOwn", [](CCMCtrl& c) { return c.DisconnectOwn(); }, {}},
         {"DisconnectContext", [](CCMCtrl& c) { return c.DisconnectContext(1); }, {}},
@@ -382,7 +382,7 @@ TEST_F(CmAgainstSatSim, RejectedActivationRemovesTheHalfMadeContext)
     connect();
     module().contexts().rejectNextActivation();
     const qsizetype mark = received().size();
-    ASSERT_TRUE(cm->ConnectStandard(QString(), QString(), QString(), 0x0A000001));
+    ASSERT_TRUE(cm->ConnectStandard(std::nullopt, QString(), QString(), 0x0A000001));
     waitIdle();
     EXPECT_TRUE(receivedSince(mark, "AT+CGDCONT=1,\"IP\",\"internet\",\"10.0.0.1\",0,0"));
     EXPECT_EQ(module().completeActivations(), 1); // "+CGEV: REJECT"

@@ -170,7 +170,7 @@ TEST_F(CmSequencesTest, ConnectOwnContextAndDisconnectIt)
 {
     finishInitialSequence();
     EXPECT_TRUE(cm->ConnectStandard(QStringLiteral("internet"), QStringLiteral("user"), QStringLiteral("secret"), 0));
-    EXPECT_FALSE(cm->ConnectStandard(QString(), QString(), QString(), 0)); // one at a time
+    EXPECT_FALSE(cm->ConnectStandard(std::nullopt, QString(), QString(), 0)); // one at a time
     module.expect("AT+CGACT?", {"+CGACT: 1,1", "+CGACT: 2,0", "OK"});
     module.expect("AT+CGDCONT?");
     module.expect("AT+CGDCONT=3,\"IP\",\"internet\",,0,0,\"user\",\"secret\"");
@@ -206,10 +206,39 @@ TEST_F(CmSequencesTest, ConnectOwnContextAndDisconnectIt)
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("PostCloseWait")));
 }
 
+TEST_F(CmSequencesTest, AbsentApnIsTheSimsDefaultAndAnEmptyOneIsLeftToTheNetwork)
+{
+    module.expect("AT+CGMI");
+    module.expect("AT_IHIPADDR?");
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QByteArray& command : kInitialPass)
+            module.expect(command, command == "AT+CRSM=176,36614,0,0,0"
+                                       ? QList<QByteArray>{"+CRSM: 144,0,696E7465726E6574FFFF", "OK"}
+                                       : QList<QByteArray>{"OK"});
+    ASSERT_EQ(cm->simDefaultApn(), QStringLiteral("internet"));
+    struct Case {
+        std::optional<QString> apn;
+        QByteArray definition;
+    };
+    const Case cases[] = {
+        {std::nullopt, "AT+CGDCONT=1,\"IP\",\"internet\",,0,0"},
+        {QString(), "AT+CGDCONT=1,\"IP\",\"\",,0,0"},
+        {QStringLiteral("own.apn"), "AT+CGDCONT=1,\"IP\",\"own.apn\",,0,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition.constData());
+        ASSERT_TRUE(cm->ConnectStandard(c.apn, QString(), QString(), 0));
+        module.expect("AT+CGACT?");
+        module.expect("AT+CGDCONT?");
+        module.expect(c.definition, {"ERROR"}); // refused before anything was defined
+        ASSERT_TRUE(waitUntil([&] { return cm->SequenceKind() == 0; }));
+    }
+}
+
 TEST_F(CmSequencesTest, ConnectUsesTheLowestFreeContextOrStopsWhenAllAreTaken)
 {
     finishInitialSequence();
-    ASSERT_TRUE(cm->ConnectStandard(QString(), QString(), QString(), 0));
+    ASSERT_TRUE(cm->ConnectStandard(std::nullopt, QString(), QString(), 0));
     QList<QByteArray> all;
     for (int cid = 1; cid <= 11; ++cid)
         all << "+CGACT: " + QByteArray::number(cid) + ",1";
@@ -223,7 +252,7 @@ TEST_F(CmSequencesTest, ConnectUsesTheLowestFreeContextOrStopsWhenAllAreTaken)
 TEST_F(CmSequencesTest, RejectedActivationRemovesTheHalfMadeContext)
 {
     finishInitialSequence();
-    cm->ConnectStandard(QString(), QString(), QString(), 0x0A000001);
+    cm->ConnectStandard(std::nullopt, QString(), QString(), 0x0A000001);
     module.expect("AT+CGACT?");
     module.expect("AT+CGDCONT?");
     // No APN given and none read from the SIM: an empty one.

@@ -4,6 +4,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/Notices.h"
+#include "link/PepDevice.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -58,10 +59,22 @@ class CLauncherUnderTest {
         launcher.secretService = useSecretService; // never the developer's own keyring by default
         launcher.cmPort = sim.cm().port();
         launcher.ibPort = sim.ib().port();
+        // Never the machine's own driver.
+        launcher.pepDevice = pepDevice ? pepDevice : [] { return std::make_unique<CAbsentPepDevice>(); };
         return launcher;
     }
 
+    // A machine without the TCP PEP driver.
+    class CAbsentPepDevice final : public IPepDevice {
+      public:
+        bool Open(const QString&) override { return false; }
+        bool Control(quint32, const qint32*, qint32*) override { return false; }
+        void Close() override {}
+        bool IsOpen() const override { return false; }
+    };
+
     bool useSecretService = false;
+    std::function<std::unique_ptr<IPepDevice>()> pepDevice;
     CTestProgramDir dir;
     QTemporaryDir keys;
     CSatSim sim;

@@ -1,16 +1,8 @@
 #pragma once
 
 #include "app/Page.h"
-
-class CStandardPage final : public CPage {
-  public:
-    explicit CStandardPage(QWidget* parent) : CPage(134, QStringLiteral("STANDARD"), parent) {}
-};
-
-class CStreamingPage final : public CPage {
-  public:
-    explicit CStreamingPage(QWidget* parent) : CPage(135, QStringLiteral("STREAMING"), parent) {}
-};
+#include "pages/network/StandardPage.h"
+#include "pages/network/StreamingPage.h"
 
 class CNetworkPage final : public CPage {
   public:
