@@ -117,6 +117,9 @@ void CCMCtrl::OnConnectResult(bool ok)
                 DisconnectOwn();
             else
                 DisconnectContext(m_connection.addressCid);
+        } else {
+            // No notice, but the pages must not go on showing "Connecting".
+            m_context.shell.UpdateConnections();
         }
         return;
     }
@@ -133,6 +136,7 @@ void CCMCtrl::OnConnectResult(bool ok)
         const int free = CmConnectionSequence::FirstFreeContext(m_connection.contextListed);
         if (free == 0) {
             sequence.Reset();
+            m_context.shell.UpdateConnections();
             return;
         }
         if (own) {
@@ -184,6 +188,7 @@ void CCMCtrl::OnDisconnectResult(bool ok)
     const bool own = sequence.GetType() == Kind::DisconnectOwn;
     if (!own && !ok) {
         sequence.Reset();
+        m_context.shell.UpdateConnections();
         return;
     }
     switch (sequence.GetStep<Step>()) {

@@ -265,6 +265,82 @@ TEST_F(ConnectionPagesTest, MultipleConnectionForAnotherLanAddressAndItsDisconne
     EXPECT_EQ(list(standard)->topLevelItemCount(), 0);
 }
 
+TEST_F(ConnectionPagesTest, RefusedConnectOrDisconnectGivesThePageBackAtOnce)
+{
+    open(CLauncherDlg::IDC_STANDARD);
+    struct Case {
+        const char* name;
+        QByteArray failing;
+    };
+    // Refused before a context was defined: nothing to clean up, no notice.
+    for (const Case& c : {Case{"definition", "+CGDCONT="}, Case{"activation list", "+CGACT?"}}) {
+        SCOPED_TRACE(c.name);
+        sim.commModule().failCommand(c.failing, "ERROR");
+        button(standard, "connectButton")->click();
+        ASSERT_TRUE(connectionDone());
+        EXPECT_EQ(edit(standard, "statusEdit")->text(), QStringLiteral("Idle"));
+        EXPECT_TRUE(button(standard, "connectButton")->isEnabled());
+    }
+    // Every context taken: the connect stops quietly.
+    sim.modem().setReply("AT+CGACT?",
+                         {"+CGACT: 1,1", "+CGACT: 2,1", "+CGACT: 3,1", "+CGACT: 4,1", "+CGACT: 5,1", "+CGACT: 6,1",
+                          "+CGACT: 7,1", "+CGACT: 8,1", "+CGACT: 9,1", "+CGACT: 10,1", "+CGACT: 11,1", "OK"},
+                         1);
+    button(standard, "connectButton")->click();
+    ASSERT_TRUE(connectionDone());
+    EXPECT_EQ(edit(standard, "statusEdit")->text(), QStringLiteral("Idle"));
+
+    // A refused disconnect of a selected context.
+    CTerminalData& data = app->terminalData();
+    data.contexts[4].cid = 4;
+    data.contexts[4].lanAddress = QStringLiteral("192.168.1.4");
+    data.standardListChanged = true;
+    standard->Refresh();
+    list(standard)->setCurrentItem(list(standard)->topLevelItem(0));
+    sim.commModule().failCommand("+CGACT=", "ERROR");
+    button(standard, "disconnectSelectedButton")->click();
+    ASSERT_TRUE(connectionDone());
+    EXPECT_EQ(edit(standard, "statusEdit")->text(), QStringLiteral("Idle"));
+    EXPECT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(ConnectionPagesTest, MultipleConnectionWhileThisPcIsConnectedAndForTheNextUser)
+{
+    open(CLauncherDlg::IDC_STANDARD);
+    button(standard, "connectButton")->click();
+    completeActivation();
+    ASSERT_EQ(button(standard, "connectButton")->text(), QStringLiteral("DISCONNECT"));
+    auto* multiple = control<QCheckBox>(standard, "multipleCheck");
+    multiple->click();
+    EXPECT_EQ(button(standard, "connectButton")->text(), QStringLiteral("CONNECT"));
+    EXPECT_EQ(edit(standard, "statusEdit")->text(), QStringLiteral("Connected"));
+    EXPECT_TRUE(combo(standard, "profileCombo")->isEnabled()); // settings for the other PC
+
+    // The tick does not carry over to a user without the right.
+    dlg->multiRight = false;
+    standard->Refresh();
+    EXPECT_FALSE(multiple->isChecked());
+    EXPECT_FALSE(multiple->isEnabled());
+    EXPECT_FALSE(edit(standard, "localIp1")->isEnabled());
+    EXPECT_EQ(button(standard, "connectButton")->text(), QStringLiteral("DISCONNECT"));
+
+    // Without the right only this PC's own context may be closed from the list.
+    CTerminalData& data = app->terminalData();
+    data.contexts[6].cid = 6;
+    data.contexts[6].lanAddress = QStringLiteral("192.168.1.6");
+    data.standardListChanged = true;
+    standard->Refresh();
+    ASSERT_EQ(list(standard)->topLevelItemCount(), 2);
+    list(standard)->setCurrentItem(list(standard)->topLevelItem(1));
+    EXPECT_FALSE(button(standard, "disconnectSelectedButton")->isEnabled());
+    const qsizetype from = sent();
+    emit button(standard, "disconnectSelectedButton")->clicked(); // what the disabled button would do
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(Notices::FormatNotice(Notice::ContextNotOwn)));
+    EXPECT_TRUE(sentSince(from).isEmpty());
+}
+
 TEST_F(ConnectionPagesTest, UnchangedListKeepsItsSelectionAndAChangeRebuildsItInOrder)
 {
     CTerminalData& data = app->terminalData();
@@ -517,6 +593,25 @@ TEST_F(ConnectionPagesTest, StreamingAsksAboutChargingOnEveryConnectAndSendsItsR
         return line.startsWith("AT+CGDCONT=2,\"IP\",") && line.endsWith(",0,0,,,\"192.168.1.30\"");
     }));
     EXPECT_TRUE(wire.contains("AT+CGEQMIN=2,1,32,32,32,32,2,0,\"0E0\",\"0E0\",3,500,0"));
+}
+
+TEST_F(ConnectionPagesTest, StreamingRefusesBadInputBeforeAskingAndKeepsRatesWithAFixedProfile)
+{
+    open(CLauncherDlg::IDC_STREAMING);
+    choose(combo(streaming, "ipModeCombo"), ConnectionSettings::IpStatic);
+    setOctets(streaming, "globalIp", {"10", "0", "0", "256"});
+    button(streaming, "connectButton")->click();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown, QStringList{Notices::FormatNotice(Notice::IllegalInput)});
+
+    dlg->streamingRight = 3; // profile 3 fixed: settings read-only, rates free
+    dlg->ibCtrl().RequestMissingProfiles();
+    ASSERT_TRUE(waitUntil([&] { return app->terminalData().profiles[3].valid; }));
+    streaming->Refresh();
+    EXPECT_FALSE(button(streaming, "setButton")->isEnabled());
+    EXPECT_FALSE(combo(streaming, "apnModeCombo")->isEnabled());
+    EXPECT_TRUE(streaming->desiredList()->isEnabled());
+    EXPECT_TRUE(streaming->minimumList()->isEnabled());
 }
 
 TEST_F(ConnectionPagesTest, RatesStayCoupledAndTheSmallTerminalLoses256K)

@@ -229,6 +229,9 @@ void CConnectionPage::ResetProfileList()
 
 bool CConnectionPage::Refresh()
 {
+    // A tick left by a user with the right does not carry over to one without.
+    if (!m_window.multiRight)
+        m_multiple->setChecked(false);
     refreshRates();
     refreshProfileList();
     refreshStatus();
