@@ -1,4 +1,5 @@
 #include "SimCommModule.h"
+#include "SimSmsConsole.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -67,7 +68,14 @@ const char kHelp[] = "modem commands:\n"
                      "  modem cgev reject                 the next activation is rejected\n"
                      "  modem drop CID                    the network ends a context\n"
                      "  modem traffic CID UP DOWN         add bytes to a context's counters\n"
-                     "  modem sms NUMBER TEXT...          a message arrives (+CMTI)\n"
+                     "  modem sms [ucs2] [at YYYY-MM-DDTHH:MM:SS] NUMBER TEXT...\n"
+                     "                                    a message arrives (+CMTI), stamped now or at the given\n"
+                     "                                    UTC time (a zone +HH:MM may follow); ucs2 forces UCS2\n"
+                     "                                    (text outside the GSM alphabet always is UCS2);\n"
+                     "                                    \\n in TEXT is a line feed\n"
+                     "  modem sms list                    the stored messages, decoded\n"
+                     "  modem storage [N]                 SMS storage used/total; N (1-254) sets the SIM's\n"
+                     "                                    capacity (messages above N are lost)\n"
                      "  modem pb INDEX NUMBER NAME...     a phonebook entry\n"
                      "  modem pin ready|pin|puk|locked|absent   SIM state\n"
                      "  modem pin codes PIN PUK | pin retries PIN PUK | pin lock on|off\n"
@@ -633,15 +641,33 @@ QString CSimCommModule::control(const QStringList& words)
         integer(words[3], c) && b >= 0 && c >= 0)
         return m_contexts.addTraffic(a, quint64(b), quint64(c)) ? QStringLiteral("traffic added")
                                                                 : QStringLiteral("context %1 is not active").arg(a);
-    if (verb == QLatin1String("sms") && words.size() >= 3) {
-        SimSmsPdu::Deliver message;
-        message.originator = arg1;
-        message.text = words.mid(2).join(QLatin1Char(' '));
-        message.timestamp = QDateTime::currentDateTimeUtc();
+    if (verb == QLatin1String("sms") && words.size() == 2 && lower1 == QLatin1String("list"))
+        return SimSmsConsole::listing(m_sms);
+    if (verb == QLatin1String("sms")) {
         QString reason;
+        const auto delivery = SimSmsConsole::parseDelivery(words.mid(1), QDateTime::currentDateTimeUtc(), &reason);
+        if (!delivery)
+            return QStringLiteral("usage: modem sms [ucs2] [at YYYY-MM-DDTHH:MM:SS] NUMBER TEXT... (%1)").arg(reason);
+        SimSmsPdu::Deliver message;
+        message.originator = delivery->number;
+        message.text = delivery->text;
+        message.timestamp = delivery->timestamp;
+        message.coding = delivery->ucs2 ? SimSmsPdu::TextCoding::Ucs2 : SimSmsPdu::TextCoding::Auto;
         const int index = deliverSms(message, &reason);
         return index ? QStringLiteral("stored at %1").arg(index) : QStringLiteral("not stored: %1").arg(reason);
     }
+    if (verb == QLatin1String("storage") && words.size() == 1)
+        return SimSmsConsole::storageLine(m_sms);
+    if (verb == QLatin1String("storage") && words.size() == 2 && integer(arg1, a) && a >= 1 &&
+        a <= CSimSmsService::kMaxCapacity) {
+        const qsizetype before = m_sms.messages().size();
+        m_sms.setCapacity(a);
+        const qsizetype lost = before - m_sms.messages().size();
+        return SimSmsConsole::storageLine(m_sms) +
+               (lost ? QStringLiteral(", %1 message(s) above %2 removed").arg(lost).arg(a) : QString());
+    }
+    if (verb == QLatin1String("storage"))
+        return QStringLiteral("usage: modem storage [N], N from 1 to %1").arg(CSimSmsService::kMaxCapacity);
     if (verb == QLatin1String("pb") && words.size() >= 3 && integer(arg1, a)) {
         const QByteArray name = words.mid(3).join(QLatin1Char(' ')).toLatin1();
         return m_sim.addPhonebookEntry(a, words[2].toLatin1(), name) ? QStringLiteral("entry %1 written").arg(a)

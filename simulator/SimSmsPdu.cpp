@@ -219,6 +219,132 @@ void appendUserData(QByteArray& pdu, const UserData& ud)
     pdu += ud.bytes;
 }
 
+// The readers below consume one field each and give an empty text when it is
+// well formed, otherwise the reason.
+
+QString readServiceCentre(Reader& in, QString& out)
+{
+    quint8 length = 0;
+    if (!in.byte(length))
+        return QStringLiteral("empty PDU");
+    if (length > kMaxServiceCentreOctets)
+        return QStringLiteral("service-centre address of %1 bytes is longer than %2")
+            .arg(length)
+            .arg(kMaxServiceCentreOctets);
+    if (length == 0)
+        return {};
+    QByteArrayView sc;
+    if (!in.take(length, sc))
+        return truncated("service-centre address");
+    const QByteArrayView digits = sc.sliced(1);
+    int count = int(digits.size()) * 2;
+    if (count > 0 && (quint8(digits.back()) >> 4) == 0x0F)
+        --count;
+    if (isInternational(quint8(sc[0])))
+        out = QStringLiteral("+");
+    if (!readDigits(digits, count, out))
+        return QStringLiteral("service-centre address has a filler among its digits");
+    return {};
+}
+
+// An originator or destination address: digit count, type, semi-octets.
+QString readAddress(Reader& in, const char* field, QString& out, quint8& type)
+{
+    const QLatin1String name(field);
+    quint8 digitCount = 0;
+    if (!in.byte(digitCount))
+        return truncated(field);
+    if (digitCount > kMaxDigits)
+        return QStringLiteral("%1 of %2 digits is longer than %3").arg(name).arg(digitCount).arg(kMaxDigits);
+    QByteArrayView digits;
+    if (!in.byte(type) || !in.take((digitCount + 1) / 2, digits))
+        return truncated(field);
+    if (isInternational(type))
+        out = QStringLiteral("+");
+    if (!readDigits(digits, digitCount, out))
+        return QStringLiteral("%1 has a filler among its digits").arg(name);
+    return {};
+}
+
+QString readDataCoding(Reader& in, quint8& dcs, Alphabet& alphabet, std::optional<int>& messageClass)
+{
+    if (!in.byte(dcs))
+        return truncated("data coding scheme");
+    const DataCoding coding = parseDataCoding(dcs);
+    if (coding.compressed)
+        return QStringLiteral("compressed user data (coding scheme %1) is not supported").arg(dcs);
+    alphabet = coding.alphabet;
+    messageClass = coding.messageClass;
+    return {};
+}
+
+struct UserDataFields {
+    int length = 0; // TP-UDL
+    QByteArray header;
+    QString text;
+    QByteArray data;
+};
+
+// The user data, the last field of the PDU; the header flag is bit 6 of the first octet.
+QString readUserData(Reader& in, quint8 firstOctet, Alphabet alphabet, UserDataFields& out)
+{
+    quint8 udl = 0;
+    if (!in.byte(udl))
+        return truncated("user data length");
+    out.length = udl;
+    const bool septets = alphabet == Alphabet::Gsm7;
+    const int maxLength = septets ? kMaxSeptets : kMaxOctets;
+    if (udl > maxLength)
+        return QStringLiteral("user data length %1 is more than %2").arg(udl).arg(maxLength);
+    const int udBytes = septets ? (udl * 7 + 7) / 8 : udl;
+    QByteArrayView ud;
+    if (!in.take(udBytes, ud))
+        return truncated("user data");
+    if (in.remaining() > 0)
+        return QStringLiteral("%1 bytes follow the user data").arg(in.remaining());
+
+    int headerBytes = 0;
+    if (firstOctet & 0x40) {
+        if (ud.isEmpty())
+            return QStringLiteral("user data header indicated but the user data is empty");
+        headerBytes = 1 + quint8(ud[0]);
+        if (headerBytes > ud.size() || (septets && headerBytes * 8 > udl * 7))
+            return QStringLiteral("user data header of %1 bytes does not fit the user data").arg(headerBytes);
+        out.header = ud.sliced(1, headerBytes - 1).toByteArray();
+    }
+
+    switch (alphabet) {
+    case Alphabet::Gsm7: {
+        const auto codes = unpackSeptets(ud, udl);
+        if (!codes) // cannot happen: the octets were taken for udl septets
+            return truncated("user data");
+        const int skip = (headerBytes * 8 + 6) / 7; // the header and its fill bits
+        out.text = fromGsm7(QByteArrayView(*codes).sliced(skip));
+        break;
+    }
+    case Alphabet::Ucs2: {
+        const QByteArrayView chars = ud.sliced(headerBytes);
+        if (chars.size() % 2 != 0)
+            return QStringLiteral("UCS2 text of %1 bytes is not whole characters").arg(chars.size());
+        for (qsizetype i = 0; i < chars.size(); i += 2)
+            out.text += QChar(char16_t((quint8(chars[i]) << 8) | quint8(chars[i + 1])));
+        break;
+    }
+    case Alphabet::EightBit:
+        out.data = ud.sliced(headerBytes).toByteArray();
+        break;
+    }
+    return {};
+}
+
+std::optional<QByteArray> bytesOfHex(QStringView pduHex, QString* reason)
+{
+    auto bytes = fromHex(pduHex);
+    if (!bytes)
+        fail(reason, QStringLiteral("PDU is not hexadecimal text of whole bytes"));
+    return bytes;
+}
+
 } // namespace
 
 // ---- hex text ----------------------------------------------------------------------
@@ -553,6 +679,53 @@ std::optional<QString> encodeSubmit(const Submit& message, QString* reason)
     return toHex(pdu);
 }
 
+std::optional<DeliverInfo> decodeDeliver(QByteArrayView pdu, QString* reason)
+{
+    auto reject = [reason](const QString& text) -> std::optional<DeliverInfo> {
+        fail(reason, text);
+        return std::nullopt;
+    };
+    Reader in(pdu);
+    DeliverInfo out;
+    if (const QString why = readServiceCentre(in, out.serviceCentre); !why.isEmpty())
+        return reject(why);
+
+    if (!in.byte(out.firstOctet))
+        return reject(truncated("first octet"));
+    if ((out.firstOctet & 0x03) != 0x00)
+        return reject(QStringLiteral("message type %1 is not SMS-DELIVER").arg(out.firstOctet & 0x03));
+    if (const QString why = readAddress(in, "originator address", out.originator, out.originatorType); !why.isEmpty())
+        return reject(why);
+    if (!in.byte(out.protocolId))
+        return reject(truncated("protocol identifier"));
+    if (const QString why = readDataCoding(in, out.dataCodingScheme, out.alphabet, out.messageClass); !why.isEmpty())
+        return reject(why);
+
+    QByteArrayView stamp;
+    if (!in.take(7, stamp))
+        return reject(truncated("service-centre time stamp"));
+    QString why;
+    const auto timestamp = decodeTimestamp(stamp, &why);
+    if (!timestamp)
+        return reject(QStringLiteral("service-centre time stamp: %1").arg(why));
+    out.timestamp = *timestamp;
+
+    UserDataFields ud;
+    if (const QString whyUd = readUserData(in, out.firstOctet, out.alphabet, ud); !whyUd.isEmpty())
+        return reject(whyUd);
+    out.userDataLength = ud.length;
+    out.userDataHeader = ud.header;
+    out.text = ud.text;
+    out.data = ud.data;
+    return out;
+}
+
+std::optional<DeliverInfo> decodeDeliverHex(QStringView pduHex, QString* reason)
+{
+    const auto bytes = bytesOfHex(pduHex, reason);
+    return bytes ? decodeDeliver(*bytes, reason) : std::nullopt;
+}
+
 int tpduLength(QStringView pduHex)
 {
     const auto bytes = fromHex(pduHex);
@@ -574,28 +747,8 @@ std::optional<SubmitInfo> decodeSubmit(QByteArrayView pdu, QString* reason)
     };
     Reader in(pdu);
     SubmitInfo out;
-
-    // Service-centre part.
-    quint8 scLength = 0;
-    if (!in.byte(scLength))
-        return reject(QStringLiteral("empty PDU"));
-    if (scLength > kMaxServiceCentreOctets)
-        return reject(QStringLiteral("service-centre address of %1 bytes is longer than %2")
-                          .arg(scLength)
-                          .arg(kMaxServiceCentreOctets));
-    if (scLength > 0) {
-        QByteArrayView sc;
-        if (!in.take(scLength, sc))
-            return reject(truncated("service-centre address"));
-        const QByteArrayView digits = sc.sliced(1);
-        int count = int(digits.size()) * 2;
-        if (count > 0 && (quint8(digits.back()) >> 4) == 0x0F)
-            --count;
-        if (isInternational(quint8(sc[0])))
-            out.serviceCentre = QStringLiteral("+");
-        if (!readDigits(digits, count, out.serviceCentre))
-            return reject(QStringLiteral("service-centre address has a filler among its digits"));
-    }
+    if (const QString why = readServiceCentre(in, out.serviceCentre); !why.isEmpty())
+        return reject(why);
 
     if (!in.byte(out.firstOctet))
         return reject(truncated("first octet"));
@@ -604,32 +757,13 @@ std::optional<SubmitInfo> decodeSubmit(QByteArrayView pdu, QString* reason)
     out.statusReportRequest = (out.firstOctet & 0x20) != 0;
     if (!in.byte(out.messageReference))
         return reject(truncated("message reference"));
-
-    // Destination address.
-    quint8 digitCount = 0;
-    if (!in.byte(digitCount))
-        return reject(truncated("destination address"));
-    if (digitCount > kMaxDigits)
-        return reject(
-            QStringLiteral("destination address of %1 digits is longer than %2").arg(digitCount).arg(kMaxDigits));
-    QByteArrayView digits;
-    if (!in.byte(out.destinationType) || !in.take((digitCount + 1) / 2, digits))
-        return reject(truncated("destination address"));
-    if (isInternational(out.destinationType))
-        out.destination = QStringLiteral("+");
-    if (!readDigits(digits, digitCount, out.destination))
-        return reject(QStringLiteral("destination address has a filler among its digits"));
-
+    if (const QString why = readAddress(in, "destination address", out.destination, out.destinationType);
+        !why.isEmpty())
+        return reject(why);
     if (!in.byte(out.protocolId))
         return reject(truncated("protocol identifier"));
-    if (!in.byte(out.dataCodingScheme))
-        return reject(truncated("data coding scheme"));
-    const DataCoding coding = parseDataCoding(out.dataCodingScheme);
-    if (coding.compressed)
-        return reject(
-            QStringLiteral("compressed user data (coding scheme %1) is not supported").arg(out.dataCodingScheme));
-    out.alphabet = coding.alphabet;
-    out.messageClass = coding.messageClass;
+    if (const QString why = readDataCoding(in, out.dataCodingScheme, out.alphabet, out.messageClass); !why.isEmpty())
+        return reject(why);
 
     // Validity period, by the format bits of the first octet.
     out.validity.format = Validity::Format((out.firstOctet >> 3) & 0x03);
@@ -658,64 +792,20 @@ std::optional<SubmitInfo> decodeSubmit(QByteArrayView pdu, QString* reason)
     }
     }
 
-    // User data.
-    quint8 udl = 0;
-    if (!in.byte(udl))
-        return reject(truncated("user data length"));
-    out.userDataLength = udl;
-    const bool septets = out.alphabet == Alphabet::Gsm7;
-    const int maxLength = septets ? kMaxSeptets : kMaxOctets;
-    if (udl > maxLength)
-        return reject(QStringLiteral("user data length %1 is more than %2").arg(udl).arg(maxLength));
-    const int udBytes = septets ? (udl * 7 + 7) / 8 : udl;
-    QByteArrayView ud;
-    if (!in.take(udBytes, ud))
-        return reject(truncated("user data"));
-    if (in.remaining() > 0)
-        return reject(QStringLiteral("%1 bytes follow the user data").arg(in.remaining()));
-
-    int headerBytes = 0;
-    if (out.firstOctet & 0x40) {
-        if (ud.isEmpty())
-            return reject(QStringLiteral("user data header indicated but the user data is empty"));
-        headerBytes = 1 + quint8(ud[0]);
-        if (headerBytes > ud.size() || (septets && headerBytes * 8 > udl * 7))
-            return reject(QStringLiteral("user data header of %1 bytes does not fit the user data").arg(headerBytes));
-        out.userDataHeader = ud.sliced(1, headerBytes - 1).toByteArray();
-    }
-
-    switch (out.alphabet) {
-    case Alphabet::Gsm7: {
-        const auto codes = unpackSeptets(ud, udl);
-        if (!codes) // cannot happen: the octets were taken for udl septets
-            return reject(truncated("user data"));
-        const int skip = (headerBytes * 8 + 6) / 7; // the header and its fill bits
-        out.text = fromGsm7(QByteArrayView(*codes).sliced(skip));
-        break;
-    }
-    case Alphabet::Ucs2: {
-        const QByteArrayView chars = ud.sliced(headerBytes);
-        if (chars.size() % 2 != 0)
-            return reject(QStringLiteral("UCS2 text of %1 bytes is not whole characters").arg(chars.size()));
-        for (qsizetype i = 0; i < chars.size(); i += 2)
-            out.text += QChar(char16_t((quint8(chars[i]) << 8) | quint8(chars[i + 1])));
-        break;
-    }
-    case Alphabet::EightBit:
-        out.data = ud.sliced(headerBytes).toByteArray();
-        break;
-    }
+    UserDataFields ud;
+    if (const QString why = readUserData(in, out.firstOctet, out.alphabet, ud); !why.isEmpty())
+        return reject(why);
+    out.userDataLength = ud.length;
+    out.userDataHeader = ud.header;
+    out.text = ud.text;
+    out.data = ud.data;
     return out;
 }
 
 std::optional<SubmitInfo> decodeSubmitHex(QStringView pduHex, QString* reason)
 {
-    const auto bytes = fromHex(pduHex);
-    if (!bytes) {
-        fail(reason, QStringLiteral("PDU is not hexadecimal text of whole bytes"));
-        return std::nullopt;
-    }
-    return decodeSubmit(*bytes, reason);
+    const auto bytes = bytesOfHex(pduHex, reason);
+    return bytes ? decodeSubmit(*bytes, reason) : std::nullopt;
 }
 
 } // namespace SimSmsPdu

@@ -133,6 +133,26 @@ std::optional<QString> encodeDeliver(const Deliver& message, QString* reason = n
 std::optional<QString> encodeStatusReport(const StatusReport& report, QString* reason = nullptr);
 std::optional<QString> encodeSubmit(const Submit& message, QString* reason = nullptr);
 
+// A stored received message read back (SMS-DELIVER), service-centre part first, checked
+// as strictly as decodeSubmit; for the console's listing and for tests.
+struct DeliverInfo {
+    QString serviceCentre; // "+..." for an international one; empty when absent
+    quint8 firstOctet = 0;
+    QString originator; // "+..." when the type of number is international
+    quint8 originatorType = 0;
+    quint8 protocolId = 0;
+    quint8 dataCodingScheme = 0;
+    Alphabet alphabet = Alphabet::Gsm7;
+    std::optional<int> messageClass;
+    QDateTime timestamp;
+    int userDataLength = 0;
+    QByteArray userDataHeader;
+    QString text;    // 7-bit and UCS2 messages
+    QByteArray data; // 8-bit messages
+};
+std::optional<DeliverInfo> decodeDeliver(QByteArrayView pdu, QString* reason = nullptr);
+std::optional<DeliverInfo> decodeDeliverHex(QStringView pduHex, QString* reason = nullptr);
+
 // The TPDU length of a PDU in hex text (its octets after the service-centre part), as
 // +CMGL reports it and AT+CMGS / AT+CMGW announce it; -1 when the text is not
 // hexadecimal or the service-centre part does not fit.

@@ -1,5 +1,6 @@
 #include "LauncherApp.h"
 
+#include "app/FileDialogService.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
 #include "core/Messages.h"
@@ -9,7 +10,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers, IMessageBoxService* boxes)
+CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers, IMessageBoxService* boxes,
+                           IFileDialogService* dialogs)
     : m_programDir(options.programDir.isEmpty() ? ProgramDirectoryOf(QCoreApplication::applicationDirPath())
                                                 : ProgramDirectoryOf(options.programDir)),
       m_eventLog(options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir)
@@ -35,8 +37,13 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
         m_ownBoxes = std::make_unique<CQtMessageBoxService>();
         boxes = m_ownBoxes.get();
     }
+    if (!dialogs) {
+        m_ownDialogs = std::make_unique<CQtFileDialogService>();
+        dialogs = m_ownDialogs.get();
+    }
     m_timers = timers;
     m_boxes = boxes;
+    m_dialogs = dialogs;
     m_eventLog.setNoticePoster([this](int code) { postNoticeToMainWindow(code); });
     m_eventLog.EnableIfMarked();
 }

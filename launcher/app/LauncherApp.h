@@ -13,6 +13,7 @@
 class CLauncherDlg;
 class ITimerService;
 class IMessageBoxService;
+class IFileDialogService;
 
 // How this run of the launcher is placed: where "cmip.conf" lives, where the
 // event log and its marker are, and the terminal's ports.
@@ -32,9 +33,9 @@ struct LauncherOptions {
 // terminal data and the link flags, and offers the page-update services.
 class CLauncherApp final {
   public:
-    // timers and boxes default to the Qt services; tests pass fakes.
+    // timers, boxes and file dialogs default to the Qt services; tests pass fakes.
     explicit CLauncherApp(const LauncherOptions& options, ITimerService* timers = nullptr,
-                          IMessageBoxService* boxes = nullptr);
+                          IMessageBoxService* boxes = nullptr, IFileDialogService* dialogs = nullptr);
     ~CLauncherApp();
     CLauncherApp(const CLauncherApp&) = delete;
     CLauncherApp& operator=(const CLauncherApp&) = delete;
@@ -48,6 +49,7 @@ class CLauncherApp final {
     const QString& programDir() const { return m_programDir; }
     ITimerService& timers() { return *m_timers; }
     IMessageBoxService& messageBoxes() { return *m_boxes; }
+    IFileDialogService& fileDialogs() { return *m_dialogs; }
     LinkSettings linkSettings() const { return m_linkSettings; }
     const QString& workingDir() const { return m_workingDir; }
     const QString& keyDir() const { return m_keyDir; }
@@ -98,8 +100,10 @@ class CLauncherApp final {
     CTerminalData m_terminalData;
     std::unique_ptr<ITimerService> m_ownTimers;
     std::unique_ptr<IMessageBoxService> m_ownBoxes;
+    std::unique_ptr<IFileDialogService> m_ownDialogs;
     ITimerService* m_timers;
     IMessageBoxService* m_boxes;
+    IFileDialogService* m_dialogs;
     std::vector<int> m_noticesBeforeWindow;
     std::unique_ptr<CLauncherDlg> m_mainWindow;
 };

@@ -322,13 +322,13 @@ void CLauncherDlg::createPages()
 {
     m_pages = {new CLoginPage(this),
                new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CPhoneBookPage(this),
+               new CPhoneBookPage(m_app, *m_cmCtrl, this),
                new CCallLogPage(this),
                new CSelfTestPage(this),
                new CAlarmPackPage(this),
                new CStandardPage(m_app, *m_cmCtrl, *this, this),
                new CStreamingPage(m_app, *m_cmCtrl, *this, this),
-               new CSmsPage(this),
+               new CSmsPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
                new CSetupPage(this),
                new CPortCtrlPage(this),
                new CPortPage(this),
@@ -406,6 +406,25 @@ void CLauncherDlg::onMenuButton(int buttonId)
             m_ibCtrl->RequestMesData();
         PageForButton(buttonId)->show();
         break;
+    case IDC_PHONE_BOOK: {
+        auto* phoneBook = static_cast<CPhoneBookPage*>(PageForButton(buttonId));
+        phoneBook->ResetPosition();
+        if (phoneBook->Refresh())
+            phoneBook->show();
+        // The read shows the page when it is done.
+        m_cmCtrl->ReadPhonebook();
+        break;
+    }
+    case IDC_SMS: {
+        auto* sms = smsPage();
+        sms->SelectSubPage(CSmsPage::Inbox);
+        if (!sms->Refresh())
+            m_ibCtrl->RequestSmsSetting();
+        m_cmCtrl->ReadSms();
+        m_cmCtrl->ReadPhonebook();
+        sms->show();
+        break;
+    }
     case IDC_STANDARD:
     case IDC_STREAMING: {
         const bool standard = buttonId == IDC_STANDARD;
@@ -493,14 +512,19 @@ void CLauncherDlg::PostCloseWait()
     m_waitDlg->PostMessageToSelf(UM_CLOSE_WAIT);
 }
 
-void CLauncherDlg::SmsEnableActions(bool /*enable*/)
+void CLauncherDlg::SmsEnableActions(bool enable)
 {
-    // The SMS page's actions arrive with the SMS page.
+    smsPage()->EnableActions(enable);
 }
 
 void CLauncherDlg::SmsClearNewMessage()
 {
-    // The New Message sub-page arrives with the SMS page.
+    smsPage()->ClearNewMessage();
+}
+
+CSmsPage* CLauncherDlg::smsPage() const
+{
+    return static_cast<CSmsPage*>(PageForButton(IDC_SMS));
 }
 
 void CLauncherDlg::UpdateMesCont(bool show)
@@ -512,6 +536,11 @@ void CLauncherDlg::UpdateMesCont(bool show)
 void CLauncherDlg::UpdatePhoneBook(bool show)
 {
     updatePage(IDC_PHONE_BOOK, show);
+    // The SMS page's actions come back once the list and the book are read.
+    if (IsButtonSelected(IDC_SMS)) {
+        smsPage()->EnableActions(true);
+        smsPage()->Refresh();
+    }
 }
 
 void CLauncherDlg::UpdateCallLog(bool show)

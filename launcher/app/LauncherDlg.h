@@ -15,6 +15,7 @@ class CCMCtrl;
 class CIBCtrl;
 class CPage;
 class CLoginPage;
+class CSmsPage;
 class CWaitDlg;
 class QButtonGroup;
 class QLabel;
@@ -134,6 +135,7 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void SelectButton(int buttonId);
     CPage* PageForButton(int buttonId) const;
     CLoginPage* loginPage() const;
+    CSmsPage* smsPage() const;
     QRadioButton* menuButton(int buttonId) const;
     QPushButton* logoutButton() const { return m_logout; }
     CCMCtrl& cmCtrl() { return *m_cmCtrl; }

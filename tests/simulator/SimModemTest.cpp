@@ -881,4 +881,132 @@ TEST_F(ModemTest, ConsoleDeliversMessagesAndDrivesContextEvents)
     EXPECT_EQ(pc->reports(1), Lines{"+CGEV: REJECT \"IP\",\"0.0.0.0\""});
 }
 
+TEST_F(ModemTest, ConsoleMessagesArriveWithTheirNumberTextTimeAndCoding)
+{
+    using SimSmsPdu::Alphabet;
+    const QDateTime utc(QDate(2024, 5, 1), QTime(12, 30, 0), Qt::OffsetFromUTC, 0);
+    struct Case {
+        QString command;
+        QString number;
+        QString text;
+        QDateTime timestamp; // invalid: the time of the command
+        Alphabet alphabet;
+    };
+    const Case cases[] = {
+        {QStringLiteral("modem sms +447700900123 ship ahoy"),
+         QStringLiteral("+447700900123"),
+         QStringLiteral("ship ahoy"),
+         {},
+         Alphabet::Gsm7},
+        {QStringLiteral("modem sms ucs2 +447700900123 ship ahoy"),
+         QStringLiteral("+447700900123"),
+         QStringLiteral("ship ahoy"),
+         {},
+         Alphabet::Ucs2},
+        {QStringLiteral("modem sms 00447700900123 5 \u20AC, \u0628\u062A"),
+         QStringLiteral("+447700900123"),
+         QStringLiteral("5 \u20AC, \u0628\u062A"),
+         {},
+         Alphabet::Ucs2},
+        {QStringLiteral("modem sms at 2024-05-01T12:30:00 1234 Grüße"), QStringLiteral("1234"), QStringLiteral("Grüße"),
+         utc, Alphabet::Gsm7},
+        {QStringLiteral("modem sms at 2024-12-31T23:59:59-05:30 ucs2 1234 x"), QStringLiteral("1234"),
+         QStringLiteral("x"), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, -330 * 60),
+         Alphabet::Ucs2},
+        {QStringLiteral("modem sms 1234 line one\\nline two\\n"),
+         QStringLiteral("1234"),
+         QStringLiteral("line one\nline two\n"),
+         {},
+         Alphabet::Gsm7},
+        {QStringLiteral("modem sms 1234 \u20AC\\n\u20AC"),
+         QStringLiteral("1234"),
+         QStringLiteral("\u20AC\n\u20AC"),
+         {},
+         Alphabet::Ucs2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-999);
+        const QString answer = sim.control(c.command);
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        ASSERT_TRUE(answer.startsWith(QStringLiteral("stored at "))) << answer.toStdString();
+        const int index = answer.mid(10).toInt();
+        ASSERT_TRUE(module().sms().messages().contains(index));
+        QString reason;
+        const auto info = SimSmsPdu::decodeDeliverHex(module().sms().messages()[index].pdu, &reason);
+        ASSERT_TRUE(info) << reason.toStdString();
+        EXPECT_EQ(info->originator, c.number);
+        EXPECT_EQ(info->text, c.text);
+        EXPECT_EQ(info->alphabet, c.alphabet);
+        if (c.timestamp.isValid()) {
+            EXPECT_EQ(info->timestamp, c.timestamp);
+            EXPECT_EQ(info->timestamp.offsetFromUtc(), c.timestamp.offsetFromUtc());
+        } else {
+            EXPECT_TRUE(info->timestamp >= before && info->timestamp <= after)
+                << info->timestamp.toString(Qt::ISODate).toStdString();
+        }
+    }
+
+    const struct {
+        const char* command;
+        const char* answer;
+    } refused[] = {
+        {"modem sms at 2024-13-01T00:00:00 1234 x", "usage"},
+        {"modem sms at 2024-05-01 1234 x", "usage"},
+        {"modem sms ucs2 1234", "usage"},
+        {"modem sms 12x4 hi", "not stored"},
+        {"modem sms at 2024-05-01T00:00:00+00:10 1234 x", "not stored"},
+        {"modem sms ucs2 1234 "
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+         "not stored"},
+    };
+    const qsizetype stored = module().sms().messages().size();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(sim.control(QString::fromLatin1(c.command)).startsWith(QLatin1String(c.answer)));
+    }
+    EXPECT_EQ(module().sms().messages().size(), stored);
+}
+
+TEST_F(ModemTest, ConsoleFillsTheStorageAndListsWhatThePcWrote)
+{
+    subscribe(*pc, "+CMTI");
+    EXPECT_EQ(sim.control(QStringLiteral("modem storage 2")), QStringLiteral("SMS storage 0/2"));
+    for (const char* bad : {"modem storage 0", "modem storage 255", "modem storage two"})
+        EXPECT_TRUE(sim.control(QString::fromLatin1(bad)).startsWith(QStringLiteral("usage"))) << bad;
+    EXPECT_EQ(sim.control(QStringLiteral("modem sms at 2024-05-01T12:30:00 +447700900123 first\\nsecond")),
+              QStringLiteral("stored at 1"));
+    EXPECT_EQ(pc->reports(1), Lines{"+CMTI: \"SM\",1"});
+
+    // A draft as the launcher stores it.
+    const QString draft = submitPdu(QStringLiteral("+447700900999"), QStringLiteral("Grüße \u20AC \\ ok"));
+    const QByteArray length = QByteArray::number(tpduOctets(draft));
+    EXPECT_EQ(pc->at(withPdu("AT+CMGW=" + length + ",2", draft), 2), (Lines{"> ", "+CMGW: 2", "OK", "ERROR"}));
+    EXPECT_EQ(pc->at("AT+CPMS=\"SM\"\r\n"), (Lines{"+CPMS: 2,2,2,2,2,2", "OK"}));
+    EXPECT_EQ(sim.control(QStringLiteral("modem storage")), QStringLiteral("SMS storage 2/2 (full)"));
+
+    // Full: a new message is neither stored nor announced; a failed send cannot be kept as unsent.
+    EXPECT_EQ(sim.control(QStringLiteral("modem sms 1234 late")),
+              QStringLiteral("not stored: the message storage is full"));
+    EXPECT_EQ(pc->reports(), Lines{});
+    sim.control(QStringLiteral("modem fail +CMGS +CMS ERROR: 500"));
+    EXPECT_EQ(pc->at(withPdu("AT+CMGS=" + length, draft), 2), (Lines{"> ", "+CMS ERROR: 500", "ERROR"}));
+    EXPECT_EQ(pc->at(withPdu("AT+CMGW=" + length + ",2", draft), 2), (Lines{"> ", "+CMS ERROR: 322", "ERROR"}));
+
+    EXPECT_EQ(sim.control(QStringLiteral("modem sms list")),
+              QStringLiteral("SMS storage 2/2 (full)\n"
+                             "1 REC UNREAD +447700900123 2024-05-01T12:30:00Z GSM7 \"first\\nsecond\"\n"
+                             "2 STO UNSENT +447700900999 UCS2 \"Grüße \u20AC \\\\ ok\""));
+    pc->at("AT+CMGL=4\r\n");
+    EXPECT_TRUE(sim.control(QStringLiteral("modem sms list")).contains(QStringLiteral("\n1 REC READ ")));
+
+    EXPECT_EQ(sim.control(QStringLiteral("modem storage 1")),
+              QStringLiteral("SMS storage 1/1 (full), 1 message(s) above 1 removed"));
+    module().sms().setCapacity(2);
+    module().sms().store(CSimSmsService::ReceivedUnread, QStringLiteral("0004"));
+    EXPECT_TRUE(
+        sim.control(QStringLiteral("modem sms list"))
+            .endsWith(QStringLiteral("\n2 REC UNREAD undecodable PDU: PDU ends inside the originator address")));
+}
+
 } // namespace

@@ -46,11 +46,13 @@ QDateTime at(int y, int mo, int d, int h, int mi, int s, int offsetMinutes)
 
 // Decodes from a heap block of exactly the PDU's size, so that a read past its end is
 // caught by the address sanitizer instead of landing in QByteArray's terminator.
-std::optional<SubmitInfo> decodeExact(QByteArrayView pdu, QString* reason)
+template <typename Info = SubmitInfo>
+std::optional<Info> decodeExact(QByteArrayView pdu, QString* reason,
+                                std::optional<Info> (*decode)(QByteArrayView, QString*) = decodeSubmit)
 {
     std::unique_ptr<char[]> block(new char[size_t(pdu.size())]);
     std::copy(pdu.begin(), pdu.end(), block.get());
-    return decodeSubmit(QByteArrayView(block.get(), pdu.size()), reason);
+    return decode(QByteArrayView(block.get(), pdu.size()), reason);
 }
 
 // ---- hex text ------------------------------------------------------------------------
@@ -495,6 +497,92 @@ TEST(SimSmsPduDeliver, BadFieldsAreReportedNotWritten)
     for (const Deliver& message : {badNumber, badCentre, badTime}) {
         QString reason;
         EXPECT_EQ(encodeDeliver(message, &reason), std::nullopt);
+        EXPECT_FALSE(reason.isEmpty());
+    }
+}
+
+TEST(SimSmsPduDeliver, DecodesStoredMessagesBackToTheirFields)
+{
+    struct Case {
+        const char* name;
+        const char* hex;
+        const char* serviceCentre;
+        const char* originator;
+        QDateTime timestamp;
+        Alphabet alphabet;
+        std::optional<int> messageClass;
+        QString text;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"hellohello", "07917283010010F5040BC87238880900F10000993092516195800AE8329BFD4697D9EC37", "+27381000015",
+         "27838890001", at(1999, 3, 29, 15, 16, 59, 120), Alphabet::Gsm7, std::nullopt, QStringLiteral("hellohello"),
+         ""},
+        {"UCS2, international", "07910201956905F0040B910201014160F3000820219130521580040628062A", "+20105996500",
+         "+20101014063", at(2002, 12, 19, 3, 25, 51, 120), Alphabet::Ucs2, std::nullopt, QStringLiteral("\u0628\u062A"),
+         ""},
+        {"national, negative zone", "0004098110325476F800004210508070604A05E8329BFD06", "", "012345678",
+         at(2024, 1, 5, 8, 7, 6, -360), Alphabet::Gsm7, std::nullopt, QStringLiteral("hello"), ""},
+        {"class 2 in UCS2", "00040A914421436587001A42105080706000060061007B0062", "", "+4412345678",
+         at(2024, 1, 5, 8, 7, 6, 0), Alphabet::Ucs2, 2, QStringLiteral("a{b"), ""},
+        {"8-bit data",
+         "00040181F1000442105080706000"
+         "03010203",
+         "", "1", at(2024, 1, 5, 8, 7, 6, 0), Alphabet::EightBit, std::nullopt, QString(), "010203"},
+        {"7-bit behind a header", "00440181F10000421050807060000C0500032A0201D06536FB0D", "", "1",
+         at(2024, 1, 5, 8, 7, 6, 0), Alphabet::Gsm7, std::nullopt, QStringLiteral("hello"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        const auto info = decodeExact(bytesOf(c.hex), &reason, decodeDeliver);
+        ASSERT_TRUE(info) << reason.toStdString();
+        EXPECT_EQ(info->serviceCentre, QLatin1String(c.serviceCentre));
+        EXPECT_EQ(info->originator, QLatin1String(c.originator));
+        EXPECT_EQ(info->timestamp, c.timestamp);
+        EXPECT_EQ(info->timestamp.offsetFromUtc(), c.timestamp.offsetFromUtc());
+        EXPECT_EQ(info->alphabet, c.alphabet);
+        EXPECT_EQ(info->messageClass, c.messageClass);
+        EXPECT_EQ(info->text, c.text);
+        EXPECT_EQ(info->data, bytesOf(c.data));
+        EXPECT_TRUE(decodeDeliverHex(QString::fromLatin1(c.hex)));
+    }
+}
+
+TEST(SimSmsPduDeliver, DecoderRejectsMalformedAndTruncatedPdus)
+{
+    const struct {
+        const char* name;
+        const char* hex;
+        const char* reasonPart;
+    } cases[] = {
+        {"SMS-SUBMIT", "0011000A9144214365870000A705E8329BFD06", "SMS-DELIVER"},
+        {"month 13",
+         "00040181F1000042315080706000"
+         "00",
+         "time stamp"},
+        {"21-digit originator",
+         "0004159144214365870921436587092143658709F1000042105080706000"
+         "00",
+         "originator"},
+        {"byte after the user data",
+         "00040181F1000042105080706000"
+         "0100"
+         "00",
+         "follow"},
+        {"not hex", "0004018G", "hexadecimal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        EXPECT_FALSE(decodeDeliverHex(QString::fromLatin1(c.hex), &reason));
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reasonPart), Qt::CaseInsensitive)) << reason.toStdString();
+    }
+    const QByteArray pdu = bytesOf("07917283010010F5040BC87238880900F10000993092516195800AE8329BFD4697D9EC37");
+    for (qsizetype cut = 0; cut < pdu.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        QString reason;
+        EXPECT_FALSE(decodeExact(pdu.left(cut), &reason, decodeDeliver));
         EXPECT_FALSE(reason.isEmpty());
     }
 }

@@ -5,6 +5,7 @@
 #include "app/LauncherDlg.h"
 #include "core/Notices.h"
 #include "link/PepDevice.h"
+#include "support/RecordingFileDialogs.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -15,7 +16,8 @@
 #include <memory>
 
 // SatLauncher's application and main window against an in-process SatSim on
-// loopback, with virtual timers, scripted message boxes and its own folders.
+// loopback, with virtual timers, scripted message boxes and file dialogs, and
+// its own folders.
 class CLauncherUnderTest {
   protected:
     // A notice code the launcher never posts itself.
@@ -35,7 +37,7 @@ class CLauncherUnderTest {
     void startLauncher()
     {
         app.reset();
-        app = std::make_unique<CLauncherApp>(launcherOptions(), &timers, &boxes);
+        app = std::make_unique<CLauncherApp>(launcherOptions(), &timers, &boxes, &fileDialogs);
         dlg = app->CreateMainWindow();
         dlg->show();
     }
@@ -80,6 +82,7 @@ class CLauncherUnderTest {
     CSatSim sim;
     CVirtualTimerService timers;
     CRecordingMessageBoxes boxes;
+    CRecordingFileDialogs fileDialogs;
     std::unique_ptr<CLauncherApp> app;
     CLauncherDlg* dlg = nullptr;
 };

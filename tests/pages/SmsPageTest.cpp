@@ -1,0 +1,299 @@
+#include "pages/messaging/SmsPage.h"
+#include "SimSmsPdu.h"
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "app/LoginPage.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+#include "link/CMCtrl.h"
+#include "pages/messaging/SmsSubPages.h"
+#include "support/LauncherUnderTest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNoon(QDate(2026, 12, 1), QTime(12, 0, 0), Qt::UTC);
+
+// The SMS page in the real main window against SatSim, logged in.
+class SmsPageTest : public ::testing::Test, protected CLauncherUnderTest {
+  public:
+    void SetUp() override
+    {
+        startSimAndLauncher();
+        sim.commModule().setReportInterval(0);
+        QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
+        app->eventLog().EnableIfMarked();
+        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
+        sim.board().broadcastStatus();
+        ASSERT_TRUE(waitUntil([&] {
+            return app->cmLinkUp && app->terminalData().status.ready &&
+                   sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
+        }));
+        dlg->loginPage()->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
+        dlg->loginPage()->passwordEdit()->setText(QStringLiteral("1234"));
+        dlg->Login();
+        ASSERT_TRUE(dlg->IsLoggedIn());
+        page = dlg->smsPage();
+    }
+    void TearDown() override { app.reset(); }
+
+    bool cmIdle() { return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0; }
+    // The list and the phonebook are read and the actions are back.
+    ::testing::AssertionResult settled()
+    {
+        if (waitUntil([&] {
+                return cmIdle() && app->terminalData().smsState == CTerminalData::kCommitted &&
+                       app->terminalData().phonebookState == CTerminalData::kCommitted &&
+                       page->inboxPage()->list()->isEnabled();
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the SMS list was not read back";
+    }
+    void openSms()
+    {
+        dlg->menuButton(CLauncherDlg::IDC_SMS)->click();
+        ASSERT_TRUE(settled());
+        ASSERT_TRUE(page->isVisible());
+    }
+    int deliver(const QString& from, const QString& text, const QDateTime& at = kNoon)
+    {
+        SimSmsPdu::Deliver message;
+        message.originator = from;
+        message.text = text;
+        message.timestamp = at;
+        return sim.commModule().deliverSms(message);
+    }
+    template <typename T> T* in(QWidget* sub, const char* name) const
+    {
+        T* found = sub->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QPushButton* button(QWidget* sub, const char* name) const { return in<QPushButton>(sub, name); }
+    QStringList column(CSmsListPage* list, int column) const
+    {
+        QStringList cells;
+        for (int i = 0; i < list->list()->topLevelItemCount(); ++i)
+            cells << list->list()->topLevelItem(i)->text(column);
+        return cells;
+    }
+    void select(CSmsListPage* list, int row) { list->list()->setCurrentItem(list->list()->topLevelItem(row)); }
+    // What SatSim's own decoder reads from the stored messages of a status.
+    QStringList storedTexts(int status)
+    {
+        QStringList texts;
+        for (const auto& message : sim.commModule().sms().messages()) {
+            if (message.status != status)
+                continue;
+            const auto submit = SimSmsPdu::decodeSubmitHex(message.pdu);
+            texts << (submit ? submit->destination + QLatin1Char('|') + submit->text : QStringLiteral("undecodable"));
+        }
+        return texts;
+    }
+    void compose(const QString& to, const QString& text)
+    {
+        in<QLineEdit>(page->newPage(), "toEdit")->setText(to);
+        in<QPlainTextEdit>(page->newPage(), "textEdit")->setPlainText(text);
+    }
+
+    CSmsPage* page = nullptr;
+};
+
+TEST_F(SmsPageTest, MessageArrivesIsListedNewestFirstAndTheReplyLandsInSent)
+{
+    ASSERT_GT(deliver(QStringLiteral("+447700900001"), QStringLiteral("first"), kNoon.addSecs(-60)), 0);
+    ASSERT_GT(deliver(QStringLiteral("+447700900002"), QStringLiteral("same time A")), 0);
+    ASSERT_GT(deliver(QStringLiteral("+447700900003"), QStringLiteral("same time B")), 0);
+    ASSERT_TRUE(waitUntil([&] { return dlg->findChild<QWidget*>(QStringLiteral("smsIcon"))->isVisible(); }));
+    openSms();
+    EXPECT_EQ(page->currentSubPage(), CSmsPage::Inbox);
+    CSmsListPage* inbox = page->inboxPage();
+    EXPECT_EQ(column(inbox, 2), (QStringList{"same time A", "same time B", "first"}));
+    EXPECT_EQ(column(inbox, 0)[2], QStringLiteral("11:59:00 01/Dec/2026"));
+
+    select(inbox, 0);
+    EXPECT_EQ(in<QLineEdit>(inbox, "numberEdit")->text(), QStringLiteral("+447700900002"));
+    button(inbox, "firstButton")->click(); // REPLY
+    EXPECT_EQ(page->currentSubPage(), CSmsPage::NewMessage);
+    EXPECT_EQ(in<QLineEdit>(page->newPage(), "toEdit")->text(), QStringLiteral("+447700900002"));
+    in<QPlainTextEdit>(page->newPage(), "textEdit")->setPlainText(QStringLiteral("Got it"));
+    const qsizetype sentBefore = sim.commModule().sms().sent().size();
+    button(page->newPage(), "sendButton")->click();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(sim.commModule().sms().sent().size(), sentBefore + 1);
+    const auto& submit = sim.commModule().sms().sent().last().submit;
+    EXPECT_EQ(submit.destination, QStringLiteral("+447700900002"));
+    EXPECT_EQ(submit.text, QStringLiteral("Got it"));
+    EXPECT_TRUE(in<QPlainTextEdit>(page->newPage(), "textEdit")->toPlainText().isEmpty()); // cleared
+    EXPECT_EQ(column(page->sentPage(), 1), QStringList{"Got it"});
+    EXPECT_EQ(storedTexts(SmsMessage::StoredSent), QStringList{"+447700900002|Got it"});
+}
+
+TEST_F(SmsPageTest, DraftIsSavedEditedAndSentInItsPlace)
+{
+    openSms();
+    page->SelectSubPage(CSmsPage::NewMessage);
+    compose(QStringLiteral("+4412345"), QStringLiteral("draft one"));
+    button(page->newPage(), "saveButton")->click();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(storedTexts(SmsMessage::StoredUnsent), QStringList{"+4412345|draft one"});
+    ASSERT_EQ(column(page->draftPage(), 1), QStringList{"draft one"});
+
+    select(page->draftPage(), 0);
+    button(page->draftPage(), "firstButton")->click(); // EDIT
+    auto* overwrite = in<QCheckBox>(page->newPage(), "overwriteCheck");
+    EXPECT_TRUE(overwrite->isVisibleTo(page->newPage()));
+    EXPECT_TRUE(overwrite->isChecked());
+    in<QPlainTextEdit>(page->newPage(), "textEdit")->setPlainText(QStringLiteral("draft two"));
+    button(page->newPage(), "sendButton")->click();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(storedTexts(SmsMessage::StoredUnsent).isEmpty()); // the draft is gone
+    EXPECT_EQ(storedTexts(SmsMessage::StoredSent), QStringList{"+4412345|draft two"});
+    EXPECT_EQ(page->draftPage()->list()->topLevelItemCount(), 0);
+}
+
+TEST_F(SmsPageTest, FailedSendKeepsTheTextAsADraft)
+{
+    openSms();
+    page->SelectSubPage(CSmsPage::NewMessage);
+    sim.commModule().failCommand("+CMGS", "+CMS ERROR: 500");
+    compose(QStringLiteral("123"), QStringLiteral("not lost"));
+    button(page->newPage(), "sendButton")->click();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(Notices::FormatNotice(Notice::CmSend)));
+    EXPECT_EQ(storedTexts(SmsMessage::StoredUnsent), QStringList{"123|not lost"});
+    EXPECT_EQ(column(page->draftPage(), 1), QStringList{"not lost"});
+}
+
+TEST_F(SmsPageTest, FullStorageLeavesNothingToComposeInto)
+{
+    sim.commModule().sms().setCapacity(2);
+    deliver(QStringLiteral("1"), QStringLiteral("a"));
+    deliver(QStringLiteral("2"), QStringLiteral("b"));
+    openSms();
+    QWidget* composePage = page->newPage();
+    EXPECT_EQ(button(composePage, "saveButton")->text(), QStringLiteral("DATA"));
+    EXPECT_EQ(button(composePage, "sendButton")->text(), QStringLiteral("FULL"));
+    EXPECT_FALSE(button(composePage, "sendButton")->isEnabled());
+    EXPECT_FALSE(in<QLineEdit>(composePage, "toEdit")->isEnabled());
+    EXPECT_FALSE(in<QComboBox>(composePage, "phonebookCombo")->isEnabled());
+    select(page->inboxPage(), 0);
+    EXPECT_FALSE(button(page->inboxPage(), "firstButton")->isEnabled());   // REPLY
+    EXPECT_FALSE(button(page->inboxPage(), "forwardButton")->isEnabled()); // FORWARD
+    EXPECT_TRUE(button(page->inboxPage(), "deleteButton")->isEnabled());
+    EXPECT_EQ(in<QLineEdit>(page->settingPage(), "usedEdit")->text(), QStringLiteral("2"));
+    EXPECT_EQ(in<QLineEdit>(page->settingPage(), "totalEdit")->text(), QStringLiteral("2"));
+
+    // Deleting one makes room again.
+    button(page->inboxPage(), "deleteButton")->click();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(page->inboxPage()->list()->topLevelItemCount(), 1);
+    EXPECT_EQ(button(composePage, "sendButton")->text(), QStringLiteral("SEND"));
+    EXPECT_TRUE(button(composePage, "sendButton")->isEnabled());
+}
+
+TEST_F(SmsPageTest, SignatureSettingsShapeTheCounterAndTheSentText)
+{
+    openSms();
+    QWidget* settings = page->settingPage();
+    in<QComboBox>(settings, "codeCombo")->setCurrentIndex(0);      // GSM7
+    in<QComboBox>(settings, "signatureCombo")->setCurrentIndex(0); // ON
+    in<QPlainTextEdit>(settings, "signatureEdit")->setPlainText(QStringLiteral("-MV Nordic"));
+    EXPECT_EQ(in<QLineEdit>(settings, "signatureLengthEdit")->text(), QStringLiteral("10"));
+    button(settings, "setLocalButton")->click();
+    QFile file(dir.filePath(QStringLiteral("signature.conf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("1,2D4D56204E6F72646963"));
+
+    QWidget* composePage = page->newPage();
+    EXPECT_EQ(in<QLineEdit>(composePage, "maxEdit")->text(), QStringLiteral("150"));
+    auto* text = in<QPlainTextEdit>(composePage, "textEdit");
+    text->setPlainText(QString(151, QLatin1Char('x')));
+    EXPECT_EQ(text->toPlainText().size(), 150); // cut back
+    EXPECT_EQ(in<QLineEdit>(composePage, "countEdit")->text(), QStringLiteral("150"));
+    in<QLineEdit>(composePage, "toEdit")->setText(QStringLiteral("99"));
+    button(composePage, "sendButton")->click();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sim.commModule().sms().sent().last().submit.text, QString(150, QLatin1Char('x')) + "-MV Nordic");
+
+    // Unicode: line breaks go out as LF only.
+    in<QComboBox>(settings, "codeCombo")->setCurrentIndex(1);
+    in<QComboBox>(settings, "signatureCombo")->setCurrentIndex(1); // OFF
+    button(settings, "setLocalButton")->click();
+    EXPECT_EQ(in<QLineEdit>(composePage, "maxEdit")->text(), QStringLiteral("70"));
+    compose(QStringLiteral("99"), QStringLiteral("Grüße\nzwei"));
+    button(composePage, "sendButton")->click();
+    ASSERT_TRUE(settled());
+    const auto& submit = sim.commModule().sms().sent().last().submit;
+    EXPECT_EQ(submit.alphabet, SimSmsPdu::Alphabet::Ucs2);
+    EXPECT_EQ(submit.text, QStringLiteral("Grüße\nzwei"));
+}
+
+TEST_F(SmsPageTest, NumbersThatAreNotNumbersGetNoticeOneAndNothingIsSent)
+{
+    openSms();
+    const qsizetype before = sim.modem().received().size();
+    const struct {
+        const char* to;
+        const char* button;
+    } cases[] = {{"12a", "sendButton"}, {"", "sendButton"}, {"+1+2", "saveButton"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        boxes.shown.clear();
+        compose(QLatin1String(c.to), QStringLiteral("x"));
+        button(page->newPage(), c.button)->click();
+        ASSERT_TRUE(postedBoxesShown());
+        EXPECT_EQ(boxes.shown, QStringList{Notices::FormatNotice(Notice::IllegalInput)});
+    }
+    boxes.shown.clear();
+    in<QLineEdit>(page->settingPage(), "scaEdit")->setText(QStringLiteral("+87-0"));
+    button(page->settingPage(), "setNetworkButton")->click();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown, QStringList{Notices::FormatNotice(Notice::IllegalInput)});
+    EXPECT_EQ(sim.modem().received().size(), before);
+}
+
+TEST_F(SmsPageTest, DeleteAllAsksFirstAndKeepsUnreadMessages)
+{
+    deliver(QStringLiteral("4"), QStringLiteral("read by the listing"));
+    openSms();
+    page->SelectSubPage(CSmsPage::NewMessage);
+    compose(QStringLiteral("6"), QStringLiteral("a draft"));
+    button(page->newPage(), "saveButton")->click();
+    ASSERT_TRUE(settled());
+    // Arrived after the last listing, unannounced: still unread.
+    SimSmsPdu::Deliver unread;
+    unread.originator = QStringLiteral("5");
+    unread.text = QStringLiteral("unread");
+    unread.timestamp = kNoon;
+    const std::optional<QString> pdu = SimSmsPdu::encodeDeliver(unread);
+    ASSERT_TRUE(pdu);
+    ASSERT_GT(sim.commModule().sms().store(CSimSmsService::ReceivedUnread, *pdu), 0);
+    ASSERT_EQ(sim.commModule().sms().messages().size(), 3);
+
+    boxes.answers = {IDCANCEL};
+    button(page->settingPage(), "deleteAllButton")->click();
+    EXPECT_EQ(boxes.shown.last(), QStringLiteral("Sure ?"));
+    settleEvents();
+    EXPECT_EQ(sim.commModule().sms().messages().size(), 3);
+
+    button(page->settingPage(), "deleteAllButton")->click();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(sim.modem().received().contains("AT+CMGD=0,3"));
+    // The one kept is the message nobody had read (the re-read has read it now).
+    ASSERT_EQ(sim.commModule().sms().messages().size(), 1);
+    const auto kept = SimSmsPdu::decodeDeliverHex(sim.commModule().sms().messages().first().pdu);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->text, QStringLiteral("unread"));
+}
+} // namespace
