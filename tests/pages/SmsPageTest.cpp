@@ -138,6 +138,48 @@ TEST_F(SmsPageTest, MessageArrivesIsListedNewestFirstAndTheReplyLandsInSent)
     EXPECT_EQ(storedTexts(SmsMessage::StoredSent), QStringList{"+447700900002|Got it"});
 }
 
+TEST_F(SmsPageTest, RecipientFromThePhonebookAndTheListButtonsFillTheNewPage)
+{
+    ASSERT_TRUE(sim.commModule().simCard().addPhonebookEntry(1, "+4411111", "Agent"));
+    ASSERT_TRUE(sim.commModule().simCard().addPhonebookEntry(2, "+4422222", ""));
+    deliver(QStringLiteral("+4433333"), QStringLiteral("forward me"));
+    openSms();
+    QWidget* composePage = page->newPage();
+    auto* book = in<QComboBox>(composePage, "phonebookCombo");
+    auto* to = in<QLineEdit>(composePage, "toEdit");
+    ASSERT_EQ(book->count(), 2);
+    EXPECT_EQ(book->itemText(0), QStringLiteral("Agent"));
+    EXPECT_EQ(book->itemText(1), QStringLiteral("+4422222")); // no name: the number
+    book->setCurrentIndex(0);
+    emit book->activated(0);
+    EXPECT_EQ(to->text(), QStringLiteral("+4411111"));
+    to->setText(QStringLiteral("+44111112"));
+    EXPECT_EQ(book->currentIndex(), -1);
+    book->setCurrentIndex(1);
+    emit book->activated(1);
+    button(composePage, "clearButton")->click();
+    EXPECT_TRUE(to->text().isEmpty());
+    EXPECT_EQ(book->currentIndex(), -1);
+
+    select(page->inboxPage(), 0);
+    button(page->inboxPage(), "forwardButton")->click();
+    EXPECT_EQ(page->currentSubPage(), CSmsPage::NewMessage);
+    EXPECT_TRUE(to->text().isEmpty());
+    EXPECT_EQ(in<QPlainTextEdit>(composePage, "textEdit")->toPlainText(), QStringLiteral("forward me"));
+    EXPECT_FALSE(in<QCheckBox>(composePage, "overwriteCheck")->isVisibleTo(composePage));
+
+    to->setText(QStringLiteral("+4411111"));
+    button(composePage, "sendButton")->click();
+    ASSERT_TRUE(settled());
+    select(page->sentPage(), 0);
+    button(page->sentPage(), "firstButton")->click(); // RESEND
+    EXPECT_EQ(to->text(), QStringLiteral("+4411111"));
+    EXPECT_EQ(in<QPlainTextEdit>(composePage, "textEdit")->toPlainText(), QStringLiteral("forward me"));
+    auto* overwrite = in<QCheckBox>(composePage, "overwriteCheck");
+    EXPECT_TRUE(overwrite->isVisibleTo(composePage));
+    EXPECT_FALSE(overwrite->isChecked()); // a resend keeps the sent copy
+}
+
 TEST_F(SmsPageTest, DraftIsSavedEditedAndSentInItsPlace)
 {
     openSms();

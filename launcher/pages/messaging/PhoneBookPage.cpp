@@ -168,8 +168,10 @@ bool CPhoneBookPage::Refresh()
     updateButtons();
 
     // Selecting the row fills the edits and runs their checks again.
-    if (QTreeWidgetItem* selected = m_list->topLevelItem(m_selectedRow))
+    if (QTreeWidgetItem* selected = m_list->topLevelItem(m_selectedRow)) {
         m_list->setCurrentItem(selected);
+        m_list->setFocus();
+    }
     if (QTreeWidgetItem* top = m_list->topLevelItem(std::min(m_topRow, count - 1)))
         m_list->scrollToItem(top, QAbstractItemView::PositionAtTop);
     return true;

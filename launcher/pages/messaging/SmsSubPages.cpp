@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 template <typename T> T* make(QWidget* parent, const char* name, int id, int x, int y, int w, int h)
@@ -77,7 +78,7 @@ CSmsNewPage::CSmsNewPage(CSmsPage& host) : QWidget(&host), m_host(host)
 
     connect(m_text, &QPlainTextEdit::textChanged, this, &CSmsNewPage::UpdateCounter);
     connect(m_phonebook, &QComboBox::activated, this, &CSmsNewPage::onPhonebookChosen);
-    connect(m_to, &QLineEdit::textEdited, this, &CSmsNewPage::onToChanged);
+    connect(m_to, &QLineEdit::textChanged, this, &CSmsNewPage::onToChanged);
     connect(m_clear, &QPushButton::clicked, this, &CSmsNewPage::Clear);
     connect(m_save, &QPushButton::clicked, this, &CSmsNewPage::onSave);
     connect(m_send, &QPushButton::clicked, this, &CSmsNewPage::onSend);
@@ -277,7 +278,7 @@ CSmsListPage::CSmsListPage(CSmsPage& host, Kind kind) : QWidget(&host), m_host(h
     }
     label(this, QStringLiteral("Text"), 8, y);
     m_text = make<QPlainTextEdit>(this, "textEdit", kind == Kind::Inbox ? 1028 : 1027, 100, y, 480, 120);
-    m_text->setReadOnly(true);
+    m_text->setReadOnly(kind == Kind::Inbox);
     m_shownIndex = make<QLineEdit>(this, "shownIndexEdit", layout.shownId, 0, 0, 0, 0);
     m_shownIndex->hide();
     const int buttonsY = y + 130;
@@ -478,7 +479,10 @@ void CSmsSettingPage::EnableActions(bool enable)
 
 void CSmsSettingPage::onScaChanged()
 {
-    m_sca->setMaxLength(m_sca->text().startsWith(QLatin1Char('+')) ? 19 : 20);
+    // Stops further typing; an address already longer (as the module
+    // reported it) is not cut.
+    const int limit = m_sca->text().startsWith(QLatin1Char('+')) ? 19 : 20;
+    m_sca->setMaxLength(std::max(limit, int(m_sca->text().size())));
 }
 
 void CSmsSettingPage::onSetNetwork()
