@@ -54,6 +54,12 @@ CPasswordSealer CLauncherApp::passwordSealer() const
                                                      : CPasswordSealer::KeyPlaces::KeyFileOnly);
 }
 
+bool CLauncherApp::ConfirmReboot(QWidget* parent)
+{
+    return m_boxes->Show(parent, QStringLiteral("To apply this change, you must reboot the system."),
+                         MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
 CLauncherApp::~CLauncherApp()
 {
     m_timers->setSink({});

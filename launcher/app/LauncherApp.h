@@ -13,6 +13,7 @@
 class CLauncherDlg;
 class ITimerService;
 class IMessageBoxService;
+class QWidget;
 class IFileDialogService;
 
 // How this run of the launcher is placed: where "cmip.conf" lives, where the
@@ -64,6 +65,10 @@ class CLauncherApp final {
     // Page-update services: refresh a page only while its menu button is the
     // selected one, and show it when asked. The main window does the work; the
     // core reaches it there directly.
+    // "To apply this change, you must reboot the system." with OK and Cancel;
+    // true when the operator chose OK.
+    bool ConfirmReboot(QWidget* parent);
+
     void UpdateMesCont(bool show);
     void UpdatePhoneBook(bool show);
     void UpdateCallLog(bool show);

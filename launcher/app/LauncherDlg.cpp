@@ -329,7 +329,7 @@ void CLauncherDlg::createPages()
                new CStandardPage(m_app, *m_cmCtrl, *this, this),
                new CStreamingPage(m_app, *m_cmCtrl, *this, this),
                new CSmsPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CSetupPage(this),
+               new CSetupPage(m_app, *m_ibCtrl, this),
                new CPortCtrlPage(this),
                new CPortPage(this),
                new CUserRegPage(this),
@@ -435,10 +435,29 @@ void CLauncherDlg::onMenuButton(int buttonId)
         PageForButton(buttonId)->show();
         break;
     }
+    case IDC_SETUP:
+        showOrRequest(buttonId, [this] { m_ibCtrl->RequestSetup(); });
+        break;
+    case IDC_PORT_CONTROL:
+        showOrRequest(buttonId, [this] { m_ibCtrl->RequestPortControl(); });
+        break;
+    case IDC_PORT:
+        showOrRequest(buttonId, [this] { m_ibCtrl->RequestPort(); });
+        break;
     default:
         showPageFor(buttonId);
         break;
     }
+}
+
+void CLauncherDlg::showOrRequest(int buttonId, const std::function<void()>& request)
+{
+    // The record's arrival shows the page while its button is still selected.
+    CPage* page = PageForButton(buttonId);
+    if (page->Refresh())
+        page->show();
+    else
+        request();
 }
 
 void CLauncherDlg::showPageFor(int buttonId)
@@ -503,8 +522,9 @@ void CLauncherDlg::SetSystemVersion(const QString& text)
 
 void CLauncherDlg::OnSmallTerminalModel()
 {
-    // The export list and the gyro list lose their entries with their pages.
+    // The export list loses its OPTION entry with its page.
     menuButton(IDC_OPTION)->setEnabled(false);
+    static_cast<CSetupPage*>(PageForButton(IDC_SETUP))->ApplySmallTerminal();
 }
 
 void CLauncherDlg::PostCloseWait()

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 
 class CLauncherApp;
@@ -168,6 +169,8 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     bool updatePage(int buttonId, bool show);
     void updateNetworkSubPage(int subPage, bool show);
     void showPageFor(int buttonId);
+    // The settings pages: shown when their record is held, else it is requested.
+    void showOrRequest(int buttonId, const std::function<void()>& request);
     void showPostedBox(const PendingBox& box);
     void ShowNotice(int code);
     void ShowPopup(int id, int style);
