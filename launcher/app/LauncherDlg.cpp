@@ -330,12 +330,12 @@ void CLauncherDlg::createPages()
                new CStreamingPage(m_app, *m_cmCtrl, *this, this),
                new CSmsPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
                new CSetupPage(m_app, *m_ibCtrl, this),
-               new CPortCtrlPage(this),
-               new CPortPage(this),
+               new CPortCtrlPage(m_app, *m_ibCtrl, this),
+               new CPortPage(m_app, *m_ibCtrl, this),
                new CUserRegPage(this),
                new CAutoDiscPage(this),
                new CSimMenuPage(this),
-               new CNetworkPage(this),
+               new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
                new COptionPage(this),
                new CExportPage(this),
                new CImportPage(this),
@@ -444,6 +444,12 @@ void CLauncherDlg::onMenuButton(int buttonId)
     case IDC_PORT:
         showOrRequest(buttonId, [this] { m_ibCtrl->RequestPort(); });
         break;
+    case IDC_NETWORK: {
+        auto* network = static_cast<CNetworkPage*>(PageForButton(buttonId));
+        network->show();
+        network->Open();
+        break;
+    }
     default:
         showPageFor(buttonId);
         break;
@@ -480,9 +486,9 @@ bool CLauncherDlg::updatePage(int buttonId, bool show)
 
 void CLauncherDlg::updateNetworkSubPage(int subPage, bool show)
 {
-    // Until the network page has its sub-pages it shows the profile list.
-    if (subPage == kProfileSubPage)
-        updatePage(IDC_NETWORK, show);
+    // The network page checks that its selector shows that sub-page.
+    if (IsButtonSelected(IDC_NETWORK))
+        static_cast<CNetworkPage*>(PageForButton(IDC_NETWORK))->UpdateSubPage(subPage, show);
 }
 
 void CLauncherDlg::SetSignalIcon(int index)

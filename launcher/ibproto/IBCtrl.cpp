@@ -244,6 +244,15 @@ void CIBCtrl::OnCallLogCleared()
 
 void CIBCtrl::send(const QString& text, const QString& logText)
 {
+    // The command travels inside a quoted AT parameter: a quote or a control
+    // character from a typed field would end it and start a command of its own.
+    for (QChar c : text) {
+        if (c == QLatin1Char('"') || c.unicode() < 0x20) {
+            m_context.log.Write(LOG_HIGH, QStringLiteral("IB command with a quote or control character not sent: ") +
+                                              text.section(QLatin1Char(','), 0, 0));
+            return;
+        }
+    }
     m_channel.SendIb(0, text, logText.isEmpty() ? QStringView() : QStringView(logText));
 }
 

@@ -132,6 +132,7 @@ TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
 TEST_F(MainWindowTest, MenuButtonSwitchesToItsPage)
 {
     enterLoggedInState(3);
+    app->terminalData().setup.state = CTerminalData::kCommitted; // the record is held: no request first
     QTest::mouseClick(dlg->menuButton(CLauncherDlg::IDC_SETUP), Qt::LeftButton, {}, QPoint(8, 10));
     EXPECT_TRUE(dlg->IsButtonSelected(CLauncherDlg::IDC_SETUP));
     const QList<CPage*> visible = [&] {

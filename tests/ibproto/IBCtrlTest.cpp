@@ -292,6 +292,14 @@ TEST_F(IBCtrlTest, SmallerTerminalSendsUdiAndRdiEmpty)
     EXPECT_EQ(sentBy([&] { ib->SetIsdnMsn("123", "456", "789", "012"); }), QStringList{"19,123,456,789,012"});
 }
 
+TEST_F(IBCtrlTest, TextThatWouldLeaveTheQuotedCommandIsNotSent)
+{
+    EXPECT_TRUE(sentBy([&] { ib->SetProfileApn(1, QStringLiteral("apn\"\r\nAT+CGACT=0,1\r\n")); }).isEmpty());
+    EXPECT_TRUE(sentBy([&] { ib->SetIsdnMsn("1\n2", "", "", ""); }).isEmpty());
+    EXPECT_TRUE(logText().contains("IB command with a quote or control character not sent: 43"));
+    EXPECT_EQ(sentBy([&] { ib->SetProfileApn(1, QStringLiteral("ok.apn")); }), QStringList{"43,1,ok.apn"});
+}
+
 TEST_F(IBCtrlTest, EthernetSettingSavesTheNewTerminalAddress)
 {
     QString address;

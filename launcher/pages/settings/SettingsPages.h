@@ -1,21 +1,9 @@
 #pragma once
 
 #include "app/Page.h"
-
-class CSetupPage final : public CPage {
-  public:
-    explicit CSetupPage(QWidget* parent) : CPage(137, QStringLiteral("SETUP"), parent) {}
-};
-
-class CPortCtrlPage final : public CPage {
-  public:
-    explicit CPortCtrlPage(QWidget* parent) : CPage(138, QStringLiteral("PORT CONTROL"), parent) {}
-};
-
-class CPortPage final : public CPage {
-  public:
-    explicit CPortPage(QWidget* parent) : CPage(139, QStringLiteral("PORT"), parent) {}
-};
+#include "pages/settings/PortCtrlPage.h"
+#include "pages/settings/PortPage.h"
+#include "pages/settings/SetupPage.h"
 
 class CUserRegPage final : public CPage {
   public:

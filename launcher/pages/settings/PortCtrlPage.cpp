@@ -1,0 +1,125 @@
+#include "PortCtrlPage.h"
+
+#include "app/LauncherApp.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QStringList kTypes = {QStringLiteral("VOICE"), QStringLiteral("FAX"), QStringLiteral("BOTH")};
+const QStringList kOnOff = {QStringLiteral("ON"), QStringLiteral("OFF")};
+const QStringList kVolumes = {QStringLiteral("NORMAL"), QStringLiteral("HIGH")};
+const QStringList kReceptions = {QStringLiteral("ON"), QStringLiteral("ON after  5s"), QStringLiteral("ON after 10s"),
+                                 QStringLiteral("ON after 20s"), QStringLiteral("OFF")};
+
+constexpr int kCaptionX = 12;
+constexpr int kFirstColumnX = 66;
+constexpr int kColumnStep = 98;
+constexpr int kColumnWidth = 94;
+constexpr int kRecordComplete = 2;
+
+int columnX(int column)
+{
+    return kFirstColumnX + column * kColumnStep;
+}
+
+QComboBox* list(QWidget* parent, const QString& name, int id, const QStringList& items, int column, int y)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setProperty("controlId", id);
+    box->addItems(items);
+    box->setCurrentIndex(0);
+    box->setGeometry(columnX(column), y, kColumnWidth, 24);
+    return box;
+}
+} // namespace
+
+CPortCtrlPage::CPortCtrlPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
+    : CPage(138, QStringLiteral("PORT CONTROL"), parent), m_app(app), m_ib(ib)
+{
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("portGroup"));
+    group->setGeometry(8, kBodyTop, kWidth - 16, 170);
+    const QStringList headings = {QStringLiteral("TYPE"), QStringLiteral("SECRET CODE"), QStringLiteral("VOLUME"),
+                                  QStringLiteral("CALL REQUEST"), QStringLiteral("CALL RECEPTION")};
+    for (int column = 0; column < headings.size(); ++column) {
+        auto* heading = new QLabel(headings[column], group);
+        // The last heading is wider than its list: it may run to the frame.
+        heading->setGeometry(columnX(column), 16, column + 1 < headings.size() ? kColumnStep : kColumnStep + 14, 22);
+    }
+
+    m_handset = buildRow(group, QStringLiteral("Handset"), {"handset", 0, 1112, 1115, 1118, 1121}, 44);
+    m_handsetType = new QLineEdit(QStringLiteral("VOICE"), group);
+    m_handsetType->setObjectName(QStringLiteral("handsetTypeEdit"));
+    m_handsetType->setProperty("controlId", 1124);
+    m_handsetType->setReadOnly(true);
+    m_handsetType->setGeometry(columnX(0), 44, kColumnWidth, 24);
+    m_tel1 = buildRow(group, QStringLiteral("TEL1"), {"tel1", 1110, 1113, 1116, 1119, 1122}, 76);
+    m_tel2 = buildRow(group, QStringLiteral("TEL2"), {"tel2", 1111, 1114, 1117, 1120, 1123}, 108);
+
+    auto* set = new QPushButton(QStringLiteral("SET"), group);
+    set->setObjectName(QStringLiteral("setButton"));
+    set->setProperty("controlId", 1125);
+    set->setGeometry(columnX(4) + kColumnWidth - 80, 138, 80, 26);
+    connect(set, &QPushButton::clicked, this, &CPortCtrlPage::onSet);
+}
+
+CPortCtrlPage::Row CPortCtrlPage::buildRow(QWidget* group, const QString& caption, const RowIds& ids, int y)
+{
+    auto* label = new QLabel(caption, group);
+    label->setGeometry(kCaptionX, y, kFirstColumnX - kCaptionX - 4, 24);
+    const QString prefix = QLatin1String(ids.name);
+    Row row;
+    if (ids.type != 0)
+        row.type = list(group, prefix + QStringLiteral("TypeCombo"), ids.type, kTypes, 0, y);
+    row.secretCode = list(group, prefix + QStringLiteral("SecretCodeCombo"), ids.secretCode, kOnOff, 1, y);
+    row.volume = list(group, prefix + QStringLiteral("VolumeCombo"), ids.volume, kVolumes, 2, y);
+    row.callRequest = list(group, prefix + QStringLiteral("CallRequestCombo"), ids.callRequest, kOnOff, 3, y);
+    row.callReception =
+        list(group, prefix + QStringLiteral("CallReceptionCombo"), ids.callReception, kReceptions, 4, y);
+    return row;
+}
+
+bool CPortCtrlPage::Refresh()
+{
+    const CTerminalData::PortControl& record = m_app.terminalData().portControl;
+    if (record.state != kRecordComplete)
+        return false;
+    showRow(m_handset, record.handset);
+    showRow(m_tel1, record.tel1);
+    showRow(m_tel2, record.tel2);
+    return true;
+}
+
+void CPortCtrlPage::showRow(const Row& row, const CPortOptionGroup& group)
+{
+    // A value the list does not hold leaves it without a selection.
+    if (row.type)
+        row.type->setCurrentIndex(group.type);
+    row.secretCode->setCurrentIndex(group.secretCode == 1 ? kOn : 1 - kOn);
+    row.volume->setCurrentIndex(group.volume == 1 ? kHigh : 1 - kHigh);
+    row.callRequest->setCurrentIndex(group.callRequest == 1 ? kOn : 1 - kOn);
+    row.callReception->setCurrentIndex(group.callReception);
+}
+
+CPortOptionGroup CPortCtrlPage::readRow(const Row& row)
+{
+    CPortOptionGroup group;
+    group.type = row.type ? row.type->currentIndex() : CPortOptionGroup::Voice;
+    group.secretCode = row.secretCode->currentIndex() == kOn ? 1 : 0;
+    group.volume = row.volume->currentIndex() == kHigh ? 1 : 0;
+    group.callRequest = row.callRequest->currentIndex() == kOn ? 1 : 0;
+    group.callReception = row.callReception->currentIndex();
+    return group;
+}
+
+void CPortCtrlPage::onSet()
+{
+    m_ib.SetPortControl(readRow(m_handset), readRow(m_tel1), readRow(m_tel2));
+}

@@ -1,0 +1,238 @@
+#include "SetupPage.h"
+
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "core/Notices.h"
+#include "data/CmData.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+constexpr int kYearChars = 4;
+constexpr int kFirstYear = 2000;
+constexpr int kLastYear = 2255;
+constexpr int kMonths = 12;
+constexpr int kDays = 31;
+
+QStringList numbers(int first, int last)
+{
+    QStringList list;
+    for (int n = first; n <= last; ++n)
+        list << QString::number(n);
+    return list;
+}
+
+// The year as typed: its leading digits, at most four of them; 0 when it
+// starts with anything else.
+int yearOf(const QString& text)
+{
+    QStringView digits = QStringView(text).trimmed().left(kYearChars);
+    int year = 0;
+    for (QChar c : digits) {
+        if (!c.isDigit())
+            break;
+        year = year * 10 + c.digitValue();
+    }
+    return year;
+}
+
+bool selected(int index, int count)
+{
+    return index >= 0 && index < count;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, width, 24);
+    return l;
+}
+} // namespace
+
+std::optional<SetupValues> SetupValuesFrom(const SetupSelections& s)
+{
+    SetupValues values;
+    values.year = yearOf(s.yearText);
+    if (values.year < kFirstYear || values.year > kLastYear)
+        return std::nullopt;
+    values.month = s.monthIndex + 1;
+    values.day = s.dayIndex + 1;
+    if (values.month < 1 || values.month > kMonths || values.day < 1 || values.day > kDays)
+        return std::nullopt;
+    // The hours and minutes lists always hold a selection once the page has
+    // been filled; a missing one must not turn into a wild offset.
+    if (!selected(s.signIndex, 2) || !selected(s.ledIndex, 2) ||
+        !selected(s.hoursIndex, CSetupPage::kMaxOffsetHours + 1) || !selected(s.minutesIndex, 4))
+        return std::nullopt;
+    const int quarters = s.hoursIndex * 4 + s.minutesIndex;
+    values.timeOffset = std::int8_t(s.signIndex == CSetupPage::kSignMinus ? -quarters : quarters);
+    values.panelLed = s.ledIndex == CSetupPage::kLedOn;
+    return values;
+}
+
+std::optional<int> TrackingValueFrom(int trackingIndex, int gyroIndex)
+{
+    if (!selected(trackingIndex, 2) || !selected(gyroIndex, CSetupPage::kGyroLan + 1))
+        return std::nullopt;
+    return trackingIndex == CSetupPage::kTrackingAuto ? 0 : gyroIndex + 1;
+}
+
+CSetupPage::CSetupPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
+    : CPage(137, QStringLiteral("SETUP"), parent), m_app(app), m_ib(ib)
+{
+    buildDateGroup();
+    buildTrackingGroup();
+}
+
+QComboBox* CSetupPage::combo(QWidget* parent, const char* name, int id, const QStringList& items, int x, int y,
+                             int width)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setProperty("controlId", id);
+    box->addItems(items);
+    box->setCurrentIndex(-1); // no selection until the first refresh
+    box->setGeometry(x, y, width, 24);
+    return box;
+}
+
+QPushButton* CSetupPage::setButton(QWidget* parent, const char* name, int id, int x, int y)
+{
+    auto* button = new QPushButton(QStringLiteral("SET"), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setProperty("controlId", id);
+    button->setGeometry(x, y, 80, 26);
+    return button;
+}
+
+void CSetupPage::buildDateGroup()
+{
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("dateGroup"));
+    group->setGeometry(8, kBodyTop, kWidth - 16, 150);
+
+    label(group, QStringLiteral("DELIVERY DATE"), 12, 20, 120);
+    m_day = combo(group, "dayCombo", 1098, numbers(1, kDays), 140, 20, 56);
+    label(group, QStringLiteral("/"), 200, 20, 8);
+    m_month = combo(group, "monthCombo", 1099,
+                    {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
+                     QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
+                     QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
+                    212, 20, 70);
+    label(group, QStringLiteral("/"), 286, 20, 8);
+    m_year = new QLineEdit(group);
+    m_year->setObjectName(QStringLiteral("yearEdit"));
+    m_year->setProperty("controlId", 1027);
+    m_year->setMaxLength(kYearChars);
+    m_year->setGeometry(298, 20, 56, 24);
+
+    label(group, QStringLiteral("LOCAL TIME"), 12, 56, 120);
+    m_sign = combo(group, "signCombo", 1101, {QStringLiteral("+"), QStringLiteral("-")}, 140, 56, 44);
+    m_hours = combo(group, "hoursCombo", 1102, numbers(0, kMaxOffsetHours), 190, 56, 56);
+    label(group, QStringLiteral(":"), 250, 56, 8);
+    m_minutes =
+        combo(group, "minutesCombo", 1104,
+              {QStringLiteral("00"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45")}, 262, 56, 56);
+
+    label(group, QStringLiteral("PANEL LED"), 12, 92, 120);
+    m_led = combo(group, "ledCombo", 1106, {QStringLiteral("ON"), QStringLiteral("OFF")}, 140, 92, 70);
+
+    m_setDate = setButton(group, "setDateButton", 1103, kWidth - 120, 112);
+    connect(m_setDate, &QPushButton::clicked, this, &CSetupPage::onSetDate);
+}
+
+void CSetupPage::buildTrackingGroup()
+{
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("trackingGroup"));
+    group->setGeometry(8, kBodyTop + 160, kWidth - 16, 80);
+
+    label(group, QStringLiteral("TRACKING"), 12, 20, 120);
+    m_tracking = combo(group, "trackingCombo", 1107, {QStringLiteral("AUTO"), QStringLiteral("GYRO")}, 140, 20, 80);
+    m_gyro = combo(group, "gyroCombo", 1108,
+                   {QStringLiteral("SYNC/STEP"), QStringLiteral("NMEA(4.8K)"), QStringLiteral("NMEA(38.4K)"),
+                    QStringLiteral("LAN")},
+                   230, 20, 130);
+    connect(m_tracking, &QComboBox::currentIndexChanged, this, &CSetupPage::enableGyro);
+
+    m_setTracking = setButton(group, "setTrackingButton", 1109, kWidth - 120, 42);
+    connect(m_setTracking, &QPushButton::clicked, this, &CSetupPage::onSetTracking);
+}
+
+bool CSetupPage::Refresh()
+{
+    const CTerminalData& data = m_app.terminalData();
+    const CTerminalData::Setup& setup = data.setup;
+    if (setup.state != CTerminalData::kCommitted)
+        return false;
+    if (data.model == ModelMeraS1)
+        ApplySmallTerminal();
+
+    m_day->setCurrentIndex(setup.deliveryDay - 1);
+    m_month->setCurrentIndex(setup.deliveryMonth - 1);
+    m_year->setText(QString::asprintf("%04d", setup.deliveryYear));
+
+    m_sign->setCurrentIndex(setup.timeOffset < 0 ? kSignMinus : 0);
+    const int quarters = std::abs(setup.timeOffset);
+    m_hours->setCurrentIndex(std::min(quarters / 4, kMaxOffsetHours));
+    m_minutes->setCurrentIndex(quarters % 4);
+
+    m_led->setCurrentIndex(setup.panelLed ? kLedOn : 1);
+    m_tracking->setCurrentIndex(setup.trackingAuto ? kTrackingAuto : kTrackingGyro);
+    // Without "LAN" a LAN interface leaves the list without a selection.
+    m_gyro->setCurrentIndex(setup.gyroInterface % 4);
+    enableGyro();
+    return true;
+}
+
+void CSetupPage::ApplySmallTerminal()
+{
+    if (m_gyro->count() != kGyroLan + 1)
+        return;
+    if (m_gyro->currentIndex() == kGyroLan)
+        m_gyro->setCurrentIndex(kGyroNmea48);
+    m_gyro->removeItem(kGyroLan);
+}
+
+void CSetupPage::enableGyro()
+{
+    m_gyro->setEnabled(m_tracking->currentIndex() == kTrackingGyro);
+}
+
+void CSetupPage::onSetDate()
+{
+    SetupSelections s;
+    s.yearText = m_year->text();
+    s.dayIndex = m_day->currentIndex();
+    s.monthIndex = m_month->currentIndex();
+    s.signIndex = m_sign->currentIndex();
+    s.hoursIndex = m_hours->currentIndex();
+    s.minutesIndex = m_minutes->currentIndex();
+    s.ledIndex = m_led->currentIndex();
+    const std::optional<SetupValues> values = SetupValuesFrom(s);
+    if (!values) {
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return;
+    }
+    m_ib.SetSetup(values->year, values->month, values->day, values->timeOffset, values->panelLed);
+}
+
+void CSetupPage::onSetTracking()
+{
+    const std::optional<int> value = TrackingValueFrom(m_tracking->currentIndex(), m_gyro->currentIndex());
+    if (!value) {
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return;
+    }
+    if (m_app.ConfirmReboot(this))
+        m_ib.SetTracking(*value);
+}
