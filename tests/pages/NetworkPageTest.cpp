@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -579,8 +580,7 @@ TEST_F(NetworkPageTest, DataShowsOnlyTheSubPageStillSelected)
     EXPECT_TRUE(network->profilePage()->isHidden());
     ASSERT_TRUE(waitUntil([&] { return network->packetFilterPage()->isVisible(); }));
     EXPECT_TRUE(data().filtersRead);
-    EXPECT_EQ(network->packetFilterPage()->findChild<QLabel*>(QStringLiteral("packetFilterHeading"))->text(),
-              QStringLiteral("Packet Filter"));
+    EXPECT_EQ(network->packetFilterPage()->list()->topLevelItemCount(), CTerminalData::kPacketFilters);
 }
 
 } // namespace

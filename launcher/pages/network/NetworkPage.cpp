@@ -53,14 +53,6 @@ void placeSubPage(QWidget* subPage, int templateId)
 }
 } // namespace NetworkWidgets
 
-CPacketFilterPage::CPacketFilterPage(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("packetFilterPage"));
-    NetworkWidgets::placeSubPage(this, kTemplateId);
-    auto* heading = NetworkWidgets::label(this, QStringLiteral("Packet Filter"), 8, 8, 200);
-    heading->setObjectName(QStringLiteral("packetFilterHeading"));
-}
-
 CNetworkPage::CNetworkPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
     : CPage(kTemplateId, QStringLiteral("NETWORK"), parent), m_app(app), m_cm(cm), m_ib(ib)
 {
@@ -73,7 +65,7 @@ CNetworkPage::CNetworkPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
     connect(m_selector, &QComboBox::activated, this, &CNetworkPage::onSelectionChanged);
 
     m_profile = new CProfilePage(app, ib, this);
-    m_packetFilter = new CPacketFilterPage(this);
+    m_packetFilter = new CPacketFilterPage(app, cm, this);
     m_pda = new CPdaPage(app, ib, this);
     m_ala = new CAlaPage(app, ib, this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
+#include "pages/network/PacketFilterPage.h"
 
 #include <array>
 
@@ -13,20 +14,6 @@ class CAlaPage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-
-// Stands in for the packet filter sub-page: the NETWORK page already asks for
-// the filter table and shows this when the table has been read.
-class CPacketFilterPage final : public QWidget {
-    Q_OBJECT
-  public:
-    static constexpr int kTemplateId = 190;
-
-    explicit CPacketFilterPage(QWidget* parent);
-
-    // Forgets the remembered row and scroll position.
-    void ResetEditing() {}
-    bool Refresh() { return true; }
-};
 
 // NETWORK: a selector and four sub-pages, of which the selected one is shown
 // once its data is in.

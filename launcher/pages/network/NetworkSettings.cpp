@@ -32,6 +32,21 @@ bool hostPartUsable(quint32 address, quint32 hostMask)
     const quint32 host = address & hostMask;
     return host != 0 && host != hostMask;
 }
+
+// A whole text of decimal digits within [min, max].
+std::optional<int> wholeDecimal(const QString& text, int min, int max)
+{
+    constexpr int kMaxDigits = 9;
+    if (text.isEmpty() || text.size() > kMaxDigits)
+        return std::nullopt;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int value = text.toInt();
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
 } // namespace
 
 QString ProfileListName(const CTerminalData& data, int number)
@@ -178,5 +193,178 @@ std::optional<AcaSettings> AcaSettingsFrom(const std::array<PdaRow, kPdaRows>& r
         }
     }
     return settings;
+}
+
+// ---- Packet filter ----
+
+namespace {
+constexpr int kMaxPriority = 255;
+constexpr int kMaxProtocol = 255;
+constexpr int kMaxPort = 65535;
+
+struct PortSide {
+    bool any = false;
+    int low = 0;
+    int high = 0;
+};
+
+// An empty side matches every port; one given value is the whole range.
+std::optional<PortSide> portSide(const FilterEndpointForm& form)
+{
+    PortSide side;
+    const bool hasLow = !form.portLow.isEmpty();
+    const bool hasHigh = !form.portHigh.isEmpty();
+    const std::optional<int> low = hasLow ? wholeDecimal(form.portLow, 0, kMaxPort) : std::nullopt;
+    const std::optional<int> high = hasHigh ? wholeDecimal(form.portHigh, 0, kMaxPort) : std::nullopt;
+    if ((hasLow && !low) || (hasHigh && !high))
+        return std::nullopt;
+    if (low && high) {
+        side.low = qMin(*low, *high);
+        side.high = qMax(*low, *high);
+    } else if (low || high) {
+        side.low = side.high = low ? *low : *high;
+    } else {
+        side.any = true;
+    }
+    return side;
+}
+
+std::optional<int> protocolOf(const FilterForm& form)
+{
+    switch (form.protocolChoice) {
+    case ProtocolAll:
+        return -1;
+    case ProtocolTcp:
+        return kTcp;
+    case ProtocolUdp:
+        return kUdp;
+    case ProtocolIcmp:
+        return kIcmp;
+    case ProtocolSpecific:
+        return wholeDecimal(form.protocolNumber, 1, kMaxProtocol);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The address of one side, 0 when it matches everything.
+std::optional<quint32> addressOf(const FilterEndpointForm& form)
+{
+    if (form.anyAddress)
+        return 0;
+    return ConnectionSettings::AddressOf(form.octets);
+}
+
+QString portCell(bool any, int low, int high)
+{
+    if (any)
+        return QStringLiteral("*");
+    if (low == high)
+        return QString::number(low);
+    return QStringLiteral("%1-%2").arg(low).arg(high);
+}
+
+QString addressCell(bool any, quint32 address)
+{
+    if (any)
+        return QStringLiteral("*");
+    const Octets o = octetsOf(address);
+    return QStringLiteral("%1.%2.%3.%4").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3]);
+}
+
+QString protocolCell(int protocol)
+{
+    switch (protocol) {
+    case kIcmp:
+        return QStringLiteral("ICMP");
+    case kTcp:
+        return QStringLiteral("TCP");
+    case kUdp:
+        return QStringLiteral("UDP");
+    default:
+        return protocol < 0 ? QStringLiteral("*") : QString::number(protocol);
+    }
+}
+} // namespace
+
+FilterCheck FilterFromForm(const FilterForm& form, const FilterTable& table)
+{
+    FilterCheck check;
+    bool illegal = false;
+    bool samePriority = false;
+    FilterRule& rule = check.rule;
+    PacketFilter& f = rule.filter;
+    f.present = true;
+    f.action = form.direction;
+    f.stored = form.action != 0;
+
+    // "0" is a priority only when written so: "00" or "" read as 0 too.
+    const int priority = LeadingNumber(form.priority);
+    if ((priority >= 1 && priority <= kMaxPriority) || form.priority == u"0") {
+        f.priority = priority;
+        for (int n = 1; n <= kFilters; ++n)
+            if (n != form.number && table[size_t(n)].present && table[size_t(n)].priority == priority)
+                samePriority = true;
+    } else {
+        illegal = true;
+    }
+
+    rule.destinationAny = form.destination.anyAddress;
+    rule.sourceAny = form.source.anyAddress;
+    const std::optional<quint32> destination = addressOf(form.destination);
+    const std::optional<quint32> source = addressOf(form.source);
+    illegal = illegal || !destination || !source;
+    f.address1 = destination.value_or(0);
+    f.address2 = source.value_or(0);
+
+    const std::optional<int> protocol = protocolOf(form);
+    illegal = illegal || !protocol;
+    f.protocol = protocol.value_or(-1);
+
+    if (!illegal && (f.protocol == kTcp || f.protocol == kUdp)) {
+        const std::optional<PortSide> destinationPorts = portSide(form.destination);
+        const std::optional<PortSide> sourcePorts = portSide(form.source);
+        if (destinationPorts && sourcePorts) {
+            rule.destinationPortsAny = destinationPorts->any;
+            f.port1Low = destinationPorts->low;
+            f.port1High = destinationPorts->high;
+            rule.sourcePortsAny = sourcePorts->any;
+            f.port2Low = sourcePorts->low;
+            f.port2High = sourcePorts->high;
+        } else {
+            illegal = true;
+        }
+    }
+
+    if (samePriority)
+        check.refusal = FilterRefusal::SamePriority;
+    else if (illegal)
+        check.refusal = FilterRefusal::IllegalInput;
+    return check;
+}
+
+QStringList FilterRowTexts(int number, const PacketFilter& filter, const FilterWildcards& wildcards)
+{
+    constexpr int kColumns = 9;
+    QStringList cells{QString::number(number)};
+    if (!filter.present) {
+        while (cells.size() < kColumns)
+            cells << QString();
+        return cells;
+    }
+    if (filter.errors != 0) {
+        while (cells.size() < kColumns)
+            cells << QStringLiteral("-");
+        return cells;
+    }
+    const quint32 bit = number >= 1 && number <= 32 ? 1u << (number - 1) : 0;
+    const bool hasPorts = filter.protocol == kTcp || filter.protocol == kUdp;
+    cells << QString::number(filter.priority) << (filter.stored ? QStringLiteral("Ignore") : QStringLiteral("Pass"))
+          << (filter.action == 0 ? QStringLiteral("OUT") : QStringLiteral("IN")) << protocolCell(filter.protocol)
+          << addressCell(wildcards.address1 & bit, filter.address1)
+          << (hasPorts ? portCell(wildcards.ports1 & bit, filter.port1Low, filter.port1High) : QString())
+          << addressCell(wildcards.address2 & bit, filter.address2)
+          << (hasPorts ? portCell(wildcards.ports2 & bit, filter.port2Low, filter.port2High) : QString());
+    return cells;
 }
 } // namespace NetworkSettings

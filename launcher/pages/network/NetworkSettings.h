@@ -3,6 +3,7 @@
 #include "data/TerminalData.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -94,4 +95,57 @@ quint32 AddressValue(const Octets& octets);
 // two ticked ranges overlap. An unticked row goes out switched off, as
 // 0.0.0.0 with one address and profile 1.
 std::optional<AcaSettings> AcaSettingsFrom(const std::array<PdaRow, kPdaRows>& rows);
+// ---- Packet filter ----
+
+constexpr int kFilters = CTerminalData::kPacketFilters;
+constexpr int kTcp = 6;
+constexpr int kUdp = 17;
+constexpr int kIcmp = 1;
+// The entries of the page's protocol list, in order.
+enum FilterProtocolChoice { ProtocolAll = 0, ProtocolTcp, ProtocolUdp, ProtocolIcmp, ProtocolSpecific };
+using FilterTable = std::array<PacketFilter, kFilters + 1>; // by number 1..20
+
+// One side of a rule as typed: its address and its port range.
+struct FilterEndpointForm {
+    bool anyAddress = false;
+    OctetTexts octets;
+    QString portLow;
+    QString portHigh;
+};
+
+// The rule being edited: texts as typed, choices as list indexes.
+struct FilterForm {
+    int number = 1;
+    QString priority;
+    int action = 0;    // 0 pass, 1 ignore
+    int direction = 0; // 0 outgoing, 1 incoming
+    int protocolChoice = ProtocolAll;
+    QString protocolNumber; // for ProtocolSpecific
+    FilterEndpointForm destination;
+    FilterEndpointForm source;
+};
+
+// What the form asks to write: the rule in the link's terms (priority,
+// parameter 3 = direction, stored = ignore, address and ports 1 = the
+// destination, 2 = the source) and its four "any" flags.
+struct FilterRule {
+    PacketFilter filter;
+    bool destinationAny = false;
+    bool sourceAny = false;
+    bool destinationPortsAny = false;
+    bool sourcePortsAny = false;
+};
+
+enum class FilterRefusal { None, IllegalInput, SamePriority };
+struct FilterCheck {
+    FilterRefusal refusal = FilterRefusal::None;
+    FilterRule rule; // meaningful only without a refusal
+};
+
+// Checks a typed rule against the rules the terminal holds. A priority that
+// another present rule already has wins over every other refusal.
+FilterCheck FilterFromForm(const FilterForm& form, const FilterTable& table);
+
+// The nine cells of rule `number`'s row in the filter list.
+QStringList FilterRowTexts(int number, const PacketFilter& filter, const FilterWildcards& wildcards);
 } // namespace NetworkSettings

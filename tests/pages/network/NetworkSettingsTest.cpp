@@ -1,5 +1,6 @@
 #include "pages/network/NetworkSettings.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,6 +269,279 @@ TEST(NetworkSettingsTest, PdaCommandsCoverAllSixRows)
         {6, false, {0, 0, 0, 0}, 1, 0, 1},
     }};
     EXPECT_EQ(*settings, expected);
+}
+
+// ---- Packet filter ----
+
+// A rule as one comparable line: the fields the link sends, then the flags.
+std::string describe(const FilterRule& r)
+{
+    const PacketFilter& f = r.filter;
+    return QStringLiteral("pri %1 dir %2 ignore %3 dst %4 %5 src %6 %7 prot %8 dports %9-%10 %11 sports %12-%13 %14")
+        .arg(f.priority)
+        .arg(f.action)
+        .arg(int(f.stored))
+        .arg(f.address1, 8, 16, QLatin1Char('0'))
+        .arg(r.destinationAny ? "any" : "-")
+        .arg(f.address2, 8, 16, QLatin1Char('0'))
+        .arg(r.sourceAny ? "any" : "-")
+        .arg(f.protocol)
+        .arg(f.port1Low)
+        .arg(f.port1High)
+        .arg(r.destinationPortsAny ? "any" : "-")
+        .arg(f.port2Low)
+        .arg(f.port2High)
+        .arg(r.sourcePortsAny ? "any" : "-")
+        .toStdString();
+}
+
+FilterRule rule(int priority, int direction, bool ignore, quint32 destination, bool destinationAny, quint32 source,
+                bool sourceAny, int protocol, std::array<int, 2> destinationPorts, bool destinationPortsAny,
+                std::array<int, 2> sourcePorts, bool sourcePortsAny)
+{
+    FilterRule r;
+    r.filter.present = true;
+    r.filter.priority = priority;
+    r.filter.action = direction;
+    r.filter.stored = ignore;
+    r.filter.address1 = destination;
+    r.filter.address2 = source;
+    r.filter.protocol = protocol;
+    r.filter.port1Low = destinationPorts[0];
+    r.filter.port1High = destinationPorts[1];
+    r.filter.port2Low = sourcePorts[0];
+    r.filter.port2High = sourcePorts[1];
+    r.destinationAny = destinationAny;
+    r.sourceAny = sourceAny;
+    r.destinationPortsAny = destinationPortsAny;
+    r.sourcePortsAny = sourcePortsAny;
+    return r;
+}
+
+// Rule 3 being edited, with rule 5 present at priority 20 and an absent
+// slot 7 that still holds priority 30.
+class NetworkSettingsFilterTest : public ::testing::Test {
+  protected:
+    NetworkSettingsFilterTest()
+    {
+        table[5].present = true;
+        table[5].priority = 20;
+        table[7].priority = 30;
+        table[3].present = true;
+        table[3].priority = 40;
+    }
+    static FilterForm tcpForm()
+    {
+        FilterForm form;
+        form.number = 3;
+        form.priority = QStringLiteral("10");
+        form.protocolChoice = ProtocolTcp;
+        form.destination.octets = {"10", "0", "0", "1"};
+        form.destination.portLow = QStringLiteral("80");
+        form.destination.portHigh = QStringLiteral("80");
+        form.source.octets = {"192", "168", "1", "2"};
+        return form;
+    }
+    FilterTable table{};
+};
+
+TEST_F(NetworkSettingsFilterTest, AcceptedFormsGiveTheRuleToWrite)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FilterForm&)> change;
+        FilterRule expected;
+    };
+    const quint32 dst = ip(10, 0, 0, 1);
+    const quint32 src = ip(192, 168, 1, 2);
+    const Case cases[] = {
+        {"TCP, one destination port, source ports any", [](FilterForm&) {},
+         rule(10, 0, false, dst, false, src, false, 6, {80, 80}, false, {0, 0}, true)},
+        {"priority 0 written as \"0\"", [](FilterForm& f) { f.priority = QStringLiteral("0"); },
+         rule(0, 0, false, dst, false, src, false, 6, {80, 80}, false, {0, 0}, true)},
+        {"priority 255", [](FilterForm& f) { f.priority = QStringLiteral("255"); },
+         rule(255, 0, false, dst, false, src, false, 6, {80, 80}, false, {0, 0}, true)},
+        {"own priority and an absent slot's are free",
+         [](FilterForm& f) { f.priority = QStringLiteral("40"); },
+         rule(40, 0, false, dst, false, src, false, 6, {80, 80}, false, {0, 0}, true)},
+        {"absent slot's priority", [](FilterForm& f) { f.priority = QStringLiteral("30"); },
+         rule(30, 0, false, dst, false, src, false, 6, {80, 80}, false, {0, 0}, true)},
+        {"ignore, incoming",
+         [](FilterForm& f) {
+             f.action = 1;
+             f.direction = 1;
+         },
+         rule(10, 1, true, dst, false, src, false, 6, {80, 80}, false, {0, 0}, true)},
+        {"ports entered high first are swapped",
+         [](FilterForm& f) {
+             f.protocolChoice = ProtocolUdp;
+             f.destination.portLow = QStringLiteral("2000");
+             f.destination.portHigh = QStringLiteral("1000");
+             f.source.portLow = QStringLiteral("0");
+             f.source.portHigh = QStringLiteral("65535");
+         },
+         rule(10, 0, false, dst, false, src, false, 17, {1000, 2000}, false, {0, 65535}, false)},
+        {"only the high port given",
+         [](FilterForm& f) {
+             f.destination.portLow.clear();
+             f.destination.portHigh.clear();
+             f.source.portHigh = QStringLiteral("8080");
+         },
+         rule(10, 0, false, dst, false, src, false, 6, {0, 0}, true, {8080, 8080}, false)},
+        {"addresses any: octets not read",
+         [](FilterForm& f) {
+             f.destination.anyAddress = true;
+             f.destination.octets = {"", "x", "999", ""};
+             f.source.anyAddress = true;
+         },
+         rule(10, 0, false, 0, true, 0, true, 6, {80, 80}, false, {0, 0}, true)},
+        {"protocol ALL: ports not read, no port flags",
+         [](FilterForm& f) {
+             f.protocolChoice = ProtocolAll;
+             f.destination.portLow = QStringLiteral("x");
+         },
+         rule(10, 0, false, dst, false, src, false, -1, {0, 0}, false, {0, 0}, false)},
+        {"ICMP", [](FilterForm& f) { f.protocolChoice = ProtocolIcmp; },
+         rule(10, 0, false, dst, false, src, false, 1, {0, 0}, false, {0, 0}, false)},
+        {"specific 6 is TCP with its ports",
+         [](FilterForm& f) {
+             f.protocolChoice = ProtocolSpecific;
+             f.protocolNumber = QStringLiteral("6");
+         },
+         rule(10, 0, false, dst, false, src, false, 6, {80, 80}, false, {0, 0}, true)},
+        {"specific 50 has no ports",
+         [](FilterForm& f) {
+             f.protocolChoice = ProtocolSpecific;
+             f.protocolNumber = QStringLiteral("50");
+         },
+         rule(10, 0, false, dst, false, src, false, 50, {0, 0}, false, {0, 0}, false)},
+        {"octets 0 and 255", [](FilterForm& f) { f.source.octets = {"0", "255", "000", "255"}; },
+         rule(10, 0, false, dst, false, ip(0, 255, 0, 255), false, 6, {80, 80}, false, {0, 0}, true)},
+    };
+    for (const Case& c : cases) {
+        FilterForm form = tcpForm();
+        c.change(form);
+        const FilterCheck check = FilterFromForm(form, table);
+        EXPECT_EQ(check.refusal, FilterRefusal::None) << c.what;
+        EXPECT_EQ(describe(check.rule), describe(c.expected)) << c.what;
+        EXPECT_TRUE(check.rule.filter.present) << c.what;
+    }
+}
+
+TEST_F(NetworkSettingsFilterTest, RefusedForms)
+{
+    const struct {
+        const char* what;
+        std::function<void(FilterForm&)> change;
+        FilterRefusal refusal;
+    } cases[] = {
+        {"priority \"00\"", [](FilterForm& f) { f.priority = QStringLiteral("00"); }, FilterRefusal::IllegalInput},
+        {"priority 256", [](FilterForm& f) { f.priority = QStringLiteral("256"); }, FilterRefusal::IllegalInput},
+        {"priority empty", [](FilterForm& f) { f.priority.clear(); }, FilterRefusal::IllegalInput},
+        {"priority -1", [](FilterForm& f) { f.priority = QStringLiteral("-1"); }, FilterRefusal::IllegalInput},
+        {"priority of rule 5", [](FilterForm& f) { f.priority = QStringLiteral("20"); }, FilterRefusal::SamePriority},
+        {"priority clash wins over a bad octet",
+         [](FilterForm& f) {
+             f.priority = QStringLiteral("20");
+             f.destination.octets[2] = QStringLiteral("256");
+             f.destination.portLow = QStringLiteral("x");
+         },
+         FilterRefusal::SamePriority},
+        {"octet 256", [](FilterForm& f) { f.destination.octets[3] = QStringLiteral("256"); },
+         FilterRefusal::IllegalInput},
+        {"octet empty", [](FilterForm& f) { f.source.octets[0].clear(); }, FilterRefusal::IllegalInput},
+        {"octet with a letter", [](FilterForm& f) { f.source.octets[1] = QStringLiteral("1a"); },
+         FilterRefusal::IllegalInput},
+        {"specific 0",
+         [](FilterForm& f) {
+             f.protocolChoice = ProtocolSpecific;
+             f.protocolNumber = QStringLiteral("0");
+         },
+         FilterRefusal::IllegalInput},
+        {"specific 256",
+         [](FilterForm& f) {
+             f.protocolChoice = ProtocolSpecific;
+             f.protocolNumber = QStringLiteral("256");
+         },
+         FilterRefusal::IllegalInput},
+        {"specific empty", [](FilterForm& f) { f.protocolChoice = ProtocolSpecific; }, FilterRefusal::IllegalInput},
+        {"no protocol chosen", [](FilterForm& f) { f.protocolChoice = -1; }, FilterRefusal::IllegalInput},
+        {"port 65536", [](FilterForm& f) { f.source.portHigh = QStringLiteral("65536"); }, FilterRefusal::IllegalInput},
+        {"port not a number", [](FilterForm& f) { f.destination.portLow = QStringLiteral("8o"); },
+         FilterRefusal::IllegalInput},
+    };
+    for (const auto& c : cases) {
+        FilterForm form = tcpForm();
+        c.change(form);
+        EXPECT_EQ(FilterFromForm(form, table).refusal, c.refusal) << c.what;
+    }
+}
+
+TEST(NetworkSettingsTest, FilterRowsShowTheRuleAsTheTerminalHoldsIt)
+{
+    const auto filter = [](int priority, int direction, bool ignore, int protocol, std::array<int, 4> ports) {
+        PacketFilter f;
+        f.present = true;
+        f.priority = priority;
+        f.action = direction;
+        f.stored = ignore;
+        f.address1 = ip(10, 0, 0, 1);
+        f.address2 = ip(192, 168, 1, 20);
+        f.protocol = protocol;
+        f.port1Low = ports[0];
+        f.port1High = ports[1];
+        f.port2Low = ports[2];
+        f.port2High = ports[3];
+        return f;
+    };
+    PacketFilter damaged = filter(5, 0, false, 6, {1, 2, 3, 4});
+    damaged.errors = 0x10;
+    FilterWildcards anyOf4; // rule 4: destination address and source ports any
+    anyOf4.address1 = 1u << 3;
+    anyOf4.ports2 = 1u << 3;
+
+    const struct {
+        const char* what;
+        int number;
+        PacketFilter filter;
+        FilterWildcards any;
+        QStringList cells;
+    } cases[] = {
+        {"absent", 2, PacketFilter{}, {}, {"2", "", "", "", "", "", "", "", ""}},
+        {"damaged", 9, damaged, {}, {"9", "-", "-", "-", "-", "-", "-", "-", "-"}},
+        {"TCP, single port and range",
+         1,
+         filter(7, 0, false, 6, {80, 80, 1000, 2000}),
+         {},
+         {"1", "7", "Pass", "OUT", "TCP", "10.0.0.1", "80", "192.168.1.20", "1000-2000"}},
+        {"UDP incoming ignored, any fields",
+         4,
+         filter(0, 1, true, 17, {53, 53, 9, 9}),
+         anyOf4,
+         {"4", "0", "Ignore", "IN", "UDP", "*", "53", "192.168.1.20", "*"}},
+        {"another rule's flags are not this one's",
+         3,
+         filter(0, 1, true, 17, {53, 53, 9, 9}),
+         anyOf4,
+         {"3", "0", "Ignore", "IN", "UDP", "10.0.0.1", "53", "192.168.1.20", "9"}},
+        {"direction above 1 counts as incoming",
+         20,
+         filter(255, 2, false, 1, {80, 80, 80, 80}),
+         {},
+         {"20", "255", "Pass", "IN", "ICMP", "10.0.0.1", "", "192.168.1.20", ""}},
+        {"any protocol: no ports",
+         6,
+         filter(3, 0, false, -1, {80, 80, 80, 80}),
+         {},
+         {"6", "3", "Pass", "OUT", "*", "10.0.0.1", "", "192.168.1.20", ""}},
+        {"other protocol by number",
+         8,
+         filter(3, 0, false, 50, {80, 80, 80, 80}),
+         {},
+         {"8", "3", "Pass", "OUT", "50", "10.0.0.1", "", "192.168.1.20", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FilterRowTexts(c.number, c.filter, c.any), c.cells) << c.what;
 }
 
 } // namespace
