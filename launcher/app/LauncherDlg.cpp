@@ -333,7 +333,7 @@ void CLauncherDlg::createPages()
                new CPortCtrlPage(m_app, *m_ibCtrl, this),
                new CPortPage(m_app, *m_ibCtrl, this),
                new CUserRegPage(this),
-               new CAutoDiscPage(this),
+               new CAutoDiscPage(m_app, *m_ibCtrl, this),
                new CSimMenuPage(this),
                new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
                new COptionPage(this),
@@ -443,6 +443,9 @@ void CLauncherDlg::onMenuButton(int buttonId)
         break;
     case IDC_PORT:
         showOrRequest(buttonId, [this] { m_ibCtrl->RequestPort(); });
+        break;
+    case IDC_AUTO_DISCONNECT:
+        showOrRequest(buttonId, [this] { m_ibCtrl->RequestAutoDisconnect(); });
         break;
     case IDC_NETWORK: {
         auto* network = static_cast<CNetworkPage*>(PageForButton(buttonId));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
+#include "pages/settings/AutoDiscPage.h"
 #include "pages/settings/PortCtrlPage.h"
 #include "pages/settings/PortPage.h"
 #include "pages/settings/SetupPage.h"
@@ -8,11 +9,6 @@
 class CUserRegPage final : public CPage {
   public:
     explicit CUserRegPage(QWidget* parent) : CPage(140, QStringLiteral("USER"), parent) {}
-};
-
-class CAutoDiscPage final : public CPage {
-  public:
-    explicit CAutoDiscPage(QWidget* parent) : CPage(141, QStringLiteral("AUTO DISCONNECT"), parent) {}
 };
 
 class CSimMenuPage final : public CPage {

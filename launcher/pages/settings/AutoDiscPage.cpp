@@ -1,0 +1,164 @@
+#include "AutoDiscPage.h"
+
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "core/Notices.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kMinutesChars = 3;
+
+// The minutes as typed: digits only, from `least` to 240; nothing otherwise.
+std::optional<int> minutesOf(const QString& text, int least)
+{
+    if (text.isEmpty() || text.size() > kMinutesChars)
+        return std::nullopt;
+    int minutes = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        minutes = minutes * 10 + (c.unicode() - u'0');
+    }
+    if (minutes < least || minutes > CAutoDiscPage::kMaxMinutes)
+        return std::nullopt;
+    return minutes;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, width, 24);
+    return l;
+}
+} // namespace
+
+std::optional<AutoDiscValues> AutoDiscValuesFrom(const AutoDiscEntries& e)
+{
+    AutoDiscValues values;
+    for (std::size_t i = 0; i < e.minutesText.size(); ++i) {
+        const std::optional<int> minutes = minutesOf(e.minutesText[i], 0);
+        if (!minutes)
+            return std::nullopt;
+        values.minutes[i] = *minutes;
+    }
+    if (e.modeIndex < 0 || e.modeIndex >= CAutoDiscPage::kModes)
+        return std::nullopt;
+    values.standardMode = e.modeIndex;
+    if (e.modeIndex != CAutoDiscPage::kModeOff) {
+        const std::optional<int> minutes = minutesOf(e.standardMinutesText, 1);
+        if (!minutes)
+            return std::nullopt;
+        values.standardMinutes = *minutes;
+    }
+    return values;
+}
+
+CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
+    : CPage(141, QStringLiteral("AUTO DISCONNECT"), parent), m_app(app), m_ib(ib)
+{
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("autoDiscGroup"));
+    group->setGeometry(8, kBodyTop, kWidth - 16, 280);
+
+    const struct {
+        const char* label;
+        const char* name;
+        int id;
+    } ports[] = {{"HANDSET", "handsetEdit", 1137},
+                 {"TEL1", "tel1Edit", 1138},
+                 {"TEL2", "tel2Edit", 1139},
+                 {"ISDN", "isdnEdit", 1140},
+                 {"STREAM", "streamEdit", 1141}};
+    int y = 20;
+    for (std::size_t i = 0; i < m_minutes.size(); ++i, y += 36) {
+        label(group, QLatin1String(ports[i].label), 12, y, 120);
+        m_minutes[i] = minutesEdit(group, ports[i].name, ports[i].id, 140, y);
+        label(group, QStringLiteral("min"), 196, y, 40);
+    }
+
+    label(group, QStringLiteral("STANDARD"), 12, y, 120);
+    m_mode = new QComboBox(group);
+    m_mode->setObjectName(QStringLiteral("modeCombo"));
+    m_mode->setProperty("controlId", 1144);
+    m_mode->addItems({QStringLiteral("OFF"), QStringLiteral("AnyTime"), QStringLiteral("Send Idle"),
+                      QStringLiteral("Recv Idle"), QStringLiteral("Both Idle")});
+    m_mode->setGeometry(140, y, 110, 24);
+    m_standardMinutes = minutesEdit(group, "standardMinutesEdit", 1143, 260, y);
+    label(group, QStringLiteral("min"), 316, y, 40);
+    // Only the operator's choice moves the focus; a refresh sets the mode itself.
+    connect(m_mode, &QComboBox::activated, this, &CAutoDiscPage::onModeChosen);
+
+    m_set = new QPushButton(QStringLiteral("SET"), group);
+    m_set->setObjectName(QStringLiteral("setButton"));
+    m_set->setProperty("controlId", 1142);
+    m_set->setGeometry(kWidth - 120, y + 40, 80, 26);
+    connect(m_set, &QPushButton::clicked, this, &CAutoDiscPage::onSet);
+
+    m_mode->setCurrentIndex(kModeOff);
+    showStandardMinutes(0);
+}
+
+QLineEdit* CAutoDiscPage::minutesEdit(QWidget* parent, const char* name, int id, int x, int y)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setProperty("controlId", id);
+    edit->setMaxLength(kMinutesChars);
+    edit->setGeometry(x, y, 50, 24);
+    return edit;
+}
+
+bool CAutoDiscPage::Refresh()
+{
+    CTerminalData::AutoDisconnect& ad = m_app.terminalData().autoDisconnect;
+    if (ad.state != CTerminalData::kCommitted)
+        return false;
+    for (std::size_t i = 0; i < m_minutes.size(); ++i)
+        m_minutes[i]->setText(QString::number(ad.minutes[i]));
+    if (ad.standardMode < 0 || ad.standardMode >= kModes)
+        ad.standardMode = kModeOff;
+    m_mode->setCurrentIndex(ad.standardMode);
+    showStandardMinutes(ad.standardMinutes);
+    return true;
+}
+
+void CAutoDiscPage::showStandardMinutes(int minutes)
+{
+    const bool off = m_mode->currentIndex() == kModeOff;
+    m_standardMinutes->setEnabled(!off);
+    m_standardMinutes->setText(off ? QString() : QString::number(minutes));
+}
+
+void CAutoDiscPage::onModeChosen()
+{
+    if (m_mode->currentIndex() == kModeOff) {
+        m_standardMinutes->clear();
+        m_standardMinutes->setEnabled(false);
+        return;
+    }
+    m_standardMinutes->setEnabled(true);
+    m_standardMinutes->setFocus();
+    m_standardMinutes->selectAll();
+}
+
+void CAutoDiscPage::onSet()
+{
+    AutoDiscEntries entries;
+    for (std::size_t i = 0; i < m_minutes.size(); ++i)
+        entries.minutesText[i] = m_minutes[i]->text();
+    entries.modeIndex = m_mode->currentIndex();
+    entries.standardMinutesText = m_standardMinutes->text();
+    const std::optional<AutoDiscValues> values = AutoDiscValuesFrom(entries);
+    if (!values) {
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return;
+    }
+    m_ib.SetAutoDisconnect(values->minutes, values->standardMode, values->standardMinutes);
+}
