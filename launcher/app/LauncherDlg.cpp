@@ -334,7 +334,7 @@ void CLauncherDlg::createPages()
                new CPortPage(m_app, *m_ibCtrl, this),
                new CUserRegPage(this),
                new CAutoDiscPage(m_app, *m_ibCtrl, this),
-               new CSimMenuPage(this),
+               new CSimMenuPage(m_app, *m_cmCtrl, this),
                new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
                new COptionPage(this),
                new CExportPage(this),
@@ -446,6 +446,12 @@ void CLauncherDlg::onMenuButton(int buttonId)
         break;
     case IDC_AUTO_DISCONNECT:
         showOrRequest(buttonId, [this] { m_ibCtrl->RequestAutoDisconnect(); });
+        break;
+    case IDC_SIM_MENU:
+        // The query's end refreshes the page again while it is selected.
+        m_cmCtrl->ReadSimState();
+        PageForButton(buttonId)->Refresh();
+        PageForButton(buttonId)->show();
         break;
     case IDC_NETWORK: {
         auto* network = static_cast<CNetworkPage*>(PageForButton(buttonId));

@@ -5,15 +5,11 @@
 #include "pages/settings/PortCtrlPage.h"
 #include "pages/settings/PortPage.h"
 #include "pages/settings/SetupPage.h"
+#include "pages/settings/SimMenuPage.h"
 
 class CUserRegPage final : public CPage {
   public:
     explicit CUserRegPage(QWidget* parent) : CPage(140, QStringLiteral("USER"), parent) {}
-};
-
-class CSimMenuPage final : public CPage {
-  public:
-    explicit CSimMenuPage(QWidget* parent) : CPage(142, QStringLiteral("SIM MENU"), parent) {}
 };
 
 class COptionPage final : public CPage {

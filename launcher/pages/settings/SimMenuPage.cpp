@@ -1,0 +1,190 @@
+#include "SimMenuPage.h"
+
+#include "app/LauncherApp.h"
+#include "data/CmData.h"
+#include "data/TerminalData.h"
+#include "link/CMCtrl.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kPin = QStringLiteral("PIN");
+const QString kPuk = QStringLiteral("PUK");
+const QString kEnable = QStringLiteral("ENABLE");
+const QString kDisable = QStringLiteral("DISABLE");
+
+bool allDigits(const QString& text)
+{
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, width, 24);
+    return l;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int id, int x, int y, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setProperty("controlId", id);
+    e->setGeometry(x, y, 120, 24);
+    if (maxLength > 0) {
+        e->setMaxLength(maxLength);
+        e->setEchoMode(QLineEdit::Password);
+    } else {
+        e->setReadOnly(true);
+    }
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, int id, int x, int y)
+{
+    auto* b = new QPushButton(QStringLiteral("SET"), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setProperty("controlId", id);
+    b->setGeometry(x, y, 80, 26);
+    return b;
+}
+} // namespace
+
+bool ChangePinAllowed(const ChangePinEntries& e)
+{
+    const qsizetype first = e.oldPinOrPuk.size();
+    const bool firstFits = e.pukMode ? first == CSimMenuPage::kPukChars : first >= CSimMenuPage::kPinChars;
+    if (!firstFits || !allDigits(e.oldPinOrPuk))
+        return false;
+    return e.newPin.size() == CSimMenuPage::kPinChars && allDigits(e.newPin) && e.newPin == e.newPinAgain;
+}
+
+std::optional<bool> PinLockWanted(const QString& selection, const QString& pin)
+{
+    if (selection != kEnable && selection != kDisable)
+        return std::nullopt;
+    if (pin.size() < CSimMenuPage::kPinChars || !allDigits(pin))
+        return std::nullopt;
+    return selection == kEnable;
+}
+
+CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
+    : CPage(142, QStringLiteral("SIM MENU"), parent), m_app(app), m_cm(cm)
+{
+    auto* remainingGroup = new QGroupBox(QStringLiteral("PIN REMAINING STATUS"), this);
+    remainingGroup->setObjectName(QStringLiteral("remainingGroup"));
+    remainingGroup->setGeometry(8, kBodyTop, kWidth - 16, 60);
+    m_codeKind = edit(remainingGroup, "codeKindEdit", 1209, 12, 24, 0);
+    m_remaining = edit(remainingGroup, "remainingEdit", 1210, 150, 24, 0);
+
+    auto* changeGroup = new QGroupBox(QStringLiteral("CHANGE PIN"), this);
+    changeGroup->setObjectName(QStringLiteral("changePinGroup"));
+    changeGroup->setGeometry(8, kBodyTop + 70, kWidth - 16, 150);
+    m_firstFieldName = edit(changeGroup, "firstFieldNameEdit", 1211, 12, 24, 0);
+    m_oldPin = edit(changeGroup, "oldPinEdit", 1212, 150, 24, kPukChars);
+    label(changeGroup, QStringLiteral("new PIN"), 12, 56, 130);
+    m_newPin = edit(changeGroup, "newPinEdit", 1213, 150, 56, kPinChars);
+    label(changeGroup, QStringLiteral("new PIN (re-input)"), 12, 88, 130);
+    m_newPinAgain = edit(changeGroup, "newPinAgainEdit", 1214, 150, 88, kPinChars);
+    m_change = button(changeGroup, "changePinButton", 1217, kWidth - 120, 116);
+
+    auto* lockGroup = new QGroupBox(QStringLiteral("PIN INPUT STATUS"), this);
+    lockGroup->setObjectName(QStringLiteral("pinLockGroup"));
+    lockGroup->setGeometry(8, kBodyTop + 230, kWidth - 16, 120);
+    label(lockGroup, QStringLiteral("input PIN"), 12, 24, 130);
+    m_lockPin = edit(lockGroup, "lockPinEdit", 1215, 150, 24, kPukChars);
+    label(lockGroup, QStringLiteral("PIN STATUS"), 12, 56, 130);
+    m_pinStatus = new QComboBox(lockGroup);
+    m_pinStatus->setObjectName(QStringLiteral("pinStatusCombo"));
+    m_pinStatus->setProperty("controlId", 1216);
+    m_pinStatus->addItems({kEnable, kDisable});
+    m_pinStatus->setGeometry(150, 56, 120, 24);
+    m_setLock = button(lockGroup, "pinLockButton", 1218, kWidth - 120, 86);
+
+    for (QLineEdit* e : {m_oldPin, m_newPin, m_newPinAgain})
+        connect(e, &QLineEdit::textChanged, this, &CSimMenuPage::updateChangeButton);
+    connect(m_lockPin, &QLineEdit::textChanged, this, &CSimMenuPage::updateLockButton);
+    connect(m_change, &QPushButton::clicked, this, &CSimMenuPage::onChangePin);
+    connect(m_setLock, &QPushButton::clicked, this, &CSimMenuPage::onSetLock);
+
+    m_change->setEnabled(false);
+    m_setLock->setEnabled(false);
+}
+
+bool CSimMenuPage::Refresh()
+{
+    clearCodes();
+    m_change->setEnabled(false);
+    m_setLock->setEnabled(false);
+
+    const SimStatus& sim = m_app.terminalData().sim;
+    const bool pinMode = sim.simReadable && sim.pinUsable;
+    const bool pukMode = sim.simReadable && !sim.pinUsable;
+    if (pinMode) {
+        m_codeKind->setText(kPin);
+        m_remaining->setText(QString::number(sim.pinRetries));
+        m_firstFieldName->setText(QStringLiteral("old PIN"));
+        m_pinStatus->setCurrentIndex(m_pinStatus->findText(sim.pinLockOn ? kEnable : kDisable));
+    } else if (pukMode) {
+        m_codeKind->setText(kPuk);
+        m_remaining->setText(QString::number(sim.pukRetries));
+        m_firstFieldName->setText(QStringLiteral("input PUK"));
+        m_pinStatus->setCurrentIndex(-1);
+    } else {
+        m_codeKind->clear();
+        m_remaining->setText(QStringLiteral("Error"));
+        m_firstFieldName->clear();
+    }
+    for (QLineEdit* e : {m_oldPin, m_newPin, m_newPinAgain})
+        e->setEnabled(sim.simReadable);
+    m_pinStatus->setEnabled(pinMode);
+    m_lockPin->setEnabled(pinMode);
+    return true;
+}
+
+void CSimMenuPage::clearCodes()
+{
+    for (QLineEdit* e : {m_oldPin, m_newPin, m_newPinAgain, m_lockPin})
+        e->clear();
+}
+
+void CSimMenuPage::updateChangeButton()
+{
+    m_change->setEnabled(
+        ChangePinAllowed({m_oldPin->text(), m_newPin->text(), m_newPinAgain->text(), m_codeKind->text() == kPuk}));
+}
+
+void CSimMenuPage::updateLockButton()
+{
+    m_setLock->setEnabled(PinLockWanted(m_pinStatus->currentText(), m_lockPin->text()).has_value());
+}
+
+void CSimMenuPage::onChangePin()
+{
+    const QString oldPinOrPuk = m_oldPin->text();
+    const QString newPin = m_newPin->text();
+    m_change->setEnabled(false);
+    m_setLock->setEnabled(false);
+    clearCodes(); // the codes do not stay on screen once handed over
+    m_cm.ChangePin(oldPinOrPuk, newPin);
+}
+
+void CSimMenuPage::onSetLock()
+{
+    const QString pin = m_lockPin->text();
+    const std::optional<bool> wanted = PinLockWanted(m_pinStatus->currentText(), pin);
+    if (!wanted)
+        return;
+    m_change->setEnabled(false);
+    m_setLock->setEnabled(false);
+    clearCodes();
+    m_cm.SetPinLock(*wanted, pin);
+}
