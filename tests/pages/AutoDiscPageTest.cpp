@@ -74,33 +74,6 @@ class AutoDiscPageTest : public ::testing::Test, protected CLauncherUnderTest {
         ASSERT_TRUE(waitUntil([&] { return app->terminalData().autoDisconnect.state == CTerminalData::kCommitted; }));
     }
 
-    qsizetype boardCount() { return sim.board().received().size(); }
-    // What the board received from `from` on, up to an echo sent now behind
-    // whatever the page sent.
-    QList<QByteArray> boardGotSince(qsizetype from)
-    {
-        dlg->ibCtrl().SendEcho();
-        QList<QByteArray> texts;
-        const bool fenced = waitUntil([&] {
-            texts.clear();
-            const QList<CSimInterfaceBoard::Command>& got = sim.board().received();
-            for (qsizetype i = from; i < got.size(); ++i) {
-                if (got[i].text == "0")
-                    return true;
-                texts << got[i].text;
-            }
-            return false;
-        });
-        EXPECT_TRUE(fenced) << "the echo never reached the board";
-        return texts;
-    }
-    qsizetype count(const QByteArray& text)
-    {
-        qsizetype n = 0;
-        for (const auto& c : sim.board().received())
-            n += c.text == text;
-        return n;
-    }
     QStringList portTexts() const
     {
         QStringList texts;
@@ -125,7 +98,7 @@ TEST_F(AutoDiscPageTest, HiddenUntilTheRecordArrivesThenShowsTheTerminalsValues)
     dlg->menuButton(CLauncherDlg::IDC_AUTO_DISCONNECT)->click();
     EXPECT_FALSE(page->isVisible()); // not before the record is in
     ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
-    EXPECT_EQ(count("1,10"), 1);
+    EXPECT_EQ(boardCountOf("1,10"), 1);
     EXPECT_EQ(portTexts(), (QStringList{"12", "0", "240", "45", "7"}));
     EXPECT_EQ(mode()->currentText(), QStringLiteral("Recv Idle"));
     EXPECT_TRUE(standardMinutes()->isEnabled());
@@ -256,9 +229,9 @@ TEST_F(AutoDiscPageTest, RefusedSettingShowsTheTerminalsValuesAgain)
     sim.board().refuseCommand(23);
     edit("handsetEdit")->setText(QStringLiteral("99"));
     choose(QStringLiteral("OFF"));
-    const qsizetype requestsBefore = count("1,10");
+    const qsizetype requestsBefore = boardCountOf("1,10");
     clickSet();
-    ASSERT_TRUE(waitUntil([&] { return count("1,10") == requestsBefore + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return boardCountOf("1,10") == requestsBefore + 1; }));
     ASSERT_TRUE(waitUntil([&] { return edit("handsetEdit")->text() == u"10"; }));
     ASSERT_TRUE(postedBoxesShown());
     EXPECT_TRUE(boxes.shown.contains(Notices::FormatNotice(Notice::IbSettingRefused)));

@@ -120,26 +120,6 @@ class NetworkPageTest : public ::testing::Test, protected CLauncherUnderTest {
         ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
     }
 
-    qsizetype boardCount() { return sim.board().received().size(); }
-    // What the board received from `from` on, up to an echo sent now behind
-    // whatever the page sent.
-    QList<QByteArray> boardGotSince(qsizetype from)
-    {
-        dlg->ibCtrl().SendEcho();
-        QList<QByteArray> texts;
-        const bool fenced = waitUntil([&] {
-            texts.clear();
-            const QList<CSimInterfaceBoard::Command>& got = sim.board().received();
-            for (qsizetype i = from; i < got.size(); ++i) {
-                if (got[i].text == "0")
-                    return true;
-                texts << got[i].text;
-            }
-            return false;
-        });
-        EXPECT_TRUE(fenced) << "the echo never reached the board";
-        return texts;
-    }
     // Presses a SET with one answer ready for the reboot question; what went
     // to the board and which boxes came up.
     struct Pressed {

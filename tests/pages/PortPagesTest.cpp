@@ -68,16 +68,9 @@ class PortPagesTest : public ::testing::Test, protected CLauncherUnderTest {
 
     virtual void prepareSim() {}
 
-    qsizetype boardCount(const QByteArray& text)
-    {
-        qsizetype n = 0;
-        for (const auto& command : sim.board().received())
-            n += command.text == text;
-        return n;
-    }
     bool boardGot(const QByteArray& text)
     {
-        return waitUntil([&] { return boardCount(text) > 0; });
+        return waitUntil([&] { return boardCountOf(text) > 0; });
     }
     bool boardGotAny(const QByteArray& prefix)
     {
@@ -90,10 +83,10 @@ class PortPagesTest : public ::testing::Test, protected CLauncherUnderTest {
     // record, which the launcher asks for, and shows when it arrives.
     void openFresh(int buttonId, const QByteArray& request, CPage* page)
     {
-        const qsizetype before = boardCount(request);
+        const qsizetype before = boardCountOf(request);
         dlg->menuButton(buttonId)->click();
         EXPECT_FALSE(page->isVisible());
-        ASSERT_TRUE(waitUntil([&] { return boardCount(request) == before + 1 && page->isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return boardCountOf(request) == before + 1 && page->isVisible(); }));
     }
     void openPortControl() { openFresh(CLauncherDlg::IDC_PORT_CONTROL, "1,7", portCtrl); }
     void openPort() { openFresh(CLauncherDlg::IDC_PORT, "1,8", port); }
@@ -232,7 +225,7 @@ TEST_F(PortPagesTest, PortControlRefusedShowsTheTerminalsValues)
     choose(combo(portCtrl, QStringLiteral("tel1TypeCombo")), QStringLiteral("VOICE"));
     click(portCtrl, QStringLiteral("setButton"));
     ASSERT_TRUE(noticeShown(Notice::IbSettingRefused));
-    ASSERT_TRUE(waitUntil([&] { return boardCount("1,7") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return boardCountOf("1,7") == 2; }));
     ASSERT_TRUE(waitUntil([&] { return combo(portCtrl, QStringLiteral("tel1TypeCombo"))->currentText() == "BOTH"; }));
     EXPECT_TRUE(portCtrl->isVisible());
     EXPECT_EQ(sim.board().model().portControl.tel1.type, 2);
@@ -284,7 +277,7 @@ TEST_F(PortPagesTest, IsdnNumbersAreDigitsOnly)
     edit(port, QStringLiteral("audioMsnEdit"))->setText(QStringLiteral("12a"));
     click(port, QStringLiteral("isdnSetButton"));
     ASSERT_TRUE(noticeShown(Notice::IllegalInput));
-    EXPECT_EQ(boardCount("19,0123,12a,5,123456789012345"), 0);
+    EXPECT_EQ(boardCountOf("19,0123,12a,5,123456789012345"), 0);
     edit(port, QStringLiteral("audioMsnEdit"))->setText(QStringLiteral("12 "));
     click(port, QStringLiteral("isdnSetButton"));
     ASSERT_TRUE(postedBoxesShown());
@@ -446,7 +439,7 @@ TEST_F(PortPagesTest, RefusedEthernetRestoresTheTerminalsAddress)
     ASSERT_TRUE(noticeShown(Notice::IbSettingRefused));
     // The re-read record puts back the terminal's real address, on the page
     // and in the file the next connection uses.
-    ASSERT_TRUE(waitUntil([&] { return boardCount("1,8") == 2 && app->terminalData().port.state == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return boardCountOf("1,8") == 2 && app->terminalData().port.state == 2; }));
     ASSERT_TRUE(waitUntil([&] { return edit(port, QStringLiteral("ip4"))->text() == "100"; }));
     EXPECT_EQ(addressFile(), QByteArray("192.168.128.100"));
     EXPECT_TRUE(port->isVisible());

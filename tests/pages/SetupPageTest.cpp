@@ -78,34 +78,6 @@ class SetupPageTest : public ::testing::Test, protected CLauncherUnderTest {
         ASSERT_TRUE(waitUntil([&] { return app->terminalData().setup.state == CTerminalData::kCommitted; }));
     }
 
-    qsizetype boardCount() { return sim.board().received().size(); }
-    // What the board received from `from` on, up to an echo sent now behind
-    // whatever the page sent.
-    QList<QByteArray> boardGotSince(qsizetype from)
-    {
-        dlg->ibCtrl().SendEcho();
-        QList<QByteArray> texts;
-        const bool fenced = waitUntil([&] {
-            texts.clear();
-            const QList<CSimInterfaceBoard::Command>& got = sim.board().received();
-            for (qsizetype i = from; i < got.size(); ++i) {
-                if (got[i].text == "0")
-                    return true;
-                texts << got[i].text;
-            }
-            return false;
-        });
-        EXPECT_TRUE(fenced) << "the echo never reached the board";
-        return texts;
-    }
-    qsizetype count(const QByteArray& text)
-    {
-        qsizetype n = 0;
-        for (const auto& c : sim.board().received())
-            n += c.text == text;
-        return n;
-    }
-
     CSetupPage* page = nullptr;
 };
 
@@ -122,7 +94,7 @@ TEST_F(SetupPageTest, OpeningRequestsTheRecordAndShowsItWhenItArrives)
     dlg->menuButton(CLauncherDlg::IDC_SETUP)->click();
     EXPECT_FALSE(page->isVisible()); // not before the record is in
     ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
-    EXPECT_EQ(count("1,6"), 1);
+    EXPECT_EQ(boardCountOf("1,6"), 1);
     EXPECT_EQ(shown("dayCombo"), QStringLiteral("4"));
     EXPECT_EQ(shown("monthCombo"), QStringLiteral("JUL"));
     EXPECT_EQ(year()->text(), QStringLiteral("2031"));
@@ -314,9 +286,9 @@ TEST_F(SetupPageTest, RefusedSettingShowsTheTerminalsValuesAgain)
         choose("trackingCombo", QStringLiteral("GYRO"));
         choose("gyroCombo", QStringLiteral("LAN"));
         boxes.shown.clear();
-        const qsizetype requestsBefore = count("1,6");
+        const qsizetype requestsBefore = boardCountOf("1,6");
         click(c.button);
-        ASSERT_TRUE(waitUntil([&] { return count("1,6") == requestsBefore + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return boardCountOf("1,6") == requestsBefore + 1; }));
         ASSERT_TRUE(waitUntil([&] { return year()->text() == u"2020"; }));
         ASSERT_TRUE(postedBoxesShown());
         EXPECT_TRUE(boxes.shown.contains(Notices::FormatNotice(Notice::IbSettingRefused)));

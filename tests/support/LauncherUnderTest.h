@@ -4,6 +4,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/Notices.h"
+#include "ibproto/IBCtrl.h"
 #include "link/PepDevice.h"
 #include "support/RecordingFileDialogs.h"
 #include "support/RecordingMessageBoxes.h"
@@ -51,6 +52,34 @@ class CLauncherUnderTest {
         if (waitUntil([&] { return boxes.probesShown > before; }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the probe notice was never shown";
+    }
+    qsizetype boardCount() { return sim.board().received().size(); }
+    // What the board received from `from` on, up to an echo sent now behind
+    // whatever the page sent.
+    QList<QByteArray> boardGotSince(qsizetype from)
+    {
+        dlg->ibCtrl().SendEcho();
+        QList<QByteArray> texts;
+        const bool fenced = waitUntil([&] {
+            texts.clear();
+            const QList<CSimInterfaceBoard::Command>& got = sim.board().received();
+            for (qsizetype i = from; i < got.size(); ++i) {
+                if (got[i].text == "0")
+                    return true;
+                texts << got[i].text;
+            }
+            return false;
+        });
+        EXPECT_TRUE(fenced) << "the echo never reached the board";
+        return texts;
+    }
+    // How often the board has received this command text.
+    qsizetype boardCountOf(const QByteArray& text)
+    {
+        qsizetype n = 0;
+        for (const auto& c : sim.board().received())
+            n += c.text == text;
+        return n;
     }
     LauncherOptions launcherOptions()
     {

@@ -174,17 +174,23 @@ bool CSmsNewPage::numberAccepted()
     return false;
 }
 
-void CSmsNewPage::onSave()
+SmsMessage CSmsNewPage::composedMessage(bool appendSignature) const
 {
-    if (!numberAccepted() || (m_to->text().isEmpty() && m_text->toPlainText().isEmpty()))
-        return;
     const SmsCompose::Composed composed =
-        SmsCompose::Compose(m_text->toPlainText(), m_host.localSettings(), false, &m_host.app().eventLog());
+        SmsCompose::Compose(m_text->toPlainText(), m_host.localSettings(), appendSignature, &m_host.app().eventLog());
     SmsMessage message;
     message.ucs2 = composed.ucs2;
     message.codes = composed.codes;
     message.ucs2Text = composed.ucs2Text;
     message.length = composed.length;
+    return message;
+}
+
+void CSmsNewPage::onSave()
+{
+    if (!numberAccepted() || (m_to->text().isEmpty() && m_text->toPlainText().isEmpty()))
+        return;
+    const SmsMessage message = composedMessage(false);
     m_host.EnableActions(false);
     // A save that cannot start would leave the page without its buttons.
     if (!m_host.cm().SaveSms(overwriteIndex(), SmsMessage::StoredUnsent, message, m_to->text()))
@@ -199,13 +205,7 @@ void CSmsNewPage::onSend()
     }
     if (!numberAccepted())
         return;
-    const SmsCompose::Composed composed =
-        SmsCompose::Compose(m_text->toPlainText(), m_host.localSettings(), true, &m_host.app().eventLog());
-    SmsMessage message;
-    message.ucs2 = composed.ucs2;
-    message.codes = composed.codes;
-    message.ucs2Text = composed.ucs2Text;
-    message.length = composed.length;
+    const SmsMessage message = composedMessage(true);
     m_host.EnableActions(false);
     if (!m_host.cm().SendSms(overwriteIndex(), message, m_to->text()))
         m_host.EnableActions(true);

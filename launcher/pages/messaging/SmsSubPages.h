@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CSmsPage;
+struct SmsMessage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -43,6 +44,8 @@ class CSmsNewPage final : public QWidget {
     // Checks the number; false (notice 1) when it is not one.
     bool numberAccepted();
     int overwriteIndex() const;
+    // The typed text as it is stored or sent, the signature appended when asked.
+    SmsMessage composedMessage(bool appendSignature) const;
 
     CSmsPage& m_host;
     QLineEdit* m_to;
