@@ -177,6 +177,7 @@ void CSimInterfaceBoard::answerCommand(QTcpSocket* client, const Command& comman
         }
     }
     bool callLogCleared = false;
+    bool storageWiped = false;
     if (scripted) {
         // The scripted answer stands in for whatever the board would do.
     } else if (number < 0 || number > kLastCommand) {
@@ -202,6 +203,7 @@ void CSimInterfaceBoard::answerCommand(QTcpSocket* client, const Command& comman
         if (SimBoardCommands::applySetCommand(m_model, command.text) == SimBoardCommands::Outcome::Applied) {
             m_setCommands.append(command.text);
             callLogCleared = number == 14;
+            storageWiped = number == 40;
         } else {
             result = kRefusal;
         }
@@ -212,6 +214,9 @@ void CSimInterfaceBoard::answerCommand(QTcpSocket* client, const Command& comman
     sendReport(client, command.key, params);
     if (callLogCleared)
         broadcastReport(SimBoardRecords::callLogClearedEvent());
+    // A wiped terminal starts again with its factory settings.
+    if (storageWiped)
+        announceReboot();
 }
 
 QString CSimInterfaceBoard::control(const QStringList& words)

@@ -332,16 +332,16 @@ void CLauncherDlg::createPages()
                new CSetupPage(m_app, *m_ibCtrl, this),
                new CPortCtrlPage(m_app, *m_ibCtrl, this),
                new CPortPage(m_app, *m_ibCtrl, this),
-               new CUserRegPage(this),
+               new CUserRegPage(m_app, *m_ibCtrl, this),
                new CAutoDiscPage(m_app, *m_ibCtrl, this),
                new CSimMenuPage(m_app, *m_cmCtrl, this),
                new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new COptionPage(this),
+               new COptionPage(m_app, *m_ibCtrl, this),
                new CExportPage(this),
                new CImportPage(this),
                new COiuLanPage(this),
-               new CTestConfigPage(this),
-               new CRomClearPage(this)};
+               new CTestConfigPage(m_app, *m_ibCtrl, this),
+               new CRomClearPage(m_app, *m_ibCtrl, this)};
 }
 
 void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
@@ -446,6 +446,23 @@ void CLauncherDlg::onMenuButton(int buttonId)
         break;
     case IDC_AUTO_DISCONNECT:
         showOrRequest(buttonId, [this] { m_ibCtrl->RequestAutoDisconnect(); });
+        break;
+    case IDC_USER: {
+        auto* users = static_cast<CUserRegPage*>(PageForButton(buttonId));
+        users->ResetPosition();
+        showOrRequest(buttonId, [this] {
+            m_ibCtrl->RequestMissingProfiles();
+            m_ibCtrl->RequestUserReg();
+        });
+        break;
+    }
+    case IDC_OPTION:
+        // Always read afresh: the option unit can be changed at the terminal.
+        PageForButton(buttonId)->Refresh();
+        m_ibCtrl->RequestOption();
+        break;
+    case IDC_TEST_CONFIG:
+        showOrRequest(buttonId, [this] { m_ibCtrl->RequestTestConfig(); });
         break;
     case IDC_SIM_MENU:
         // The query's end refreshes the page again while it is selected.

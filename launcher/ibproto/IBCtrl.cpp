@@ -144,12 +144,12 @@ void CIBCtrl::OnCommandReply(int number, QStringView result, QStringView extra)
     if (importing)
         m_context.shell.ImportAddReplyLine(number, result, extra);
     if (result == u"OK")
-        onCommandAccepted(number);
+        onCommandAccepted(number, importing);
     else
         onCommandRefused(number, importing);
 }
 
-void CIBCtrl::onCommandAccepted(int number)
+void CIBCtrl::onCommandAccepted(int number, bool importing)
 {
     switch (number) {
     case 0:
@@ -165,6 +165,13 @@ void CIBCtrl::onCommandAccepted(int number)
     case 14:
         m_context.data.ClearCallLogEntries();
         m_context.shell.UpdateCallLog(true);
+        return;
+    case 22:
+        // The login checks the table held here: a user just registered or
+        // deleted counts from now on, not from the next connection. An import
+        // sends many and reads the table once at its end.
+        if (!importing)
+            RequestUserReg();
         return;
     case 42:
         m_context.shell.PostMessage(UM_IMPORT_STEP, 0, 0);
@@ -246,8 +253,10 @@ void CIBCtrl::send(const QString& text, const QString& logText)
 {
     // The command travels inside a quoted AT parameter: a quote or a control
     // character from a typed field would end it and start a command of its own.
+    // The tunnel sends one byte per character, so a character beyond Latin-1
+    // would arrive as some other byte: it is refused too.
     for (QChar c : text) {
-        if (c == QLatin1Char('"') || c.unicode() < 0x20) {
+        if (c == QLatin1Char('"') || c.unicode() < 0x20 || c.unicode() > 0xFF) {
             m_context.log.Write(LOG_HIGH, QStringLiteral("IB command with a quote or control character not sent: ") +
                                               text.section(QLatin1Char(','), 0, 0));
             return;

@@ -149,7 +149,7 @@ class CIBCtrl final : public IIbReportSink {
   private:
     void send(const QString& text, const QString& logText = {});
     void requestRecord(int type);
-    void onCommandAccepted(int number);
+    void onCommandAccepted(int number, bool importing);
     void onCommandRefused(int number, bool importing);
 
     CoreContext& m_context;

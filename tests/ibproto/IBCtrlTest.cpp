@@ -296,8 +296,14 @@ TEST_F(IBCtrlTest, TextThatWouldLeaveTheQuotedCommandIsNotSent)
 {
     EXPECT_TRUE(sentBy([&] { ib->SetProfileApn(1, QStringLiteral("apn\"\r\nAT+CGACT=0,1\r\n")); }).isEmpty());
     EXPECT_TRUE(sentBy([&] { ib->SetIsdnMsn("1\n2", "", "", ""); }).isEmpty());
+    // One byte per character: U+0122 would go out as a quote, U+010D as CR.
+    EXPECT_TRUE(sentBy([&] { ib->SetProfileApn(1, QStringLiteral("a\u0122b")); }).isEmpty());
+    EXPECT_TRUE(sentBy([&] { ib->SetOptionButton(1, QStringLiteral("12\u010D3"), 0, QString()); }).isEmpty());
     EXPECT_TRUE(logText().contains("IB command with a quote or control character not sent: 43"));
     EXPECT_EQ(sentBy([&] { ib->SetProfileApn(1, QStringLiteral("ok.apn")); }), QStringList{"43,1,ok.apn"});
+    // Latin-1 goes out as it is.
+    EXPECT_EQ(sentBy([&] { ib->SetProfileApn(1, QStringLiteral("caf\u00E9")); }),
+              QStringList{QStringLiteral("43,1,caf\u00E9")});
 }
 
 TEST_F(IBCtrlTest, EthernetSettingSavesTheNewTerminalAddress)

@@ -2,6 +2,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
+#include "core/EventLog.h"
 #include "core/TimerIds.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
@@ -9,6 +10,7 @@
 #include "support/LauncherUnderTest.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +27,8 @@ class SimMenuPageTest : public ::testing::Test, protected CLauncherUnderTest {
     void SetUp() override
     {
         startSimAndLauncher();
+        QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
+        app->eventLog().EnableIfMarked();
         ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
         sim.board().broadcastStatus();
         ASSERT_TRUE(waitUntil([&] {
@@ -177,6 +181,15 @@ TEST_F(SimMenuPageTest, ChangePinReachesTheCard)
     }
     ASSERT_TRUE(postedBoxesShown());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'|').toStdString();
+
+    // The commands are traced, their codes are not.
+    QFile log(app->eventLog().currentFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray traced = log.readAll();
+    EXPECT_TRUE(traced.contains("AT+CPWD=\"SC\",\"****\",\"****\""));
+    EXPECT_TRUE(traced.contains("AT+CPIN=\"****\",\"****\""));
+    for (const char* code : {"5678", "9012", "12345678", "4321"})
+        EXPECT_FALSE(traced.contains(code)) << code;
 }
 
 TEST_F(SimMenuPageTest, AWrongPinCountsDown)

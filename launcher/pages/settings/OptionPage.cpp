@@ -1,0 +1,541 @@
+#include "OptionPage.h"
+
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "core/Notices.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+constexpr int kMaxOctet = 255;
+constexpr int kMinPrefix = 8;
+constexpr int kMaxPrefix = 30;
+constexpr int kTerminals = 7; // "OFF", "TEL1".."TEL6"
+constexpr int kGpsOutputs = 4;
+constexpr int kDiagnosticOutputs = 3;
+// Beyond every range checked here; a longer run of digits stops growing.
+constexpr qint64 kBeyondRange = 1'000'000'000'000;
+
+const QStringList kTypes = {QStringLiteral("VOICE"), QStringLiteral("FAX"), QStringLiteral("BOTH")};
+const QStringList kOnOff = {QStringLiteral("ON"), QStringLiteral("OFF")};
+const QStringList kVolumes = {QStringLiteral("NORMAL"), QStringLiteral("HIGH")};
+const QStringList kReceptions = {QStringLiteral("ON"), QStringLiteral("ON after  5s"), QStringLiteral("ON after 10s"),
+                                 QStringLiteral("ON after 20s"), QStringLiteral("OFF")};
+const QStringList kTerminalNames = {QStringLiteral("OFF"),  QStringLiteral("TEL1"), QStringLiteral("TEL2"),
+                                    QStringLiteral("TEL3"), QStringLiteral("TEL4"), QStringLiteral("TEL5"),
+                                    QStringLiteral("TEL6")};
+const QStringList kGpsNames = {QStringLiteral("NMEA(4.8k)"), QStringLiteral("NMEA(38.4k)"), QStringLiteral("LAN"),
+                               QStringLiteral("OFF")};
+const QStringList kDiagnosticNames = {QStringLiteral("NMEA(38.4k)"), QStringLiteral("LAN"), QStringLiteral("OFF")};
+
+// Layout of the TEL group.
+constexpr int kTelCaptionX = 10;
+constexpr int kTelFirstColumnX = 54;
+constexpr int kTelColumnStep = 88;
+constexpr int kTelColumnWidth = 84;
+
+// The value an entry counts as: a complete decimal integer (optional sign)
+// is its value, any other text 0.
+qint64 countedValue(const QString& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i == text.size())
+        return 0;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = qMin(value * 10 + (c.unicode() - u'0'), kBeyondRange);
+    }
+    return negative ? -value : value;
+}
+
+bool inRange(qint64 value, int least, int most)
+{
+    return value >= least && value <= most;
+}
+
+// A character that would change the command the dial number is a field of,
+// or that the channel could not carry as typed.
+bool breaksCommand(QChar c)
+{
+    return c == u',' || c == u'"' || c.unicode() < 0x20 || c.unicode() >= 0x7F;
+}
+
+void setId(QWidget* widget, const QString& name, int id)
+{
+    widget->setObjectName(name);
+    widget->setProperty("controlId", id);
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, width, 24);
+    return l;
+}
+
+QComboBox* list(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width)
+{
+    auto* box = new QComboBox(parent);
+    setId(box, name, id);
+    box->addItems(items);
+    box->setCurrentIndex(0);
+    box->setGeometry(x, y, width, 24);
+    return box;
+}
+
+QLineEdit* edit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width)
+{
+    auto* e = new QLineEdit(parent);
+    setId(e, name, id);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setGeometry(x, y, width, 24);
+    return e;
+}
+
+QPushButton* setButton(QWidget* parent, const QString& name, int id, int x, int y)
+{
+    auto* button = new QPushButton(QStringLiteral("SET"), parent);
+    setId(button, name, id);
+    button->setGeometry(x, y, 80, 26);
+    return button;
+}
+
+// A list position from a stored value; a value the list does not hold leaves
+// it without a selection.
+int listIndex(int value, int count)
+{
+    return value >= 0 && value < count ? value : -1;
+}
+} // namespace
+
+// ---- Pure checks ----
+
+std::optional<OptionTelValues> OptionTelValuesFrom(const OptionTelEntries& entries)
+{
+    OptionTelValues values;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const OptionTelEntry& e = entries[i];
+        if (!inRange(e.typeIndex, 0, int(kTypes.size()) - 1) || !inRange(e.secretCodeIndex, 0, 1) ||
+            !inRange(e.volumeIndex, 0, 1) || !inRange(e.callRequestIndex, 0, 1) ||
+            !inRange(e.callReceptionIndex, 0, int(kReceptions.size()) - 1))
+            return std::nullopt;
+        if (e.minutesText.isEmpty())
+            return std::nullopt;
+        const qint64 minutes = countedValue(e.minutesText);
+        if (!inRange(minutes, 0, COptionPage::kMaxMinutes))
+            return std::nullopt;
+        CPortOptionGroup& port = values.ports[i];
+        port.type = e.typeIndex;
+        port.secretCode = e.secretCodeIndex == COptionPage::kOn ? 1 : 0;
+        port.volume = e.volumeIndex == COptionPage::kHigh ? 1 : 0;
+        port.callRequest = e.callRequestIndex == COptionPage::kOn ? 1 : 0;
+        port.callReception = e.callReceptionIndex;
+        values.minutes[i] = int(minutes);
+    }
+    return values;
+}
+
+std::optional<QString> DialNumberToSend(const QString& typed)
+{
+    if (typed.isEmpty())
+        return std::nullopt;
+    const QChar first = typed.front();
+    if (first != u'+' && (first < u'0' || first > u'9'))
+        return std::nullopt;
+    for (const QChar c : typed)
+        if (breaksCommand(c))
+            return std::nullopt;
+    const QString number = first == u'+' ? QStringLiteral("00") + typed.mid(1) : typed;
+    if (number.size() > COptionPage::kDialChars)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<OptionButtonValues> OptionButtonValuesFrom(const OptionButtonEntries& entries)
+{
+    OptionButtonValues values;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const OptionButtonEntry& e = entries[i];
+        if (!inRange(e.terminalIndex, 0, kTerminals - 1))
+            return std::nullopt;
+        values.terminals[i] = e.terminalIndex;
+        if (e.terminalIndex == COptionPage::kTerminalOff)
+            continue;
+        const std::optional<QString> number = DialNumberToSend(e.dialText);
+        if (!number)
+            return std::nullopt;
+        values.numbers[i] = *number;
+    }
+    return values;
+}
+
+QString DialNumberShown(const QString& stored)
+{
+    return stored.startsWith(QStringLiteral("00")) ? QLatin1Char('+') + stored.mid(2) : stored;
+}
+
+int DialNumberLimit(const QString& text)
+{
+    return text.startsWith(QLatin1Char('+')) ? COptionPage::kDialChars - 1 : COptionPage::kDialChars;
+}
+
+std::optional<int> MaskPrefixLength(const std::array<int, 4>& mask)
+{
+    quint32 bits = 0;
+    for (const int octet : mask) {
+        if (!inRange(octet, 0, kMaxOctet))
+            return std::nullopt;
+        bits = bits << 8 | quint32(octet);
+    }
+    int prefix = 0;
+    while (prefix < 32 && (bits & (0x80000000u >> prefix)))
+        ++prefix;
+    if (prefix < kMinPrefix || prefix > kMaxPrefix)
+        return std::nullopt;
+    if (bits != ~quint32(0) << (32 - prefix))
+        return std::nullopt;
+    return prefix;
+}
+
+OptionIpCheck CheckOptionIp(const OptionIpEntries& entries)
+{
+    OptionIpCheck refused;
+    OptionIpCheck check;
+    for (std::size_t i = 0; i < entries.ip.size(); ++i) {
+        const qint64 octet = countedValue(entries.ip[i]);
+        if (!inRange(octet, 0, kMaxOctet))
+            return refused;
+        check.address[i] = int(octet);
+    }
+    std::array<int, 4> mask{kMaxOctet, 0, 0, 0};
+    for (std::size_t i = 0; i < entries.mask.size(); ++i) {
+        const qint64 octet = countedValue(entries.mask[i]);
+        if (!inRange(octet, 0, kMaxOctet))
+            return refused;
+        mask[i + 1] = int(octet);
+    }
+    const std::optional<int> prefix = MaskPrefixLength(mask);
+    if (!prefix)
+        return refused;
+    check.prefixLength = *prefix;
+    const bool unchanged = check.address == entries.recordedIp && mask[1] == entries.recordedMask[1] &&
+                           mask[2] == entries.recordedMask[2] && mask[3] == entries.recordedMask[3];
+    check.outcome = unchanged ? OptionIpCheck::Unchanged : OptionIpCheck::Send;
+    return check;
+}
+
+// ---- The page ----
+
+COptionPage::COptionPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
+    : CPage(143, QStringLiteral("OPTION"), parent), m_app(app), m_ib(ib)
+{
+    buildTelGroup();
+    buildBuzzerGroup();
+    buildButtonGroup();
+    buildGpsGroup();
+    buildDiagnosticGroup();
+    buildIpGroup();
+}
+
+void COptionPage::buildTelGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("TEL"), this);
+    group->setObjectName(QStringLiteral("telGroup"));
+    group->setGeometry(8, kBodyTop, kWidth - 16, 186);
+    const QStringList headings = {QStringLiteral("TYPE"),           QStringLiteral("SECRET CODE"),
+                                  QStringLiteral("VOLUME"),         QStringLiteral("CALL REQUEST"),
+                                  QStringLiteral("CALL RECEPTION"), QStringLiteral("AUTO DISCONNECT")};
+    for (int column = 0; column < headings.size(); ++column)
+        label(group, headings[column], kTelFirstColumnX + column * kTelColumnStep, 16,
+              column + 1 < headings.size() ? kTelColumnStep : 110);
+
+    for (int port = 0; port < kTelPorts; ++port) {
+        const int y = 40 + port * 28;
+        const int firstId = 1143 + port * 6;
+        const QString prefix = QStringLiteral("tel%1").arg(port + 3);
+        label(group, QStringLiteral("TEL%1").arg(port + 3), kTelCaptionX, y, kTelFirstColumnX - kTelCaptionX - 4);
+        auto x = [](int column) { return kTelFirstColumnX + column * kTelColumnStep; };
+        TelRow& row = m_tel[size_t(port)];
+        row.type = list(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, x(0), y, kTelColumnWidth);
+        row.secretCode =
+            list(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1, kOnOff, x(1), y, kTelColumnWidth);
+        row.volume =
+            list(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2, kVolumes, x(2), y, kTelColumnWidth);
+        row.callRequest =
+            list(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3, kOnOff, x(3), y, kTelColumnWidth);
+        row.callReception = list(group, prefix + QStringLiteral("CallReceptionCombo"), firstId + 4, kReceptions, x(4),
+                                 y, kTelColumnWidth);
+        row.minutes = edit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, x(5), y, 44);
+        label(group, QStringLiteral("min"), x(5) + 48, y, 30);
+    }
+
+    QPushButton* set = setButton(group, QStringLiteral("telSetButton"), 1167, kWidth - 16 - 92, 152);
+    connect(set, &QPushButton::clicked, this, &COptionPage::onSetTel);
+}
+
+void COptionPage::buildBuzzerGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("BUZZER"), this);
+    group->setObjectName(QStringLiteral("buzzerGroup"));
+    group->setGeometry(8, kBodyTop + 192, 282, 186);
+    const char* const kinds[kCallKinds] = {"Voice", "Audio", "Udi", "Rdi"};
+    const QStringList headings = {QStringLiteral("VOICE"), QStringLiteral("AUDIO"), QStringLiteral("UDI"),
+                                  QStringLiteral("RDI")};
+    auto x = [](int column) { return 30 + column * 62; };
+    for (int column = 0; column < kCallKinds; ++column)
+        label(group, headings[column], x(column), 16, 60);
+    for (int buzzer = 0; buzzer < kBuzzers; ++buzzer) {
+        const int y = 40 + buzzer * 28;
+        label(group, QString::number(buzzer + 1), 12, y, 16);
+        for (int kind = 0; kind < kCallKinds; ++kind) {
+            const QString name = QStringLiteral("buzzer%1%2Combo").arg(buzzer + 1).arg(QLatin1String(kinds[kind]));
+            m_buzzer[size_t(buzzer)][size_t(kind)] =
+                list(group, name, 1168 + buzzer * kCallKinds + kind, kOnOff, x(kind), y, 58);
+        }
+    }
+    QPushButton* set = setButton(group, QStringLiteral("buzzerSetButton"), 1184, 282 - 92, 152);
+    connect(set, &QPushButton::clicked, this, &COptionPage::onSetBuzzer);
+}
+
+void COptionPage::buildButtonGroup()
+{
+    constexpr int kGroupX = 296;
+    constexpr int kGroupWidth = kWidth - 8 - kGroupX;
+    auto* group = new QGroupBox(QStringLiteral("BUTTON"), this);
+    group->setObjectName(QStringLiteral("buttonGroup"));
+    group->setGeometry(kGroupX, kBodyTop + 192, kGroupWidth, 186);
+    label(group, QStringLiteral("TERM"), 30, 16, 70);
+    label(group, QStringLiteral("DIAL NO."), 106, 16, 100);
+    const int ids[kButtons][2] = {{1185, 1186}, {1187, 1188}};
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const int y = 40 + int(i) * 28;
+        label(group, QString::number(i + 1), 12, y, 16);
+        ButtonRow& row = m_buttons[i];
+        row.terminal =
+            list(group, QStringLiteral("button%1TermCombo").arg(i + 1), ids[i][0], kTerminalNames, 30, y, 70);
+        row.dial = edit(group, QStringLiteral("button%1DialEdit").arg(i + 1), ids[i][1], kDialChars, 106, y,
+                        kGroupWidth - 106 - 10);
+        row.dial->setEnabled(false); // TERM starts at "OFF"
+        connect(row.terminal, &QComboBox::currentIndexChanged, this, [this, i] { onTerminalChanged(m_buttons[i]); });
+        connect(row.dial, &QLineEdit::textChanged, this, [this, i] { onDialChanged(m_buttons[i].dial); });
+    }
+    QPushButton* set = setButton(group, QStringLiteral("buttonSetButton"), 1189, kGroupWidth - 92, 152);
+    connect(set, &QPushButton::clicked, this, &COptionPage::onSetButton);
+}
+
+void COptionPage::buildGpsGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("GPS"), this);
+    group->setObjectName(QStringLiteral("gpsGroup"));
+    group->setGeometry(8, kBodyTop + 384, 180, 110);
+    m_gps = list(group, QStringLiteral("gpsCombo"), 1190, kGpsNames, 12, 24, 120);
+    QPushButton* set = setButton(group, QStringLiteral("gpsSetButton"), 1196, 180 - 92, 72);
+    connect(set, &QPushButton::clicked, this, &COptionPage::onSetGps);
+}
+
+void COptionPage::buildDiagnosticGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("DIAGNOSTIC"), this);
+    group->setObjectName(QStringLiteral("diagnosticGroup"));
+    group->setGeometry(194, kBodyTop + 384, 180, 110);
+    m_diagnostic = list(group, QStringLiteral("diagnosticCombo"), 1191, kDiagnosticNames, 12, 24, 120);
+    QPushButton* set = setButton(group, QStringLiteral("diagnosticSetButton"), 1197, 180 - 92, 72);
+    connect(set, &QPushButton::clicked, this, &COptionPage::onSetDiagnostic);
+}
+
+void COptionPage::buildIpGroup()
+{
+    constexpr int kGroupX = 380;
+    constexpr int kGroupWidth = kWidth - 8 - kGroupX;
+    constexpr int kOctetX = 48;
+    constexpr int kOctetStep = 38;
+    auto* group = new QGroupBox(QStringLiteral("IP"), this);
+    group->setObjectName(QStringLiteral("ipGroup"));
+    group->setGeometry(kGroupX, kBodyTop + 384, kGroupWidth, 110);
+    const int ipIds[4] = {1192, 1193, 1194, 1195};
+    const int maskIds[4] = {1268, 1269, 1270, 1271};
+    label(group, QStringLiteral("IP"), 8, 16, 38);
+    label(group, QStringLiteral("MASK"), 8, 44, 38);
+    for (int i = 0; i < 4; ++i) {
+        const int x = kOctetX + i * kOctetStep;
+        m_ip[size_t(i)] = edit(group, QStringLiteral("ip%1Edit").arg(i + 1), ipIds[i], kOctetChars, x, 16, 32);
+        m_mask[size_t(i)] = edit(group, QStringLiteral("mask%1Edit").arg(i + 1), maskIds[i], kOctetChars, x, 44, 32);
+        if (i < 3) {
+            label(group, QStringLiteral("."), x + 33, 16, 5);
+            label(group, QStringLiteral("."), x + 33, 44, 5);
+        }
+    }
+    m_mask[0]->setReadOnly(true);
+    m_mask[0]->setText(QString::number(kMaxOctet));
+    QPushButton* set = setButton(group, QStringLiteral("ipSetButton"), 1198, kGroupWidth - 92, 76);
+    connect(set, &QPushButton::clicked, this, &COptionPage::onSetIp);
+}
+
+bool COptionPage::Refresh()
+{
+    const CTerminalData::Option& record = m_app.terminalData().option;
+    if (record.state != CTerminalData::kCommitted)
+        return false;
+
+    for (std::size_t i = 0; i < m_tel.size(); ++i) {
+        const TelRow& row = m_tel[i];
+        const CPortOptionGroup port = CPortOptionGroup::FromPortByte(record.telPortBytes[i]);
+        row.type->setCurrentIndex(listIndex(port.type, int(kTypes.size())));
+        row.secretCode->setCurrentIndex(port.secretCode == 1 ? kOn : 1 - kOn);
+        row.volume->setCurrentIndex(port.volume == 1 ? kHigh : 1 - kHigh);
+        row.callRequest->setCurrentIndex(port.callRequest == 1 ? kOn : 1 - kOn);
+        row.callReception->setCurrentIndex(listIndex(port.callReception, int(kReceptions.size())));
+        row.minutes->setText(QString::number(record.telMinutes[i]));
+    }
+
+    for (std::size_t buzzer = 0; buzzer < m_buzzer.size(); ++buzzer)
+        for (std::size_t kind = 0; kind < m_buzzer[buzzer].size(); ++kind)
+            m_buzzer[buzzer][kind]->setCurrentIndex((record.buzzerRows[buzzer] >> kind) & 1 ? kOn : 1 - kOn);
+
+    m_gps->setCurrentIndex(listIndex(record.gpsOutput, kGpsOutputs));
+    m_diagnostic->setCurrentIndex(listIndex(record.diagnosticOutput - 1, kDiagnosticOutputs));
+
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_ip[i]->setText(QString::number(record.ipAddress[i]));
+        m_mask[i]->setText(QString::number(record.netmask[i]));
+    }
+
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const ButtonRow& row = m_buttons[i];
+        const CTerminalData::OptionButton& button = record.buttons[i];
+        row.terminal->setCurrentIndex(listIndex(button.terminal, kTerminals));
+        // The limit follows the text: let the whole stored number in first.
+        row.dial->setMaxLength(kDialChars);
+        row.dial->setText(DialNumberShown(button.dialNumber));
+        onDialChanged(row.dial); // also when the text was already there
+        row.dial->setEnabled(button.terminal != kTerminalOff);
+    }
+    return false;
+}
+
+void COptionPage::onTerminalChanged(const ButtonRow& row)
+{
+    if (row.terminal->currentIndex() == kTerminalOff) {
+        row.dial->clear();
+        row.dial->setEnabled(false);
+        return;
+    }
+    row.dial->setEnabled(true);
+}
+
+void COptionPage::onDialChanged(QLineEdit* dial)
+{
+    const int limit = DialNumberLimit(dial->text());
+    if (dial->maxLength() != limit)
+        dial->setMaxLength(limit);
+}
+
+void COptionPage::noticeIllegalInput()
+{
+    m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+}
+
+void COptionPage::onSetTel()
+{
+    OptionTelEntries entries;
+    for (std::size_t i = 0; i < m_tel.size(); ++i) {
+        const TelRow& row = m_tel[i];
+        entries[i] = {row.type->currentIndex(),        row.secretCode->currentIndex(),    row.volume->currentIndex(),
+                      row.callRequest->currentIndex(), row.callReception->currentIndex(), row.minutes->text()};
+    }
+    const std::optional<OptionTelValues> values = OptionTelValuesFrom(entries);
+    if (!values) {
+        noticeIllegalInput();
+        return;
+    }
+    m_ib.SetOptionTel(values->ports, values->minutes);
+}
+
+void COptionPage::onSetBuzzer()
+{
+    std::array<quint8, kBuzzers> rows{};
+    for (std::size_t buzzer = 0; buzzer < m_buzzer.size(); ++buzzer)
+        for (std::size_t kind = 0; kind < m_buzzer[buzzer].size(); ++kind)
+            if (m_buzzer[buzzer][kind]->currentIndex() == kOn)
+                rows[buzzer] |= quint8(1u << kind);
+    m_ib.SetOptionBuzzer(rows);
+}
+
+void COptionPage::onSetButton()
+{
+    OptionButtonEntries entries;
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        entries[i] = {m_buttons[i].terminal->currentIndex(), m_buttons[i].dial->text()};
+    const std::optional<OptionButtonValues> values = OptionButtonValuesFrom(entries);
+    if (!values) {
+        noticeIllegalInput();
+        return;
+    }
+    m_ib.SetOptionButton(values->terminals[0], values->numbers[0], values->terminals[1], values->numbers[1]);
+}
+
+void COptionPage::onSetGps()
+{
+    const int output = m_gps->currentIndex();
+    if (output < 0) {
+        noticeIllegalInput();
+        return;
+    }
+    if (!m_app.ConfirmReboot(this))
+        return;
+    m_ib.SetOptionGps(output);
+}
+
+void COptionPage::onSetDiagnostic()
+{
+    const int index = m_diagnostic->currentIndex();
+    if (index < 0) {
+        noticeIllegalInput();
+        return;
+    }
+    if (!m_app.ConfirmReboot(this))
+        return;
+    m_ib.SetOptionDiagnostic(index + 1);
+}
+
+void COptionPage::onSetIp()
+{
+    const CTerminalData::Option& record = m_app.terminalData().option;
+    OptionIpEntries entries;
+    for (std::size_t i = 0; i < 4; ++i) {
+        entries.ip[i] = m_ip[i]->text();
+        if (i > 0)
+            entries.mask[i - 1] = m_mask[i]->text();
+        entries.recordedIp[i] = record.ipAddress[i];
+        entries.recordedMask[i] = record.netmask[i];
+    }
+    const OptionIpCheck check = CheckOptionIp(entries);
+    switch (check.outcome) {
+    case OptionIpCheck::Refused:
+        noticeIllegalInput();
+        return;
+    case OptionIpCheck::Unchanged:
+        return;
+    case OptionIpCheck::Send:
+        break;
+    }
+    if (!m_app.ConfirmReboot(this))
+        return;
+    const std::array<int, 4>& a = check.address;
+    m_ib.SetOptionIp(a[0], a[1], a[2], a[3], check.prefixLength);
+}

@@ -1,0 +1,375 @@
+#include "TestConfigPage.h"
+
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "core/Notices.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdlib>
+
+namespace {
+constexpr int kNumberChars = 4; // year, heading, azimuth, elevation
+constexpr int kFirstYear = 2000;
+constexpr int kLastYear = 2255;
+constexpr int kMonths = 12;
+constexpr int kDays = 31;
+constexpr int kHours = 24;
+constexpr int kMinutes = 60;
+constexpr int kMaxLatitudeDegrees = 90;
+constexpr int kMaxLongitudeDegrees = 180;
+// Beyond every limit of the page; longer digit runs stop growing here.
+constexpr int kNumberCeiling = 10'000'000;
+
+// The number the text starts with, after leading blanks and an optional sign;
+// 0 when no digit follows.
+int leadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    int value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        if (value < kNumberCeiling)
+            value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
+bool selected(int index, int count)
+{
+    return index >= 0 && index < count;
+}
+
+// Seconds of arc of a hemisphere list and its degree, minute and second
+// edits; negative for the second hemisphere (south, west). Nothing when a
+// part or the whole is out of range.
+std::optional<int> arcSecondsOf(int hemisphereIndex, const QString& degreesText, const QString& minutesText,
+                                const QString& secondsText, int maxDegrees)
+{
+    if (!selected(hemisphereIndex, 2))
+        return std::nullopt;
+    const int degrees = leadingNumber(degreesText);
+    const int minutes = leadingNumber(minutesText);
+    const int seconds = leadingNumber(secondsText);
+    if (degrees < 0 || degrees > maxDegrees || minutes < 0 || minutes >= kMinutes || seconds < 0 || seconds >= kMinutes)
+        return std::nullopt;
+    const int total = degrees * 3600 + minutes * 60 + seconds;
+    if (total > maxDegrees * 3600)
+        return std::nullopt;
+    return hemisphereIndex == 1 ? -total : total;
+}
+
+QStringList numbers(int first, int last)
+{
+    QStringList list;
+    for (int n = first; n <= last; ++n)
+        list << QString::number(n);
+    return list;
+}
+
+const QStringList& onOffItems()
+{
+    static const QStringList items{QStringLiteral("ON"), QStringLiteral("OFF")};
+    return items;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, width, 24);
+    return l;
+}
+
+// The degree, minute and second edits of a position show the magnitude; the
+// hemisphere list carries the sign.
+void showDms(int degrees, int minutes, int seconds, QLineEdit* degreesEdit, QLineEdit* minutesEdit,
+             QLineEdit* secondsEdit)
+{
+    degreesEdit->setText(QString::number(std::abs(degrees)));
+    minutesEdit->setText(QString::number(minutes));
+    secondsEdit->setText(QString::number(seconds));
+}
+} // namespace
+
+std::optional<TestDateTimeValues> TestDateTimeValuesFrom(const TestDateTimeEntries& e)
+{
+    TestDateTimeValues values;
+    values.year = leadingNumber(QStringView(e.yearText).left(kNumberChars));
+    if (values.year < kFirstYear || values.year > kLastYear)
+        return std::nullopt;
+    if (!selected(e.functionIndex, 2) || !selected(e.monthIndex, kMonths) || !selected(e.dayIndex, kDays) ||
+        !selected(e.hourIndex, kHours) || !selected(e.minuteIndex, kMinutes) || !selected(e.secondIndex, kMinutes))
+        return std::nullopt;
+    values.function = e.functionIndex == CTestConfigPage::kOn;
+    values.month = e.monthIndex + 1;
+    values.day = e.dayIndex + 1;
+    values.hour = e.hourIndex;
+    values.minute = e.minuteIndex;
+    values.second = e.secondIndex;
+
+    const std::optional<int> latitude = arcSecondsOf(e.latitudeHemisphereIndex, e.latitudeDegreesText,
+                                                     e.latitudeMinutesText, e.latitudeSecondsText, kMaxLatitudeDegrees);
+    const std::optional<int> longitude =
+        arcSecondsOf(e.longitudeHemisphereIndex, e.longitudeDegreesText, e.longitudeMinutesText, e.longitudeSecondsText,
+                     kMaxLongitudeDegrees);
+    if (!latitude || !longitude)
+        return std::nullopt;
+    values.latitudeSeconds = *latitude;
+    values.longitudeSeconds = *longitude;
+    return values;
+}
+
+std::optional<int> TestAngleFrom(const QString& text, int maximum)
+{
+    const int degrees = leadingNumber(QStringView(text).left(kNumberChars));
+    if (degrees < 0 || degrees > maximum)
+        return std::nullopt;
+    return degrees;
+}
+
+CTestConfigPage::CTestConfigPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
+    : CPage(147, QStringLiteral("TEST CONFIG"), parent), m_app(app), m_ib(ib)
+{
+    buildBdeGroup();
+    buildAduGroup();
+}
+
+QComboBox* CTestConfigPage::combo(QWidget* parent, const char* name, int id, const QStringList& items, int x, int y,
+                                  int width)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setProperty("controlId", id);
+    box->addItems(items);
+    box->setCurrentIndex(-1); // no selection until the first refresh
+    box->setGeometry(x, y, width, 24);
+    return box;
+}
+
+QLineEdit* CTestConfigPage::edit(QWidget* parent, const char* name, int id, int x, int y, int width)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setProperty("controlId", id);
+    e->setGeometry(x, y, width, 24);
+    return e;
+}
+
+QPushButton* CTestConfigPage::setButton(QWidget* parent, const char* name, int id, int y)
+{
+    auto* button = new QPushButton(QStringLiteral("SET"), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setProperty("controlId", id);
+    button->setGeometry(parent->width() - 100, y, 80, 26);
+    return button;
+}
+
+QComboBox* CTestConfigPage::onOffRow(QWidget* parent, const char* text, const char* comboName, int comboId,
+                                     const char* buttonName, int buttonId, int y, OnOffCommand command)
+{
+    label(parent, QLatin1String(text), 12, y, 120);
+    QComboBox* list = combo(parent, comboName, comboId, onOffItems(), 140, y, 80);
+    QPushButton* set = setButton(parent, buttonName, buttonId, y);
+    connect(set, &QPushButton::clicked, this, [this, list, command] { sendOnOff(list, command); });
+    return list;
+}
+
+QLineEdit* CTestConfigPage::angleRow(QWidget* parent, const char* text, const char* editName, int editId,
+                                     const char* buttonName, int buttonId, int y, int maximum, AngleCommand command)
+{
+    label(parent, QLatin1String(text), 12, y, 120);
+    QLineEdit* angle = edit(parent, editName, editId, 140, y, 60);
+    QPushButton* set = setButton(parent, buttonName, buttonId, y);
+    connect(set, &QPushButton::clicked, this, [this, angle, maximum, command] { sendAngle(angle, maximum, command); });
+    return angle;
+}
+
+void CTestConfigPage::buildBdeGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("BDE SETTING"), this);
+    group->setObjectName(QStringLiteral("bdeGroup"));
+    group->setGeometry(8, kBodyTop, kWidth - 16, 232);
+
+    m_hpa = onOffRow(group, "HPA Output", "hpaCombo", 1221, "setHpaButton", 1235, 20, &CIBCtrl::SetHpaOutput);
+    buildDateTimePositionGroup(group);
+}
+
+void CTestConfigPage::buildDateTimePositionGroup(QGroupBox* bde)
+{
+    // A single '&' would mark a shortcut; doubled it shows as itself.
+    auto* group = new QGroupBox(QStringLiteral("Date/Time && Position"), bde);
+    group->setObjectName(QStringLiteral("dateTimePositionGroup"));
+    group->setGeometry(8, 50, bde->width() - 16, 176);
+
+    label(group, QStringLiteral("DATE"), 12, 22, 100);
+    m_day = combo(group, "dayCombo", 1222, numbers(1, kDays), 120, 22, 56);
+    m_month = combo(group, "monthCombo", 1223,
+                    {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
+                     QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
+                     QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
+                    182, 22, 70);
+    m_year = edit(group, "yearEdit", 1224, 258, 22, 60);
+
+    label(group, QStringLiteral("TIME"), 12, 52, 100);
+    m_hour = combo(group, "hourCombo", 1225, numbers(0, kHours - 1), 120, 52, 56);
+    label(group, QStringLiteral(":"), 178, 52, 8);
+    m_minute = combo(group, "minuteCombo", 1226, numbers(0, kMinutes - 1), 188, 52, 56);
+    label(group, QStringLiteral(":"), 246, 52, 8);
+    m_second = combo(group, "secondCombo", 1236, numbers(0, kMinutes - 1), 256, 52, 56);
+
+    label(group, QStringLiteral("POSITION"), 12, 82, 100);
+    m_latitudeHemisphere =
+        combo(group, "latitudeHemisphereCombo", 1228, {QStringLiteral("N"), QStringLiteral("S")}, 120, 82, 50);
+    m_latitudeDegrees = edit(group, "latitudeDegreesEdit", 1151, 176, 82, 50);
+    m_latitudeMinutes = edit(group, "latitudeMinutesEdit", 1153, 232, 82, 40);
+    m_latitudeSeconds = edit(group, "latitudeSecondsEdit", 1155, 278, 82, 40);
+    m_longitudeHemisphere =
+        combo(group, "longitudeHemisphereCombo", 1229, {QStringLiteral("E"), QStringLiteral("W")}, 120, 112, 50);
+    m_longitudeDegrees = edit(group, "longitudeDegreesEdit", 1152, 176, 112, 50);
+    m_longitudeMinutes = edit(group, "longitudeMinutesEdit", 1154, 232, 112, 40);
+    m_longitudeSeconds = edit(group, "longitudeSecondsEdit", 1156, 278, 112, 40);
+
+    label(group, QStringLiteral("FUNCTION"), 12, 142, 100);
+    m_function = combo(group, "functionCombo", 1227, onOffItems(), 120, 142, 80);
+    QPushButton* set = setButton(group, "setDateTimePositionButton", 1168, 142);
+    connect(set, &QPushButton::clicked, this, &CTestConfigPage::onSetDateTimePosition);
+}
+
+void CTestConfigPage::buildAduGroup()
+{
+    auto* group = new QGroupBox(QStringLiteral("ADU SETTING"), this);
+    group->setObjectName(QStringLiteral("aduGroup"));
+    group->setGeometry(8, kBodyTop + 240, kWidth - 16, 220);
+
+    constexpr int kRow = 28;
+    int y = 20;
+    label(group, QStringLiteral("ADU Mode"), 12, y, 120);
+    m_aduMode = combo(group, "aduModeCombo", 1230,
+                      {QStringLiteral("DEFAULT"), QStringLiteral("GYRO"), QStringLiteral("Test")}, 140, y, 100);
+    QPushButton* setMode = setButton(group, "setAduModeButton", 1169, y);
+    connect(setMode, &QPushButton::clicked, this, &CTestConfigPage::onSetAduMode);
+
+    m_stepTrack = onOffRow(group, "Step Track", "stepTrackCombo", 1231, "setStepTrackButton", 1170, y += kRow,
+                           &CIBCtrl::SetStepTrack);
+    m_heading = angleRow(group, "HD(0-359)", "headingEdit", 1232, "setHeadingButton", 1171, y += kRow, kMaxHeading,
+                         &CIBCtrl::SetTestHeading);
+    m_azimuth = angleRow(group, "AZ(0-359)", "azimuthEdit", 1161, "setAzimuthButton", 1172, y += kRow, kMaxAzimuth,
+                         &CIBCtrl::SetTestAzimuth);
+    m_elevation = angleRow(group, "EL(0-90)", "elevationEdit", 1162, "setElevationButton", 1173, y += kRow,
+                           kMaxElevation, &CIBCtrl::SetTestElevation);
+    m_servoSwitch = onOffRow(group, "Servo SW", "servoSwitchCombo", 1233, "setServoSwitchButton", 1174, y += kRow,
+                             &CIBCtrl::SetServoSwitch);
+    m_rateSense = onOffRow(group, "Rate Sense", "rateSenseCombo", 1234, "setRateSenseButton", 1175, y += kRow,
+                           &CIBCtrl::SetRateSense);
+}
+
+bool CTestConfigPage::Refresh()
+{
+    const CTerminalData::TestConfig& t = m_app.terminalData().testConfig;
+    if (t.state != CTerminalData::kCommitted)
+        return false;
+    const auto onOff = [](bool on) { return on ? kOn : kOff; };
+
+    m_hpa->setCurrentIndex(onOff(t.hpaOutput));
+    m_day->setCurrentIndex(t.day - 1);
+    m_month->setCurrentIndex(t.month - 1);
+    m_year->setText(QString::number(t.year));
+    m_hour->setCurrentIndex(t.hour);
+    m_minute->setCurrentIndex(t.minute);
+    m_second->setCurrentIndex(t.second);
+    m_latitudeHemisphere->setCurrentIndex(t.latitudeDegrees < 0 ? kSouth : 0);
+    showDms(t.latitudeDegrees, t.latitudeMinutes, t.latitudeSeconds, m_latitudeDegrees, m_latitudeMinutes,
+            m_latitudeSeconds);
+    m_longitudeHemisphere->setCurrentIndex(t.longitudeDegrees < 0 ? kWest : 0);
+    showDms(t.longitudeDegrees, t.longitudeMinutes, t.longitudeSeconds, m_longitudeDegrees, m_longitudeMinutes,
+            m_longitudeSeconds);
+    m_function->setCurrentIndex(onOff(t.function));
+
+    m_aduMode->setCurrentIndex(t.aduMode);
+    m_stepTrack->setCurrentIndex(onOff(t.stepTrack));
+    m_heading->setText(QString::number(t.heading));
+    m_azimuth->setText(QString::number(t.azimuth));
+    m_elevation->setText(QString::number(t.elevation));
+    m_servoSwitch->setCurrentIndex(onOff(t.servoSwitch));
+    m_rateSense->setCurrentIndex(onOff(t.rateSense));
+    return true;
+}
+
+void CTestConfigPage::illegalInput()
+{
+    m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+}
+
+void CTestConfigPage::sendOnOff(const QComboBox* list, OnOffCommand command)
+{
+    if (!selected(list->currentIndex(), 2)) {
+        illegalInput();
+        return;
+    }
+    (m_ib.*command)(list->currentIndex() == kOn);
+}
+
+void CTestConfigPage::sendAngle(const QLineEdit* angleEdit, int maximum, AngleCommand command)
+{
+    const std::optional<int> degrees = TestAngleFrom(angleEdit->text(), maximum);
+    if (!degrees) {
+        illegalInput();
+        return;
+    }
+    (m_ib.*command)(*degrees);
+}
+
+void CTestConfigPage::onSetAduMode()
+{
+    if (!selected(m_aduMode->currentIndex(), kAduModes)) {
+        illegalInput();
+        return;
+    }
+    m_ib.SetAduMode(m_aduMode->currentIndex());
+}
+
+void CTestConfigPage::onSetDateTimePosition()
+{
+    TestDateTimeEntries e;
+    e.functionIndex = m_function->currentIndex();
+    e.yearText = m_year->text();
+    e.monthIndex = m_month->currentIndex();
+    e.dayIndex = m_day->currentIndex();
+    e.hourIndex = m_hour->currentIndex();
+    e.minuteIndex = m_minute->currentIndex();
+    e.secondIndex = m_second->currentIndex();
+    e.latitudeHemisphereIndex = m_latitudeHemisphere->currentIndex();
+    e.latitudeDegreesText = m_latitudeDegrees->text();
+    e.latitudeMinutesText = m_latitudeMinutes->text();
+    e.latitudeSecondsText = m_latitudeSeconds->text();
+    e.longitudeHemisphereIndex = m_longitudeHemisphere->currentIndex();
+    e.longitudeDegreesText = m_longitudeDegrees->text();
+    e.longitudeMinutesText = m_longitudeMinutes->text();
+    e.longitudeSecondsText = m_longitudeSeconds->text();
+    const std::optional<TestDateTimeValues> values = TestDateTimeValuesFrom(e);
+    if (!values) {
+        illegalInput();
+        return;
+    }
+
+    CIBCtrl::TestDateTimePosition command;
+    command.function = values->function;
+    command.year = values->year;
+    command.month = values->month;
+    command.day = values->day;
+    command.hour = values->hour;
+    command.minute = values->minute;
+    command.second = values->second;
+    command.latitudeSeconds = values->latitudeSeconds;
+    command.longitudeSeconds = values->longitudeSeconds;
+    m_ib.SetTestDateTimePosition(command);
+}

@@ -1,0 +1,255 @@
+#include "UserRegPage.h"
+
+#include "app/FileDialogService.h"
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "core/Notices.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+#include "pages/settings/UserRegTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+constexpr int kListId = 1104;
+constexpr int kNumberId = 1107;
+constexpr int kNameId = 1105;
+constexpr int kCodeId = 1106;
+constexpr int kStandardId = 1143;
+constexpr int kStreamingId = 1144;
+constexpr int kMultiId = 1306;
+constexpr int kSetId = 1108;
+constexpr int kDeleteId = 1109;
+constexpr int kFileId = 1110;
+constexpr int kListHeight = 300;
+
+void setId(QWidget* w, const char* name, int id)
+{
+    w->setObjectName(QLatin1String(name));
+    w->setProperty("controlId", id);
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(x, y, width, 22);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, const char* name, int id, int x, int y)
+{
+    auto* b = new QPushButton(text, parent);
+    setId(b, name, id);
+    b->setGeometry(x, y, 80, 26);
+    return b;
+}
+
+} // namespace
+
+CUserRegPage::CUserRegPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
+    : CPage(140, QStringLiteral("USER REGISTRATION"), parent), m_app(app), m_ib(ib)
+{
+    buildList();
+    buildEditor();
+}
+
+void CUserRegPage::buildList()
+{
+    m_list = new QTreeWidget(this);
+    setId(m_list, "userList", kListId);
+    m_list->setGeometry(8, kBodyTop, kWidth - 16, kListHeight);
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_list->setHeaderLabels({QStringLiteral("NO."), QStringLiteral("LEVEL"), QStringLiteral("USER"),
+                             QStringLiteral("CODE"), QStringLiteral("Standard"), QStringLiteral("Streaming"),
+                             QStringLiteral("Single/Multi")});
+    const int widths[] = {60, 70, 80, 60, 90, 90, 80};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        m_list->setColumnWidth(column, widths[column]);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CUserRegPage::onRowSelected);
+}
+
+void CUserRegPage::buildEditor()
+{
+    int y = kBodyTop + kListHeight + 12;
+    label(this, QStringLiteral("NO."), 8, y, 30);
+    m_number = new QLineEdit(this);
+    setId(m_number, "numberEdit", kNumberId);
+    m_number->setReadOnly(true);
+    m_number->setGeometry(40, y, 40, 22);
+
+    label(this, QStringLiteral("USER"), 92, y, 40);
+    m_name = new QLineEdit(this);
+    setId(m_name, "nameEdit", kNameId);
+    m_name->setMaxLength(UserRegTable::kNameChars);
+    m_name->setGeometry(134, y, 110, 22);
+
+    label(this, QStringLiteral("CODE"), 256, y, 40);
+    m_code = new QLineEdit(this);
+    setId(m_code, "codeEdit", kCodeId);
+    m_code->setEchoMode(QLineEdit::Password);
+    m_code->setMaxLength(UserRegTable::kCodeChars);
+    m_code->setGeometry(298, y, 60, 22);
+
+    m_multi = new QCheckBox(QStringLiteral("MULTI"), this);
+    setId(m_multi, "multiCheck", kMultiId);
+    m_multi->setGeometry(376, y, 80, 22);
+
+    y += 34;
+    auto* profileGroup = new QGroupBox(QStringLiteral("Profile"), this);
+    profileGroup->setGeometry(8, y, 360, 64);
+    label(profileGroup, QStringLiteral("Standard"), 8, 26, 64);
+    m_standard = new QComboBox(profileGroup);
+    setId(m_standard, "standardCombo", kStandardId);
+    m_standard->setGeometry(74, 24, 100, 24);
+    label(profileGroup, QStringLiteral("Streaming"), 184, 26, 70);
+    m_streaming = new QComboBox(profileGroup);
+    setId(m_streaming, "streamingCombo", kStreamingId);
+    m_streaming->setGeometry(254, 24, 100, 24);
+
+    y += 20;
+    m_set = button(this, QStringLiteral("SET"), "setButton", kSetId, 380, y);
+    m_delete = button(this, QStringLiteral("DELETE"), "deleteButton", kDeleteId, 466, y);
+    m_file = button(this, QStringLiteral("FILE"), "fileButton", kFileId, 466, y + 40);
+    connect(m_set, &QPushButton::clicked, this, &CUserRegPage::onSet);
+    connect(m_delete, &QPushButton::clicked, this, &CUserRegPage::onDelete);
+    connect(m_file, &QPushButton::clicked, this, &CUserRegPage::onFile);
+}
+
+bool CUserRegPage::Refresh()
+{
+    CTerminalData& data = m_app.terminalData();
+    if (data.userRegState != CTerminalData::kCommitted)
+        return false;
+    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
+        if (!data.profiles[size_t(n)].valid)
+            return false;
+
+    if (data.profileListChanged.userReg) {
+        data.profileListChanged.userReg = false;
+        m_standard->clear();
+        m_streaming->clear();
+    }
+    if (m_standard->count() == 0)
+        fillProfileChoices();
+
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clear();
+        QList<QTreeWidgetItem*> rows;
+        for (int n = 1; n <= CTerminalData::kUserSlots; ++n)
+            rows << new QTreeWidgetItem(UserRegTable::RowTexts(n, data.users[size_t(n)], data.profiles));
+        m_list->addTopLevelItems(rows);
+    }
+    m_list->setFocus();
+    if (QTreeWidgetItem* row = m_list->topLevelItem(m_rememberedRow))
+        m_list->setCurrentItem(row);
+    m_list->doItemsLayout(); // the scroll range, also while the page is hidden
+    m_list->verticalScrollBar()->setValue(m_rememberedScroll);
+    return true;
+}
+
+void CUserRegPage::fillProfileChoices()
+{
+    const QStringList choices = UserRegTable::ProfileChoices(m_app.terminalData().profiles);
+    for (QComboBox* box : {m_standard, m_streaming}) {
+        box->addItems(choices);
+        box->setCurrentIndex(0);
+    }
+}
+
+void CUserRegPage::ResetPosition()
+{
+    m_rememberedRow = 0;
+    m_rememberedScroll = 0;
+    clearFields();
+}
+
+void CUserRegPage::clearFields()
+{
+    m_number->clear();
+    m_name->clear();
+    m_code->clear();
+}
+
+void CUserRegPage::onRowSelected()
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem* row = selected.first();
+    const std::optional<int> number = UserRegTable::SlotNumber(row->text(0));
+    if (!number)
+        return;
+    const CTerminalData::UserSlot& slot = m_app.terminalData().users[size_t(*number)];
+    m_number->setText(row->text(0));
+    m_name->setText(slot.level != 0 ? slot.name : QString());
+    m_code->setText(slot.level != 0 ? slot.code : QString());
+    // The slot's own settings pick the entries, not the names in its row:
+    // profiles may share a name or have none, and SET must keep what the
+    // terminal holds.
+    m_standard->setCurrentIndex(std::clamp(slot.standardRight, 0, UserRegTable::kManual));
+    m_streaming->setCurrentIndex(std::clamp(slot.streamingRight, 0, UserRegTable::kManual));
+    m_multi->setChecked(slot.multiRight);
+    m_rememberedRow = m_list->indexOfTopLevelItem(row);
+}
+
+void CUserRegPage::rememberScrollPosition()
+{
+    m_rememberedScroll = m_list->verticalScrollBar()->value();
+}
+
+void CUserRegPage::onSet()
+{
+    rememberScrollPosition();
+    UserRegTable::Form form;
+    form.number = m_number->text();
+    form.name = m_name->text();
+    form.code = m_code->text();
+    form.standardSetting = m_standard->currentIndex();
+    form.streamingSetting = m_streaming->currentIndex();
+    form.multi = m_multi->isChecked();
+    const std::optional<UserRegTable::Registration> user =
+        UserRegTable::RegistrationFrom(form, m_app.terminalData().users);
+    if (!user) {
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return;
+    }
+    m_ib.SetUser(user->number, user->name, user->code, user->standardSetting, user->streamingSetting, user->multi);
+}
+
+void CUserRegPage::onDelete()
+{
+    rememberScrollPosition();
+    const std::optional<int> number = UserRegTable::SlotNumber(m_number->text());
+    if (!number) {
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return;
+    }
+    m_ib.DeleteUser(*number);
+}
+
+void CUserRegPage::onFile()
+{
+    const QString path = m_app.fileDialogs().SaveFileName(this, QStringLiteral("userreg"), QStringLiteral("txt"),
+                                                          QStringLiteral("User data(*.txt)|*.txt||"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const CTerminalData& data = m_app.terminalData();
+    file.write(UserRegTable::ExportText(data.users, data.profiles));
+}
