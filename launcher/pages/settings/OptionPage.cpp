@@ -260,12 +260,17 @@ void COptionPage::buildTelGroup()
     const QStringList headings = {QStringLiteral("TYPE"),           QStringLiteral("SECRET CODE"),
                                   QStringLiteral("VOLUME"),         QStringLiteral("CALL REQUEST"),
                                   QStringLiteral("CALL RECEPTION"), QStringLiteral("AUTO DISCONNECT")};
-    for (int column = 0; column < headings.size(); ++column)
-        label(group, headings[column], kTelFirstColumnX + column * kTelColumnStep, 16,
-              column + 1 < headings.size() ? kTelColumnStep : 110);
+    // The long headings take two lines over their narrow columns.
+    for (int column = 0; column < headings.size(); ++column) {
+        QLabel* heading = label(group, headings[column], kTelFirstColumnX + column * kTelColumnStep, 8,
+                                column + 1 < headings.size() ? kTelColumnStep - 4 : 90);
+        heading->setWordWrap(true);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        heading->resize(heading->width(), 32);
+    }
 
     for (int port = 0; port < kTelPorts; ++port) {
-        const int y = 40 + port * 28;
+        const int y = 42 + port * 28;
         const int firstId = 1143 + port * 6;
         const QString prefix = QStringLiteral("tel%1").arg(port + 3);
         label(group, QStringLiteral("TEL%1").arg(port + 3), kTelCaptionX, y, kTelFirstColumnX - kTelCaptionX - 4);
@@ -284,7 +289,7 @@ void COptionPage::buildTelGroup()
         label(group, QStringLiteral("min"), x(5) + 48, y, 30);
     }
 
-    QPushButton* set = setButton(group, QStringLiteral("telSetButton"), 1167, kWidth - 16 - 92, 152);
+    QPushButton* set = setButton(group, QStringLiteral("telSetButton"), 1167, kWidth - 16 - 92, 154);
     connect(set, &QPushButton::clicked, this, &COptionPage::onSetTel);
 }
 
