@@ -1,6 +1,7 @@
 #include "SatSim.h"
 
 #include "SimBoardRecords.h"
+#include "SimTrafficLog.h"
 
 #include <random>
 
@@ -74,11 +75,12 @@ void CSatSim::attachLog(CSimChannelServer& channel)
     });
     connect(&channel, &CSimChannelServer::lineReceived, this, [this, name](QTcpSocket*, const QByteArray& line) {
         if (m_log)
-            m_log(name + QStringLiteral(" < ") + QString::fromLatin1(line));
+            m_log(name + QStringLiteral(" < ") + QString::fromLatin1(SimTrafficLog::withSecretsMasked(line)));
     });
     connect(&channel, &CSimChannelServer::lineIgnored, this, [this, name](const QByteArray& line) {
         if (m_log)
-            m_log(name + QStringLiteral(" < ") + QString::fromLatin1(line) + QStringLiteral(" (not answered)"));
+            m_log(name + QStringLiteral(" < ") + QString::fromLatin1(SimTrafficLog::withSecretsMasked(line)) +
+                  QStringLiteral(" (not answered)"));
     });
     connect(&channel, &CSimChannelServer::hungUp, this, [this, name] {
         if (m_log)

@@ -38,6 +38,30 @@ TEST_F(SatSimTest, PicksFreePortsAndLogsLinesSplitAcrossWrites)
                                     QStringLiteral("CM < AT_IHIPADDR?")}));
 }
 
+TEST_F(SatSimTest, LogsCodesMaskedWhetherAnsweredOrNot)
+{
+    QTcpSocket cm;
+    QTcpSocket ib;
+    cm.connectToHost(QHostAddress::LocalHost, sim.cm().port());
+    ib.connectToHost(QHostAddress::LocalHost, sim.ib().port());
+    ASSERT_TRUE(waitUntil([&] { return sim.cm().clientCount() == 1 && sim.ib().clientCount() == 1; }));
+    cm.write("AT+CPWD=\"SC\",\"1234\",\"5678\"\r\n");
+    ib.write("AT_IHIBINFO=\"7F000001,22,1,ALICE,9876,1,2,0\"\r\n");
+    const QString cpwd = QStringLiteral("CM < AT+CPWD=\"SC\",\"****\",\"****\"");
+    const QString user = QStringLiteral("IB < AT_IHIBINFO=\"7F000001,22,1,ALICE,****,1,2,0\"");
+    ASSERT_TRUE(waitUntil([&] { return traffic.contains(cpwd) && traffic.contains(user); }))
+        << traffic.join('\n').toStdString();
+
+    sim.control(QStringLiteral("stall cm"));
+    cm.write("AT+CLCK=\"SC\",0,\"1234\"\r\n");
+    const QString clck = QStringLiteral("CM < AT+CLCK=\"SC\",0,\"****\" (not answered)");
+    ASSERT_TRUE(waitUntil([&] { return traffic.contains(clck); })) << traffic.join('\n').toStdString();
+    for (const QString& line : traffic)
+        EXPECT_FALSE(line.contains(QStringLiteral("1234")) || line.contains(QStringLiteral("5678")) ||
+                     line.contains(QStringLiteral("9876")))
+            << line.toStdString();
+}
+
 TEST_F(SatSimTest, ControlClosesTheNamedChannelOnly)
 {
     QTcpSocket cm;
