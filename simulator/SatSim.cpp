@@ -27,6 +27,7 @@ const QString kHelp = QStringLiteral(
     "  board reboot                 the board sends the reboot event to every PC\n"
     "  board heading DEGREES        the ship steers to 0..359\n"
     "  board txalarm N              the board raises TX alarm N (0 clears it)\n"
+    "  board selftest ade|handset ok|fail  the self test finds that link working or failed\n"
     "  board scenario FILE          load a scenario (JSON) over the board's model\n"
     "  board refuse N [RESULT [EXTRA]] | board accept N|all | board echo silent [COUNT] | board echo answer\n"
     "  board sets                   the set commands the board applied so far\n"

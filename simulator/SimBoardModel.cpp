@@ -204,6 +204,10 @@ CSimBoardModel CSimBoardModel::defaultScenario()
 
     // Calls already in the log, oldest first.
     const QList<CallLogEntry> calls = {
+        // By a user since deleted: the code is no longer in the table.
+        {Voice, Sent, {2024, 5, 13, 20, 0, 5}, 1, 1435, 0x0010, 3600, 5555, 0, "81312345678"},
+        {Udi, Sent, {2024, 5, 14, 10, 5, 0}, 4, 1435, 0x0010, 421, 1357, 0, "81354329876"},
+        {Rdi, Received, {2024, 5, 14, 16, 30, 45}, 4, 1435, 0x0010, 59, 0, 0, "870773445566"},
         {Voice, Sent, {2024, 5, 15, 7, 12, 3}, 3, 1435, 0x0010, 312, 1234, 0, "81354321234"},
         {Voice, Received, {2024, 5, 15, 11, 40, 27}, 1, 1435, 0x0010, 48, 0, 0, "870772112233"},
         {Sms, Sent, {2024, 5, 15, 12, 2, 0}, 3, 1435, 0, 0, 2468, 0, "6591234567"},
@@ -228,6 +232,7 @@ CSimBoardModel CSimBoardModel::defaultScenario()
          2,
          "video.seanet-carrier.com"},
         {Fax, Received, {2024, 5, 16, 14, 21, 5}, 2, 1435, 0x0010, 95, 0, 0, "81338765432"},
+        {Sms, Received, {2024, 5, 16, 18, 45, 30}, 3, 1435, 0, 0, 0, 0, "6591234567"},
         {Voice, Sent, {2024, 5, 17, 8, 15, 44}, 3, 1435, 0x0011, 0, 2468, 0, "6565551234"},
     };
     for (const CallLogEntry& e : calls)

@@ -235,6 +235,7 @@ QString CSimInterfaceBoard::control(const QStringList& words)
                        "                                event after N records (with rest: the others follow it)\n"
                        "board heading DEGREES           steer the ship to 0..359\n"
                        "board txalarm N                 raise the TX alarm N (0 clears it)\n"
+                       "board selftest ade|handset ok|fail  the self test finds that link working or failed\n"
                        "board scenario FILE             load a scenario (JSON) over the model");
     const QString what = words.value(1).toLower();
     bool ok = true;
@@ -270,7 +271,7 @@ QString CSimInterfaceBoard::control(const QStringList& words)
     }
     if (what == QLatin1String("status") || what == QLatin1String("tick") || what == QLatin1String("interval") ||
         what == QLatin1String("reboot") || what == QLatin1String("heading") || what == QLatin1String("txalarm") ||
-        what == QLatin1String("scenario")) {
+        what == QLatin1String("scenario") || what == QLatin1String("selftest")) {
         const QString answer = controlModel(words);
         return answer.isEmpty() ? usage : answer;
     }
@@ -335,6 +336,22 @@ QString CSimInterfaceBoard::controlModel(const QStringList& words)
     if (what == QLatin1String("txalarm") && words.size() == 3 && value >= 0 && value <= 255) {
         m_model.status.txAlarm = value;
         return QStringLiteral("TX alarm %1").arg(value);
+    }
+    if (what == QLatin1String("selftest") && words.size() == 4) {
+        const QString link = words[2].toLower();
+        const QString result = words[3].toLower();
+        if (result != QLatin1String("ok") && result != QLatin1String("fail"))
+            return {};
+        const bool working = result == QLatin1String("ok");
+        if (link == QLatin1String("ade"))
+            m_model.selfTest.adeCommOk = working;
+        else if (link == QLatin1String("handset"))
+            m_model.selfTest.handsetCommOk = working;
+        else
+            return {};
+        const auto text = [](bool ok) { return ok ? QStringLiteral("ok") : QStringLiteral("fail"); };
+        return QStringLiteral("self test: ADE %1, handset %2 (sent at the next \"1,3\")")
+            .arg(text(m_model.selfTest.adeCommOk), text(m_model.selfTest.handsetCommOk));
     }
     if (what == QLatin1String("scenario") && words.size() >= 3) {
         const QString path = words.mid(2).join(QLatin1Char(' '));

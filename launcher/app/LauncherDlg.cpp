@@ -323,9 +323,9 @@ void CLauncherDlg::createPages()
     m_pages = {new CLoginPage(this),
                new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
                new CPhoneBookPage(m_app, *m_cmCtrl, this),
-               new CCallLogPage(this),
-               new CSelfTestPage(this),
-               new CAlarmPackPage(this),
+               new CCallLogPage(m_app, *m_ibCtrl, this),
+               new CSelfTestPage(m_app, *m_ibCtrl, this),
+               new CAlarmPackPage(m_app, *m_ibCtrl, this),
                new CStandardPage(m_app, *m_cmCtrl, *this, this),
                new CStreamingPage(m_app, *m_cmCtrl, *this, this),
                new CSmsPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
@@ -425,6 +425,15 @@ void CLauncherDlg::onMenuButton(int buttonId)
         sms->show();
         break;
     }
+    case IDC_CALL_LOG:
+        static_cast<CCallLogPage*>(PageForButton(buttonId))->Open();
+        break;
+    case IDC_SELF_TEST:
+        static_cast<CSelfTestPage*>(PageForButton(buttonId))->Open();
+        break;
+    case IDC_ALARM_PACK:
+        static_cast<CAlarmPackPage*>(PageForButton(buttonId))->Open();
+        break;
     case IDC_STANDARD:
     case IDC_STREAMING: {
         const bool standard = buttonId == IDC_STANDARD;
@@ -545,6 +554,11 @@ void CLauncherDlg::UpdatePsIcon()
 void CLauncherDlg::ShowSmsIcon(bool visible)
 {
     m_smsIcon->setVisible(visible);
+}
+
+QString CLauncherDlg::SystemVersion() const
+{
+    return m_systemVersion->text();
 }
 
 void CLauncherDlg::SetSystemVersion(const QString& text)

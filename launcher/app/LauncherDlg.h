@@ -85,6 +85,8 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void UpdatePsIcon() override;
     void ShowSmsIcon(bool visible) override;
     void SetSystemVersion(const QString& text) override;
+    // The system version as the window shows it.
+    QString SystemVersion() const;
     void OnSmallTerminalModel() override;
     bool IsDisconnectPending() const override { return disconnectPending; }
     void PostCloseWait() override;

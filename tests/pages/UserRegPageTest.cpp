@@ -8,6 +8,7 @@
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/settings/UserRegTable.h"
+#include "support/ExportFileBytes.h"
 #include "support/LauncherUnderTest.h"
 
 #include <QCheckBox>
@@ -242,7 +243,7 @@ TEST_F(UserRegPageTest, FileWritesTheTableWithCodesMasked)
     EXPECT_EQ(fileDialogs.calls[0].filter, QStringLiteral("User data(*.txt)|*.txt||"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
+    const QByteArray text = ExportLines(file.readAll());
     EXPECT_TRUE(text.startsWith("USER REGISTRATION\nNO.\tLEVEL\tUSER\tCODE\tSTANDARD\tSTREAMING\tMULTI\n"
                                 "1\tADMIN\tCAPTAIN\t****\tManual\tManual\tMulti\n"
                                 "2\tGUEST\tCHIEF\t****\tINTERNET\tFLEETOPS\tMulti\n"

@@ -527,8 +527,18 @@ TEST_F(SimBoardLive, ConsoleSendsEventsAndStatusAndSteersTheModel)
     EXPECT_EQ(sim.control(QStringLiteral("board interval 0")), QStringLiteral("status not sent unasked"));
     EXPECT_EQ(board().statusInterval(), 0);
 
-    for (const char* bad : {"board tick 0", "board tick x", "board interval -5", "board heading", "board txalarm 256",
-                            "board reboot now"}) {
+    EXPECT_EQ(sim.control(QStringLiteral("board selftest ade fail")),
+              QStringLiteral("self test: ADE fail, handset ok (sent at the next \"1,3\")"));
+    EXPECT_EQ(sim.control(QStringLiteral("board selftest HANDSET Fail")),
+              QStringLiteral("self test: ADE fail, handset fail (sent at the next \"1,3\")"));
+    EXPECT_EQ(sim.control(QStringLiteral("board selftest ade ok")),
+              QStringLiteral("self test: ADE ok, handset fail (sent at the next \"1,3\")"));
+    EXPECT_TRUE(board().model().selfTest.adeCommOk);
+    EXPECT_FALSE(board().model().selfTest.handsetCommOk);
+
+    for (const char* bad :
+         {"board tick 0", "board tick x", "board interval -5", "board heading", "board txalarm 256", "board reboot now",
+          "board selftest ade", "board selftest gps fail", "board selftest handset broken"}) {
         SCOPED_TRACE(bad);
         EXPECT_TRUE(sim.control(QString::fromLatin1(bad)).startsWith(QStringLiteral("board refuse")));
     }

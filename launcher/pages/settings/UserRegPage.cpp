@@ -7,10 +7,10 @@
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/settings/UserRegTable.h"
+#include "util/TextFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,9 +247,7 @@ void CUserRegPage::onFile()
                                                           QStringLiteral("User data(*.txt)|*.txt||"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
     const CTerminalData& data = m_app.terminalData();
-    file.write(UserRegTable::ExportText(data.users, data.profiles));
+    // A file that cannot be created is skipped without a word.
+    TextFile::Write(path, UserRegTable::ExportText(data.users, data.profiles));
 }
