@@ -337,8 +337,8 @@ void CLauncherDlg::createPages()
                new CSimMenuPage(m_app, *m_cmCtrl, this),
                new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
                new COptionPage(m_app, *m_ibCtrl, this),
-               new CExportPage(this),
-               new CImportPage(this),
+               new CExportPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
+               new CImportPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
                new COiuLanPage(this),
                new CTestConfigPage(m_app, *m_ibCtrl, this),
                new CRomClearPage(m_app, *m_ibCtrl, this)};
@@ -479,6 +479,13 @@ void CLauncherDlg::onMenuButton(int buttonId)
         PageForButton(buttonId)->Refresh();
         PageForButton(buttonId)->show();
         break;
+    case IDC_EXPORT:
+        exportPage()->show();
+        break;
+    case IDC_IMPORT:
+        importPage()->Clear();
+        importPage()->show();
+        break;
     case IDC_NETWORK: {
         auto* network = static_cast<CNetworkPage*>(PageForButton(buttonId));
         network->show();
@@ -570,6 +577,7 @@ void CLauncherDlg::OnSmallTerminalModel()
 {
     // The export list loses its OPTION entry with its page.
     menuButton(IDC_OPTION)->setEnabled(false);
+    exportPage()->RemoveOptionEntry();
     static_cast<CSetupPage*>(PageForButton(IDC_SETUP))->ApplySmallTerminal();
 }
 
@@ -729,9 +737,19 @@ bool CLauncherDlg::IsImportPageCurrent() const
     return IsButtonSelected(IDC_IMPORT);
 }
 
-void CLauncherDlg::ImportAddReplyLine(int /*number*/, QStringView /*result*/, QStringView /*extra*/)
+void CLauncherDlg::ImportAddReplyLine(int number, QStringView result, QStringView extra)
 {
-    // The import page's result list arrives with the import page.
+    importPage()->AddReplyLine(number, result, extra);
+}
+
+CExportPage* CLauncherDlg::exportPage() const
+{
+    return static_cast<CExportPage*>(PageForButton(IDC_EXPORT));
+}
+
+CImportPage* CLauncherDlg::importPage() const
+{
+    return static_cast<CImportPage*>(PageForButton(IDC_IMPORT));
 }
 
 void CLauncherDlg::SetTitle(const QString& address, bool connected)
@@ -812,6 +830,14 @@ void CLauncherDlg::customEvent(QEvent* event)
     }
     const auto* posted = static_cast<const CPostedMessage*>(event);
     const PendingBox box{posted->message(), posted->wParam(), posted->lParam()};
+    if (box.message == UM_EXPORT_STEP) {
+        exportPage()->ContinueExport();
+        return;
+    }
+    if (box.message == UM_IMPORT_STEP) {
+        importPage()->ShowImportResult();
+        return;
+    }
     if (box.message != UM_NOTICE && box.message != UM_POPUP)
         return;
     // Boxes are shown one after another in posting order: a message that

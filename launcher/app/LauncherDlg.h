@@ -17,6 +17,8 @@ class CIBCtrl;
 class CPage;
 class CLoginPage;
 class CSmsPage;
+class CExportPage;
+class CImportPage;
 class CWaitDlg;
 class QButtonGroup;
 class QLabel;
@@ -139,6 +141,8 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     CPage* PageForButton(int buttonId) const;
     CLoginPage* loginPage() const;
     CSmsPage* smsPage() const;
+    CExportPage* exportPage() const;
+    CImportPage* importPage() const;
     QRadioButton* menuButton(int buttonId) const;
     QPushButton* logoutButton() const { return m_logout; }
     CCMCtrl& cmCtrl() { return *m_cmCtrl; }

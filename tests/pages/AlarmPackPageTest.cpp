@@ -28,24 +28,13 @@ class StatusPageFixture : public ::testing::Test, protected CLauncherUnderTest {
     {
         prepareSim();
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
-        sim.board().broadcastStatus();
-        ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
-                   sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
-        }));
-        const qsizetype beforeLogin = boardCount();
-        dlg->loginPage()->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
-        dlg->loginPage()->passwordEdit()->setText(QStringLiteral("1234"));
-        dlg->Login();
-        ASSERT_TRUE(dlg->IsLoggedIn());
-        boardGotSince(beforeLogin);
+        ASSERT_TRUE(terminalReady());
+        ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
     }
     void TearDown() override { app.reset(); }
     // Changes to the terminal before it is started.
     virtual void prepareSim() {}
 
-    bool cmIdle() { return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0; }
     void clickMenu(int buttonId) { dlg->menuButton(buttonId)->click(); }
     template <typename T> T* control(QWidget* page, const char* name) const
     {

@@ -40,26 +40,11 @@ class CallLogPageTest : public ::testing::Test, protected CLauncherUnderTest {
     {
         startSimAndLauncher();
         sim.board().setStatusInterval(0);
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
-        sim.board().broadcastStatus(); // no wait for the board's next status
-        ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
-                   sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
-        }));
-        const qsizetype beforeLogin = boardCount();
-        logIn("CAPTAIN", "1234");
-        boardGotSince(beforeLogin); // what the login asks has been answered
+        ASSERT_TRUE(terminalReady());
+        ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
         page = static_cast<CCallLogPage*>(dlg->PageForButton(CLauncherDlg::IDC_CALL_LOG));
     }
     void TearDown() override { app.reset(); }
-
-    bool cmIdle() { return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0; }
-    void logIn(const char* name, const char* code)
-    {
-        dlg->loginPage()->userNameEdit()->setText(QLatin1String(name));
-        dlg->loginPage()->passwordEdit()->setText(QLatin1String(code));
-        dlg->Login();
-    }
 
     template <typename T> T* child(const char* name) const
     {

@@ -30,21 +30,11 @@ class SetupPageTest : public ::testing::Test, protected CLauncherUnderTest {
     void SetUp() override
     {
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
-        sim.board().broadcastStatus(); // no wait for the board's next status
-        ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
-                   sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
-        }));
-        dlg->loginPage()->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
-        dlg->loginPage()->passwordEdit()->setText(QStringLiteral("1234"));
-        dlg->Login();
-        ASSERT_TRUE(dlg->IsLoggedIn());
+        ASSERT_TRUE(terminalReady());
+        ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
         page = static_cast<CSetupPage*>(dlg->PageForButton(CLauncherDlg::IDC_SETUP));
     }
     void TearDown() override { app.reset(); }
-
-    bool cmIdle() { return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0; }
 
     QComboBox* combo(const char* name) const
     {

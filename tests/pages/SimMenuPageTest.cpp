@@ -29,22 +29,13 @@ class SimMenuPageTest : public ::testing::Test, protected CLauncherUnderTest {
         startSimAndLauncher();
         QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
         app->eventLog().EnableIfMarked();
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
-        sim.board().broadcastStatus();
-        ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
-                   sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
-        }));
-        dlg->loginPage()->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
-        dlg->loginPage()->passwordEdit()->setText(QStringLiteral("1234"));
-        dlg->Login();
-        ASSERT_TRUE(dlg->IsLoggedIn());
+        ASSERT_TRUE(terminalReady());
+        ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
         ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
         page = static_cast<CSimMenuPage*>(dlg->PageForButton(CLauncherDlg::IDC_SIM_MENU));
     }
     void TearDown() override { app.reset(); }
 
-    bool cmIdle() { return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0; }
     CSimSimCard& card() { return sim.commModule().simCard(); }
 
     QLineEdit* edit(const char* name) const

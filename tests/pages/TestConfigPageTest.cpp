@@ -27,16 +27,9 @@ class TestConfigPageTest : public ::testing::Test, protected CLauncherUnderTest 
     void SetUp() override
     {
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
-        sim.board().broadcastStatus(); // no wait for the board's next status
-        ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
-                   sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
-        }));
+        ASSERT_TRUE(terminalReady());
     }
     void TearDown() override { app.reset(); }
-
-    bool cmIdle() { return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0; }
 
     void logIn(const char* name, const char* code)
     {

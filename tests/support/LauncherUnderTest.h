@@ -3,8 +3,10 @@
 #include "SatSim.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/LoginPage.h"
 #include "core/Notices.h"
 #include "ibproto/IBCtrl.h"
+#include "link/CMCtrl.h"
 #include "link/PepDevice.h"
 #include "support/RecordingFileDialogs.h"
 #include "support/RecordingMessageBoxes.h"
@@ -12,6 +14,7 @@
 #include "support/VirtualTimerService.h"
 #include "support/Wait.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,6 +56,40 @@ class CLauncherUnderTest {
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the probe notice was never shown";
     }
+    bool cmIdle() const
+    {
+        return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0;
+    }
+    // Both channels up, the user table and a status in, and the link's first
+    // reading done: the terminal as an operator finds it at the login page.
+    ::testing::AssertionResult terminalReady()
+    {
+        if (!waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }))
+            return ::testing::AssertionFailure() << "no IB link or user table";
+        sim.board().broadcastStatus(); // no wait for the board's next status
+        if (!waitUntil([&] {
+                return app->cmLinkUp && app->terminalData().status.ready &&
+                       sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
+            }))
+            return ::testing::AssertionFailure() << "the CM link's first reading never ended";
+        return ::testing::AssertionSuccess();
+    }
+    void logIn(const char* name, const char* code)
+    {
+        dlg->loginPage()->userNameEdit()->setText(QLatin1String(name));
+        dlg->loginPage()->passwordEdit()->setText(QLatin1String(code));
+        dlg->Login();
+    }
+    // Logs in and waits until what a login asks of the board has been answered.
+    ::testing::AssertionResult logInAndSettle(const char* name, const char* code)
+    {
+        const qsizetype before = boardCount();
+        logIn(name, code);
+        if (!dlg->IsLoggedIn())
+            return ::testing::AssertionFailure() << name << " was not let in";
+        boardGotSince(before);
+        return ::testing::AssertionSuccess();
+    }
     qsizetype boardCount() { return sim.board().received().size(); }
     // What the board received from `from` on, up to an echo sent now behind
     // whatever the page sent.
@@ -71,6 +108,10 @@ class CLauncherUnderTest {
             return false;
         });
         EXPECT_TRUE(fenced) << "the echo never reached the board";
+        // ... and its answer has come back, so it cannot land on a page later.
+        EXPECT_TRUE(waitUntil([&] {
+            return !dlg->ibCtrl().channel().busy() && dlg->ibCtrl().channel().queuedCount() == 0;
+        })) << "the echo was never answered";
         return texts;
     }
     // How often the board has received this command text.

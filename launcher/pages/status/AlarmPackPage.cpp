@@ -4,9 +4,9 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "data/TerminalData.h"
-#include "util/TextFile.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/status/AlarmPackTexts.h"
+#include "util/TextFile.h"
 
 #include <QComboBox>
 #include <QHeaderView>

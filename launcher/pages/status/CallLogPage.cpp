@@ -6,8 +6,8 @@
 #include "app/MessageBoxService.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
-#include "util/TextFile.h"
 #include "ibproto/IBCtrl.h"
+#include "util/TextFile.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/Page.h"
+
+class CLauncherApp;
+class CCMCtrl;
+class CIBCtrl;
+class CTerminalData;
+class QComboBox;
+class QPushButton;
+
+// Every record the selection (0 ALL .. 7 OPTION) needs is held completely.
+// The packet-filter list counts only for NETWORK alone: an ALL export is not
+// held up by a filter list that cannot be re-read.
+bool ExportSelectionReady(const CTerminalData& data, int selection);
+
+// EXPORT: saves the terminal's settings, all of them or one section, to a
+// settings file. Records the store does not hold completely are requested
+// first; the file is written once the last of them has arrived.
+class CExportPage final : public CPage {
+    Q_OBJECT
+  public:
+    static constexpr int kNoExport = -1;
+
+    CExportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent);
+
+    // A MERA-S1 has no option unit: the list ends at NETWORK.
+    void RemoveOptionEntry();
+    void OnExport();
+    // The write step: runs on every settings-stored notification and writes
+    // the file once the waiting selection is ready.
+    void ContinueExport();
+
+    int pendingSelection() const { return m_pendingSelection; }
+
+  private:
+    // Asks for what the selection needs and the store lacks; true when
+    // anything was asked.
+    bool requestMissing(int selection);
+    void writeFile(int selection, const QString& path);
+
+    CLauncherApp& m_app;
+    CCMCtrl& m_cm;
+    CIBCtrl& m_ib;
+    QComboBox* m_selection = nullptr;
+    QPushButton* m_export = nullptr;
+    int m_pendingSelection = kNoExport;
+};

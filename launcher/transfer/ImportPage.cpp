@@ -1,0 +1,178 @@
+#include "ImportPage.h"
+
+#include "app/FileDialogService.h"
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "app/MessageBoxService.h"
+#include "core/Notices.h"
+#include "ibproto/IBCtrl.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kBeginImport = 41;
+constexpr int kEndImport = 42;
+const QString kFilter = QStringLiteral("KRO Launcher data(*.zld)|*.zld||");
+
+struct ReplyLabel {
+    int number;
+    const char* label;
+};
+constexpr ReplyLabel kReplyLabels[] = {
+    {16, "SETUP         "}, {17, "SETUP-TRACKING"}, {18, "PORT CTRL     "}, {19, "PORT-MSN      "},
+    {20, "PORT-HANDSET  "}, {21, "PORT-IP       "}, {22, "USER REG      "}, {23, "AUTO DISC     "},
+    {24, "OPT-TEL       "}, {25, "OPT-BUZZER    "}, {26, "OPT-BUTTON    "}, {27, "OPT-GPS       "},
+    {28, "OPT-VDR       "}, {29, "OPT-IP        "}, {30, "TC-HPA        "}, {31, "TC-DATE/POS   "},
+    {32, "TC-ADU        "}, {33, "TC-STEP/TRACK "}, {34, "TC-HD         "}, {35, "TC-AZ         "},
+    {36, "TC-EL         "}, {37, "TC-SERVO      "}, {38, "TC-SENSE      "}, {43, "PROFILE-A     "},
+    {44, "PROFILE-B     "}, {45, "ALA-A         "}, {46, "ALA-B         "}, {47, "ALA-C         "},
+    {48, "ACA           "},
+};
+
+QString replyLabel(int number)
+{
+    for (const ReplyLabel& entry : kReplyLabels)
+        if (entry.number == number)
+            return QLatin1String(entry.label);
+    return QStringLiteral("ID%1").arg(number);
+}
+
+} // namespace
+
+QString ImportReplyLine(int number, QStringView result, QStringView extra)
+{
+    // An answer without an extra text has no such token at all.
+    if (!extra.isNull())
+        return QStringLiteral("%1 %2 [%3]").arg(replyLabel(number), result, extra);
+    return QStringLiteral("%1 %2").arg(replyLabel(number), result);
+}
+
+QString ImportSummaryText(bool committed, bool refused, bool systemRebootNeeded)
+{
+    if (!committed)
+        return QStringLiteral("Import failed.\nConfirm the input file.\nAfterwards, please retry.");
+    if (refused)
+        return systemRebootNeeded ? QStringLiteral("Import failed.\nRefer to the result column.\nReboot the system and "
+                                                   "KRO launcher V2.\nAfterwards, please retry.")
+                                  : QStringLiteral("Import failed.\nRefer to the result column.\nReboot KRO launcher "
+                                                   "V2.\nAfterwards, please retry.");
+    return systemRebootNeeded ? QStringLiteral("Import succeeded.\nReboot the system and KRO launcher V2.")
+                              : QStringLiteral("Import succeeded.\nReboot KRO launcher V2.");
+}
+
+CImportPage::CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
+    : CPage(145, QStringLiteral("IMPORT"), parent), m_app(app), m_ib(ib), m_commands(ib, cm),
+      m_reader(m_commands, app.terminalData())
+{
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("importGroup"));
+    group->setGeometry(8, kBodyTop, kWidth - 16, kHeight - kBodyTop - 8);
+
+    auto* fileLabel = new QLabel(QStringLiteral("File"), group);
+    fileLabel->setGeometry(12, 20, 40, 24);
+    m_path = new QLineEdit(group);
+    m_path->setObjectName(QStringLiteral("pathEdit"));
+    m_path->setProperty("controlId", 1200);
+    m_path->setMaxLength(kPathChars);
+    m_path->setGeometry(56, 20, 380, 24);
+
+    m_browse = new QPushButton(QStringLiteral("Browse..."), group);
+    m_browse->setObjectName(QStringLiteral("browseButton"));
+    m_browse->setProperty("controlId", 1201);
+    m_browse->setGeometry(444, 20, 110, 24);
+    connect(m_browse, &QPushButton::clicked, this, &CImportPage::OnBrowse);
+
+    m_import = new QPushButton(QStringLiteral("IMPORT"), group);
+    m_import->setObjectName(QStringLiteral("importButton"));
+    m_import->setProperty("controlId", 1202);
+    m_import->setGeometry(444, 56, 110, 26);
+    connect(m_import, &QPushButton::clicked, this, &CImportPage::OnImport);
+
+    m_progress = new QListWidget(group);
+    m_progress->setObjectName(QStringLiteral("progressList"));
+    m_progress->setProperty("controlId", 1257);
+    m_progress->setSelectionMode(QAbstractItemView::NoSelection);
+    m_progress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_progress->setGeometry(12, 92, kWidth - 40, kHeight - kBodyTop - 120);
+
+    // Collects the answers until the terminal acknowledges the end.
+    m_results = new QListWidget(group);
+    m_results->setObjectName(QStringLiteral("resultList"));
+    m_results->setProperty("controlId", 1272);
+    m_results->hide();
+}
+
+void CImportPage::Clear()
+{
+    m_path->clear();
+    m_progress->clear();
+}
+
+void CImportPage::OnBrowse()
+{
+    const QString path = m_app.fileDialogs().OpenFileName(this, QStringLiteral("zld"), kFilter);
+    if (path.isEmpty())
+        return;
+    m_path->setText(path);
+    m_progress->clear();
+}
+
+void CImportPage::OnImport()
+{
+    m_committed = false;
+    m_refused = false;
+    m_systemRebootNeeded = false;
+    m_results->clear();
+    if (m_path->text().isEmpty()) {
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return;
+    }
+    if (!m_app.ConfirmReboot(this))
+        return;
+    m_progress->clear();
+    QFile file(m_path->text());
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_app.mainWindow()->PostNotice(Notice::ImportFileOpenError);
+        return;
+    }
+    m_ib.BeginImport();
+    m_reader.Read(file.readAll());
+    file.close();
+    m_progress->addItems(m_reader.progress());
+    m_results->addItems(m_reader.results());
+    m_committed = m_reader.committed();
+    m_systemRebootNeeded = m_reader.systemRebootNeeded();
+    m_ib.EndImport();
+}
+
+void CImportPage::AddReplyLine(int number, QStringView result, QStringView extra)
+{
+    if (result != u"OK")
+        m_refused = true;
+    if (number == kBeginImport) {
+        m_progress->addItem(QStringLiteral("Start"));
+        return;
+    }
+    if (number == kEndImport) {
+        m_progress->addItem(QStringLiteral("Complete"));
+        return;
+    }
+    m_results->addItem(ImportReplyLine(number, result, extra));
+}
+
+void CImportPage::ShowImportResult()
+{
+    if (m_results->count() > 0) {
+        m_progress->addItem(QStringLiteral("Result:"));
+        for (int i = 0; i < m_results->count(); ++i)
+            m_progress->addItem(m_results->item(i)->text());
+    }
+    m_app.messageBoxes().Show(this, ImportSummaryText(m_committed, m_refused, m_systemRebootNeeded),
+                              MB_OK | MB_ICONINFORMATION);
+}

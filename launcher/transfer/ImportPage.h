@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/Page.h"
+#include "transfer/ImportCommands.h"
+#include "transfer/file/SettingsFileReader.h"
+
+#include <QString>
+#include <QStringView>
+
+class CLauncherApp;
+class CCMCtrl;
+class CIBCtrl;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The result-list line of a command's answer: its 14-character label, the
+// result, and the extra text in square brackets when the answer has one.
+QString ImportReplyLine(int number, QStringView result, QStringView extra);
+// The summary shown when the terminal has acknowledged the end of the import.
+QString ImportSummaryText(bool committed, bool refused, bool systemRebootNeeded);
+
+// IMPORT: sends the settings of a settings file to the terminal, between
+// "41" and "42", and lists every answer once the terminal has acknowledged
+// the end of the import.
+class CImportPage final : public CPage {
+    Q_OBJECT
+  public:
+    static constexpr int kPathChars = 200;
+
+    CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent);
+
+    // Each time the IMPORT button shows the page: path and progress emptied.
+    void Clear();
+    void OnBrowse();
+    void OnImport();
+    // Every command answer that arrives while this page is the current one.
+    void AddReplyLine(int number, QStringView result, QStringView extra);
+    // The terminal has answered "42" with "OK".
+    void ShowImportResult();
+
+  private:
+    CLauncherApp& m_app;
+    CIBCtrl& m_ib;
+    CImportCommands m_commands;
+    // Keeps the pending values of every section from one import to the next.
+    CSettingsFileReader m_reader;
+    QLineEdit* m_path = nullptr;
+    QPushButton* m_browse = nullptr;
+    QPushButton* m_import = nullptr;
+    QListWidget* m_progress = nullptr;
+    QListWidget* m_results = nullptr;
+    bool m_committed = false;
+    bool m_refused = false;
+    bool m_systemRebootNeeded = false;
+};

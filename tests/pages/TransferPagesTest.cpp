@@ -1,0 +1,496 @@
+#include "transfer/TransferPages.h"
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "core/Messages.h"
+#include "core/Notices.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+#include "support/ExportFileBytes.h"
+#include "support/LauncherUnderTest.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Filter = CSimPacketFilters::Filter;
+using Ports = CSimPacketFilters::PortRange;
+
+const QString kRebootQuestion = QStringLiteral("To apply this change, you must reboot the system.");
+const QString kFailedConfirmFile = QStringLiteral("Import failed.\nConfirm the input file.\nAfterwards, please retry.");
+
+// The EXPORT and IMPORT pages in the real main window against SatSim,
+// logged in as the administrator.
+class TransferPagesTest : public ::testing::Test, protected CLauncherUnderTest {
+  protected:
+    void SetUp() override
+    {
+        prepareSim();
+        startSimAndLauncher();
+        ASSERT_TRUE(terminalReady());
+        ASSERT_TRUE(waitUntil([&] { return app->terminalData().model != 0; }));
+        ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
+    }
+    void TearDown() override { app.reset(); }
+
+    virtual void prepareSim() {}
+
+    template <typename T> T* child(CPage* page, const char* name) const
+    {
+        auto* found = page->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    CExportPage* exportPage() const { return static_cast<CExportPage*>(dlg->PageForButton(CLauncherDlg::IDC_EXPORT)); }
+    CImportPage* importPage() const { return static_cast<CImportPage*>(dlg->PageForButton(CLauncherDlg::IDC_IMPORT)); }
+    QComboBox* selection() const { return child<QComboBox>(exportPage(), "selectionCombo"); }
+
+    // Chooses the selection on the EXPORT page and presses EXPORT.
+    void pressExport(int position)
+    {
+        if (!exportPage()->isVisible())
+            dlg->menuButton(CLauncherDlg::IDC_EXPORT)->click();
+        ASSERT_TRUE(exportPage()->isVisible());
+        selection()->setCurrentIndex(position);
+        child<QPushButton>(exportPage(), "exportButton")->click();
+    }
+    // Exports the selection into the file and waits until it is written.
+    QByteArray exportTo(int position, const QString& path)
+    {
+        const std::size_t dialogsBefore = fileDialogs.calls.size();
+        fileDialogs.setNextFileName(path);
+        pressExport(position);
+        EXPECT_TRUE(waitUntil([&] { return fileDialogs.calls.size() > dialogsBefore; }, 10000));
+        return fileBytes(path);
+    }
+    // Makes sure the store holds a record before the test presses EXPORT.
+    void holdSetup()
+    {
+        dlg->ibCtrl().RequestSetup();
+        ASSERT_TRUE(waitUntil([&] { return app->terminalData().setup.state == CTerminalData::kCommitted; }));
+        ASSERT_TRUE(postedBoxesShown()); // the record's own notification has been handled
+    }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString writeImportFile(const QString& name, const QByteArray& text) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(text).replace("\n", "\r\n"));
+        return path;
+    }
+
+    void openImport()
+    {
+        dlg->menuButton(CLauncherDlg::IDC_IMPORT)->click();
+        ASSERT_TRUE(importPage()->isVisible());
+    }
+    QLineEdit* pathEdit() const { return child<QLineEdit>(importPage(), "pathEdit"); }
+    void pressImport() const { child<QPushButton>(importPage(), "importButton")->click(); }
+    QStringList progress() const
+    {
+        QStringList lines;
+        const auto* list = child<QListWidget>(importPage(), "progressList");
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+    // Imports the file with the reboot question answered OK; returns the
+    // summary once the terminal has acknowledged the end of the import.
+    QString importFile(const QString& path)
+    {
+        openImport();
+        pathEdit()->setText(path);
+        const qsizetype before = boxes.shown.size();
+        pressImport();
+        EXPECT_EQ(boxes.shown.value(before), kRebootQuestion);
+        if (!waitUntil([&] { return boxes.shown.size() > before + 1; }, 10000))
+            return QStringLiteral("no summary shown");
+        return boxes.shown.at(before + 1);
+    }
+};
+
+// ---- EXPORT ----
+
+TEST_F(TransferPagesTest, ExportListHoldsEverySectionAndAHeldSetupOpensTheDialogAtOnce)
+{
+    dlg->menuButton(CLauncherDlg::IDC_EXPORT)->click();
+    QStringList entries;
+    for (int i = 0; i < selection()->count(); ++i)
+        entries << selection()->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"ALL", "SETUP", "PORT CONTROL", "PORT", "USER REGISTRATION", "AUTO DISCONNECT",
+                                    "NETWORK", "OPTION"}));
+
+    holdSetup();
+    const QString path = dir.filePath(QStringLiteral("setup.zld"));
+    fileDialogs.setNextFileName(path);
+    const qsizetype from = boardCount();
+    selection()->setCurrentIndex(1);
+    child<QPushButton>(exportPage(), "exportButton")->click();
+    // At once: no event was handled between the press and the dialog.
+    ASSERT_EQ(fileDialogs.calls.size(), 1u);
+    EXPECT_TRUE(fileDialogs.calls[0].save);
+    EXPECT_EQ(fileDialogs.calls[0].defaultName, QStringLiteral("setup"));
+    EXPECT_EQ(fileDialogs.calls[0].defaultSuffix, QStringLiteral("zld"));
+    EXPECT_EQ(fileDialogs.calls[0].filter, QStringLiteral("KRO Launcher data(*.zld)|*.zld||"));
+    const QList<QByteArray> sent = boardGotSince(from);
+    EXPECT_TRUE(sent.isEmpty()) << "the held record was asked for again: " << sent.join('|').toStdString();
+    EXPECT_EQ(fileBytes(path), QByteArray("[DATA VER]\r\nSETUP=V11.00\r\n[SETUP]\r\nyear=2023\r\nmon=11\r\nday=8\r\n"
+                                          "df=36\r\nled=1\r\ntracking=2\r\n[END]\r\n"));
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join(u'|').toStdString(); // success shows nothing
+}
+
+TEST_F(TransferPagesTest, ExportOfAllWaitsForEveryMissingRecordAndTheFilterList)
+{
+    Filter web;
+    web.priority = 7;
+    web.destination = CSimBoardModel::ipv4(10, 0, 0, 1);
+    web.protocol = 6;
+    web.destinationPorts = Ports{80, 80};
+    sim.commModule().packetFilters().setFilter(3, web);
+    const qsizetype filterReads = sim.modem().received().count("AT_IHFILTER?");
+
+    const QString path = dir.filePath(QStringLiteral("all.zld"));
+    fileDialogs.setNextFileName(path);
+    const qsizetype from = boardCount();
+    pressExport(0);
+    EXPECT_TRUE(fileDialogs.calls.empty()) << "the dialog opened before the records arrived";
+    ASSERT_TRUE(waitUntil([&] { return !fileDialogs.calls.empty(); }, 10000));
+    EXPECT_EQ(fileDialogs.calls[0].defaultName, QStringLiteral("all"));
+    const CTerminalData& data = app->terminalData();
+    EXPECT_TRUE(data.filtersRead);
+    EXPECT_GT(sim.modem().received().count("AT_IHFILTER?"), filterReads);
+    for (const char* request : {"1,6", "1,7", "1,8", "1,10", "1,11"})
+        EXPECT_TRUE(boardGotSince(from).contains(QByteArray(request))) << request;
+
+    const QByteArray bytes = fileBytes(path);
+    ASSERT_TRUE(bytes.startsWith("[DATA VER]\r\nALL=V11.00\r\n[SETUP]\r\n")) << bytes.left(80).toStdString();
+    const QByteArray text = ExportLines(bytes);
+    QList<qsizetype> headers;
+    for (const char* header : {"\n[SETUP]\n", "\n[PORT CONTROL]\n", "\n[PORT]\n", "\n[USER REGISTRATION]\n",
+                               "\n[AUTO DISCONNECT]\n", "\n[NETWORK]\n", "\n[OPTION]\n"})
+        headers << text.indexOf(header);
+    EXPECT_FALSE(headers.contains(-1));
+    EXPECT_TRUE(std::is_sorted(headers.begin(), headers.end()));
+    EXPECT_TRUE(text.contains("\nUser=1\nname=CAPTAIN\nscode=1234\n"));
+    EXPECT_TRUE(text.contains("\nFilter03=enable\n")) << "the filter list was not in when the file was written";
+    EXPECT_TRUE(text.endsWith("[END]\n"));
+}
+
+TEST_F(TransferPagesTest, CancelledDialogWritesNothingAndALaterNotificationDoesNotReopenIt)
+{
+    holdSetup();
+    pressExport(1); // no file name scripted: the operator cancels
+    ASSERT_EQ(fileDialogs.calls.size(), 1u);
+    EXPECT_EQ(exportPage()->pendingSelection(), CExportPage::kNoExport);
+
+    const qsizetype from = boardCount();
+    dlg->ibCtrl().RequestSetup(); // a record that arrives now and its notification
+    dlg->PostMessage(UM_EXPORT_STEP, 0, 0);
+    ASSERT_EQ(boardGotSince(from), QList<QByteArray>{"1,6"});
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(fileDialogs.calls.size(), 1u);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.zld")}).isEmpty());
+}
+
+TEST_F(TransferPagesTest, SecondPressWhileWaitingOpensOneDialogForTheSecondSelection)
+{
+    const CTerminalData& data = app->terminalData();
+    ASSERT_NE(data.port.state, CTerminalData::kCommitted);
+    ASSERT_NE(data.autoDisconnect.state, CTerminalData::kCommitted);
+    const QString path = dir.filePath(QStringLiteral("autodisc.zld"));
+    fileDialogs.setNextFileName(path);
+    pressExport(3); // PORT
+    pressExport(5); // AUTO DISCONNECT
+    ASSERT_TRUE(waitUntil([&] {
+        return data.port.state == CTerminalData::kCommitted && data.autoDisconnect.state == CTerminalData::kCommitted;
+    }));
+    ASSERT_TRUE(boardGotSince(boardCount()).isEmpty());
+    ASSERT_TRUE(postedBoxesShown()); // every notification has been handled
+    ASSERT_EQ(fileDialogs.calls.size(), 1u);
+    EXPECT_EQ(fileDialogs.calls[0].defaultName, QStringLiteral("autodisc"));
+    EXPECT_EQ(ExportLines(fileBytes(path)), QByteArray("[DATA VER]\nAUTO_DISC=V11.00\n[AUTO DISCONNECT]\nHandset=30\n"
+                                                       "TEL1=30\nTEL2=30\nISDN=0\nStreaming=60\nStandardType=2\n"
+                                                       "Standard=15\n[END]\n"));
+}
+
+TEST_F(TransferPagesTest, FileThatCannotBeCreatedGivesNoticeAndLeavesNoFile)
+{
+    holdSetup();
+    const QString path = dir.filePath(QStringLiteral("missing/setup.zld"));
+    fileDialogs.setNextFileName(path);
+    pressExport(1);
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown, QStringList{Notices::FormatNotice(Notice::ExportFileOpenError)});
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("setup*")}, QDir::Files), QStringList());
+}
+
+TEST_F(TransferPagesTest, OptionExportsItsSectionAloneAndLosesItsEntryOnASmallTerminal)
+{
+    const QByteArray text = ExportLines(exportTo(7, dir.filePath(QStringLiteral("option.zld"))));
+    EXPECT_TRUE(text.startsWith("[DATA VER]\nOPTION=V11.00\n[OPTION]\nTEL3=")) << text.left(60).toStdString();
+    EXPECT_EQ(text.count("[END]"), 1);
+    EXPECT_TRUE(text.endsWith("[END]\n"));
+
+    // OPTION selected when the model turns out small: NETWORK takes its place.
+    selection()->setCurrentIndex(7);
+    exportPage()->RemoveOptionEntry();
+    EXPECT_EQ(selection()->count(), 7);
+    EXPECT_EQ(selection()->currentText(), QStringLiteral("NETWORK"));
+    exportPage()->RemoveOptionEntry();
+    EXPECT_EQ(selection()->count(), 7);
+}
+
+class TransferPagesSmallTerminalTest : public TransferPagesTest {
+  protected:
+    void prepareSim() override
+    {
+        sim.commModule().setModel("MERA-S1");
+        sim.board().model().modelName = "MERA-S1";
+    }
+};
+
+TEST_F(TransferPagesSmallTerminalTest, ListEndsAtNetworkAndAllHasNoOptionSection)
+{
+    pressExport(0);
+    EXPECT_EQ(selection()->count(), 7);
+    EXPECT_EQ(selection()->itemText(6), QStringLiteral("NETWORK"));
+    const QByteArray text = ExportLines(exportTo(0, dir.filePath(QStringLiteral("all.zld"))));
+    EXPECT_TRUE(text.startsWith("[DATA VER]\nALL=V01.00\n[SETUP]\n"));
+    EXPECT_TRUE(text.contains("\n[NETWORK]\n"));
+    EXPECT_FALSE(text.contains("[OPTION]"));
+    EXPECT_EQ(boardCountOf("1,11"), 0);
+}
+
+// ---- IMPORT ----
+
+TEST_F(TransferPagesTest, ImportSendsNothingWithoutAPathAConfirmationOrAReadableFile)
+{
+    openImport();
+    const qsizetype from = boardCount();
+
+    pressImport(); // empty path
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown, QStringList{Notices::FormatNotice(Notice::IllegalInput)});
+
+    const QString path = writeImportFile(QStringLiteral("ad.zld"), "[DATA VER]\nALL=V11.00\n");
+    pathEdit()->setText(path);
+    boxes.answers.push_back(IDCANCEL);
+    pressImport();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown.mid(1), QStringList{kRebootQuestion});
+
+    pathEdit()->setText(dir.filePath(QStringLiteral("nowhere.zld")));
+    pressImport();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown.mid(2), (QStringList{kRebootQuestion, Notices::FormatNotice(Notice::ImportFileOpenError)}));
+
+    EXPECT_TRUE(boardGotSince(from).isEmpty());
+    EXPECT_TRUE(progress().isEmpty());
+
+    // The IMPORT button empties the path and the list each time.
+    dlg->menuButton(CLauncherDlg::IDC_SETUP)->click();
+    openImport();
+    EXPECT_TRUE(pathEdit()->text().isEmpty());
+    EXPECT_EQ(pathEdit()->maxLength(), CImportPage::kPathChars);
+}
+
+TEST_F(TransferPagesTest, BrowsePutsTheChosenFileIntoThePath)
+{
+    openImport();
+    const QString path = dir.filePath(QStringLiteral("picked.zld"));
+    fileDialogs.setNextFileName(path);
+    child<QPushButton>(importPage(), "browseButton")->click();
+    ASSERT_EQ(fileDialogs.calls.size(), 1u);
+    EXPECT_FALSE(fileDialogs.calls[0].save);
+    EXPECT_EQ(fileDialogs.calls[0].defaultSuffix, QStringLiteral("zld"));
+    EXPECT_EQ(fileDialogs.calls[0].filter, QStringLiteral("KRO Launcher data(*.zld)|*.zld||"));
+    EXPECT_EQ(pathEdit()->text(), path);
+    child<QPushButton>(importPage(), "browseButton")->click(); // cancelled: the path stays
+    EXPECT_EQ(pathEdit()->text(), path);
+}
+
+struct ImportCase {
+    const char* name;
+    QByteArray file;
+    int refused = 0; // a command the board refuses
+    QStringList progress;
+    QString summary;
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TransferImportCasesTest : public TransferPagesTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(TransferImportCasesTest, ListsEveryAnswerAndSummarises)
+{
+    const ImportCase& c = GetParam();
+    if (c.refused)
+        sim.board().refuseCommand(c.refused, "NG", "BUSY");
+    const CSimBoardModel::Setup setupBefore = sim.board().model().setup;
+    const QString path = writeImportFile(QStringLiteral("import.zld"), c.file);
+    const qsizetype from = boardCount();
+    EXPECT_EQ(importFile(path), c.summary);
+    EXPECT_EQ(progress(), c.progress);
+    const QList<QByteArray> sent = boardGotSince(from);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first(), QByteArray("41"));
+    EXPECT_TRUE(sent.contains("42"));
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_FALSE(boxes.shown.contains(Notices::FormatNotice(Notice::IbSettingRefused)));
+    if (c.file.contains("[AUTO DISCONNECT]")) {
+        const CSimBoardModel::AutoDisconnect& ad = sim.board().model().autoDisconnect;
+        EXPECT_EQ(ad.handset, 10);
+        EXPECT_EQ(ad.standardMode, 3);
+        EXPECT_EQ(ad.standardMinutes, 60);
+    }
+    if (c.refused == 16)
+        EXPECT_EQ(sim.board().model().setup.deliveryYear, setupBefore.deliveryYear);
+}
+
+const QByteArray kAutoDisconnectSection = "[AUTO DISCONNECT]\nHandset=10\nTEL1=20\nTEL2=30\nISDN=40\nStreaming=50\n"
+                                          "StandardType=3\nStandard=60\n[END]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TransferImportCasesTest,
+    ::testing::Values(
+        ImportCase{"OnlyTheDataVersion",
+                   "[DATA VER]\nALL=V11.00\n",
+                   0,
+                   {"[DATA VER]", "Start", "Complete"},
+                   kFailedConfirmFile},
+        ImportCase{"AutoDisconnectAlone",
+                   "[DATA VER]\nAUTO_DISC=V11.00\n" + kAutoDisconnectSection,
+                   0,
+                   {"[DATA VER]", "[AUTO DISCONNECT]", "Start", "Complete", "Result:", "AUTO DISC      OK"},
+                   QStringLiteral("Import succeeded.\nReboot KRO launcher V2.")},
+        ImportCase{"RefusedSetupWithTheRestApplied",
+                   "[DATA VER]\nALL=V11.00\n[SETUP]\nyear=2031\nmon=2\nday=3\ndf=-8\nled=0\ntracking=0\n[END]\n" +
+                       kAutoDisconnectSection,
+                   16,
+                   {"[DATA VER]", "[SETUP]", "[AUTO DISCONNECT]", "Start", "Complete",
+                    "Result:", "SETUP          NG [BUSY]", "SETUP-TRACKING OK", "AUTO DISC      OK"},
+                   QStringLiteral("Import failed.\nRefer to the result column.\nReboot the system and KRO launcher "
+                                  "V2.\nAfterwards, please retry.")},
+        ImportCase{"ErrorAfterASentSection",
+                   "[DATA VER]\nALL=V11.00\n" + kAutoDisconnectSection + "\n",
+                   0,
+                   {"[DATA VER]", "[AUTO DISCONNECT]", "Start", "Complete", "Result:", "Format error", "Model Error",
+                    "AUTO DISC      OK"},
+                   QStringLiteral("Import succeeded.\nReboot KRO launcher V2.")}),
+    [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TransferPagesTest, AnswersWhileAnotherPageIsShownAreNotListedButTheSummaryComes)
+{
+    sim.board().refuseCommand(23);
+    const QString path =
+        writeImportFile(QStringLiteral("ad.zld"), "[DATA VER]\nAUTO_DISC=V11.00\n" + kAutoDisconnectSection);
+    openImport();
+    pathEdit()->setText(path);
+    pressImport();
+    dlg->menuButton(CLauncherDlg::IDC_MES_CONT)->click(); // before any answer
+    ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 3; }));
+    // The refusal is a notice of its own and does not count for the summary.
+    EXPECT_EQ(boxes.shown.mid(1), (QStringList{Notices::FormatNotice(Notice::IbSettingRefused),
+                                               QStringLiteral("Import succeeded.\nReboot KRO launcher V2.")}));
+    EXPECT_EQ(progress(), (QStringList{"[DATA VER]", "[AUTO DISCONNECT]"}));
+}
+
+// ---- Round trip ----
+
+// Every PDA entry on service Standard and every ALA entry standard: what an
+// import always sends.
+class TransferRoundTripTest : public TransferPagesTest {
+  protected:
+    void prepareSim() override
+    {
+        CSimBoardModel& model = sim.board().model();
+        for (auto& entry : model.aca)
+            entry.service = 1;
+        for (auto& entry : model.ala) {
+            entry.streaming = false;
+            entry.standardCode = 0;
+            entry.streamingCode = 0;
+        }
+        CSimPacketFilters& filters = sim.commModule().packetFilters();
+        Filter web;
+        web.priority = 10;
+        web.destination = CSimBoardModel::ipv4(10, 0, 0, 1);
+        web.source = CSimBoardModel::ipv4(192, 168, 128, 20);
+        web.protocol = 6;
+        web.destinationPorts = Ports{80, 80};
+        filters.setFilter(1, web);
+        Filter blocked;
+        blocked.priority = 20;
+        blocked.direction = 1;
+        blocked.protocol = 17;
+        blocked.sourcePorts = Ports{1000, 2000};
+        blocked.pass = false;
+        filters.setFilter(4, blocked);
+    }
+};
+
+TEST_F(TransferRoundTripTest, ExportImportExportGivesTheSameFile)
+{
+    const QByteArray first = exportTo(0, dir.filePath(QStringLiteral("first.zld")));
+    ASSERT_TRUE(first.startsWith("[DATA VER]\r\nALL=V11.00\r\n"));
+    ASSERT_TRUE(first.contains("Filter04=enable"));
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+
+    // The terminal's settings change in several sections.
+    CSimBoardModel& model = sim.board().model();
+    model.setup.deliveryYear = 2030;
+    model.setup.timeOffset = -20;
+    model.portControl.tel1.callReception = 3;
+    model.port.ringTone = 6;
+    model.port.msn[3] = "99999";
+    model.users[1].name = "OTHER";
+    model.users[9] = {true, "EXTRA", "9090", 1, 0, false};
+    model.autoDisconnect.handset = 200;
+    model.option.gpsOutput = 3;
+    model.option.buttons[1] = {2, "12345"};
+    model.profiles[0].name = "CHANGED";
+    model.aca[0].count = 3;
+    model.ala[0].profile = 2;
+    Filter extra;
+    extra.priority = 30;
+    extra.protocol = 1;
+    sim.commModule().packetFilters().setFilter(9, extra);
+
+    EXPECT_EQ(importFile(dir.filePath(QStringLiteral("first.zld"))),
+              QStringLiteral("Import succeeded.\nReboot the system and KRO launcher V2."));
+    const QStringList lines = progress();
+    EXPECT_EQ(lines.mid(0, 8), (QStringList{"[DATA VER]", "[SETUP]", "[PORT CONTROL]", "[PORT]", "[USER REGISTRATION]",
+                                            "[AUTO DISCONNECT]", "[NETWORK]", "[OPTION]"}));
+    const qsizetype result = lines.indexOf(QStringLiteral("Result:"));
+    ASSERT_GT(result, 0);
+    for (const QString& line : lines.mid(result + 1))
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" OK"))) << line.toStdString();
+    // The filter series runs on the module's channel behind the board's answers.
+    ASSERT_TRUE(waitUntil([&] { return cmIdle() && !sim.commModule().packetFilters().filters()[8]; }, 10000));
+    EXPECT_EQ(model.setup.deliveryYear, 2023);
+    EXPECT_FALSE(model.users[9].used);
+
+    // As after the restart the summary asks for: everything read afresh.
+    app->terminalData().ResetSettingsRecords();
+    app->terminalData().ResetIbRecords();
+    const QByteArray second = exportTo(0, dir.filePath(QStringLiteral("second.zld")));
+    EXPECT_EQ(second, first);
+}
+
+} // namespace
