@@ -83,8 +83,8 @@ class CCheckingTarget final : public ISettingsImportTarget {
         FUZZ_CHECK(entry >= 1 && entry <= CTerminalData::kAcaEntries && service == 1);
         ++sent;
     }
-    void SetAla(int entry, int profile, const Ipv4Octets&, const std::optional<Ipv4Octets>& second, bool withCodes,
-                int, int) override
+    void SetAla(int entry, int profile, const Ipv4Octets&, const std::optional<Ipv4Octets>& second, bool withCodes, int,
+                int) override
     {
         FUZZ_CHECK(entry >= 1 && entry <= CTerminalData::kAlaEntries);
         FUZZ_CHECK(profile >= 1 && profile <= CTerminalData::kProfiles && !second && !withCodes);

@@ -198,6 +198,9 @@ void CExportPage::writeFile(int selection, const QString& path)
         return;
     }
     const QByteArray bytes = TextFile::WithCrLf(*text);
+    // The file holds the user codes and the connection passwords as they
+    // stand: only the operator's own account may read it.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         file.cancelWriting();
         m_app.mainWindow()->PostNotice(Notice::ExportFileWriteError);

@@ -184,6 +184,9 @@ TEST_F(TransferPagesTest, ExportOfAllWaitsForEveryMissingRecordAndTheFilterList)
     EXPECT_FALSE(headers.contains(-1));
     EXPECT_TRUE(std::is_sorted(headers.begin(), headers.end()));
     EXPECT_TRUE(text.contains("\nUser=1\nname=CAPTAIN\nscode=1234\n"));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        << "the file with the user codes is readable by others";
     EXPECT_TRUE(text.contains("\nFilter03=enable\n")) << "the filter list was not in when the file was written";
     EXPECT_TRUE(text.endsWith("[END]\n"));
 }

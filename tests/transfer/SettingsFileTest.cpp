@@ -54,8 +54,8 @@ class CRecordingTarget final : public ISettingsImportTarget {
     }
     void SetOptionTel(const std::array<CPortOptionGroup, 4>& ports, const std::array<int, 4>& minutes) override
     {
-        add("SetOptionTel", {ports[0].Format(), ports[1].Format(), ports[2].Format(), ports[3].Format(),
-                             n(minutes[0]), n(minutes[1]), n(minutes[2]), n(minutes[3])});
+        add("SetOptionTel", {ports[0].Format(), ports[1].Format(), ports[2].Format(), ports[3].Format(), n(minutes[0]),
+                             n(minutes[1]), n(minutes[2]), n(minutes[3])});
     }
     void SetOptionBuzzer(const std::array<quint8, 4>& r) override
     {
@@ -73,8 +73,8 @@ class CRecordingTarget final : public ISettingsImportTarget {
     }
     void SetProfile(int profile, const CTerminalData::Profile& p) override
     {
-        add("SetProfile", {n(profile), p.name, n(p.apnType), p.apn, p.userName, p.password, n(p.staticAddress),
-                           Dotted(p.address)});
+        add("SetProfile",
+            {n(profile), p.name, n(p.apnType), p.apn, p.userName, p.password, n(p.staticAddress), Dotted(p.address)});
     }
     void SetAca(int entry, bool enabled, const Ipv4Octets& base, int count, int service, int profile) override
     {
@@ -241,8 +241,14 @@ CTerminalData FilledData(int model)
     o.netmask = {255, 255, 255, 252};
     o.buttons[0] = {3, QStringLiteral("0012345")};
     o.buttons[1] = {0, QString()};
-    d.profiles[1] = {true,  QStringLiteral("INTERNET"), 2, QStringLiteral("bgan.inmarsat.com"), QStringLiteral("user"),
-                     QStringLiteral("secret"), true, {10, 1, 2, 3}};
+    d.profiles[1] = {true,
+                     QStringLiteral("INTERNET"),
+                     2,
+                     QStringLiteral("bgan.inmarsat.com"),
+                     QStringLiteral("user"),
+                     QStringLiteral("secret"),
+                     true,
+                     {10, 1, 2, 3}};
     d.profiles[2] = {true, QStringLiteral("PROF2"), 0, {}, {}, {}, false, {}};
     d.profiles[3] = {true, QStringLiteral("P3"), 1, QStringLiteral("ignored"), QStringLiteral("u3"), {}, false, {}};
     d.profiles[4] = {true, QString(), 0, {}, {}, {}, false, {}};
@@ -344,10 +350,7 @@ TEST(SettingsFileReaderTest, EachSectionSendsItsCommandsAtItsEnd)
          kPort,
          {"SetHandset 2,3,2,1,5,1", "SetEthernet 192,168,128,100,24,1,10,20", "SetIsdnMsn 1234,5678,,99"},
          true},
-        {"users",
-         kUsers,
-         {"ClearUsers", "SetUser 1,ADMIN,1111,6,1,1", "SetUser 7,Bob,4321,2,0,0"},
-         false},
+        {"users", kUsers, {"ClearUsers", "SetUser 1,ADMIN,1111,6,1,1", "SetUser 7,Bob,4321,2,0,0"}, false},
         {"auto disconnect", kAutoDisconnect, {"SetAutoDisconnect 10,20,30,40,50,2,60"}, false},
         {"option",
          kOption,
@@ -356,20 +359,11 @@ TEST(SettingsFileReaderTest, EachSectionSendsItsCommandsAtItsEnd)
          true},
         {"network",
          kNetwork,
-         {"SetProfile 1,INTERNET,2,bgan.inmarsat.com,user,secret,1,10.1.2.3",
-          "SetProfile 2,PROF2,0,,,,0,0.0.0.0",
-          "SetProfile 3,P3,1,,u3,,0,0.0.0.0",
-          "SetProfile 4,,0,,,,0,0.0.0.0",
-          "SetProfile 5,P5,0,,,,0,0.0.0.0",
-          "SetAca 1,1,192.168.128.50,4,1,2",
-          "SetAca 2,0,0.0.0.0,1,1,1",
-          "SetAca 3,0,0.0.0.0,1,1,1",
-          "SetAca 4,0,0.0.0.0,1,1,1",
-          "SetAca 5,0,0.0.0.0,1,1,1",
-          "SetAca 6,0,0.0.0.0,1,1,1",
-          "SetAla 1,1,192.168.128.20,-,0,0,0",
-          "SetAla 2,3,10.0.0.9,-,0,0,0",
-          "DisableAla 3",
+         {"SetProfile 1,INTERNET,2,bgan.inmarsat.com,user,secret,1,10.1.2.3", "SetProfile 2,PROF2,0,,,,0,0.0.0.0",
+          "SetProfile 3,P3,1,,u3,,0,0.0.0.0", "SetProfile 4,,0,,,,0,0.0.0.0", "SetProfile 5,P5,0,,,,0,0.0.0.0",
+          "SetAca 1,1,192.168.128.50,4,1,2", "SetAca 2,0,0.0.0.0,1,1,1", "SetAca 3,0,0.0.0.0,1,1,1",
+          "SetAca 4,0,0.0.0.0,1,1,1", "SetAca 5,0,0.0.0.0,1,1,1", "SetAca 6,0,0.0.0.0,1,1,1",
+          "SetAla 1,1,192.168.128.20,-,0,0,0", "SetAla 2,3,10.0.0.9,-,0,0,0", "DisableAla 3",
           "WriteFilterSeries 1:1,1,ignore,10.0.0.1,0.0.0.0,6,80-80,1024-65535;"
           "3:7,0,pass,0.0.0.0,192.168.1.0,-1,0-0,0-0"},
          true},
@@ -420,7 +414,8 @@ TEST(SettingsFileReaderTest, NetworkHeaderDefaultsAndFilterFields)
     EXPECT_EQ(f.action, 1);
     EXPECT_FALSE(target.series[6].present);
     EXPECT_EQ(target.series[6].priority, 6);
-    EXPECT_EQ(target.calls.last(), QStringLiteral("WriteFilterSeries 5:5,1,ignore,0.0.0.44,172.0.0.0,4464,0-0,0-65535"));
+    EXPECT_EQ(target.calls.last(),
+              QStringLiteral("WriteFilterSeries 5:5,1,ignore,0.0.0.44,172.0.0.0,4464,0-0,0-65535"));
 }
 
 // ---- Reader: accepted and refused lines ----
@@ -475,11 +470,15 @@ TEST(SettingsFileReaderTest, SetupPortControlAndPortLines)
                                 "ringtype=1\nclick=0\ncmip1=1\ncmip2=2\ncmip3=3\ncmip4=4\nmaskpfx=24\ndhcp=0\n"
                                 "dhcpbase=0\n";
     const QByteArray pcBase = kPortControl.mid(15, kPortControl.indexOf("TEL2 call reception") - 15);
-    const QByteArray setupLines[] = {setupBase + "tracking=4\n", setupBase + "led=7\ntracking=1\n",
-                                     setupBase + "tracking=1\nextra=1\n", setupBase + "tracking\n",
-                                     setupBase + "[PORT]\n", setupBase};
+    const QByteArray setupLines[] = {setupBase + "tracking=4\n",
+                                     setupBase + "led=7\ntracking=1\n",
+                                     setupBase + "tracking=1\nextra=1\n",
+                                     setupBase + "tracking\n",
+                                     setupBase + "[PORT]\n",
+                                     setupBase};
     const QByteArray portLines[] = {portBase + "dhcpcnt=300\n", portBase + "dhcpcnt=1\nvmsn=12345678901234567\n",
-                                    portBase + "dhcpcnt=1\nvmsn=1234567890123456\n", portBase + "dhcpcnt=1\namsn=1,2\n"};
+                                    portBase + "dhcpcnt=1\nvmsn=1234567890123456\n",
+                                    portBase + "dhcpcnt=1\namsn=1,2\n"};
     const QByteArray pcLines[] = {pcBase + "TEL2 call reception=12\n", pcBase + "TEL2 call reception=1\nTEL1 type=3\n",
                                   pcBase + "TEL2 call reception=1\nTEL1 type=258\nhandset scode=9\n"};
     const LineCase cases[] = {
@@ -505,8 +504,7 @@ TEST(SettingsFileReaderTest, SetupPortControlAndPortLines)
 TEST(SettingsFileReaderTest, UserRegistrationLines)
 {
     const LineCase cases[] = {
-        {"[USER REGISTRATION]", "User=50\nname=\nscode=0000\nstdprf=0\nstrprf=6\nmulti=5\n",
-         "SetUser 50,,0000,0,6,1"},
+        {"[USER REGISTRATION]", "User=50\nname=\nscode=0000\nstdprf=0\nstrprf=6\nmulti=5\n", "SetUser 50,,0000,0,6,1"},
         {"[USER REGISTRATION]", "User=3\nname=ABCDEFGHIJ\nscode=12ab\n", "SetUser 3,ABCDEFGHIJ,12ab,0,0,0"},
         {"[USER REGISTRATION]", "User=4\nname=Someone\n", "ClearUsers"}, // no scode: nobody registered
         {"[USER REGISTRATION]", "User=51\n", nullptr},
@@ -620,36 +618,87 @@ TEST(SettingsFileReaderTest, ReadingLoopEdgeCases)
         {"S1 version on L1", ModelMeraL1, "[DATA VER]\nSETUP=V01.00\n" + ad, {"[DATA VER]"}, {"Data error"}, {}},
         {"matching version", ModelMeraS1, kS1 + ad, {"[DATA VER]", adProgress}, {}, adCall},
         {"unknown model reads as S1", 0, "[DATA VER]\nOPTION=V01.00\n" + ad, {"[DATA VER]", adProgress}, {}, adCall},
-        {"version line naming nothing", ModelMeraS1, "[DATA VER]\nFOO=V99\n" + ad, {"[DATA VER]", adProgress},
-         {}, adCall},
-        {"version with trailing text", ModelMeraS1, "[DATA VER]\nALL=V01.00 \n" + ad, {"[DATA VER]"}, {"Data error"},
-         {}},
-        {"header as the version line", ModelMeraS1, "[DATA VER]\n[SETUP]\nyear=1\n", {"[DATA VER]"},
-         {"Format error", "Model Error"}, {}},
-        {"blank line between sections", ModelMeraS1, kS1 + ad + "\n" + ad, {"[DATA VER]", adProgress},
-         {"Format error", "Model Error"}, adCall},
-        {"[END] between sections is ignored", ModelMeraS1, kS1 + "[END]\n" + ad, {"[DATA VER]", adProgress}, {},
+        {"version line naming nothing",
+         ModelMeraS1,
+         "[DATA VER]\nFOO=V99\n" + ad,
+         {"[DATA VER]", adProgress},
+         {},
          adCall},
-        {"no [END]", ModelMeraS1, kS1 + ad + "[SETUP]\nyear=1\n", {"[DATA VER]", adProgress, "[SETUP]"},
-         {"Model Error"}, adCall},
-        {"ends after the version header", ModelMeraS1, "[DATA VER]\n", {"[DATA VER]"}, {"Model Error"}, {}},
-        {"[OPTION] on S1", ModelMeraS1, kS1 + "[OPTION]\n[END]\n", {"[DATA VER]"}, {"Format error", "Model Error"},
+        {"version with trailing text",
+         ModelMeraS1,
+         "[DATA VER]\nALL=V01.00 \n" + ad,
+         {"[DATA VER]"},
+         {"Data error"},
          {}},
-        {"[OPTION] on L1", ModelMeraL1, kL1 + "[OPTION]\nGPS=2\n[END]\n", {"[DATA VER]", "[OPTION]"}, {},
+        {"header as the version line",
+         ModelMeraS1,
+         "[DATA VER]\n[SETUP]\nyear=1\n",
+         {"[DATA VER]"},
+         {"Format error", "Model Error"},
+         {}},
+        {"blank line between sections",
+         ModelMeraS1,
+         kS1 + ad + "\n" + ad,
+         {"[DATA VER]", adProgress},
+         {"Format error", "Model Error"},
+         adCall},
+        {"[END] between sections is ignored",
+         ModelMeraS1,
+         kS1 + "[END]\n" + ad,
+         {"[DATA VER]", adProgress},
+         {},
+         adCall},
+        {"no [END]",
+         ModelMeraS1,
+         kS1 + ad + "[SETUP]\nyear=1\n",
+         {"[DATA VER]", adProgress, "[SETUP]"},
+         {"Model Error"},
+         adCall},
+        {"ends after the version header", ModelMeraS1, "[DATA VER]\n", {"[DATA VER]"}, {"Model Error"}, {}},
+        {"[OPTION] on S1", ModelMeraS1, kS1 + "[OPTION]\n[END]\n", {"[DATA VER]"}, {"Format error", "Model Error"}, {}},
+        {"[OPTION] on L1",
+         ModelMeraL1,
+         kL1 + "[OPTION]\nGPS=2\n[END]\n",
+         {"[DATA VER]", "[OPTION]"},
+         {},
          {"SetOptionTel 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "SetOptionBuzzer 0,0,0,0",
           "SetOptionButton 0,,0,", "SetOptionGps 2", "SetOptionDiagnostic 0", "SetOptionIp 0,0,0,0,8"}},
-        {"second data-version block", ModelMeraS1, kS1 + ad + "[DATA VER]\nALL=V11.00\n" + ad,
-         {"[DATA VER]", adProgress, "[DATA VER]"}, {"Data error"}, adCall},
-        {"header case and spaces matter", ModelMeraS1, kS1 + "[Setup]\n", {"[DATA VER]"},
-         {"Format error", "Model Error"}, {}},
-        {"trailing space on a header", ModelMeraS1, kS1 + "[SETUP] \n", {"[DATA VER]"},
-         {"Format error", "Model Error"}, {}},
-        {"user without scode", ModelMeraS1, kS1 + "[USER REGISTRATION]\nUser=5\nname=X\n[END]\n",
-         {"[DATA VER]", "[USER REGISTRATION]"}, {}, {"ClearUsers"}},
-        {"CR LF and lone CR", ModelMeraS1, "[DATA VER]\r\nALL=V01.00\r\n[AUTO DISCONNECT]\r\nHandset=1\rjunk\r\n[END]",
-         {"[DATA VER]", adProgress}, {}, adCall},
-        {"NUL ends the line", ModelMeraS1, kS1 + QByteArray("[AUTO DISCONNECT]\0junk\nHandset=1\n[END]\n", 39),
-         {"[DATA VER]", adProgress}, {}, adCall},
+        {"second data-version block",
+         ModelMeraS1,
+         kS1 + ad + "[DATA VER]\nALL=V11.00\n" + ad,
+         {"[DATA VER]", adProgress, "[DATA VER]"},
+         {"Data error"},
+         adCall},
+        {"header case and spaces matter",
+         ModelMeraS1,
+         kS1 + "[Setup]\n",
+         {"[DATA VER]"},
+         {"Format error", "Model Error"},
+         {}},
+        {"trailing space on a header",
+         ModelMeraS1,
+         kS1 + "[SETUP] \n",
+         {"[DATA VER]"},
+         {"Format error", "Model Error"},
+         {}},
+        {"user without scode",
+         ModelMeraS1,
+         kS1 + "[USER REGISTRATION]\nUser=5\nname=X\n[END]\n",
+         {"[DATA VER]", "[USER REGISTRATION]"},
+         {},
+         {"ClearUsers"}},
+        {"CR LF and lone CR",
+         ModelMeraS1,
+         "[DATA VER]\r\nALL=V01.00\r\n[AUTO DISCONNECT]\r\nHandset=1\rjunk\r\n[END]",
+         {"[DATA VER]", adProgress},
+         {},
+         adCall},
+        {"NUL ends the line",
+         ModelMeraS1,
+         kS1 + QByteArray("[AUTO DISCONNECT]\0junk\nHandset=1\n[END]\n", 39),
+         {"[DATA VER]", adProgress},
+         {},
+         adCall},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -765,7 +814,7 @@ TEST(SettingsFileRoundTripTest, WrittenDataIsSentBackAsHeld)
         EXPECT_EQ(any.address2, written.filterWildcards.address2);
         EXPECT_EQ(any.ports1, written.filterWildcards.ports1);
         EXPECT_EQ(any.ports2, written.filterWildcards.ports2);
-        QStringList progress{"[DATA VER]", "[SETUP]",           "[PORT CONTROL]", "[PORT]",
+        QStringList progress{"[DATA VER]",          "[SETUP]",           "[PORT CONTROL]", "[PORT]",
                              "[USER REGISTRATION]", "[AUTO DISCONNECT]", "[NETWORK]"};
         if (model == ModelMeraL1)
             progress << QStringLiteral("[OPTION]");
@@ -782,8 +831,7 @@ TEST(SettingsFileRoundTripTest, EverySingleSectionReadsBackWithoutError)
         reading.model = ModelMeraL1;
         const ReadOutcome out = ReadFile(*SettingsFile::Write(written, selection), reading);
         EXPECT_EQ(out.results, QStringList());
-        EXPECT_EQ(out.progress,
-                  (QStringList{"[DATA VER]", u'[' + SettingsFile::SelectionNames()[selection] + u']'}));
+        EXPECT_EQ(out.progress, (QStringList{"[DATA VER]", u'[' + SettingsFile::SelectionNames()[selection] + u']'}));
         EXPECT_TRUE(out.committed);
     }
 }

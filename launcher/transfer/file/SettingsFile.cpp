@@ -310,9 +310,8 @@ const QStringList& SelectionNames()
 const QStringList& DataVersionNames()
 {
     static const QStringList names = {
-        QStringLiteral("ALL"),      QStringLiteral("SETUP"),     QStringLiteral("PORT_CTRL"),
-        QStringLiteral("PORT"),     QStringLiteral("USER_REG"),  QStringLiteral("AUTO_DISC"),
-        QStringLiteral("NETWORK"),  QStringLiteral("OPTION"),
+        QStringLiteral("ALL"),      QStringLiteral("SETUP"),     QStringLiteral("PORT_CTRL"), QStringLiteral("PORT"),
+        QStringLiteral("USER_REG"), QStringLiteral("AUTO_DISC"), QStringLiteral("NETWORK"),   QStringLiteral("OPTION"),
     };
     return names;
 }

@@ -12,7 +12,8 @@
 namespace SettingsFile {
 
 // Selection positions of the export list; 1..7 are also the section codes.
-constexpr int kSelections = 8; // 0 ALL, 1 SETUP, 2 PORT CONTROL, 3 PORT, 4 USER REGISTRATION, 5 AUTO DISCONNECT, 6 NETWORK, 7 OPTION
+constexpr int kSelections =
+    8; // 0 ALL, 1 SETUP, 2 PORT CONTROL, 3 PORT, 4 USER REGISTRATION, 5 AUTO DISCONNECT, 6 NETWORK, 7 OPTION
 enum Selection : int {
     All = 0,
     Setup = 1,

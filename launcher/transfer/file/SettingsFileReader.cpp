@@ -262,7 +262,7 @@ int ParseSectionLine(SectionContext& ctx, QStringView line, KeyHandler onKey, En
 // [SETUP]
 
 constexpr NumberKey kSetupKeys[] = {
-    {u"year", Width::I32}, {u"mon", Width::U8}, {u"day", Width::U8},
+    {u"year", Width::I32}, {u"mon", Width::U8},  {u"day", Width::U8},
     {u"df", Width::S8},    {u"led", Width::I32}, {u"tracking", Width::I32},
 };
 enum SetupKey { Year, Month, Day, Offset, Led, Tracking };
@@ -297,11 +297,20 @@ int ParseSetupLine(SectionContext& ctx, QStringView line)
 // [PORT CONTROL]
 
 constexpr NumberKey kPortControlKeys[] = {
-    {u"handset scode", Width::U8},       {u"handset volume", Width::U8},   {u"handset call request", Width::U8},
-    {u"handset call reception", Width::U8}, {u"TEL1 type", Width::U8},     {u"TEL1 scode", Width::U8},
-    {u"TEL1 volume", Width::U8},         {u"TEL1 call request", Width::U8}, {u"TEL1 call reception", Width::U8},
-    {u"TEL2 type", Width::U8},           {u"TEL2 scode", Width::U8},       {u"TEL2 volume", Width::U8},
-    {u"TEL2 call request", Width::U8},   {u"TEL2 call reception", Width::U8},
+    {u"handset scode", Width::U8},
+    {u"handset volume", Width::U8},
+    {u"handset call request", Width::U8},
+    {u"handset call reception", Width::U8},
+    {u"TEL1 type", Width::U8},
+    {u"TEL1 scode", Width::U8},
+    {u"TEL1 volume", Width::U8},
+    {u"TEL1 call request", Width::U8},
+    {u"TEL1 call reception", Width::U8},
+    {u"TEL2 type", Width::U8},
+    {u"TEL2 scode", Width::U8},
+    {u"TEL2 volume", Width::U8},
+    {u"TEL2 call request", Width::U8},
+    {u"TEL2 call reception", Width::U8},
 };
 
 LineResult PortControlKeyLine(SectionContext& ctx, QStringView key, QStringView value)
@@ -347,13 +356,27 @@ int ParsePortControlLine(SectionContext& ctx, QStringView line)
 constexpr QStringView kMsnKeys[] = {u"vmsn", u"amsn", u"umsn", u"rmsn"};
 constexpr qsizetype kMsnLength = 16;
 constexpr NumberKey kPortKeys[] = {
-    {u"backlight", Width::U8}, {u"dimmer", Width::U8},   {u"ringvol", Width::U8},  {u"voicevol", Width::U8},
-    {u"ringtype", Width::U8},  {u"click", Width::U8},    {u"cmip1", Width::U8},    {u"cmip2", Width::U8},
-    {u"cmip3", Width::U8},     {u"cmip4", Width::U8},    {u"maskpfx", Width::U8},  {u"dhcp", Width::U8},
+    {u"backlight", Width::U8}, {u"dimmer", Width::U8},  {u"ringvol", Width::U8}, {u"voicevol", Width::U8},
+    {u"ringtype", Width::U8},  {u"click", Width::U8},   {u"cmip1", Width::U8},   {u"cmip2", Width::U8},
+    {u"cmip3", Width::U8},     {u"cmip4", Width::U8},   {u"maskpfx", Width::U8}, {u"dhcp", Width::U8},
     {u"dhcpbase", Width::U8},  {u"dhcpcnt", Width::U8},
 };
-enum PortKey { Backlight, Dimmer, RingVol, VoiceVol, RingType, Click, Cmip1, Cmip2, Cmip3, Cmip4, MaskPfx, Dhcp,
-               DhcpBase, DhcpCount };
+enum PortKey {
+    Backlight,
+    Dimmer,
+    RingVol,
+    VoiceVol,
+    RingType,
+    Click,
+    Cmip1,
+    Cmip2,
+    Cmip3,
+    Cmip4,
+    MaskPfx,
+    Dhcp,
+    DhcpBase,
+    DhcpCount
+};
 constexpr int kMsnSeenShift = static_cast<int>(std::size(kPortKeys));
 
 LineResult PortKeyLine(SectionContext& ctx, QStringView key, QStringView value)
@@ -378,8 +401,7 @@ bool PortEnd(SectionContext& ctx)
         return false;
     const auto& v = p.values;
     ctx.target.SetHandset(v[Backlight], v[Dimmer], v[VoiceVol], v[RingVol], v[RingType], v[Click] != 0);
-    ctx.target.SetEthernet(v[Cmip1], v[Cmip2], v[Cmip3], v[Cmip4], v[MaskPfx], v[Dhcp] != 0, v[DhcpBase],
-                           v[DhcpCount]);
+    ctx.target.SetEthernet(v[Cmip1], v[Cmip2], v[Cmip3], v[Cmip4], v[MaskPfx], v[Dhcp] != 0, v[DhcpBase], v[DhcpCount]);
     ctx.target.SetIsdnMsn(p.msns[0], p.msns[1], p.msns[2], p.msns[3]);
     ctx.committed = true;
     ctx.systemRebootNeeded = true;
@@ -712,7 +734,7 @@ constexpr FilterField kFilterFields[] = {
 
 struct WildcardKey {
     QStringView name;
-    quint32 FilterWildcards::* word;
+    quint32 FilterWildcards::*word;
 };
 
 constexpr WildcardKey kWildcardKeys[] = {

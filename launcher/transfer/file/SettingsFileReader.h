@@ -4,8 +4,8 @@
 #include "transfer/file/SettingsImportTarget.h"
 
 #include <QByteArrayView>
-#include <QStringView>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 
 struct PendingSettings;

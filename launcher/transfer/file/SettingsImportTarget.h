@@ -23,8 +23,7 @@ class ISettingsImportTarget {
                                 const CPortOptionGroup& tel2) = 0;
     virtual void SetHandset(int backlight, int dimmer, int voiceVolume, int ringVolume, int ringType,
                             bool clickTone) = 0;
-    virtual void SetEthernet(int a, int b, int c, int d, int prefixLength, bool dhcp, int dhcpBase,
-                             int dhcpCount) = 0;
+    virtual void SetEthernet(int a, int b, int c, int d, int prefixLength, bool dhcp, int dhcpBase, int dhcpCount) = 0;
     virtual void SetIsdnMsn(const QString& voice, const QString& audio, const QString& udi, const QString& rdi) = 0;
     virtual void ClearUsers() = 0;
     virtual void SetUser(int number, const QString& name, const QString& code, int standardProfile,
