@@ -11,6 +11,7 @@ packages=(
   libsodium-dev libsecret-1-dev
   gnome-keyring dbus-daemon
   ccache clang-format
+  libcurl4-openssl-dev python3-pyftpdlib
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 
