@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The upgrader's program state, shared by the command link, FTP and the
+// upgrade flow. One instance lives as long as the main window.
+struct UpgraderState {
+    // Commands of the command link.
+    static constexpr int kCommandVersion = 4;
+    static constexpr int kCommandReset = 13;
+    static constexpr int kCommandCheckDisk = 50;
+    // Steps of the FTP chain.
+    static constexpr int kStepGetVersionFile = 1;
+    static constexpr int kStepGetImageFile = 2;
+    static constexpr int kStepChangeDirectory = 3;
+    static constexpr int kStepList = 4;
+    static constexpr int kStepClose = 5;
+
+    QString terminalAddress;  // command link and FTP host
+    int zingCommand = 0;      // the command in progress on the command link
+    int ftpStep = 0;
+    bool bootromMode = false;
+    bool lastResultOk = false;
+    bool uploadFailed = false;
+    bool downloadFailed = false;
+    bool downloadConnectFailed = false;
+    bool deleteFailed = false;
+    bool ftpEnded = false;
+    bool ftpTimedOut = false;
+    bool imageFileFound = false;
+    bool versionFileFound = false;
+    bool manualReset = false;
+    bool oiuExpected = false;
+    bool oiuUpdatePending = false;
+    QString cmVersionTag = QStringLiteral("0_0_0_0");
+};
