@@ -2,11 +2,11 @@
 
 // The upgrader's timers. Each is one-shot in use: its handler stops it first.
 enum UpgraderTimer : int {
-    TMR_CONNECT = 1,         // 10000 ms: connecting the command socket
-    TMR_RESPONSE = 2,        // 5000 ms: a command reply
-    TMR_FIVE_SEC_DELAY = 3,  // 5000 ms: pause between the last upload and the reset
-    TMR_FTP_REQ = 4,         // 65000 ms: watchdog of an FTP step
-    TMR_CONNECT_OIU = 5,     // 5000 ms: connecting to the OIU
+    TMR_CONNECT = 1,        // 10000 ms: connecting the command socket
+    TMR_RESPONSE = 2,       // 5000 ms: a command reply
+    TMR_FIVE_SEC_DELAY = 3, // 5000 ms: pause between the last upload and the reset
+    TMR_FTP_REQ = 4,        // 65000 ms: watchdog of an FTP step
+    TMR_CONNECT_OIU = 5,    // 5000 ms: connecting to the OIU
 };
 
 constexpr int kConnectMs = 10000;

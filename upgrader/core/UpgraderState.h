@@ -16,8 +16,8 @@ struct UpgraderState {
     static constexpr int kStepList = 4;
     static constexpr int kStepClose = 5;
 
-    QString terminalAddress;  // command link and FTP host
-    int zingCommand = 0;      // the command in progress on the command link
+    QString terminalAddress; // command link and FTP host
+    int zingCommand = 0;     // the command in progress on the command link
     int ftpStep = 0;
     bool bootromMode = false;
     bool lastResultOk = false;
