@@ -32,6 +32,13 @@ const QString kHelp = QStringLiteral(
     "  board refuse N [RESULT [EXTRA]] | board accept N|all | board echo silent [COUNT] | board echo answer\n"
     "  board sets                   the set commands the board applied so far\n"
     "  board reboot during TYPE N [rest]  the reboot event cuts the next answer to \"1,TYPE\" after N records\n"
+    "  zing version TEXT            the command link reports this version text (V2.10.4 2024/05/17)\n"
+    "  zing bootrom on|off          the terminal reports a BOOTROM version text (its boot loader runs)\n"
+    "  zing silent | zing resume    commands on the command link are taken and not answered / answered\n"
+    "  zing split BYTES | zing rest replies stop after BYTES bytes / the held rest goes out\n"
+    "  zing whole                   replies go out whole again\n"
+    "  zing close                   the terminal closes the command link's connections now\n"
+    "  zing refuse | zing listen    the command link refuses connections / listens again, same port\n"
     "  status | help | quit\n"
     "faults:\n"
     "  hangup cm|ib at COMMAND [NTH]          hang up when the NTH (1) COMMAND arrives, unanswered; COMMAND is\n"
@@ -45,10 +52,14 @@ const QString kHelp = QStringLiteral(
 
 CSatSim::CSatSim(QObject* parent)
     : QObject(parent), m_cm(QStringLiteral("CM"), this), m_ib(QStringLiteral("IB"), this), m_modem(m_cm, this),
-      m_board(m_ib, this)
+      m_board(m_ib, this), m_zing(this)
 {
     attachLog(m_cm);
     attachLog(m_ib);
+    connect(&m_zing, &CSimZingLink::traffic, this, [this](const QString& line) {
+        if (m_log)
+            m_log(line);
+    });
     // The modem's GPS reports and the board's status record give one position.
     m_modem.module().attachPosition(
         [this] {
@@ -165,6 +176,11 @@ bool CSatSim::start(const Options& options, QString* error)
             return false;
         }
     }
+    if (options.zingPort && !m_zing.listen(options.address, *options.zingPort)) {
+        if (error)
+            *error = QStringLiteral("ZING port %1: %2").arg(*options.zingPort).arg(m_zing.errorString());
+        return false;
+    }
     return true;
 }
 
@@ -210,12 +226,18 @@ QString CSatSim::control(const QString& command)
     if (verb == QLatin1String("hangup") || verb == QLatin1String("stall") || verb == QLatin1String("resume") ||
         verb == QLatin1String("inject") || verb == QLatin1String("noise") || verb == QLatin1String("flood"))
         return controlFault(words, command);
-    if (verb == QLatin1String("status"))
-        return QStringLiteral("CM port %1, %2 client(s); IB port %3, %4 client(s)")
-            .arg(m_cm.port())
-            .arg(m_cm.clientCount())
-            .arg(m_ib.port())
-            .arg(m_ib.clientCount());
+    if (verb == QLatin1String("zing"))
+        return controlZing(words, command);
+    if (verb == QLatin1String("status")) {
+        QString status = QStringLiteral("CM port %1, %2 client(s); IB port %3, %4 client(s)")
+                             .arg(m_cm.port())
+                             .arg(m_cm.clientCount())
+                             .arg(m_ib.port())
+                             .arg(m_ib.clientCount());
+        if (m_zing.isListening())
+            status += QStringLiteral("; ZING port %1, %2 client(s)").arg(m_zing.port()).arg(m_zing.clientCount());
+        return status;
+    }
     if (verb == QLatin1String("help"))
         return kHelp;
     return QStringLiteral("unknown command: %1 (try help)").arg(command.trimmed());
@@ -375,4 +397,56 @@ QString CSatSim::controlBoard(const QStringList& words, const QString& command)
         return QStringLiteral("report sent");
     }
     return QStringLiteral("usage: ib result PREFIX RESULT | ib silent PREFIX | ib clear | ib report [plain] PARAMS");
+}
+
+QString CSatSim::controlZing(const QStringList& words, const QString& command)
+{
+    const QString what = words.value(1).toLower();
+    if (what == QLatin1String("version") && words.size() >= 3) {
+        // The text keeps its own spacing: everything after "version".
+        const QString trimmed = command.trimmed();
+        const QString text = trimmed.mid(trimmed.indexOf(words[1], words[0].size()) + words[1].size() + 1);
+        m_zing.setVersionText(text.toLatin1());
+        return QStringLiteral("zing version text: ") + text;
+    }
+    if (what == QLatin1String("bootrom") && words.size() == 3 &&
+        (words[2] == QLatin1String("on") || words[2] == QLatin1String("off"))) {
+        m_zing.setBootrom(words[2] == QLatin1String("on"));
+        return QStringLiteral("zing reports ") + QString::fromLatin1(m_zing.versionText());
+    }
+    if ((what == QLatin1String("silent") || what == QLatin1String("resume")) && words.size() == 2) {
+        m_zing.setSilent(what == QLatin1String("silent"));
+        return what == QLatin1String("silent") ? QStringLiteral("zing silent") : QStringLiteral("zing answers again");
+    }
+    if (what == QLatin1String("split") && words.size() == 3) {
+        bool ok = false;
+        const int bytes = words[2].toInt(&ok);
+        if (!ok || bytes < 0)
+            return QStringLiteral("usage: zing split BYTES");
+        m_zing.setSplit(bytes);
+        return QStringLiteral("zing replies stop after %1 byte(s) until zing rest").arg(bytes);
+    }
+    if (what == QLatin1String("whole") && words.size() == 2) {
+        m_zing.setSplit(-1);
+        return QStringLiteral("zing replies whole");
+    }
+    if (what == QLatin1String("rest") && words.size() == 2) {
+        m_zing.sendRest();
+        return QStringLiteral("zing rest sent");
+    }
+    if (what == QLatin1String("close") && words.size() == 2) {
+        m_zing.closeClients();
+        return QStringLiteral("zing closed");
+    }
+    if (what == QLatin1String("refuse") && words.size() == 2) {
+        m_zing.stopListening();
+        return QStringLiteral("zing refuses connections");
+    }
+    if (what == QLatin1String("listen") && words.size() == 2) {
+        if (!m_zing.isListening() && !m_zing.listen(m_address, m_zing.port()))
+            return QStringLiteral("ZING port %1: %2").arg(m_zing.port()).arg(m_zing.errorString());
+        return QStringLiteral("zing listening on port %1").arg(m_zing.port());
+    }
+    return QStringLiteral("usage: zing version TEXT | zing bootrom on|off | zing silent | zing resume | "
+                          "zing split BYTES | zing rest | zing whole | zing close | zing refuse | zing listen");
 }

@@ -3,13 +3,15 @@
 #include "SimChannelServer.h"
 #include "SimInterfaceBoard.h"
 #include "SimModem.h"
+#include "SimZingLink.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <functional>
+#include <optional>
 
-// The terminal simulator: the terminal's side of the CM channel (AT commands)
-// and the IB channel (the interface-board tunnel).
+// The terminal simulator: the terminal's side of the CM channel (AT commands),
+// the IB channel (the interface-board tunnel) and the upgrader's command link.
 class CSatSim final : public QObject {
     Q_OBJECT
   public:
@@ -17,6 +19,9 @@ class CSatSim final : public QObject {
         QHostAddress address = QHostAddress::LocalHost;
         quint16 cmPort = 1829;
         quint16 ibPort = 1840;
+        // The command link (1827 on a terminal; 0 picks a free port). None: not
+        // listened on, as the launcher's tests want it.
+        std::optional<quint16> zingPort;
     };
     using TrafficLog = std::function<void(const QString& line)>;
 
@@ -28,6 +33,7 @@ class CSatSim final : public QObject {
     CSimModem& modem() { return m_modem; }
     CSimCommModule& commModule() { return m_modem.module(); }
     CSimInterfaceBoard& board() { return m_board; }
+    CSimZingLink& zing() { return m_zing; }
     void setTrafficLog(TrafficLog log) { m_log = std::move(log); }
 
     // ---- fault injection (hang-ups and stalls: see the channels) ------------------
@@ -52,11 +58,13 @@ class CSatSim final : public QObject {
     QString controlBoard(const QStringList& words, const QString& command);
     QString controlFault(const QStringList& words, const QString& command);
     QString controlReachable(bool up, const QString& target);
+    QString controlZing(const QStringList& words, const QString& command);
 
     CSimChannelServer m_cm;
     CSimChannelServer m_ib;
     CSimModem m_modem;
     CSimInterfaceBoard m_board;
+    CSimZingLink m_zing;
     QHostAddress m_address = QHostAddress::LocalHost;
     TrafficLog m_log;
 };

@@ -43,8 +43,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption ibPort(QStringLiteral("ib-port"),
                                     QStringLiteral("IB channel port (default 1840, 0 picks a free one)."),
                                     QStringLiteral("port"), QStringLiteral("1840"));
+    const QCommandLineOption zingPort(
+        QStringLiteral("zing-port"),
+        QStringLiteral("Upgrader's command link port (default 1827, 0 picks a free one). Without this option a "
+                       "busy 1827 only leaves the command link out."),
+        QStringLiteral("port"), QStringLiteral("1827"));
     const QCommandLineOption portsFile(QStringLiteral("ports-file"),
-                                       QStringLiteral("Write the ports in use to this file (cm=N, ib=N)."),
+                                       QStringLiteral("Write the ports in use to this file (cm=N, ib=N, zing=N)."),
                                        QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print the traffic."));
     const QCommandLineOption scenario(QStringLiteral("scenario"),
@@ -55,7 +60,7 @@ int main(int argc, char* argv[])
         QStringLiteral("status-interval"),
         QStringLiteral("Send the board's status to every PC every N milliseconds (default 5000, 0 never)."),
         QStringLiteral("ms"), QString::number(CSimInterfaceBoard::kDefaultStatusIntervalMs));
-    parser.addOptions({address, cmPort, ibPort, portsFile, quiet, scenario, statusInterval});
+    parser.addOptions({address, cmPort, ibPort, zingPort, portsFile, quiet, scenario, statusInterval});
     parser.process(app);
 
     CSatSim::Options options;
@@ -63,10 +68,16 @@ int main(int argc, char* argv[])
         say(QStringLiteral("SatSim: --address needs an IP address"));
         return 2;
     }
-    if (!parsePort(parser.value(cmPort), options.cmPort) || !parsePort(parser.value(ibPort), options.ibPort)) {
+    quint16 zing = 0;
+    if (!parsePort(parser.value(cmPort), options.cmPort) || !parsePort(parser.value(ibPort), options.ibPort) ||
+        !parsePort(parser.value(zingPort), zing)) {
         say(QStringLiteral("SatSim: ports are numbers from 0 to 65535"));
         return 2;
     }
+    // Asked for, the command link must listen; by default it may be left out
+    // when another SatSim already holds 1827.
+    if (parser.isSet(zingPort))
+        options.zingPort = zing;
 
     bool intervalOk = false;
     const int intervalMs = parser.value(statusInterval).toInt(&intervalOk);
@@ -91,6 +102,10 @@ int main(int argc, char* argv[])
     const QString host = options.address.toString();
     say(QStringLiteral("SatSim: CM listening on %1:%2").arg(host).arg(sim.cm().port()));
     say(QStringLiteral("SatSim: IB listening on %1:%2").arg(host).arg(sim.ib().port()));
+    if (!options.zingPort && !sim.zing().listen(options.address, zing))
+        say(QStringLiteral("SatSim: command link not listening: port %1: %2").arg(zing).arg(sim.zing().errorString()));
+    if (sim.zing().isListening())
+        say(QStringLiteral("SatSim: ZING listening on %1:%2").arg(host).arg(sim.zing().port()));
 
     if (parser.isSet(portsFile)) {
         // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -100,7 +115,10 @@ int main(int argc, char* argv[])
             say(QStringLiteral("SatSim: cannot write ") + target);
             return 1;
         }
-        file.write(QStringLiteral("cm=%1\nib=%2\n").arg(sim.cm().port()).arg(sim.ib().port()).toLatin1());
+        QString ports = QStringLiteral("cm=%1\nib=%2\n").arg(sim.cm().port()).arg(sim.ib().port());
+        if (sim.zing().isListening())
+            ports += QStringLiteral("zing=%1\n").arg(sim.zing().port());
+        file.write(ports.toLatin1());
         file.close();
         QFile::remove(target);
         file.rename(target);
