@@ -36,7 +36,7 @@ fuzz:
 	@./scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 bench:
-	@./scripts/install-deps.sh libbenchmark-dev
+	@./scripts/install-deps.sh libbenchmark-dev curl
 	@cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAT_BENCH=ON -DSAT_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@./scripts/bench.sh $(BUILD_BENCH)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The terminal's firmware directory listing, read into the entries the
+// uploads work with, and the old CM images to delete.
+struct FlashCleanupPlan {
+    // One entry per listing line: "/bin/" + name for a CM image (.bin), IB
+    // file (.glo) or ADE file (.kro); a single space for anything else.
+    QStringList flashFileList;
+    // Entries to delete from "/tffs0": every ".bin" but the image in use.
+    QStringList toDelete;
+};
+
+// listing: the name listing, one name per line (CR LF or LF ends). imageName: the current image from image.txt (used
+// only when imageFileFound; otherwise the image in use is "/bin/skylan.bin").
+FlashCleanupPlan PlanFlashCleanup(const QString& listing, const QString& imageName, bool imageFileFound);
+
+// The image name as image.txt gives it: LF replaced by a space, trimmed.
+QString CleanImageName(const QString& raw);
