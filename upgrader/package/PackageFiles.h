@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+// The package files found by the package reader. An empty name means the
+// package has no usable file of that kind.
+struct PackageFiles {
+    QString folder;  // the package folder (absolute); empty when it could not be used
+    QString cmFile;  // skylan_<tag>.bin
+    QString cmTag;   // the tag of cmFile (2_10_4)
+    QString ibFile;  // fib*.glo
+    QString adeFile; // ade*.kro
+    QString oiuFile; // RE500_OIU_app*.tar.gz
+
+    // The local path of a file of the package folder.
+    QString LocalPath(const QString& fileName) const { return QDir(folder).filePath(fileName); }
+};
