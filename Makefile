@@ -7,7 +7,7 @@ BUILD_BENCH := build/bench
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test fuzz bench clean
+.PHONY: all deps build run run-upgrader test fuzz bench clean
 
 all: build
 
@@ -20,6 +20,10 @@ build: deps
 
 run: build
 	@./scripts/run.sh $(BUILD_RUN)
+
+# SatUpgrader against SatSim and two local FTP servers over demo files.
+run-upgrader: build
+	@./scripts/run-upgrader.sh $(BUILD_RUN)
 
 test: deps
 	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAT_SANITIZE=ON -DSAT_BUILD_TESTS=ON >/dev/null
