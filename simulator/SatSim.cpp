@@ -39,6 +39,10 @@ const QString kHelp = QStringLiteral(
     "  zing whole                   replies go out whole again\n"
     "  zing close                   the terminal closes the command link's connections now\n"
     "  zing refuse | zing listen    the command link refuses connections / listens again, same port\n"
+    "  oiu status                   the OIU's remote login: port, clients, restarts, failed logins\n"
+    "  oiu silent | oiu resume      the OIU accepts connections and never sends anything / talks again\n"
+    "  oiu refuse | oiu listen      the OIU refuses connections / listens again, same port\n"
+    "  oiu account USER PASSWORD    the OIU's administrator account (mera mera)\n"
     "  status | help | quit\n"
     "faults:\n"
     "  hangup cm|ib at COMMAND [NTH]          hang up when the NTH (1) COMMAND arrives, unanswered; COMMAND is\n"
@@ -52,14 +56,16 @@ const QString kHelp = QStringLiteral(
 
 CSatSim::CSatSim(QObject* parent)
     : QObject(parent), m_cm(QStringLiteral("CM"), this), m_ib(QStringLiteral("IB"), this), m_modem(m_cm, this),
-      m_board(m_ib, this), m_zing(this)
+      m_board(m_ib, this), m_zing(this), m_oiu(this)
 {
     attachLog(m_cm);
     attachLog(m_ib);
-    connect(&m_zing, &CSimZingLink::traffic, this, [this](const QString& line) {
+    const auto log = [this](const QString& line) {
         if (m_log)
             m_log(line);
-    });
+    };
+    connect(&m_zing, &CSimZingLink::traffic, this, log);
+    connect(&m_oiu, &CSimOiuTelnet::traffic, this, log);
     // The modem's GPS reports and the board's status record give one position.
     m_modem.module().attachPosition(
         [this] {
@@ -181,6 +187,12 @@ bool CSatSim::start(const Options& options, QString* error)
             *error = QStringLiteral("ZING port %1: %2").arg(*options.zingPort).arg(m_zing.errorString());
         return false;
     }
+    if (options.oiuPort && !m_oiu.listen(options.address, *options.oiuPort)) {
+        if (error)
+            *error = QStringLiteral("OIU port %1: %2").arg(*options.oiuPort).arg(m_oiu.errorString());
+        return false;
+    }
+    m_zing.setFlashDir(options.flashDir);
     return true;
 }
 
@@ -228,6 +240,8 @@ QString CSatSim::control(const QString& command)
         return controlFault(words, command);
     if (verb == QLatin1String("zing"))
         return controlZing(words, command);
+    if (verb == QLatin1String("oiu"))
+        return controlOiu(words);
     if (verb == QLatin1String("status")) {
         QString status = QStringLiteral("CM port %1, %2 client(s); IB port %3, %4 client(s)")
                              .arg(m_cm.port())
@@ -236,6 +250,8 @@ QString CSatSim::control(const QString& command)
                              .arg(m_ib.clientCount());
         if (m_zing.isListening())
             status += QStringLiteral("; ZING port %1, %2 client(s)").arg(m_zing.port()).arg(m_zing.clientCount());
+        if (m_oiu.port() != 0)
+            status += QStringLiteral("; ") + m_oiu.statusText();
         return status;
     }
     if (verb == QLatin1String("help"))
@@ -449,4 +465,30 @@ QString CSatSim::controlZing(const QStringList& words, const QString& command)
     }
     return QStringLiteral("usage: zing version TEXT | zing bootrom on|off | zing silent | zing resume | "
                           "zing split BYTES | zing rest | zing whole | zing close | zing refuse | zing listen");
+}
+
+QString CSatSim::controlOiu(const QStringList& words)
+{
+    const QString what = words.value(1).toLower();
+    if (what == QLatin1String("status") && words.size() == 2)
+        return m_oiu.port() != 0 ? m_oiu.statusText() : QStringLiteral("OIU not listening");
+    if ((what == QLatin1String("silent") || what == QLatin1String("resume")) && words.size() == 2) {
+        m_oiu.setSilent(what == QLatin1String("silent"));
+        return what == QLatin1String("silent") ? QStringLiteral("oiu silent") : QStringLiteral("oiu talks again");
+    }
+    if (what == QLatin1String("refuse") && words.size() == 2) {
+        m_oiu.stopListening();
+        return QStringLiteral("oiu refuses connections");
+    }
+    if (what == QLatin1String("listen") && words.size() == 2) {
+        if (!m_oiu.isListening() && !m_oiu.listen(m_address, m_oiu.port()))
+            return QStringLiteral("OIU port %1: %2").arg(m_oiu.port()).arg(m_oiu.errorString());
+        return QStringLiteral("oiu listening on port %1").arg(m_oiu.port());
+    }
+    if (what == QLatin1String("account") && words.size() == 4) {
+        m_oiu.setAccount(words[2].toLatin1(), words[3].toLatin1());
+        return QStringLiteral("oiu account set for user ") + words[2];
+    }
+    return QStringLiteral("usage: oiu status | oiu silent | oiu resume | oiu refuse | oiu listen | "
+                          "oiu account USER PASSWORD");
 }

@@ -3,6 +3,7 @@
 #include "SimChannelServer.h"
 #include "SimInterfaceBoard.h"
 #include "SimModem.h"
+#include "SimOiuTelnet.h"
 #include "SimZingLink.h"
 
 #include <QHostAddress>
@@ -11,7 +12,8 @@
 #include <optional>
 
 // The terminal simulator: the terminal's side of the CM channel (AT commands),
-// the IB channel (the interface-board tunnel) and the upgrader's command link.
+// the IB channel (the interface-board tunnel), the upgrader's command link and
+// the remote login of the operator interface unit (OIU).
 class CSatSim final : public QObject {
     Q_OBJECT
   public:
@@ -22,6 +24,10 @@ class CSatSim final : public QObject {
         // The command link (1827 on a terminal; 0 picks a free port). None: not
         // listened on, as the launcher's tests want it.
         std::optional<quint16> zingPort;
+        // The OIU's remote login (23; 0 picks a free port). None: not listened on.
+        std::optional<quint16> oiuPort;
+        // The folder standing for the terminal's flash (see CSimZingLink).
+        QString flashDir;
     };
     using TrafficLog = std::function<void(const QString& line)>;
 
@@ -34,6 +40,7 @@ class CSatSim final : public QObject {
     CSimCommModule& commModule() { return m_modem.module(); }
     CSimInterfaceBoard& board() { return m_board; }
     CSimZingLink& zing() { return m_zing; }
+    CSimOiuTelnet& oiu() { return m_oiu; }
     void setTrafficLog(TrafficLog log) { m_log = std::move(log); }
 
     // ---- fault injection (hang-ups and stalls: see the channels) ------------------
@@ -59,12 +66,14 @@ class CSatSim final : public QObject {
     QString controlFault(const QStringList& words, const QString& command);
     QString controlReachable(bool up, const QString& target);
     QString controlZing(const QStringList& words, const QString& command);
+    QString controlOiu(const QStringList& words);
 
     CSimChannelServer m_cm;
     CSimChannelServer m_ib;
     CSimModem m_modem;
     CSimInterfaceBoard m_board;
     CSimZingLink m_zing;
+    CSimOiuTelnet m_oiu;
     QHostAddress m_address = QHostAddress::LocalHost;
     TrafficLog m_log;
 };

@@ -1,5 +1,7 @@
 #include "SimZingLink.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -107,6 +109,7 @@ void CSimZingLink::answer(Client& client, quint32 command)
 {
     if (command == 13) {
         emit traffic(QStringLiteral("ZING restarts"));
+        bootFromFlash();
         client.socket->disconnectFromHost();
         return;
     }
@@ -119,6 +122,38 @@ void CSimZingLink::answer(Client& client, quint32 command)
         emit traffic(QStringLiteral("ZING > %1").arg(kReplyCheckDisk));
         send(client, Reply(kReplyCheckDisk));
     }
+}
+
+std::optional<QByteArray> CSimZingLink::CmVersionOfImageFile(const QByteArray& contents)
+{
+    static const QByteArray kPrefix = "skylan_";
+    static const QByteArray kSuffix = ".bin";
+    const QByteArray path = contents.trimmed();
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    if (!name.startsWith(kPrefix) || !name.endsWith(kSuffix) || name.size() <= kPrefix.size() + kSuffix.size())
+        return std::nullopt;
+    QByteArray tag = name.mid(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    for (const char c : tag) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'))
+            return std::nullopt;
+    }
+    return "V" + tag.replace('_', '.');
+}
+
+void CSimZingLink::bootFromFlash()
+{
+    if (m_flashDir.isEmpty())
+        return;
+    QFile file(QDir(m_flashDir).filePath(QStringLiteral("tffs0/image.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const std::optional<QByteArray> version = CmVersionOfImageFile(file.read(4096));
+    if (!version)
+        return;
+    // The date and whatever follows the version stay.
+    const qsizetype space = m_versionText.indexOf(' ');
+    m_versionText = *version + (space < 0 ? QByteArray() : m_versionText.mid(space));
+    emit traffic(QStringLiteral("ZING boots ") + QString::fromLatin1(m_versionText));
 }
 
 void CSimZingLink::send(Client& client, const QByteArray& bytes)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -42,6 +43,11 @@ class CSimZingLink final : public QObject {
     // Every reply stops after headBytes bytes; sendRest() sends what is held.
     // < 0: replies go out whole.
     void setSplit(int headBytes) { m_splitAt = headBytes; }
+    // The folder that stands for the terminal's flash: after a reset the
+    // terminal boots the image that DIR/tffs0/image.txt names and reports its
+    // version. Empty: the version text stays as it is.
+    void setFlashDir(const QString& dir) { m_flashDir = dir; }
+    QString flashDir() const { return m_flashDir; }
     void sendRest();
     void closeClients();
 
@@ -49,6 +55,9 @@ class CSimZingLink final : public QObject {
     const QList<quint32>& received() const { return m_received; }
 
     static QByteArray Reply(quint32 code, const QByteArray& payload = {});
+    // The version an image file's contents names: "/bin/skylan_2_10_5.bin"
+    // gives "V2.10.5". None for anything else.
+    static std::optional<QByteArray> CmVersionOfImageFile(const QByteArray& contents);
 
   signals:
     void traffic(const QString& line);
@@ -65,6 +74,7 @@ class CSimZingLink final : public QObject {
     void answer(Client& client, quint32 command);
     void send(Client& client, const QByteArray& bytes);
     Client* find(QTcpSocket* socket);
+    void bootFromFlash();
 
     QTcpServer* m_server;
     QHostAddress m_address = QHostAddress::LocalHost;
@@ -76,4 +86,5 @@ class CSimZingLink final : public QObject {
     bool m_bootrom = false;
     bool m_silent = false;
     int m_splitAt = -1;
+    QString m_flashDir;
 };

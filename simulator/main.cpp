@@ -48,9 +48,19 @@ int main(int argc, char* argv[])
         QStringLiteral("Upgrader's command link port (default 1827, 0 picks a free one). Without this option a "
                        "busy 1827 only leaves the command link out."),
         QStringLiteral("port"), QStringLiteral("1827"));
-    const QCommandLineOption portsFile(QStringLiteral("ports-file"),
-                                       QStringLiteral("Write the ports in use to this file (cm=N, ib=N, zing=N)."),
-                                       QStringLiteral("file"));
+    const QCommandLineOption oiuPort(
+        QStringLiteral("oiu-port"),
+        QStringLiteral("OIU remote login port (default 23, 0 picks a free one). Without this option a busy or "
+                       "forbidden 23 only leaves the OIU out."),
+        QStringLiteral("port"), QStringLiteral("23"));
+    const QCommandLineOption flashDir(
+        QStringLiteral("flash-dir"),
+        QStringLiteral("The folder standing for the terminal's flash: after a reset the version reply reports the "
+                       "CM image that DIR/tffs0/image.txt names."),
+        QStringLiteral("dir"));
+    const QCommandLineOption portsFile(
+        QStringLiteral("ports-file"),
+        QStringLiteral("Write the ports in use to this file (cm=N, ib=N, zing=N, oiu=N)."), QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print the traffic."));
     const QCommandLineOption scenario(QStringLiteral("scenario"),
                                       QStringLiteral("Load the interface board's model from this JSON file over the "
@@ -60,7 +70,8 @@ int main(int argc, char* argv[])
         QStringLiteral("status-interval"),
         QStringLiteral("Send the board's status to every PC every N milliseconds (default 5000, 0 never)."),
         QStringLiteral("ms"), QString::number(CSimInterfaceBoard::kDefaultStatusIntervalMs));
-    parser.addOptions({address, cmPort, ibPort, zingPort, portsFile, quiet, scenario, statusInterval});
+    parser.addOptions(
+        {address, cmPort, ibPort, zingPort, oiuPort, flashDir, portsFile, quiet, scenario, statusInterval});
     parser.process(app);
 
     CSatSim::Options options;
@@ -69,8 +80,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     quint16 zing = 0;
+    quint16 oiu = 0;
     if (!parsePort(parser.value(cmPort), options.cmPort) || !parsePort(parser.value(ibPort), options.ibPort) ||
-        !parsePort(parser.value(zingPort), zing)) {
+        !parsePort(parser.value(zingPort), zing) || !parsePort(parser.value(oiuPort), oiu)) {
         say(QStringLiteral("SatSim: ports are numbers from 0 to 65535"));
         return 2;
     }
@@ -78,6 +90,10 @@ int main(int argc, char* argv[])
     // when another SatSim already holds 1827.
     if (parser.isSet(zingPort))
         options.zingPort = zing;
+    // The same for the OIU's remote login, whose 23 often needs privileges.
+    if (parser.isSet(oiuPort))
+        options.oiuPort = oiu;
+    options.flashDir = parser.value(flashDir);
 
     bool intervalOk = false;
     const int intervalMs = parser.value(statusInterval).toInt(&intervalOk);
@@ -106,6 +122,14 @@ int main(int argc, char* argv[])
         say(QStringLiteral("SatSim: command link not listening: port %1: %2").arg(zing).arg(sim.zing().errorString()));
     if (sim.zing().isListening())
         say(QStringLiteral("SatSim: ZING listening on %1:%2").arg(host).arg(sim.zing().port()));
+    if (!options.oiuPort && !sim.oiu().listen(options.address, oiu))
+        say(QStringLiteral("SatSim: OIU remote login not listening: port %1: %2")
+                .arg(oiu)
+                .arg(sim.oiu().errorString()));
+    if (sim.oiu().isListening())
+        say(QStringLiteral("SatSim: OIU listening on %1:%2").arg(host).arg(sim.oiu().port()));
+    if (!options.flashDir.isEmpty())
+        say(QStringLiteral("SatSim: flash folder %1").arg(options.flashDir));
 
     if (parser.isSet(portsFile)) {
         // Written to a temporary name and renamed, so a reader never sees half a file.
@@ -118,6 +142,8 @@ int main(int argc, char* argv[])
         QString ports = QStringLiteral("cm=%1\nib=%2\n").arg(sim.cm().port()).arg(sim.ib().port());
         if (sim.zing().isListening())
             ports += QStringLiteral("zing=%1\n").arg(sim.zing().port());
+        if (sim.oiu().isListening())
+            ports += QStringLiteral("oiu=%1\n").arg(sim.oiu().port());
         file.write(ports.toLatin1());
         file.close();
         QFile::remove(target);
