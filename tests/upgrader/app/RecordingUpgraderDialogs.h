@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/UpgraderDialogs.h"
+#include "package/MainteNoModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+// The window's boxes, answered by the test and written down.
+class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
+  public:
+    struct Box {
+        QString text;
+        MessageIcon icon;
+        QString title;
+    };
+
+    std::vector<Box> boxes;
+    QStringList questions;
+    std::deque<bool> answers; // Yes/No answers in order; Yes when empty
+    bool exitAtStart = false; // the start dialog's blnExitApplication
+    int startDialogs = 0;
+    std::vector<MainteNoModel> mainteNo;
+
+    void ShowMessage(QWidget*, const QString& text, MessageIcon icon, const QString& title) override
+    {
+        boxes.push_back({text, icon, title});
+    }
+    bool AskYesNo(QWidget*, const QString& text, const QString&) override
+    {
+        questions << text;
+        if (answers.empty())
+            return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    bool RunStartDialog(QWidget*) override
+    {
+        ++startDialogs;
+        return exitAtStart;
+    }
+    void ShowMainteNo(QWidget*, const MainteNoModel& model) override { mainteNo.push_back(model); }
+
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const Box& box : boxes)
+            list << box.text;
+        return list;
+    }
+};

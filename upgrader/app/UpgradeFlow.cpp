@@ -1,0 +1,565 @@
+#include "app/UpgradeFlow.h"
+
+#include "core/OneShotTimers.h"
+#include "core/TimerIds.h"
+#include "package/TerminalVersionFiles.h"
+#include "package/UploadPlan.h"
+#include "package/VersionText.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+const QString kModelL1 = QStringLiteral("MERA-L1");
+} // namespace
+
+CUpgradeFlow::CUpgradeFlow(IUpgraderShell& window, IOiuShell& windowOiu, IAddressSetting& addressSetting,
+                           IOneShotTimers& timers, const UpgradeFlowSettings& settings, QObject* parent)
+    : QObject(parent), m_window(window), m_windowOiu(windowOiu), m_addressSetting(addressSetting), m_timers(timers),
+      m_settings(settings), m_reader(*this, m_versions, settings.workingDirectory),
+      m_zing(timers, *this, m_state, *this, settings.zing), m_ftp(*this, m_state, timers, *this)
+{
+    m_state.oiuExpected = true;
+    m_state.manualReset = settings.manualReset;
+    m_ftp.setAccount(settings.ftpAccount);
+    m_ftp.setPort(settings.ftpPort);
+    m_ftp.setLocalDirectory(settings.workingDirectory);
+    m_ftp.setRequestTimeoutSec(settings.ftpRequestTimeoutSec);
+    m_timers.setSink([this](int id) { OnTimer(id); });
+}
+
+CUpgradeFlow::~CUpgradeFlow()
+{
+    m_timers.setSink({});
+}
+
+QString CUpgradeFlow::SuccessText()
+{
+    return QStringLiteral("Upload Successful, exiting Skylan Darudiza. ") + QStringLiteral("\r\n");
+}
+
+QString CUpgradeFlow::SwUpdateText()
+{
+    return QStringLiteral("\r\nHandset indicates \"SW UPDATE\" during updating.\r\nPlease wait and not power-off "
+                          "terminal during indicating \"SW UPDATE\".\r\nWhen upgrading is completed, terminal is "
+                          "rebooted automatically.\r\nThe new versions can be checked from Handset menu \r\n<1>Status-"
+                          "<5>Unit Info-<2>Mainte No.");
+}
+
+void CUpgradeFlow::Trace(const QString& procedure)
+{
+    LogMsg(kLogTrace, QStringLiteral("[ function call ] : Calling ") + procedure + QStringLiteral("()"));
+}
+
+QString CUpgradeFlow::LocalPath(const QString& name) const
+{
+    return QDir(m_settings.workingDirectory).filePath(name);
+}
+
+void CUpgradeFlow::OnTimer(int id)
+{
+    if (m_zing.OnTimer(id))
+        return;
+    switch (id) {
+    case TMR_FTP_REQ:
+        m_ftp.OnFtpRequestTimer();
+        return;
+    case TMR_FIVE_SEC_DELAY:
+        tmrFiveSecDelay_Timer();
+        return;
+    case TMR_RESET_WAIT:
+        ResetWaitOver();
+        return;
+    default:
+        if (m_oiu)
+            m_oiu->OnTimer(id);
+        return;
+    }
+}
+
+// ---- start-up and version retrieval
+
+void CUpgradeFlow::StartUp()
+{
+    m_versions.newVersion[kComponentSys] = UnknownVersion();
+    ReadFileVersions();
+    GetCurrentSoftwareVersion();
+}
+
+void CUpgradeFlow::ReadFileVersions()
+{
+    m_reader.ReadFileVersions();
+    emit newVersionsChanged();
+}
+
+void CUpgradeFlow::RunVersionRetrieval()
+{
+    GetCurrentSoftwareVersion();
+}
+
+void CUpgradeFlow::GetCurrentSoftwareVersion()
+{
+    Trace(QStringLiteral("GetCurrentSoftwareVersion"));
+    m_oiuContactRunning = false;
+    m_zing.Close();
+    SetBusy(true);
+    EnableControls(false);
+    SetStatus(QStringLiteral("Trying to retrieve system version..."));
+    m_state.terminalAddress = m_window.TerminalAddressText().trimmed();
+    m_state.zingCommand = UpgraderState::kCommandVersion;
+    m_zing.Connect(m_state.terminalAddress);
+}
+
+void CUpgradeFlow::WriteAddressSetting(const QString& address)
+{
+    m_addressSetting.WriteTerminalAddress(address);
+}
+
+void CUpgradeFlow::OnVersionReplyHandled()
+{
+    if (m_state.ftpTimedOut) {
+        m_state.ftpTimedOut = false;
+        ShowMessage(QStringLiteral("FTP timeout.") + QStringLiteral("\r\n") + QStringLiteral("\r\n") +
+                        QStringLiteral("Retry Darudiza. If error repeats, close\r\nand restart Darudiza or restart "
+                                       "terminal"),
+                    MessageIcon::Warning);
+        SetBusy(false);
+        SetStatusLed(false);
+        EnableControls(true);
+        return;
+    }
+    m_ftp.GetCurrentVersions();
+}
+
+void CUpgradeFlow::VersionFileFetched(const QString& localPath)
+{
+    ReadCurrentVersionFile(localPath, m_state.bootromMode, m_versions, *this);
+    SetStatus(QStringLiteral("System version was retrieved!"));
+    ContinueVersionRetrieval();
+}
+
+void CUpgradeFlow::VersionFileMissing()
+{
+    SetStatus(QStringLiteral("Version file does not exists on terminal"));
+    ContinueVersionRetrieval();
+}
+
+QString CUpgradeFlow::ReadImageFile(const QString& localPath)
+{
+    return ::ReadImageFile(localPath);
+}
+
+void CUpgradeFlow::ContinueVersionRetrieval()
+{
+    if (!CheckCompatibility(m_versions, *this)) {
+        // A package for the other model must not be uploaded at all.
+        m_wait = Wait::None;
+        SetBusy(false);
+        EndProgram();
+        return;
+    }
+    const bool packageForL1 = ModelOfSysVersion(m_versions.newVersion[kComponentSys]) == kModelL1;
+    if (packageForL1 && m_state.oiuExpected && !m_reader.files().oiuFile.isEmpty() && m_oiu) {
+        m_oiuContactRunning = true;
+        m_oiuQuestionAsked = false;
+        m_oiu->ConnectOiu(IOiuUnit::kModeReadVersion);
+        return;
+    }
+    SetBusy(false);
+    EnableControls(true);
+    SetStatusLed(true);
+}
+
+// ---- the upgrade sequence
+
+void CUpgradeFlow::StartUploading()
+{
+    Trace(QStringLiteral("StartUploading"));
+    if (IsOperationRunning())
+        return;
+    m_wait = Wait::VersionRetrieval;
+    GetCurrentSoftwareVersion();
+}
+
+// The retrieval the upgrade waits for is over once the pointer is normal
+// again, the handler that said so has finished (it may still set the lamp)
+// and no box is open.
+void CUpgradeFlow::ScheduleWake()
+{
+    if (m_wakePosted)
+        return;
+    m_wakePosted = true;
+    QMetaObject::invokeMethod(this, &CUpgradeFlow::Wake, Qt::QueuedConnection);
+}
+
+void CUpgradeFlow::Wake()
+{
+    m_wakePosted = false;
+    if (m_wait != Wait::VersionRetrieval || m_busy || m_oiuContactRunning)
+        return;
+    if (m_modalDepth > 0) {
+        m_wakeAfterModal = true;
+        return;
+    }
+    m_wait = Wait::None;
+    AfterVersionRetrieval();
+}
+
+void CUpgradeFlow::AfterVersionRetrieval()
+{
+    if (!m_state.lastResultOk)
+        return;
+    if (!AskYesNo(QStringLiteral("Do you want to proceed with the upload?"))) {
+        ReadFileVersions();
+        return;
+    }
+    const QStringList images =
+        QDir(m_settings.workingDirectory).entryList({QStringLiteral("image*.txt")}, QDir::Files, QDir::Name);
+    if (!images.isEmpty())
+        QFile::remove(LocalPath(images.first()));
+    CheckDisk();
+}
+
+void CUpgradeFlow::CheckDisk()
+{
+    Trace(QStringLiteral("CheckDisk"));
+    m_zing.Close();
+    SetBusy(true);
+    EnableControls(false);
+    m_wait = Wait::CheckDisk;
+    m_state.zingCommand = UpgraderState::kCommandCheckDisk;
+    m_zing.Connect(m_state.terminalAddress);
+}
+
+void CUpgradeFlow::OnCheckDiskEnded()
+{
+    if (m_wait != Wait::CheckDisk)
+        return;
+    // Goes on once the link has finished with its event.
+    QMetaObject::invokeMethod(this, &CUpgradeFlow::AfterCheckDisk, Qt::QueuedConnection);
+}
+
+void CUpgradeFlow::AfterCheckDisk()
+{
+    if (m_wait != Wait::CheckDisk)
+        return;
+    m_wait = Wait::None;
+    if (!m_state.lastResultOk) {
+        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in StartUploading() : Failed check disk"));
+        return;
+    }
+    // A failed upload of an earlier attempt must not stop this one.
+    m_state.uploadFailed = false;
+    m_ftp.StartImageStep();
+}
+
+void CUpgradeFlow::PutNewFilesToEet()
+{
+    Trace(QStringLiteral("PutNewFilesToEet"));
+    if (m_state.uploadFailed)
+        return;
+    PutSkylanBinToEet();
+    if (m_state.uploadFailed)
+        return;
+    PutGloToEet();
+    if (m_state.uploadFailed)
+        return;
+    PutKroToEet();
+    if (m_state.uploadFailed)
+        return;
+    createAndSendImageFile();
+    if (m_state.uploadFailed)
+        return;
+    createAndSendVersionFile();
+    if (m_state.uploadFailed)
+        return;
+    if (m_state.oiuUpdatePending && m_oiu) {
+        m_oiu->UpdateOIUSoftware();
+        if (m_state.uploadFailed)
+            return;
+    }
+    SetStatus(QStringLiteral("Successfully uploaded! Wait..."));
+    m_timers.Start(TMR_FIVE_SEC_DELAY, kFiveSecDelayMs);
+}
+
+void CUpgradeFlow::PutSkylanBinToEet()
+{
+    Trace(QStringLiteral("PutSkylanBinToEet"));
+    RunUpload(PlanSkylanBinUpload(m_reader.files(), m_versions, m_state.imageFileFound, m_state.bootromMode));
+}
+
+void CUpgradeFlow::PutGloToEet()
+{
+    Trace(QStringLiteral("PutGloToEet"));
+    RunUpload(PlanGloUpload(m_reader.files(), m_versions, m_state.bootromMode, m_ftp.flashFileList()));
+}
+
+void CUpgradeFlow::PutKroToEet()
+{
+    Trace(QStringLiteral("PutKroToEet"));
+    RunUpload(PlanKroUpload(m_reader.files(), m_versions, m_state.bootromMode, m_ftp.flashFileList()));
+}
+
+void CUpgradeFlow::RunUpload(const UploadDecision& decision)
+{
+    SetStatus(decision.status);
+    SetProgressValue(0);
+    if (!decision.upload) {
+        LogMsg(kLogTrace, decision.logText);
+        return;
+    }
+    const FtpAccount& account = m_settings.ftpAccount;
+    CFtpRoutines& routines = m_ftp.routines();
+    bool lastDeletionFailed = false;
+    for (const QString& entry : decision.deleteFirst) {
+        routines.DeleteFtpFile(m_state.terminalAddress, account.user, account.password, FlashDirectory(), entry);
+        lastDeletionFailed = m_state.deleteFailed;
+    }
+    // The old file is still there: the new one is not put beside it.
+    if (lastDeletionFailed)
+        return;
+    LogMsg(kLogTrace, decision.logText);
+    routines.FtpUploadFile(m_state.terminalAddress, account.user, account.password, FlashDirectory(),
+                           decision.remoteName, decision.localPath, true);
+}
+
+void CUpgradeFlow::createAndSendImageFile()
+{
+    Trace(QStringLiteral("createAndSendImageFile"));
+    const WrittenFile file = PlanImageFile(m_reader.files());
+    SetStatus(file.status);
+    if (!file.send)
+        return;
+    if (!WriteLocalFile(file, m_settings.workingDirectory)) {
+        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in createAndSendImageFile() : cannot write ") +
+                              file.localName);
+        m_state.uploadFailed = true;
+        return;
+    }
+    const FtpAccount& account = m_settings.ftpAccount;
+    m_ftp.routines().FtpUploadFile(m_state.terminalAddress, account.user, account.password, FlashDirectory(),
+                                   file.remoteName, LocalPath(file.localName), false);
+}
+
+void CUpgradeFlow::createAndSendVersionFile()
+{
+    Trace(QStringLiteral("createAndSendVersionFile"));
+    const WrittenFile file = PlanVersionFile(m_versions);
+    SetStatus(file.status);
+    if (!file.send)
+        return;
+    if (!WriteLocalFile(file, m_settings.workingDirectory)) {
+        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in createAndSendVersionFile() : cannot write ") +
+                              file.localName);
+        m_state.uploadFailed = true;
+        return;
+    }
+    const FtpAccount& account = m_settings.ftpAccount;
+    m_ftp.routines().FtpUploadFile(m_state.terminalAddress, account.user, account.password, FlashDirectory(),
+                                   file.remoteName, LocalPath(file.localName), false);
+}
+
+void CUpgradeFlow::tmrFiveSecDelay_Timer()
+{
+    Trace(QStringLiteral("tmrFiveSecDelay_Timer"));
+    m_timers.Stop(TMR_FIVE_SEC_DELAY);
+    if (m_state.manualReset) {
+        ShowMessage(SuccessText() + QStringLiteral("Please turn OFF/ON the terminal.") + QStringLiteral("\r\n") +
+                        SwUpdateText(),
+                    MessageIcon::Information);
+        EndProgram();
+        return;
+    }
+    ResetEET();
+}
+
+void CUpgradeFlow::ResetEET()
+{
+    Trace(QStringLiteral("ResetEET"));
+    m_zing.Close();
+    SetBusy(true);
+    EnableControls(false);
+    m_state.zingCommand = UpgraderState::kCommandReset;
+    m_zing.Connect(m_state.terminalAddress);
+}
+
+void CUpgradeFlow::OnResetCommandSent()
+{
+    SetStatus(QStringLiteral("Resetting terminal..."));
+    // The terminal needs a moment before it starts over.
+    m_timers.Start(TMR_RESET_WAIT, kResetWaitMs);
+}
+
+void CUpgradeFlow::ResetWaitOver()
+{
+    m_timers.Stop(TMR_RESET_WAIT);
+    SetStatus(QStringLiteral("Reset done."));
+    LogMsg(kLogTrace, QStringLiteral("[ RESET ] : Reset done."));
+    if (m_state.oiuUpdatePending && m_oiu) {
+        m_oiu->ConnectOiu(IOiuUnit::kModeRestart);
+        return;
+    }
+    ShowMessage(SuccessText() + SwUpdateText(), MessageIcon::Information);
+    EndProgram();
+}
+
+// ---- Tools menu
+
+void CUpgradeFlow::DeleteModemSetting()
+{
+    Trace(QStringLiteral("cmdDeleteModemSetting_Click"));
+    DeleteTerminalFiles({QStringLiteral("config.chk"), QStringLiteral("config_bk.txt"), QStringLiteral("config_bk.chk"),
+                         QStringLiteral("config.txt")});
+}
+
+void CUpgradeFlow::DeleteUpdateLog()
+{
+    Trace(QStringLiteral("cmdDeleteUpdateLog_Click"));
+    DeleteTerminalFiles({QStringLiteral("sw_rel.txt")});
+}
+
+void CUpgradeFlow::DeleteTerminalFiles(const QStringList& names)
+{
+    if (IsOperationRunning() || names.isEmpty())
+        return;
+    const FtpAccount& account = m_settings.ftpAccount;
+    // The files lie in the flash directory itself.
+    const QString directory = FlashDirectory() + QStringLiteral("/");
+    for (const QString& name : names)
+        m_ftp.routines().DeleteFtpFile(m_state.terminalAddress, account.user, account.password, directory, name);
+    if (!m_state.deleteFailed)
+        ShowMessage(QStringLiteral("Delete Successful. "), MessageIcon::Information);
+}
+
+void CUpgradeFlow::Shutdown()
+{
+    Trace(QStringLiteral("Form_Unload"));
+    m_wait = Wait::None;
+    m_zing.Close();
+    for (int id :
+         std::initializer_list<int>{TMR_CONNECT, TMR_RESPONSE, TMR_FIVE_SEC_DELAY, TMR_FTP_REQ, TMR_RESET_WAIT})
+        m_timers.Stop(id);
+    m_ftp.Cancel();
+}
+
+// ---- the window, watched on the way
+
+void CUpgradeFlow::LogMsg(int level, const QString& text)
+{
+    m_window.LogMsg(level, text);
+}
+
+void CUpgradeFlow::SetBusy(bool on)
+{
+    m_busy = on;
+    m_window.SetBusy(on);
+    if (!on && m_wait == Wait::VersionRetrieval)
+        ScheduleWake();
+}
+
+void CUpgradeFlow::EnableControls(bool on)
+{
+    m_window.EnableControls(on);
+}
+
+void CUpgradeFlow::SetStatusLed(bool ok)
+{
+    m_state.lastResultOk = ok;
+    m_window.SetStatusLed(ok);
+    // The OIU could not be asked: unreachable (and the operator says it is
+    // there) or its FTP service did not answer.
+    if (!ok && m_oiuContactRunning && (m_oiuQuestionAsked || m_state.downloadConnectFailed))
+        EndOiuContact();
+}
+
+void CUpgradeFlow::SetStatus(const QString& text)
+{
+    m_window.SetStatus(text);
+}
+
+void CUpgradeFlow::AddLogBox(const QString& text)
+{
+    m_window.AddLogBox(text);
+}
+
+void CUpgradeFlow::ShowMessage(const QString& text, MessageIcon icon, const QString& title)
+{
+    ++m_modalDepth;
+    m_window.ShowMessage(text, icon, title);
+    --m_modalDepth;
+    if (m_modalDepth == 0 && m_wakeAfterModal) {
+        m_wakeAfterModal = false;
+        ScheduleWake();
+    }
+}
+
+void CUpgradeFlow::SetProgressRange(qint64 maximum)
+{
+    m_window.SetProgressRange(maximum);
+}
+
+void CUpgradeFlow::SetProgressValue(qint64 value)
+{
+    m_window.SetProgressValue(value);
+}
+
+QString CUpgradeFlow::TerminalAddressText() const
+{
+    return m_window.TerminalAddressText();
+}
+
+void CUpgradeFlow::SetTerminalAddressText(const QString& address)
+{
+    m_window.SetTerminalAddressText(address);
+}
+
+void CUpgradeFlow::SetCurrentVersion(int index, const QString& version)
+{
+    if (index >= 0 && index < kComponentCount)
+        m_versions.current[index] = version;
+    m_window.SetCurrentVersion(index, version);
+}
+
+void CUpgradeFlow::EndProgram()
+{
+    m_wait = Wait::None;
+    m_window.EndProgram();
+}
+
+void CUpgradeFlow::ShowOiuAddress(bool show)
+{
+    m_windowOiu.ShowOiuAddress(show);
+    if (!show && m_oiuContactRunning)
+        EndOiuContact();
+}
+
+void CUpgradeFlow::EndOiuContact()
+{
+    m_oiuContactRunning = false;
+    if (!m_busy && m_wait == Wait::VersionRetrieval)
+        ScheduleWake();
+}
+
+QString CUpgradeFlow::OiuAddressText() const
+{
+    return m_windowOiu.OiuAddressText();
+}
+
+void CUpgradeFlow::WriteOiuAddressSetting(const QString& address)
+{
+    m_windowOiu.WriteOiuAddressSetting(address);
+}
+
+bool CUpgradeFlow::AskYesNo(const QString& text)
+{
+    if (m_oiuContactRunning)
+        m_oiuQuestionAsked = true;
+    ++m_modalDepth;
+    const bool yes = m_windowOiu.AskYesNo(text);
+    --m_modalDepth;
+    if (m_modalDepth == 0 && m_wakeAfterModal) {
+        m_wakeAfterModal = false;
+        ScheduleWake();
+    }
+    return yes;
+}

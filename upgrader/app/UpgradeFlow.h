@@ -1,0 +1,170 @@
+#pragma once
+
+#include "core/OiuShell.h"
+#include "core/UpgraderShell.h"
+#include "core/UpgraderState.h"
+#include "ftp/FtpAccount.h"
+#include "ftp/FtpFlow.h"
+#include "ftp/InetFtp.h"
+#include "link/ZingLink.h"
+#include "package/ComponentVersions.h"
+#include "package/PackageReader.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class IOneShotTimers;
+struct UploadDecision;
+
+// The pause after the reset command before the upgrade is declared done.
+constexpr int TMR_RESET_WAIT = 6;
+constexpr int kResetWaitMs = 5000;
+
+// What the flow needs from outside beyond the window: where it works and whom
+// it talks to. Every address and port can be set, so tests run on loopback.
+struct UpgradeFlowSettings {
+    QString workingDirectory;
+    ZingLinkSettings zing;
+    quint16 ftpPort = 21;
+    int ftpRequestTimeoutSec = 60;
+    FtpAccount ftpAccount;
+    bool manualReset = false;
+};
+
+// Where the flow keeps the terminal address that answered ("IP").
+class IAddressSetting {
+  public:
+    virtual ~IAddressSetting() = default;
+    virtual void WriteTerminalAddress(const QString& address) = 0;
+};
+
+// The upgrade, as a chain of events: version retrieval, the operator's
+// go-ahead, check disk, the FTP chain, the uploads, the pause, the reset and
+// the end. Nothing waits in a loop: each step starts the next when its event
+// comes in.
+//
+// The parts below (command link, FTP, package, OIU) talk to the window through
+// this object, which passes every call on and watches a few of them: the
+// pointer going back to normal ends a retrieval the upgrade is waiting for,
+// the lamp is the last result, and the version boxes are the current versions.
+class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, public IUpgraderShell, public IOiuShell {
+    Q_OBJECT
+  public:
+    CUpgradeFlow(IUpgraderShell& window, IOiuShell& windowOiu, IAddressSetting& addressSetting, IOneShotTimers& timers,
+                 const UpgradeFlowSettings& settings, QObject* parent = nullptr);
+    ~CUpgradeFlow() override;
+
+    // The OIU, once there is one; the flow works without it (no OIU contact).
+    void setOiuUnit(IOiuUnit* oiu) { m_oiu = oiu; }
+
+    UpgraderState& state() { return m_state; }
+    const UpgraderState& state() const { return m_state; }
+    ComponentVersions& versions() { return m_versions; }
+    const ComponentVersions& versions() const { return m_versions; }
+    CPackageReader& packageReader() { return m_reader; }
+    CInetFtp& ftp() { return m_ftp; }
+    CZingLink& zing() { return m_zing; }
+    const UpgradeFlowSettings& settings() const { return m_settings; }
+
+    // An operation runs (the pointer is the hourglass) or the upgrade sequence
+    // is between its steps.
+    bool IsOperationRunning() const { return m_busy || m_wait != Wait::None; }
+
+    // Start-up after the start dialog: reads the package, then the versions.
+    void StartUp();
+    void ReadFileVersions();
+    void GetCurrentSoftwareVersion();
+    void StartUploading();
+    void DeleteModemSetting();
+    void DeleteUpdateLog();
+    // Closing: timers stopped, FTP request cancelled, command socket closed.
+    void Shutdown();
+
+    static QString SuccessText();
+    static QString SwUpdateText();
+
+    // IZingFlow
+    void OnVersionReplyHandled() override;
+    void OnCheckDiskEnded() override;
+    void OnResetCommandSent() override;
+    void WriteAddressSetting(const QString& address) override;
+
+    // IFtpFlow
+    void VersionFileFetched(const QString& localPath) override;
+    void VersionFileMissing() override;
+    QString ReadImageFile(const QString& localPath) override;
+    void PutNewFilesToEet() override;
+    void RunVersionRetrieval() override;
+
+    // IUpgraderShell: passed on to the window.
+    void LogMsg(int level, const QString& text) override;
+    void SetBusy(bool on) override;
+    void EnableControls(bool on) override;
+    void SetStatusLed(bool ok) override;
+    void SetStatus(const QString& text) override;
+    void AddLogBox(const QString& text) override;
+    void ShowMessage(const QString& text, MessageIcon icon, const QString& title = {}) override;
+    void SetProgressRange(qint64 maximum) override;
+    void SetProgressValue(qint64 value) override;
+    QString TerminalAddressText() const override;
+    void SetTerminalAddressText(const QString& address) override;
+    void SetCurrentVersion(int index, const QString& version) override;
+    void EndProgram() override;
+
+    // IOiuShell: passed on to the window.
+    void ShowOiuAddress(bool show) override;
+    QString OiuAddressText() const override;
+    void WriteOiuAddressSetting(const QString& address) override;
+    bool AskYesNo(const QString& text) override;
+
+  signals:
+    // The package was read again: the new version boxes follow.
+    void newVersionsChanged();
+
+  private:
+    // What the upgrade sequence is waiting for.
+    enum class Wait { None, VersionRetrieval, CheckDisk };
+
+    void Trace(const QString& procedure);
+    void OnTimer(int id);
+    void ContinueVersionRetrieval();
+    void ScheduleWake();
+    void Wake();
+    void AfterVersionRetrieval();
+    void CheckDisk();
+    void AfterCheckDisk();
+    void PutSkylanBinToEet();
+    void PutGloToEet();
+    void PutKroToEet();
+    void RunUpload(const UploadDecision& decision);
+    void createAndSendImageFile();
+    void createAndSendVersionFile();
+    void tmrFiveSecDelay_Timer();
+    void ResetEET();
+    void ResetWaitOver();
+    void DeleteTerminalFiles(const QStringList& names);
+    void EndOiuContact();
+    QString LocalPath(const QString& name) const;
+
+    IUpgraderShell& m_window;
+    IOiuShell& m_windowOiu;
+    IAddressSetting& m_addressSetting;
+    IOneShotTimers& m_timers;
+    UpgradeFlowSettings m_settings;
+    UpgraderState m_state;
+    ComponentVersions m_versions;
+    CPackageReader m_reader;
+    CZingLink m_zing;
+    CInetFtp m_ftp;
+    IOiuUnit* m_oiu = nullptr;
+
+    bool m_busy = false;
+    Wait m_wait = Wait::None;
+    bool m_wakePosted = false;
+    bool m_wakeAfterModal = false;
+    int m_modalDepth = 0;
+    // The OIU is being asked for its version as the last part of a retrieval.
+    bool m_oiuContactRunning = false;
+    bool m_oiuQuestionAsked = false;
+};

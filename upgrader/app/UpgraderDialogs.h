@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/UpgraderShell.h"
+
+#include <QString>
+
+class QWidget;
+struct MainteNoModel;
+
+// The modal boxes and dialogs of the main window, behind one service so that
+// tests can answer them.
+class IUpgraderDialogs {
+  public:
+    virtual ~IUpgraderDialogs() = default;
+    virtual void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon, const QString& title) = 0;
+    // Yes and No with a question icon; true for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
+    // The start dialog frmUpgrade; true when the program is to end
+    // (blnExitApplication).
+    virtual bool RunStartDialog(QWidget* parent) = 0;
+    // The maintenance-number window frmMainteNo.
+    virtual void ShowMainteNo(QWidget* parent, const MainteNoModel& model) = 0;
+};
+
+// The real boxes: QMessageBox and the two dialogs.
+class CQtUpgraderDialogs final : public IUpgraderDialogs {
+  public:
+    void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon, const QString& title) override;
+    bool AskYesNo(QWidget* parent, const QString& text, const QString& title) override;
+    bool RunStartDialog(QWidget* parent) override;
+    void ShowMainteNo(QWidget* parent, const MainteNoModel& model) override;
+};
