@@ -23,7 +23,7 @@ run: build
 
 # SatUpgrader against SatSim and two local FTP servers over demo files.
 run-upgrader: build
-	@./scripts/run-upgrader.sh $(BUILD_RUN)
+	@./scripts/run-upgrader.sh $(BUILD_RUN) $(if $(filter keep,$(DEMO)),--keep)
 
 test: deps
 	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAT_SANITIZE=ON -DSAT_BUILD_TESTS=ON >/dev/null

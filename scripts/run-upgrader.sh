@@ -3,10 +3,17 @@
 # over a demo terminal flash, another over a demo OIU, a demo package, and
 # SatUpgrader pointed at all of them on 127.0.0.1. Everything stops together.
 # Each run starts from the same demo state (versions "Unknown" on the
-# terminal); the folder run-upgrader/ keeps the last run's files and log.
+# terminal); --keep (make run-upgrader DEMO=keep) starts from what the last
+# run left instead, so a second run shows the versions it installed. The
+# folder run-upgrader/ keeps the files and the upgrader's log.
 set -euo pipefail
 build_dir=${1:-build/release}
 shift || true
+keep=0
+if [ "${1:-}" = "--keep" ]; then
+  keep=1
+  shift
+fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(cd "$top" && cd "$build_dir" && pwd)
 
@@ -16,24 +23,26 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 
 demo="$top/run-upgrader"
-rm -rf "$demo/flash" "$demo/oiu" "$demo/work"
-mkdir -p "$demo/flash/tffs0/bin" "$demo/oiu/home" "$demo/work/12.03"
+if [ "$keep" -eq 0 ] || [ ! -d "$demo/work" ]; then
+  rm -rf "$demo/flash" "$demo/oiu" "$demo/work"
+  mkdir -p "$demo/flash/tffs0/bin" "$demo/oiu/home" "$demo/work/12.03"
 
-# The terminal's flash: the factory image only, no version or image file.
-head -c 300000 /dev/urandom > "$demo/flash/tffs0/bin/skylan.bin"
-head -c 20000 /dev/urandom > "$demo/flash/tffs0/bin/skylan_2_8_1.bin"
-printf 'keep me\r\n' > "$demo/flash/tffs0/bin/README"
-# The OIU: its package and the image file naming it.
-head -c 50000 /dev/urandom > "$demo/oiu/home/RE500_OIU_app-01.02.tar.gz"
-printf 'RE500_OIU_app-01.02.tar.gz' > "$demo/oiu/home/image.txt"
-# The package next to the upgrader: system 12.03 (a MERA-L1 package).
-printf 'SYS, 12.03\r\n' > "$demo/work/version.txt"
-head -c 4000000 /dev/urandom > "$demo/work/12.03/skylan_2_10_5.bin"
-head -c 200000 /dev/urandom > "$demo/work/12.03/fib0103.glo"
-head -c 100000 /dev/urandom > "$demo/work/12.03/ade0305.kro"
-head -c 60000 /dev/urandom > "$demo/work/12.03/RE500_OIU_app-01.03.tar.gz"
-# Both addresses on loopback: the demo never dials a factory address.
-printf '[NETWORK]\nIP=127.0.0.1\nOIU_IP=127.0.0.1\n' > "$demo/work/SatUpgrader.ini"
+  # The terminal's flash: the factory image only, no version or image file.
+  head -c 300000 /dev/urandom > "$demo/flash/tffs0/bin/skylan.bin"
+  head -c 20000 /dev/urandom > "$demo/flash/tffs0/bin/skylan_2_8_1.bin"
+  printf 'keep me\r\n' > "$demo/flash/tffs0/bin/README"
+  # The OIU: its package and the image file naming it.
+  head -c 50000 /dev/urandom > "$demo/oiu/home/RE500_OIU_app-01.02.tar.gz"
+  printf 'RE500_OIU_app-01.02.tar.gz' > "$demo/oiu/home/image.txt"
+  # The package next to the upgrader: system 12.03 (a MERA-L1 package).
+  printf 'SYS, 12.03\r\n' > "$demo/work/version.txt"
+  head -c 4000000 /dev/urandom > "$demo/work/12.03/skylan_2_10_5.bin"
+  head -c 200000 /dev/urandom > "$demo/work/12.03/fib0103.glo"
+  head -c 100000 /dev/urandom > "$demo/work/12.03/ade0305.kro"
+  head -c 60000 /dev/urandom > "$demo/work/12.03/RE500_OIU_app-01.03.tar.gz"
+  # Both addresses on loopback: the demo never dials a factory address.
+  printf '[NETWORK]\nIP=127.0.0.1\nOIU_IP=127.0.0.1\n' > "$demo/work/SatUpgrader.ini"
+fi
 
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT

@@ -140,6 +140,12 @@ std::optional<QByteArray> CSimZingLink::CmVersionOfImageFile(const QByteArray& c
     return "V" + tag.replace('_', '.');
 }
 
+void CSimZingLink::setFlashDir(const QString& dir)
+{
+    m_flashDir = dir;
+    bootFromFlash();
+}
+
 void CSimZingLink::bootFromFlash()
 {
     if (m_flashDir.isEmpty())

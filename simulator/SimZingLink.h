@@ -43,10 +43,10 @@ class CSimZingLink final : public QObject {
     // Every reply stops after headBytes bytes; sendRest() sends what is held.
     // < 0: replies go out whole.
     void setSplit(int headBytes) { m_splitAt = headBytes; }
-    // The folder that stands for the terminal's flash: after a reset the
-    // terminal boots the image that DIR/tffs0/image.txt names and reports its
-    // version. Empty: the version text stays as it is.
-    void setFlashDir(const QString& dir) { m_flashDir = dir; }
+    // The folder that stands for the terminal's flash: the terminal runs the
+    // image that DIR/tffs0/image.txt names (read now and after every reset)
+    // and reports its version. Empty: the version text stays as it is.
+    void setFlashDir(const QString& dir);
     QString flashDir() const { return m_flashDir; }
     void sendRest();
     void closeClients();

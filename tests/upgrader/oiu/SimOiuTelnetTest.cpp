@@ -170,15 +170,22 @@ TEST_F(SimFlashDirTest, ResetBootsTheImageTheFlashNames)
 {
     QTemporaryDir flash;
     QDir(flash.path()).mkpath(QStringLiteral("tffs0"));
+    CSatSim sim;
+    ASSERT_TRUE(start(sim, flash.path()));
+    EXPECT_EQ(versionReply(sim, false), QByteArray("V2.10.4 2024/05/17"));
+
+    // The upgrader writes the image file, then resets the terminal.
     QFile image(flash.filePath(QStringLiteral("tffs0/image.txt")));
     ASSERT_TRUE(image.open(QIODevice::WriteOnly));
     image.write("/bin/skylan_2_10_5.bin");
     image.close();
-    CSatSim sim;
-    ASSERT_TRUE(start(sim, flash.path()));
-
     EXPECT_EQ(versionReply(sim, false), QByteArray("V2.10.4 2024/05/17"));
     EXPECT_EQ(versionReply(sim, true), QByteArray("V2.10.5 2024/05/17"));
+
+    // A terminal started later runs that image from the start.
+    CSatSim restarted;
+    ASSERT_TRUE(start(restarted, flash.path()));
+    EXPECT_EQ(versionReply(restarted, false), QByteArray("V2.10.5 2024/05/17"));
 }
 
 TEST_F(SimFlashDirTest, WithoutAnImageFileTheVersionStays)
