@@ -49,20 +49,21 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev
 
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-# Starts an FTP server and prints its port.
+# Starts an FTP server and puts its port into the variable named first (not
+# in a subshell, so that its process is stopped with the others).
 ftp_server() {
-  local log=$1
-  shift
+  local var=$1 log=$2
+  shift 2
   "$python" "$top/scripts/ftp-server.py" "$@" > "$log" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 100); do
     grep -q '^PORT ' "$log" 2>/dev/null && break
     sleep 0.1
   done
-  sed -n 's/^PORT //p' "$log"
+  printf -v "$var" '%s' "$(sed -n 's/^PORT //p' "$log")"
 }
-ftp_port=$(ftp_server "$demo/ftp-terminal.out" "$demo/flash" marolink quietfern /tffs0)
-oiu_ftp_port=$(ftp_server "$demo/ftp-oiu.out" "$demo/oiu" mera mera /)
+ftp_server ftp_port "$demo/ftp-terminal.out" "$demo/flash" marolink quietfern /tffs0
+ftp_server oiu_ftp_port "$demo/ftp-oiu.out" "$demo/oiu" mera mera /
 [ -n "$ftp_port" ] && [ -n "$oiu_ftp_port" ] || { echo "the demo FTP servers did not start (python3-pyftpdlib?)" >&2; exit 1; }
 
 rm -f "$demo/satsim.ports"
