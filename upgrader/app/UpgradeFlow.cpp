@@ -333,7 +333,10 @@ void CUpgradeFlow::createAndSendImageFile()
     if (!WriteLocalFile(file, m_settings.workingDirectory)) {
         LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in createAndSendImageFile() : cannot write ") +
                               file.localName);
+        // A file that never reached the terminal fails the upload like a
+        // transfer does: the operator is told, and nothing claims success.
         m_state.uploadFailed = true;
+        m_ftp.OccureError(QStringLiteral("Upload file failed."));
         return;
     }
     const FtpAccount& account = m_settings.ftpAccount;
@@ -351,7 +354,10 @@ void CUpgradeFlow::createAndSendVersionFile()
     if (!WriteLocalFile(file, m_settings.workingDirectory)) {
         LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in createAndSendVersionFile() : cannot write ") +
                               file.localName);
+        // A file that never reached the terminal fails the upload like a
+        // transfer does: the operator is told, and nothing claims success.
         m_state.uploadFailed = true;
+        m_ftp.OccureError(QStringLiteral("Upload file failed."));
         return;
     }
     const FtpAccount& account = m_settings.ftpAccount;

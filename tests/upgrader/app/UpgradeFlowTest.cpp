@@ -6,6 +6,7 @@
 
 #include "oiu/OiuUnit.h"
 #include <QAction>
+#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -243,6 +244,32 @@ TEST_F(UpgradeFlowTest, UploadCutByTheServerEndsInTheFailureBoxesWithoutAReset)
     EXPECT_EQ(ftp->get(QStringLiteral("tffs0/image.txt")), QByteArray("/bin/skylan_2_10_4.bin"));
     EXPECT_FALSE(commands().contains(13));
     EXPECT_FALSE(window->programEnded());
+}
+
+TEST_F(UpgradeFlowTest, VersionFileThatCannotBeWrittenEndsInTheFailureBoxesWithoutAReset)
+{
+    // A folder in its place: the local version file cannot be written.
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("version_new.txt")));
+    startAndRetrieve();
+    control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return dialogs.texts().contains(QStringLiteral("Upload file failed.\r\n\r\n") +
+                                            CZingLink::CheckNetworkText());
+        },
+        30000))
+        << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+    settleEvents();
+
+    EXPECT_EQ(window->ledColor(), CStatusLed::Failed());
+    EXPECT_FALSE(window->busy());
+    EXPECT_FALSE(timers.IsActive(TMR_FIVE_SEC_DELAY));
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/version.txt")),
+              QByteArray("SYS, 12.01\r\nIB, 01.02\r\nADE, 03.04\r\nCM, 2.10.4\r\n"));
+    EXPECT_FALSE(commands().contains(13));
+    EXPECT_FALSE(window->programEnded());
+    for (const QString& text : dialogs.texts())
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Upload Successful"))) << text.toStdString();
 }
 
 TEST_F(UpgradeFlowTest, PackageForTheOtherModelIsRefusedAndTheProgramEnds)
