@@ -326,34 +326,23 @@ void CUpgradeFlow::RunUpload(const UploadDecision& decision)
 void CUpgradeFlow::createAndSendImageFile()
 {
     Trace(QStringLiteral("createAndSendImageFile"));
-    const WrittenFile file = PlanImageFile(m_reader.files());
-    SetStatus(file.status);
-    if (!file.send)
-        return;
-    if (!WriteLocalFile(file, m_settings.workingDirectory)) {
-        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in createAndSendImageFile() : cannot write ") +
-                              file.localName);
-        // A file that never reached the terminal fails the upload like a
-        // transfer does: the operator is told, and nothing claims success.
-        m_state.uploadFailed = true;
-        m_ftp.OccureError(QStringLiteral("Upload file failed."));
-        return;
-    }
-    const FtpAccount& account = m_settings.ftpAccount;
-    m_ftp.routines().FtpUploadFile(m_state.terminalAddress, account.user, account.password, FlashDirectory(),
-                                   file.remoteName, LocalPath(file.localName), false);
+    sendWrittenFile(PlanImageFile(m_reader.files()), QStringLiteral("createAndSendImageFile"));
 }
 
 void CUpgradeFlow::createAndSendVersionFile()
 {
     Trace(QStringLiteral("createAndSendVersionFile"));
-    const WrittenFile file = PlanVersionFile(m_versions);
+    sendWrittenFile(PlanVersionFile(m_versions), QStringLiteral("createAndSendVersionFile"));
+}
+
+void CUpgradeFlow::sendWrittenFile(const WrittenFile& file, const QString& procedure)
+{
     SetStatus(file.status);
     if (!file.send)
         return;
     if (!WriteLocalFile(file, m_settings.workingDirectory)) {
-        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in createAndSendVersionFile() : cannot write ") +
-                              file.localName);
+        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in ") + procedure +
+                              QStringLiteral("() : cannot write ") + file.localName);
         // A file that never reached the terminal fails the upload like a
         // transfer does: the operator is told, and nothing claims success.
         m_state.uploadFailed = true;

@@ -16,6 +16,7 @@
 
 class IOneShotTimers;
 struct UploadDecision;
+struct WrittenFile;
 
 // The pause after the reset command before the upgrade is declared done.
 constexpr int TMR_RESET_WAIT = 6;
@@ -140,6 +141,8 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     void RunUpload(const UploadDecision& decision);
     void createAndSendImageFile();
     void createAndSendVersionFile();
+    // Writes the file here and uploads it to the flash without progress.
+    void sendWrittenFile(const WrittenFile& file, const QString& procedure);
     void tmrFiveSecDelay_Timer();
     void ResetEET();
     void ResetWaitOver();
