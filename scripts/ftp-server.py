@@ -1,26 +1,45 @@
 #!/usr/bin/env python3
-"""A plain FTP server for the upgrader demo: pyftpdlib on 127.0.0.1.
+"""A plain FTP server on 127.0.0.1 (pyftpdlib), for the upgrader's demo,
+tests and benchmark.
 
-    ftp-server.py ROOT USER PASSWORD START_DIR
+    ftp-server.py ROOT USER PASSWORD START_DIR [CUT_AFTER_BYTES]
 
 Serves ROOT to one account; after login the client starts in START_DIR (a
-path inside ROOT, such as /tffs0 on the terminal). Prints "PORT n" once it
-listens on a free port.
+path inside ROOT, such as /tffs0 on the terminal). With CUT_AFTER_BYTES > 0
+every upload's data connection is reset once that many bytes have arrived.
+Prints "PORT n" once it listens on a free port.
 """
 import logging
+import socket
+import struct
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 root, user, password, start = sys.argv[1:5]
-logging.basicConfig(level=logging.WARNING)
+cut = int(sys.argv[5]) if len(sys.argv) > 5 else 0
+logging.basicConfig(level=logging.CRITICAL)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm='elradfmwMT')
 
 
+class CuttingDtp(DTPHandler):
+    def handle_read(self):
+        DTPHandler.handle_read(self)
+        if cut and self.receive and not self._closed and self.tot_bytes_received >= cut:
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))
+            self._resp = ('426 Connection closed; transfer aborted.', lambda *args, **kw: None)
+            self.close()
+    handle_read_event = handle_read
+
+
 class Handler(FTPHandler):
+    dtp_handler = CuttingDtp
+    # A wrong password is answered at once, not after pyftpdlib's 3 s pause.
+    auth_failed_timeout = 0.01
+
     def on_login(self, username):
         self.fs.cwd = start
 

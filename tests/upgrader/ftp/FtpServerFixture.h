@@ -9,21 +9,28 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-// A real FTP server (pyftpdlib) on 127.0.0.1, on a port of its own, serving
-// a temporary folder laid out like the terminal's flash. The account is the
-// factory one; the start directory after login is /tffs0, as on the terminal.
+// A real FTP server (pyftpdlib, scripts/ftp-server.py) on 127.0.0.1, on a
+// port of its own, serving a temporary folder laid out like the terminal's
+// flash. The account is the factory one and the start directory after login
+// is /tffs0, as on the terminal, unless the test names others.
 // cutAfterBytes > 0 makes the server reset every upload's data connection
 // once that many bytes have arrived.
-class CFtpServerProcess final {
+struct FtpServerAccount {
+    QString user = QStringLiteral("marolink");
+    QString password = QStringLiteral("quietfern");
+    QString startDirectory = QStringLiteral("/tffs0");
+};
+
+class CFtpServerProcess {
   public:
-    explicit CFtpServerProcess(int cutAfterBytes = 0)
+    explicit CFtpServerProcess(int cutAfterBytes = 0, const FtpServerAccount& account = {})
     {
         const QString python =
             QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : "python3";
         QDir(m_root.path()).mkpath(QStringLiteral("tffs0/bin"));
         m_process.setProgram(python);
-        m_process.setArguments({QStringLiteral("-c"), QString::fromLatin1(script()), m_root.path(),
-                                QString::number(cutAfterBytes), QStringLiteral("/tffs0")});
+        m_process.setArguments({QStringLiteral(SAT_FTP_SERVER_SCRIPT), m_root.path(), account.user, account.password,
+                                account.startDirectory, QString::number(cutAfterBytes)});
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         waitUntil(
@@ -70,41 +77,6 @@ class CFtpServerProcess final {
     bool exists(const QString& relative) const { return QFileInfo::exists(path(relative)); }
 
   private:
-    static QByteArray script()
-    {
-        return R"PY(
-import logging, socket, struct, sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler
-from pyftpdlib.servers import FTPServer
-
-root, cut, start = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-logging.basicConfig(level=logging.CRITICAL)
-authorizer = DummyAuthorizer()
-authorizer.add_user('marolink', 'quietfern', root, perm='elradfmwMT')
-
-class CuttingDtp(DTPHandler):
-    def handle_read(self):
-        DTPHandler.handle_read(self)
-        if cut and self.receive and not self._closed and self.tot_bytes_received >= cut:
-            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))
-            self._resp = ('426 Connection closed; transfer aborted.', lambda *args, **kw: None)
-            self.close()
-    handle_read_event = handle_read
-
-class Handler(FTPHandler):
-    dtp_handler = CuttingDtp
-    auth_failed_timeout = 0.01
-    def on_login(self, username):
-        self.fs.cwd = start
-
-Handler.authorizer = authorizer
-server = FTPServer(('127.0.0.1', 0), Handler)
-print('PORT %d' % server.address[1], flush=True)
-server.serve_forever()
-)PY";
-    }
-
     QTemporaryDir m_root;
     QProcess m_process;
     QByteArray m_output;
