@@ -14,19 +14,6 @@
 #include <QLineEdit>
 
 namespace NetworkWidgets {
-void setId(QWidget* widget, const QString& name, int id)
-{
-    widget->setObjectName(name);
-    widget->setProperty("controlId", id);
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 22);
-    return l;
-}
-
 std::array<QLineEdit*, 4> octetEdits(QWidget* parent, const QString& name, const std::array<int, 4>& ids, int x, int y)
 {
     constexpr int kOctetWidth = 32;

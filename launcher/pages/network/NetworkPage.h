@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
+#include "app/PageWidgets.h"
 #include "pages/network/PacketFilterPage.h"
 
 #include <array>
@@ -63,8 +64,8 @@ class CNetworkPage final : public CPage {
 
 // Building blocks the sub-pages share.
 namespace NetworkWidgets {
-void setId(QWidget* widget, const QString& name, int id);
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width);
+using PageWidgets::label;
+using PageWidgets::setId;
 // Four 3-character octet edits named name1..name4 from x, dots between.
 std::array<QLineEdit*, 4> octetEdits(QWidget* parent, const QString& name, const std::array<int, 4>& ids, int x, int y);
 // The sub-page frame: placed on the network page and hidden.

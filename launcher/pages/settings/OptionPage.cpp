@@ -2,6 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/PageWidgets.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 
 namespace {
+using PageWidgets::setId;
 constexpr int kMaxOctet = 255;
 constexpr int kMinPrefix = 8;
 constexpr int kMaxPrefix = 30;
@@ -72,12 +74,6 @@ bool inRange(qint64 value, int least, int most)
 bool breaksCommand(QChar c)
 {
     return c == u',' || c == u'"' || c.unicode() < 0x20 || c.unicode() >= 0x7F;
-}
-
-void setId(QWidget* widget, const QString& name, int id)
-{
-    widget->setObjectName(name);
-    widget->setProperty("controlId", id);
 }
 
 QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)

@@ -3,6 +3,7 @@
 #include "app/FileDialogService.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/PageWidgets.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
@@ -20,6 +21,9 @@
 #include <algorithm>
 
 namespace {
+using PageWidgets::button;
+using PageWidgets::label;
+using PageWidgets::setId;
 constexpr int kListId = 1104;
 constexpr int kNumberId = 1107;
 constexpr int kNameId = 1105;
@@ -31,27 +35,6 @@ constexpr int kSetId = 1108;
 constexpr int kDeleteId = 1109;
 constexpr int kFileId = 1110;
 constexpr int kListHeight = 300;
-
-void setId(QWidget* w, const char* name, int id)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setProperty("controlId", id);
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 22);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name, int id, int x, int y)
-{
-    auto* b = new QPushButton(text, parent);
-    setId(b, name, id);
-    b->setGeometry(x, y, 80, 26);
-    return b;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/FileDialogService.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/PageWidgets.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/status/AlarmPackTexts.h"
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 
 namespace {
+using PageWidgets::setId;
 constexpr int kVersionListId = 1218;
 constexpr int kSnapshotComboId = 1219;
 constexpr int kFileId = 1204;
@@ -23,12 +25,6 @@ constexpr int kParameterListId = 1220;
 constexpr int kVersionListHeight = 160;
 constexpr int kParameterWidth = 300;
 constexpr int kValueWidth = 200;
-
-void setId(QWidget* w, const char* name, int id)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setProperty("controlId", id);
-}
 
 QTreeWidget* parameterValueList(QWidget* parent, const char* name, int id, int y, int height)
 {

@@ -4,6 +4,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
+#include "app/PageWidgets.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
@@ -17,6 +18,9 @@
 #include <algorithm>
 
 namespace {
+using PageWidgets::button;
+using PageWidgets::label;
+using PageWidgets::setId;
 constexpr int kDispId = 1203;
 constexpr int kFileId = 1204;
 constexpr int kAllClearId = 1205;
@@ -25,27 +29,6 @@ constexpr int kServiceId = 1207;
 constexpr int kDirectionId = 1208;
 constexpr int kSelectorsHeight = 40; // the list starts below the drop-downs and DISP
 constexpr int kListHeight = 400;
-
-void setId(QWidget* w, const char* name, int id)
-{
-    w->setObjectName(QLatin1String(name));
-    w->setProperty("controlId", id);
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 22);
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const QString& text, const char* name, int id, int x, int y)
-{
-    auto* b = new QPushButton(text, parent);
-    setId(b, name, id);
-    b->setGeometry(x, y, 80, 26);
-    return b;
-}
 
 } // namespace
 
