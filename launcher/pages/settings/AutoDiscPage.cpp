@@ -2,6 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/PageWidgets.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 
 namespace {
+using PageWidgets::settingLabel;
 constexpr int kMinutesChars = 3;
 
 // The minutes as typed: digits only, from `least` to 240; nothing otherwise.
@@ -31,12 +33,6 @@ std::optional<int> minutesOf(const QString& text, int least)
     return minutes;
 }
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 24);
-    return l;
-}
 } // namespace
 
 std::optional<AutoDiscValues> AutoDiscValuesFrom(const AutoDiscEntries& e)
@@ -78,12 +74,12 @@ CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
                  {"STREAM", "streamEdit", 1141}};
     int y = 20;
     for (std::size_t i = 0; i < m_minutes.size(); ++i, y += 36) {
-        label(group, QLatin1String(ports[i].label), 12, y, 120);
+        settingLabel(group, QLatin1String(ports[i].label), 12, y, 120);
         m_minutes[i] = minutesEdit(group, ports[i].name, ports[i].id, 140, y);
-        label(group, QStringLiteral("min"), 196, y, 40);
+        settingLabel(group, QStringLiteral("min"), 196, y, 40);
     }
 
-    label(group, QStringLiteral("STANDARD"), 12, y, 120);
+    settingLabel(group, QStringLiteral("STANDARD"), 12, y, 120);
     m_mode = new QComboBox(group);
     m_mode->setObjectName(QStringLiteral("modeCombo"));
     m_mode->setProperty("controlId", 1144);
@@ -91,7 +87,7 @@ CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
                       QStringLiteral("Recv Idle"), QStringLiteral("Both Idle")});
     m_mode->setGeometry(140, y, 110, 24);
     m_standardMinutes = minutesEdit(group, "standardMinutesEdit", 1143, 260, y);
-    label(group, QStringLiteral("min"), 316, y, 40);
+    settingLabel(group, QStringLiteral("min"), 316, y, 40);
     // Only the operator's choice moves the focus; a refresh sets the mode itself.
     connect(m_mode, &QComboBox::activated, this, &CAutoDiscPage::onModeChosen);
 

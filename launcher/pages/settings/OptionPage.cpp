@@ -15,6 +15,7 @@
 
 namespace {
 using PageWidgets::setId;
+using PageWidgets::settingLabel;
 constexpr int kMaxOctet = 255;
 constexpr int kMinPrefix = 8;
 constexpr int kMaxPrefix = 30;
@@ -74,13 +75,6 @@ bool inRange(qint64 value, int least, int most)
 bool breaksCommand(QChar c)
 {
     return c == u',' || c == u'"' || c.unicode() < 0x20 || c.unicode() >= 0x7F;
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 24);
-    return l;
 }
 
 QComboBox* list(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width)
@@ -258,8 +252,8 @@ void COptionPage::buildTelGroup()
                                   QStringLiteral("CALL RECEPTION"), QStringLiteral("AUTO DISCONNECT")};
     // The long headings take two lines over their narrow columns.
     for (int column = 0; column < headings.size(); ++column) {
-        QLabel* heading = label(group, headings[column], kTelFirstColumnX + column * kTelColumnStep, 8,
-                                column + 1 < headings.size() ? kTelColumnStep - 4 : 90);
+        QLabel* heading = settingLabel(group, headings[column], kTelFirstColumnX + column * kTelColumnStep, 8,
+                                       column + 1 < headings.size() ? kTelColumnStep - 4 : 90);
         heading->setWordWrap(true);
         heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         heading->resize(heading->width(), 32);
@@ -269,7 +263,8 @@ void COptionPage::buildTelGroup()
         const int y = 42 + port * 28;
         const int firstId = 1143 + port * 6;
         const QString prefix = QStringLiteral("tel%1").arg(port + 3);
-        label(group, QStringLiteral("TEL%1").arg(port + 3), kTelCaptionX, y, kTelFirstColumnX - kTelCaptionX - 4);
+        settingLabel(group, QStringLiteral("TEL%1").arg(port + 3), kTelCaptionX, y,
+                     kTelFirstColumnX - kTelCaptionX - 4);
         auto x = [](int column) { return kTelFirstColumnX + column * kTelColumnStep; };
         TelRow& row = m_tel[size_t(port)];
         row.type = list(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, x(0), y, kTelColumnWidth);
@@ -282,7 +277,7 @@ void COptionPage::buildTelGroup()
         row.callReception = list(group, prefix + QStringLiteral("CallReceptionCombo"), firstId + 4, kReceptions, x(4),
                                  y, kTelColumnWidth);
         row.minutes = edit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, x(5), y, 44);
-        label(group, QStringLiteral("min"), x(5) + 48, y, 30);
+        settingLabel(group, QStringLiteral("min"), x(5) + 48, y, 30);
     }
 
     QPushButton* set = setButton(group, QStringLiteral("telSetButton"), 1167, kWidth - 16 - 92, 154);
@@ -299,10 +294,10 @@ void COptionPage::buildBuzzerGroup()
                                   QStringLiteral("RDI")};
     auto x = [](int column) { return 30 + column * 62; };
     for (int column = 0; column < kCallKinds; ++column)
-        label(group, headings[column], x(column), 16, 60);
+        settingLabel(group, headings[column], x(column), 16, 60);
     for (int buzzer = 0; buzzer < kBuzzers; ++buzzer) {
         const int y = 40 + buzzer * 28;
-        label(group, QString::number(buzzer + 1), 12, y, 16);
+        settingLabel(group, QString::number(buzzer + 1), 12, y, 16);
         for (int kind = 0; kind < kCallKinds; ++kind) {
             const QString name = QStringLiteral("buzzer%1%2Combo").arg(buzzer + 1).arg(QLatin1String(kinds[kind]));
             m_buzzer[size_t(buzzer)][size_t(kind)] =
@@ -320,12 +315,12 @@ void COptionPage::buildButtonGroup()
     auto* group = new QGroupBox(QStringLiteral("BUTTON"), this);
     group->setObjectName(QStringLiteral("buttonGroup"));
     group->setGeometry(kGroupX, kBodyTop + 192, kGroupWidth, 186);
-    label(group, QStringLiteral("TERM"), 30, 16, 70);
-    label(group, QStringLiteral("DIAL NO."), 106, 16, 100);
+    settingLabel(group, QStringLiteral("TERM"), 30, 16, 70);
+    settingLabel(group, QStringLiteral("DIAL NO."), 106, 16, 100);
     const int ids[kButtons][2] = {{1185, 1186}, {1187, 1188}};
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const int y = 40 + int(i) * 28;
-        label(group, QString::number(i + 1), 12, y, 16);
+        settingLabel(group, QString::number(i + 1), 12, y, 16);
         ButtonRow& row = m_buttons[i];
         row.terminal =
             list(group, QStringLiteral("button%1TermCombo").arg(i + 1), ids[i][0], kTerminalNames, 30, y, 70);
@@ -370,15 +365,15 @@ void COptionPage::buildIpGroup()
     group->setGeometry(kGroupX, kBodyTop + 384, kGroupWidth, 110);
     const int ipIds[4] = {1192, 1193, 1194, 1195};
     const int maskIds[4] = {1268, 1269, 1270, 1271};
-    label(group, QStringLiteral("IP"), 8, 16, 38);
-    label(group, QStringLiteral("MASK"), 8, 44, 38);
+    settingLabel(group, QStringLiteral("IP"), 8, 16, 38);
+    settingLabel(group, QStringLiteral("MASK"), 8, 44, 38);
     for (int i = 0; i < 4; ++i) {
         const int x = kOctetX + i * kOctetStep;
         m_ip[size_t(i)] = edit(group, QStringLiteral("ip%1Edit").arg(i + 1), ipIds[i], kOctetChars, x, 16, 32);
         m_mask[size_t(i)] = edit(group, QStringLiteral("mask%1Edit").arg(i + 1), maskIds[i], kOctetChars, x, 44, 32);
         if (i < 3) {
-            label(group, QStringLiteral("."), x + 33, 16, 5);
-            label(group, QStringLiteral("."), x + 33, 44, 5);
+            settingLabel(group, QStringLiteral("."), x + 33, 16, 5);
+            settingLabel(group, QStringLiteral("."), x + 33, 44, 5);
         }
     }
     m_mask[0]->setReadOnly(true);

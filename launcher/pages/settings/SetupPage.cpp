@@ -2,6 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/PageWidgets.h"
 #include "core/Notices.h"
 #include "data/CmData.h"
 #include "data/TerminalData.h"
@@ -17,6 +18,8 @@
 #include <cstdlib>
 
 namespace {
+using PageWidgets::settingCombo;
+using PageWidgets::settingLabel;
 constexpr int kYearChars = 4;
 constexpr int kFirstYear = 2000;
 constexpr int kLastYear = 2255;
@@ -50,12 +53,6 @@ bool selected(int index, int count)
     return index >= 0 && index < count;
 }
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 24);
-    return l;
-}
 } // namespace
 
 std::optional<SetupValues> SetupValuesFrom(const SetupSelections& s)
@@ -93,18 +90,6 @@ CSetupPage::CSetupPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
     buildTrackingGroup();
 }
 
-QComboBox* CSetupPage::combo(QWidget* parent, const char* name, int id, const QStringList& items, int x, int y,
-                             int width)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setProperty("controlId", id);
-    box->addItems(items);
-    box->setCurrentIndex(-1); // no selection until the first refresh
-    box->setGeometry(x, y, width, 24);
-    return box;
-}
-
 QPushButton* CSetupPage::setButton(QWidget* parent, const char* name, int id, int x, int y)
 {
     auto* button = new QPushButton(QStringLiteral("SET"), parent);
@@ -120,31 +105,31 @@ void CSetupPage::buildDateGroup()
     group->setObjectName(QStringLiteral("dateGroup"));
     group->setGeometry(8, kBodyTop, kWidth - 16, 150);
 
-    label(group, QStringLiteral("DELIVERY DATE"), 12, 20, 120);
-    m_day = combo(group, "dayCombo", 1098, numbers(1, kDays), 140, 20, 56);
-    label(group, QStringLiteral("/"), 200, 20, 8);
-    m_month = combo(group, "monthCombo", 1099,
-                    {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
-                     QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
-                     QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
-                    212, 20, 70);
-    label(group, QStringLiteral("/"), 286, 20, 8);
+    settingLabel(group, QStringLiteral("DELIVERY DATE"), 12, 20, 120);
+    m_day = settingCombo(group, "dayCombo", 1098, numbers(1, kDays), 140, 20, 56);
+    settingLabel(group, QStringLiteral("/"), 200, 20, 8);
+    m_month = settingCombo(group, "monthCombo", 1099,
+                           {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
+                            QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
+                            QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
+                           212, 20, 70);
+    settingLabel(group, QStringLiteral("/"), 286, 20, 8);
     m_year = new QLineEdit(group);
     m_year->setObjectName(QStringLiteral("yearEdit"));
     m_year->setProperty("controlId", 1027);
     m_year->setMaxLength(kYearChars);
     m_year->setGeometry(298, 20, 56, 24);
 
-    label(group, QStringLiteral("LOCAL TIME"), 12, 56, 120);
-    m_sign = combo(group, "signCombo", 1101, {QStringLiteral("+"), QStringLiteral("-")}, 140, 56, 44);
-    m_hours = combo(group, "hoursCombo", 1102, numbers(0, kMaxOffsetHours), 190, 56, 56);
-    label(group, QStringLiteral(":"), 250, 56, 8);
-    m_minutes =
-        combo(group, "minutesCombo", 1104,
-              {QStringLiteral("00"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45")}, 262, 56, 56);
+    settingLabel(group, QStringLiteral("LOCAL TIME"), 12, 56, 120);
+    m_sign = settingCombo(group, "signCombo", 1101, {QStringLiteral("+"), QStringLiteral("-")}, 140, 56, 44);
+    m_hours = settingCombo(group, "hoursCombo", 1102, numbers(0, kMaxOffsetHours), 190, 56, 56);
+    settingLabel(group, QStringLiteral(":"), 250, 56, 8);
+    m_minutes = settingCombo(group, "minutesCombo", 1104,
+                             {QStringLiteral("00"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45")},
+                             262, 56, 56);
 
-    label(group, QStringLiteral("PANEL LED"), 12, 92, 120);
-    m_led = combo(group, "ledCombo", 1106, {QStringLiteral("ON"), QStringLiteral("OFF")}, 140, 92, 70);
+    settingLabel(group, QStringLiteral("PANEL LED"), 12, 92, 120);
+    m_led = settingCombo(group, "ledCombo", 1106, {QStringLiteral("ON"), QStringLiteral("OFF")}, 140, 92, 70);
 
     m_setDate = setButton(group, "setDateButton", 1103, kWidth - 120, 112);
     connect(m_setDate, &QPushButton::clicked, this, &CSetupPage::onSetDate);
@@ -156,12 +141,13 @@ void CSetupPage::buildTrackingGroup()
     group->setObjectName(QStringLiteral("trackingGroup"));
     group->setGeometry(8, kBodyTop + 160, kWidth - 16, 80);
 
-    label(group, QStringLiteral("TRACKING"), 12, 20, 120);
-    m_tracking = combo(group, "trackingCombo", 1107, {QStringLiteral("AUTO"), QStringLiteral("GYRO")}, 140, 20, 80);
-    m_gyro = combo(group, "gyroCombo", 1108,
-                   {QStringLiteral("SYNC/STEP"), QStringLiteral("NMEA(4.8K)"), QStringLiteral("NMEA(38.4K)"),
-                    QStringLiteral("LAN")},
-                   230, 20, 130);
+    settingLabel(group, QStringLiteral("TRACKING"), 12, 20, 120);
+    m_tracking =
+        settingCombo(group, "trackingCombo", 1107, {QStringLiteral("AUTO"), QStringLiteral("GYRO")}, 140, 20, 80);
+    m_gyro = settingCombo(group, "gyroCombo", 1108,
+                          {QStringLiteral("SYNC/STEP"), QStringLiteral("NMEA(4.8K)"), QStringLiteral("NMEA(38.4K)"),
+                           QStringLiteral("LAN")},
+                          230, 20, 130);
     connect(m_tracking, &QComboBox::currentIndexChanged, this, &CSetupPage::enableGyro);
 
     m_setTracking = setButton(group, "setTrackingButton", 1109, kWidth - 120, 42);

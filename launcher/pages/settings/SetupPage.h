@@ -63,7 +63,6 @@ class CSetupPage final : public CPage {
     void ApplySmallTerminal();
 
   private:
-    QComboBox* combo(QWidget* parent, const char* name, int id, const QStringList& items, int x, int y, int width);
     QPushButton* setButton(QWidget* parent, const char* name, int id, int x, int y);
     void buildDateGroup();
     void buildTrackingGroup();

@@ -1,6 +1,7 @@
 #include "SimMenuPage.h"
 
 #include "app/LauncherApp.h"
+#include "app/PageWidgets.h"
 #include "data/CmData.h"
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 
 namespace {
+using PageWidgets::settingLabel;
 const QString kPin = QStringLiteral("PIN");
 const QString kPuk = QStringLiteral("PUK");
 const QString kEnable = QStringLiteral("ENABLE");
@@ -24,13 +26,6 @@ bool allDigits(const QString& text)
             return false;
     }
     return true;
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 24);
-    return l;
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, int id, int x, int y, int maxLength)
@@ -90,18 +85,18 @@ CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     changeGroup->setGeometry(8, kBodyTop + 70, kWidth - 16, 150);
     m_firstFieldName = edit(changeGroup, "firstFieldNameEdit", 1211, 12, 24, 0);
     m_oldPin = edit(changeGroup, "oldPinEdit", 1212, 150, 24, kPukChars);
-    label(changeGroup, QStringLiteral("new PIN"), 12, 56, 130);
+    settingLabel(changeGroup, QStringLiteral("new PIN"), 12, 56, 130);
     m_newPin = edit(changeGroup, "newPinEdit", 1213, 150, 56, kPinChars);
-    label(changeGroup, QStringLiteral("new PIN (re-input)"), 12, 88, 130);
+    settingLabel(changeGroup, QStringLiteral("new PIN (re-input)"), 12, 88, 130);
     m_newPinAgain = edit(changeGroup, "newPinAgainEdit", 1214, 150, 88, kPinChars);
     m_change = button(changeGroup, "changePinButton", 1217, kWidth - 120, 116);
 
     auto* lockGroup = new QGroupBox(QStringLiteral("PIN INPUT STATUS"), this);
     lockGroup->setObjectName(QStringLiteral("pinLockGroup"));
     lockGroup->setGeometry(8, kBodyTop + 230, kWidth - 16, 120);
-    label(lockGroup, QStringLiteral("input PIN"), 12, 24, 130);
+    settingLabel(lockGroup, QStringLiteral("input PIN"), 12, 24, 130);
     m_lockPin = edit(lockGroup, "lockPinEdit", 1215, 150, 24, kPukChars);
-    label(lockGroup, QStringLiteral("PIN STATUS"), 12, 56, 130);
+    settingLabel(lockGroup, QStringLiteral("PIN STATUS"), 12, 56, 130);
     m_pinStatus = new QComboBox(lockGroup);
     m_pinStatus->setObjectName(QStringLiteral("pinStatusCombo"));
     m_pinStatus->setProperty("controlId", 1216);

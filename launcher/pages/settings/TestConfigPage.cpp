@@ -2,6 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/PageWidgets.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
@@ -14,6 +15,8 @@
 #include <cstdlib>
 
 namespace {
+using PageWidgets::settingCombo;
+using PageWidgets::settingLabel;
 constexpr int kNumberChars = 4; // year, heading, azimuth, elevation
 constexpr int kFirstYear = 2000;
 constexpr int kLastYear = 2255;
@@ -82,13 +85,6 @@ const QStringList& onOffItems()
     return items;
 }
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 24);
-    return l;
-}
-
 // The degree, minute and second edits of a position show the magnitude; the
 // hemisphere list carries the sign.
 void showDms(int degrees, int minutes, int seconds, QLineEdit* degreesEdit, QLineEdit* minutesEdit,
@@ -143,18 +139,6 @@ CTestConfigPage::CTestConfigPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent
     buildAduGroup();
 }
 
-QComboBox* CTestConfigPage::combo(QWidget* parent, const char* name, int id, const QStringList& items, int x, int y,
-                                  int width)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setProperty("controlId", id);
-    box->addItems(items);
-    box->setCurrentIndex(-1); // no selection until the first refresh
-    box->setGeometry(x, y, width, 24);
-    return box;
-}
-
 QLineEdit* CTestConfigPage::edit(QWidget* parent, const char* name, int id, int x, int y, int width)
 {
     auto* e = new QLineEdit(parent);
@@ -176,8 +160,8 @@ QPushButton* CTestConfigPage::setButton(QWidget* parent, const char* name, int i
 QComboBox* CTestConfigPage::onOffRow(QWidget* parent, const char* text, const char* comboName, int comboId,
                                      const char* buttonName, int buttonId, int y, OnOffCommand command)
 {
-    label(parent, QLatin1String(text), 12, y, 120);
-    QComboBox* list = combo(parent, comboName, comboId, onOffItems(), 140, y, 80);
+    settingLabel(parent, QLatin1String(text), 12, y, 120);
+    QComboBox* list = settingCombo(parent, comboName, comboId, onOffItems(), 140, y, 80);
     QPushButton* set = setButton(parent, buttonName, buttonId, y);
     connect(set, &QPushButton::clicked, this, [this, list, command] { sendOnOff(list, command); });
     return list;
@@ -186,7 +170,7 @@ QComboBox* CTestConfigPage::onOffRow(QWidget* parent, const char* text, const ch
 QLineEdit* CTestConfigPage::angleRow(QWidget* parent, const char* text, const char* editName, int editId,
                                      const char* buttonName, int buttonId, int y, int maximum, AngleCommand command)
 {
-    label(parent, QLatin1String(text), 12, y, 120);
+    settingLabel(parent, QLatin1String(text), 12, y, 120);
     QLineEdit* angle = edit(parent, editName, editId, 140, y, 60);
     QPushButton* set = setButton(parent, buttonName, buttonId, y);
     connect(set, &QPushButton::clicked, this, [this, angle, maximum, command] { sendAngle(angle, maximum, command); });
@@ -210,36 +194,36 @@ void CTestConfigPage::buildDateTimePositionGroup(QGroupBox* bde)
     group->setObjectName(QStringLiteral("dateTimePositionGroup"));
     group->setGeometry(8, 50, bde->width() - 16, 176);
 
-    label(group, QStringLiteral("DATE"), 12, 22, 100);
-    m_day = combo(group, "dayCombo", 1222, numbers(1, kDays), 120, 22, 56);
-    m_month = combo(group, "monthCombo", 1223,
-                    {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
-                     QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
-                     QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
-                    182, 22, 70);
+    settingLabel(group, QStringLiteral("DATE"), 12, 22, 100);
+    m_day = settingCombo(group, "dayCombo", 1222, numbers(1, kDays), 120, 22, 56);
+    m_month = settingCombo(group, "monthCombo", 1223,
+                           {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
+                            QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
+                            QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
+                           182, 22, 70);
     m_year = edit(group, "yearEdit", 1224, 258, 22, 60);
 
-    label(group, QStringLiteral("TIME"), 12, 52, 100);
-    m_hour = combo(group, "hourCombo", 1225, numbers(0, kHours - 1), 120, 52, 56);
-    label(group, QStringLiteral(":"), 178, 52, 8);
-    m_minute = combo(group, "minuteCombo", 1226, numbers(0, kMinutes - 1), 188, 52, 56);
-    label(group, QStringLiteral(":"), 246, 52, 8);
-    m_second = combo(group, "secondCombo", 1236, numbers(0, kMinutes - 1), 256, 52, 56);
+    settingLabel(group, QStringLiteral("TIME"), 12, 52, 100);
+    m_hour = settingCombo(group, "hourCombo", 1225, numbers(0, kHours - 1), 120, 52, 56);
+    settingLabel(group, QStringLiteral(":"), 178, 52, 8);
+    m_minute = settingCombo(group, "minuteCombo", 1226, numbers(0, kMinutes - 1), 188, 52, 56);
+    settingLabel(group, QStringLiteral(":"), 246, 52, 8);
+    m_second = settingCombo(group, "secondCombo", 1236, numbers(0, kMinutes - 1), 256, 52, 56);
 
-    label(group, QStringLiteral("POSITION"), 12, 82, 100);
+    settingLabel(group, QStringLiteral("POSITION"), 12, 82, 100);
     m_latitudeHemisphere =
-        combo(group, "latitudeHemisphereCombo", 1228, {QStringLiteral("N"), QStringLiteral("S")}, 120, 82, 50);
+        settingCombo(group, "latitudeHemisphereCombo", 1228, {QStringLiteral("N"), QStringLiteral("S")}, 120, 82, 50);
     m_latitudeDegrees = edit(group, "latitudeDegreesEdit", 1151, 176, 82, 50);
     m_latitudeMinutes = edit(group, "latitudeMinutesEdit", 1153, 232, 82, 40);
     m_latitudeSeconds = edit(group, "latitudeSecondsEdit", 1155, 278, 82, 40);
     m_longitudeHemisphere =
-        combo(group, "longitudeHemisphereCombo", 1229, {QStringLiteral("E"), QStringLiteral("W")}, 120, 112, 50);
+        settingCombo(group, "longitudeHemisphereCombo", 1229, {QStringLiteral("E"), QStringLiteral("W")}, 120, 112, 50);
     m_longitudeDegrees = edit(group, "longitudeDegreesEdit", 1152, 176, 112, 50);
     m_longitudeMinutes = edit(group, "longitudeMinutesEdit", 1154, 232, 112, 40);
     m_longitudeSeconds = edit(group, "longitudeSecondsEdit", 1156, 278, 112, 40);
 
-    label(group, QStringLiteral("FUNCTION"), 12, 142, 100);
-    m_function = combo(group, "functionCombo", 1227, onOffItems(), 120, 142, 80);
+    settingLabel(group, QStringLiteral("FUNCTION"), 12, 142, 100);
+    m_function = settingCombo(group, "functionCombo", 1227, onOffItems(), 120, 142, 80);
     QPushButton* set = setButton(group, "setDateTimePositionButton", 1168, 142);
     connect(set, &QPushButton::clicked, this, &CTestConfigPage::onSetDateTimePosition);
 }
@@ -252,9 +236,9 @@ void CTestConfigPage::buildAduGroup()
 
     constexpr int kRow = 28;
     int y = 20;
-    label(group, QStringLiteral("ADU Mode"), 12, y, 120);
-    m_aduMode = combo(group, "aduModeCombo", 1230,
-                      {QStringLiteral("DEFAULT"), QStringLiteral("GYRO"), QStringLiteral("Test")}, 140, y, 100);
+    settingLabel(group, QStringLiteral("ADU Mode"), 12, y, 120);
+    m_aduMode = settingCombo(group, "aduModeCombo", 1230,
+                             {QStringLiteral("DEFAULT"), QStringLiteral("GYRO"), QStringLiteral("Test")}, 140, y, 100);
     QPushButton* setMode = setButton(group, "setAduModeButton", 1169, y);
     connect(setMode, &QPushButton::clicked, this, &CTestConfigPage::onSetAduMode);
 

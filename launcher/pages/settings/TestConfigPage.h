@@ -82,7 +82,6 @@ class CTestConfigPage final : public CPage {
     void buildBdeGroup();
     void buildDateTimePositionGroup(QGroupBox* bde);
     void buildAduGroup();
-    QComboBox* combo(QWidget* parent, const char* name, int id, const QStringList& items, int x, int y, int width);
     QLineEdit* edit(QWidget* parent, const char* name, int id, int x, int y, int width);
     QPushButton* setButton(QWidget* parent, const char* name, int id, int y);
     QComboBox* onOffRow(QWidget* parent, const char* label, const char* comboName, int comboId, const char* buttonName,
