@@ -4,10 +4,11 @@ BUILD_RUN  := build/release
 BUILD_TEST := build/test
 BUILD_FUZZ := build/fuzz
 BUILD_BENCH := build/bench
+BUILD_PACKAGE := build/package
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run run-upgrader test fuzz bench clean
+.PHONY: all deps build run run-upgrader test fuzz bench package screenshots clean
 
 all: build
 
@@ -44,6 +45,23 @@ bench:
 	@cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAT_BENCH=ON -DSAT_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@./scripts/bench.sh $(BUILD_BENCH)
+
+# README screenshots (docs/*.png) of the current build, under a virtual display.
+screenshots: build
+	@./scripts/install-deps.sh xdotool imagemagick
+	@./scripts/screenshots.sh $(BUILD_RUN)
+
+# The Debian package (build/package/sattools_*.deb), checked with lintian;
+# built with Debian's usual hardening.
+PACKAGE_HARDENING := -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection
+package: deps
+	@./scripts/install-deps.sh help2man lintian dpkg-dev file
+	@cmake -S . -B $(BUILD_PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAT_BUILD_TESTS=OFF -DSAT_PACKAGE=ON \
+	  -DCMAKE_INSTALL_PREFIX=/usr "-DCMAKE_CXX_FLAGS=$(PACKAGE_HARDENING)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now" >/dev/null
+	@cmake --build $(BUILD_PACKAGE) -j $(JOBS)
+	@cd $(BUILD_PACKAGE) && cpack -G DEB >/dev/null
+	@./scripts/check-package.sh $(BUILD_PACKAGE)
 
 clean:
 	rm -rf build

@@ -15,10 +15,6 @@ run_dir="$top/run"
 mkdir -p "$run_dir"
 printf '127.0.0.1' > "$run_dir/cmip.conf"
 touch "$run_dir/LOGENABLE"
-# The terminal reports its own address in the PORT record and the launcher
-# keeps it in cmip.conf for its next connection: the demo terminal reports
-# the loopback address it listens on, never the factory address.
-printf '{ "terminalAddress": "127.0.0.1" }\n' > "$run_dir/demo-scenario.json"
 rm -f "$run_dir/satsim.ports"
 
 # SatSim's console reads from a named pipe, so that faults can be injected
@@ -31,7 +27,6 @@ mkfifo "$console"
 exec 3<>"$console"
 
 "$build_dir/simulator/SatSim" --address 127.0.0.1 --cm-port 0 --ib-port 0 \
-  --scenario "$run_dir/demo-scenario.json" \
   --ports-file "$run_dir/satsim.ports" > "$run_dir/satsim.out" 2>&1 <&3 &
 sim_pid=$!
 trap 'kill $sim_pid 2>/dev/null || true; wait $sim_pid 2>/dev/null || true' EXIT

@@ -1,6 +1,6 @@
 #include "SatSim.h"
+#include "cli/CommandLine.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
@@ -9,20 +9,43 @@
 #include <unistd.h>
 
 namespace {
-bool parsePort(const QString& text, quint16& port)
-{
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    if (!ok || value > 65535)
-        return false;
-    port = static_cast<quint16>(value);
-    return true;
-}
-
 void say(const QString& line)
 {
     std::fprintf(stdout, "%s\n", qPrintable(line));
     std::fflush(stdout);
+}
+
+CommandLineSpec SimCommandLine()
+{
+    CommandLineSpec spec;
+    spec.program = QStringLiteral("SatSim");
+    spec.summary = QStringLiteral("Simulator of the maritime satellite terminal; console commands on standard input "
+                                  "(\"help\" lists them).");
+    spec.options = {
+        {QStringLiteral("--address"), QStringLiteral("IP"),
+         QStringLiteral("Address to listen on (default 127.0.0.1).")},
+        {QStringLiteral("--cm-port"), QStringLiteral("PORT"),
+         QStringLiteral("CM channel port (default 1829, 0 picks a free one).")},
+        {QStringLiteral("--ib-port"), QStringLiteral("PORT"),
+         QStringLiteral("IB channel port (default 1840, 0 picks a free one).")},
+        {QStringLiteral("--zing-port"), QStringLiteral("PORT"),
+         QStringLiteral("Upgrader's command link port (default 1827, 0 picks a free one). Without this option a "
+                        "busy 1827 only leaves the command link out.")},
+        {QStringLiteral("--oiu-port"), QStringLiteral("PORT"),
+         QStringLiteral("OIU remote login port (default 23, 0 picks a free one). Without this option a busy or "
+                        "forbidden 23 only leaves the OIU out.")},
+        {QStringLiteral("--flash-dir"), QStringLiteral("DIR"),
+         QStringLiteral("The folder standing for the terminal's flash: after a reset the version reply reports the "
+                        "CM image that DIR/tffs0/image.txt names.")},
+        {QStringLiteral("--ports-file"), QStringLiteral("FILE"),
+         QStringLiteral("Write the ports in use to this file (cm=N, ib=N, zing=N, oiu=N).")},
+        {QStringLiteral("--quiet"), {}, QStringLiteral("Do not print the traffic.")},
+        {QStringLiteral("--scenario"), QStringLiteral("FILE"),
+         QStringLiteral("Load the interface board's model from this JSON file over the default scenario.")},
+        {QStringLiteral("--status-interval"), QStringLiteral("MS"),
+         QStringLiteral("Send the board's status to every PC every MS milliseconds (default 5000, 0 never).")},
+    };
+    return spec;
 }
 } // namespace
 
@@ -31,61 +54,31 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("SatSim"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Simulator of the maritime satellite terminal."));
-    parser.addHelpOption();
-    const QCommandLineOption address(QStringLiteral("address"),
-                                     QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ip"),
-                                     QStringLiteral("127.0.0.1"));
-    const QCommandLineOption cmPort(QStringLiteral("cm-port"),
-                                    QStringLiteral("CM channel port (default 1829, 0 picks a free one)."),
-                                    QStringLiteral("port"), QStringLiteral("1829"));
-    const QCommandLineOption ibPort(QStringLiteral("ib-port"),
-                                    QStringLiteral("IB channel port (default 1840, 0 picks a free one)."),
-                                    QStringLiteral("port"), QStringLiteral("1840"));
-    const QCommandLineOption zingPort(
-        QStringLiteral("zing-port"),
-        QStringLiteral("Upgrader's command link port (default 1827, 0 picks a free one). Without this option a "
-                       "busy 1827 only leaves the command link out."),
-        QStringLiteral("port"), QStringLiteral("1827"));
-    const QCommandLineOption oiuPort(
-        QStringLiteral("oiu-port"),
-        QStringLiteral("OIU remote login port (default 23, 0 picks a free one). Without this option a busy or "
-                       "forbidden 23 only leaves the OIU out."),
-        QStringLiteral("port"), QStringLiteral("23"));
-    const QCommandLineOption flashDir(
-        QStringLiteral("flash-dir"),
-        QStringLiteral("The folder standing for the terminal's flash: after a reset the version reply reports the "
-                       "CM image that DIR/tffs0/image.txt names."),
-        QStringLiteral("dir"));
-    const QCommandLineOption portsFile(
-        QStringLiteral("ports-file"),
-        QStringLiteral("Write the ports in use to this file (cm=N, ib=N, zing=N, oiu=N)."), QStringLiteral("file"));
-    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print the traffic."));
-    const QCommandLineOption scenario(QStringLiteral("scenario"),
-                                      QStringLiteral("Load the interface board's model from this JSON file over the "
-                                                     "default scenario."),
-                                      QStringLiteral("file"));
-    const QCommandLineOption statusInterval(
-        QStringLiteral("status-interval"),
-        QStringLiteral("Send the board's status to every PC every N milliseconds (default 5000, 0 never)."),
-        QStringLiteral("ms"), QString::number(CSimInterfaceBoard::kDefaultStatusIntervalMs));
-    parser.addOptions(
-        {address, cmPort, ibPort, zingPort, oiuPort, flashDir, portsFile, quiet, scenario, statusInterval});
-    parser.process(app);
+    const CommandLineSpec spec = SimCommandLine();
+    const ParsedCommandLine parser = ParseCommandLine(spec, QCoreApplication::arguments().mid(1));
+    if (const int exitCode = AnswerCommandLine(spec, parser, QStringLiteral(SAT_VERSION)); exitCode >= 0)
+        return exitCode;
+    auto valueOr = [&parser](const char* name, const QString& fallback) {
+        const QString option = QString::fromLatin1(name);
+        return parser.isSet(option) ? parser.value(option) : fallback;
+    };
+    const QString zingPort = QStringLiteral("--zing-port");
+    const QString oiuPort = QStringLiteral("--oiu-port");
+    const QString flashDir = QStringLiteral("--flash-dir");
+    const QString portsFile = QStringLiteral("--ports-file");
+    const QString quiet = QStringLiteral("--quiet");
+    const QString scenario = QStringLiteral("--scenario");
 
     CSatSim::Options options;
-    if (!options.address.setAddress(parser.value(address))) {
-        say(QStringLiteral("SatSim: --address needs an IP address"));
-        return 2;
-    }
+    if (!options.address.setAddress(valueOr("--address", QStringLiteral("127.0.0.1"))))
+        return CommandLineError(spec, QStringLiteral("--address needs an IP address"));
     quint16 zing = 0;
     quint16 oiu = 0;
-    if (!parsePort(parser.value(cmPort), options.cmPort) || !parsePort(parser.value(ibPort), options.ibPort) ||
-        !parsePort(parser.value(zingPort), zing) || !parsePort(parser.value(oiuPort), oiu)) {
-        say(QStringLiteral("SatSim: ports are numbers from 0 to 65535"));
-        return 2;
-    }
+    if (!ParsePortNumber(valueOr("--cm-port", QStringLiteral("1829")), options.cmPort, true) ||
+        !ParsePortNumber(valueOr("--ib-port", QStringLiteral("1840")), options.ibPort, true) ||
+        !ParsePortNumber(valueOr("--zing-port", QStringLiteral("1827")), zing, true) ||
+        !ParsePortNumber(valueOr("--oiu-port", QStringLiteral("23")), oiu, true))
+        return CommandLineError(spec, QStringLiteral("ports are numbers from 0 to 65535"));
     // Asked for, the command link must listen; by default it may be left out
     // when another SatSim already holds 1827.
     if (parser.isSet(zingPort))
@@ -96,13 +89,17 @@ int main(int argc, char* argv[])
     options.flashDir = parser.value(flashDir);
 
     bool intervalOk = false;
-    const int intervalMs = parser.value(statusInterval).toInt(&intervalOk);
-    if (!intervalOk || intervalMs < 0) {
-        say(QStringLiteral("SatSim: --status-interval needs a number of milliseconds, 0 or more"));
-        return 2;
-    }
+    const int intervalMs =
+        valueOr("--status-interval", QString::number(CSimInterfaceBoard::kDefaultStatusIntervalMs)).toInt(&intervalOk);
+    if (!intervalOk || intervalMs < 0)
+        return CommandLineError(spec, QStringLiteral("--status-interval needs a number of milliseconds, 0 or more"));
 
     CSatSim sim;
+    // The terminal reports its own address, and the launcher connects there
+    // next time: a simulated terminal reports the address it listens on
+    // (a scenario may name another).
+    if (const quint32 listening = options.address.toIPv4Address(); listening != 0)
+        sim.board().model().port.terminalAddress = listening;
     QString error;
     if (parser.isSet(scenario) && !sim.board().loadScenarioFile(parser.value(scenario), &error)) {
         say(QStringLiteral("SatSim: scenario %1 not loaded: %2").arg(parser.value(scenario), error));

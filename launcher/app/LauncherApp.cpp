@@ -14,9 +14,9 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
                            IFileDialogService* dialogs)
     : m_programDir(options.programDir.isEmpty() ? ProgramDirectoryOf(QCoreApplication::applicationDirPath())
                                                 : ProgramDirectoryOf(options.programDir)),
-      m_eventLog(options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir)
+      m_workingDir(options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir),
+      m_eventLog(options.logDir.isEmpty() ? m_workingDir : options.logDir)
 {
-    m_workingDir = options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir;
     m_keyDir = options.keyDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                               QStringLiteral("/SatLauncher")
                                         : options.keyDir;
@@ -45,7 +45,7 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
     m_boxes = boxes;
     m_dialogs = dialogs;
     m_eventLog.setNoticePoster([this](int code) { postNoticeToMainWindow(code); });
-    m_eventLog.EnableIfMarked();
+    m_eventLog.EnableIfMarked(options.logMarkerDirs);
 }
 
 CPasswordSealer CLauncherApp::passwordSealer() const

@@ -20,7 +20,9 @@ class IFileDialogService;
 // event log and its marker are, and the terminal's ports.
 struct LauncherOptions {
     QString programDir;        // empty: the executable's directory
-    QString workingDir;        // empty: the process's current directory
+    QString workingDir;        // empty: the process's current directory (the saved login)
+    QString logDir;            // empty: workingDir (the event log files)
+    QStringList logMarkerDirs; // where "LOGENABLE" is looked for; empty: logDir
     QString keyDir;            // empty: the user's configuration folder (the saved-login key)
     bool secretService = true; // keep that key in the desktop's Secret Service where one runs
     quint16 cmPort = LinkSettings::kDefaultCmPort;

@@ -1,53 +1,81 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "cli/CommandLine.h"
+#include "places/ProgramPlaces.h"
+#include "startup/DisplayCheck.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QIcon>
+#include <optional>
 
 namespace {
-bool parsePort(const QString& text, quint16& port)
+const QString kProgram = QStringLiteral("SatLauncher");
+
+CommandLineSpec LauncherCommandLine()
 {
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    if (!ok || value == 0 || value > 65535)
-        return false;
-    port = static_cast<quint16>(value);
-    return true;
+    CommandLineSpec spec;
+    spec.program = kProgram;
+    spec.summary = QStringLiteral("Operator console of the maritime satellite terminal.");
+    spec.options = {
+        {QStringLiteral("--program-dir"), QStringLiteral("DIR"),
+         QStringLiteral("Folder of cmip.conf and the settings files (default: beside the executable, or the "
+                        "configuration folder when installed).")},
+        {QStringLiteral("--cm-port"), QStringLiteral("PORT"), QStringLiteral("Terminal's CM port (default 1829).")},
+        {QStringLiteral("--ib-port"), QStringLiteral("PORT"), QStringLiteral("Terminal's IB port (default 1840).")},
+        {QStringLiteral("--pep-device"), QStringLiteral("PATH"),
+         QStringLiteral("TCP PEP driver's control device (default /dev/tcppep).")},
+    };
+    return spec;
+}
+
+// The ports and folders the command line asks for; the error text otherwise.
+std::optional<QString> ApplyCommandLine(const ParsedCommandLine& parsed, LauncherOptions& options)
+{
+    if (parsed.isSet(QStringLiteral("--cm-port")) &&
+        !ParsePortNumber(parsed.value(QStringLiteral("--cm-port")), options.cmPort))
+        return QStringLiteral("--cm-port needs a port number from 1 to 65535");
+    if (parsed.isSet(QStringLiteral("--ib-port")) &&
+        !ParsePortNumber(parsed.value(QStringLiteral("--ib-port")), options.ibPort))
+        return QStringLiteral("--ib-port needs a port number from 1 to 65535");
+    options.programDir = parsed.value(QStringLiteral("--program-dir"));
+    options.pepDevicePath = parsed.value(QStringLiteral("--pep-device"));
+    return std::nullopt;
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("SatLauncher"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Operator console of the maritime satellite terminal."));
-    parser.addHelpOption();
-    const QCommandLineOption programDir(QStringLiteral("program-dir"),
-                                        QStringLiteral("Folder holding cmip.conf (default: the executable's)."),
-                                        QStringLiteral("dir"));
-    const QCommandLineOption cmPort(QStringLiteral("cm-port"), QStringLiteral("Terminal's CM port (default 1829)."),
-                                    QStringLiteral("port"));
-    const QCommandLineOption ibPort(QStringLiteral("ib-port"), QStringLiteral("Terminal's IB port (default 1840)."),
-                                    QStringLiteral("port"));
-    const QCommandLineOption pepDevice(QStringLiteral("pep-device"),
-                                       QStringLiteral("TCP PEP driver's control device (default /dev/tcppep)."),
-                                       QStringLiteral("path"));
-    parser.addOptions({programDir, cmPort, ibPort, pepDevice});
-    parser.process(qapp);
-
+    // The command line is answered before anything needs a display.
+    const CommandLineSpec spec = LauncherCommandLine();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const ParsedCommandLine parsed = ParseCommandLine(spec, arguments);
+    if (const int exitCode = AnswerCommandLine(spec, parsed, QStringLiteral(SAT_VERSION)); exitCode >= 0)
+        return exitCode;
     LauncherOptions options;
-    options.programDir = parser.value(programDir);
-    options.pepDevicePath = parser.value(pepDevice);
-    if (parser.isSet(cmPort) && !parsePort(parser.value(cmPort), options.cmPort)) {
-        qCritical("SatLauncher: --cm-port needs a port number from 1 to 65535");
-        return 2;
+    if (const std::optional<QString> error = ApplyCommandLine(parsed, options))
+        return CommandLineError(spec, *error);
+    if (!CheckDisplayConfigured(kProgram))
+        return 1;
+
+    std::optional<QApplication> qapp;
+    {
+        const CDisplayStartGuard guard(kProgram);
+        qapp.emplace(argc, argv);
     }
-    if (parser.isSet(ibPort) && !parsePort(parser.value(ibPort), options.ibPort)) {
-        qCritical("SatLauncher: --ib-port needs a port number from 1 to 65535");
-        return 2;
-    }
+    QApplication::setApplicationName(kProgram);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/satlauncher-128.png")));
+
+    const ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(kProgram));
+    QString error;
+    if (!CreateProgramPlaces(places, &error))
+        qWarning("SatLauncher: %s", qPrintable(error));
+    if (options.programDir.isEmpty())
+        options.programDir = places.settingsDir;
+    options.workingDir = places.userFilesDir;
+    options.logDir = places.logDir;
+    options.logMarkerDirs = places.logMarkerDirs;
 
     CLauncherApp app(options);
     CLauncherDlg* window = app.CreateMainWindow();

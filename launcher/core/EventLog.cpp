@@ -49,10 +49,15 @@ QString CEventLog::currentFileName() const
     return m_file.isOpen() ? m_file.fileName() : QString();
 }
 
-void CEventLog::EnableIfMarked()
+void CEventLog::EnableIfMarked(const QStringList& markerDirectories)
 {
-    if (QFileInfo::exists(QDir(m_directory).filePath(QStringLiteral("LOGENABLE"))))
-        Enable(1);
+    const QStringList directories = markerDirectories.isEmpty() ? QStringList{m_directory} : markerDirectories;
+    for (const QString& directory : directories) {
+        if (QFileInfo::exists(QDir(directory).filePath(QStringLiteral("LOGENABLE")))) {
+            Enable(1);
+            return;
+        }
+    }
 }
 
 void CEventLog::Enable(int threshold)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Entry types of the event log. The tag each one writes is fixed by the
@@ -48,9 +49,10 @@ class CEventLog final {
     static QString TagOf(int type);
     static QString FileNameFor(const QDateTime& at);
 
-    // Looks for the marker file "LOGENABLE" in directory and enables the log
-    // at threshold 1 when it exists.
-    void EnableIfMarked();
+    // Looks for the marker file "LOGENABLE" in the given directories (empty:
+    // the log's own directory) and enables the log at threshold 1 when one
+    // holds it.
+    void EnableIfMarked(const QStringList& markerDirectories = {});
 
   private:
     void writeEntry(int type, const QString& text, const QString* valuePart);

@@ -51,6 +51,25 @@ TEST_F(EventLogTest, MarkerStartsTheFileWithStartEntry)
     EXPECT_TRUE(notices.empty());
 }
 
+TEST_F(EventLogTest, MarkerInAnyOfTheGivenFoldersWritesIntoTheLogFolder)
+{
+    // Installed, the marker may be in the configuration or the log folder;
+    // the file is always created in the log folder.
+    QTemporaryDir settings;
+    QTemporaryDir elsewhere;
+    {
+        auto log = makeLog();
+        log->EnableIfMarked({elsewhere.path(), settings.path()});
+        EXPECT_FALSE(log->isOn());
+    }
+    QFile(QDir(settings.path()).filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
+    auto log = makeLog();
+    log->EnableIfMarked({elsewhere.path(), settings.path()});
+    ASSERT_TRUE(log->isOn());
+    EXPECT_EQ(readAll(logPath(kMarch3)), QByteArray("2021-03-03 14:05:09:123: [NORMAL] START\r\n"));
+    EXPECT_TRUE(QDir(settings.path()).entryList({QStringLiteral("*.log")}).isEmpty());
+}
+
 TEST_F(EventLogTest, EntryLines)
 {
     struct Case {

@@ -1,53 +1,58 @@
 #include "app/UpgraderOptions.h"
 
-namespace {
-std::optional<quint16> ParsePort(const QString& text)
+CommandLineSpec UpgraderCommandLine()
 {
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    if (!ok || value > 65535)
-        return std::nullopt;
-    return static_cast<quint16>(value);
+    CommandLineSpec spec;
+    spec.program = QStringLiteral("SatUpgrader");
+    spec.summary = QStringLiteral("Firmware upgrader of the maritime satellite terminal; run it in the package "
+                                  "folder (the one holding version.txt), or name that folder with --workdir.");
+    spec.arguments = QStringLiteral("[/UnitInfo]");
+    spec.takesArguments = true;
+    spec.options = {
+        {QStringLiteral("-m"), {}, QStringLiteral("Leave the terminal's reset to the operator (power it off and on).")},
+        {QStringLiteral("--workdir"), QStringLiteral("DIR"),
+         QStringLiteral("The package folder (default: the current one).")},
+        {QStringLiteral("--zing-port"), QStringLiteral("PORT"), QStringLiteral("Terminal's command link port (1827).")},
+        {QStringLiteral("--ftp-port"), QStringLiteral("PORT"), QStringLiteral("Terminal's FTP port (21).")},
+        {QStringLiteral("--oiu-port"), QStringLiteral("PORT"), QStringLiteral("OIU's remote login port (23).")},
+        {QStringLiteral("--oiu-ftp-port"), QStringLiteral("PORT"), QStringLiteral("OIU's FTP port (21).")},
+        {QStringLiteral("--fallback-address"), QStringLiteral("ADDRESS"),
+         QStringLiteral("Address a version request tries once when the typed one does not connect "
+                        "(192.168.128.100).")},
+    };
+    return spec;
 }
-} // namespace
 
 UpgraderOptions ParseUpgraderOptions(const QStringList& arguments)
 {
     UpgraderOptions options;
+    const ParsedCommandLine parsed = ParseCommandLine(UpgraderCommandLine(), arguments);
+    options.action = parsed.action;
+    options.error = parsed.error;
+    if (parsed.action != CommandLineAction::Run)
+        return options;
     options.startUnitInfo = arguments == QStringList{QStringLiteral("/UnitInfo")};
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& word = arguments[i];
-        if (word == QLatin1String("-m")) {
-            options.manualReset = true;
+    options.manualReset = parsed.isSet(QStringLiteral("-m"));
+    const std::pair<const char*, std::optional<quint16>*> ports[] = {
+        {"--zing-port", &options.zingPort},
+        {"--ftp-port", &options.ftpPort},
+        {"--oiu-port", &options.oiuPort},
+        {"--oiu-ftp-port", &options.oiuFtpPort},
+    };
+    for (const auto& [name, port] : ports) {
+        const QString option = QString::fromLatin1(name);
+        if (!parsed.isSet(option))
             continue;
+        quint16 value = 0;
+        if (!ParsePortNumber(parsed.value(option), value, true)) {
+            options.action = CommandLineAction::Error;
+            options.error = option + QStringLiteral(": not a port: ") + parsed.value(option);
+            return options;
         }
-        std::optional<quint16>* port = nullptr;
-        if (word == QLatin1String("--zing-port"))
-            port = &options.zingPort;
-        else if (word == QLatin1String("--ftp-port"))
-            port = &options.ftpPort;
-        else if (word == QLatin1String("--oiu-port"))
-            port = &options.oiuPort;
-        else if (word == QLatin1String("--oiu-ftp-port"))
-            port = &options.oiuFtpPort;
-        const bool takesValue =
-            port || word == QLatin1String("--fallback-address") || word == QLatin1String("--workdir");
-        if (!takesValue)
-            continue; // other words are not ours
-        if (i + 1 >= arguments.size()) {
-            options.errors << word + QStringLiteral(" needs a value");
-            continue;
-        }
-        const QString value = arguments[++i];
-        if (port) {
-            *port = ParsePort(value);
-            if (!*port)
-                options.errors << word + QStringLiteral(": not a port: ") + value;
-        } else if (word == QLatin1String("--fallback-address")) {
-            options.fallbackAddress = value;
-        } else {
-            options.workingDirectory = value;
-        }
+        *port = value;
     }
+    if (parsed.isSet(QStringLiteral("--fallback-address")))
+        options.fallbackAddress = parsed.value(QStringLiteral("--fallback-address"));
+    options.workingDirectory = parsed.value(QStringLiteral("--workdir"));
     return options;
 }

@@ -60,7 +60,8 @@ frmMain::frmMain(const UpgraderOptions& options, IUpgraderDialogs& dialogs, IOne
       m_options(options), m_dialogs(dialogs),
       m_workingDirectory(options.workingDirectory.isEmpty() ? QDir::currentPath()
                                                             : QDir(options.workingDirectory).absolutePath()),
-      m_settings(m_workingDirectory), m_log(m_workingDirectory)
+      m_settings(options.settingsDirectory.isEmpty() ? m_workingDirectory : options.settingsDirectory),
+      m_log(options.logDirectory.isEmpty() ? m_workingDirectory : options.logDirectory)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Caption());
@@ -90,8 +91,6 @@ frmMain::frmMain(const UpgraderOptions& options, IUpgraderDialogs& dialogs, IOne
     txtIPAddressOIU->setText(m_settings.ReadOiuAddress());
     LogMsg(kLogTrace, QStringLiteral("[ status ] : IP address = ") + txtIPAddress->text());
     LogMsg(kLogTrace, QStringLiteral("[ status ] : OIU IP address = ") + txtIPAddressOIU->text());
-    for (const QString& error : options.errors)
-        LogMsg(kLogError, QStringLiteral("[ ERROR ] : command line: ") + error);
 }
 
 frmMain::~frmMain()

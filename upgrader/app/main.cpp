@@ -2,19 +2,59 @@
 #include "app/UpgraderOptions.h"
 #include "app/frmMain.h"
 #include "core/OneShotTimers.h"
+#include "places/ProgramPlaces.h"
+#include "startup/DisplayCheck.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QIcon>
+#include <optional>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("SatUpgrader"));
+    const QString program = QStringLiteral("SatUpgrader");
+    // The command line is answered before anything needs a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    UpgraderOptions options = ParseUpgraderOptions(arguments);
+    ParsedCommandLine answer;
+    answer.action = options.action;
+    answer.error = options.error;
+    if (const int exitCode = AnswerCommandLine(UpgraderCommandLine(), answer, QStringLiteral(SAT_VERSION));
+        exitCode >= 0)
+        return exitCode;
+    if (!CheckDisplayConfigured(program))
+        return 1;
 
-    UpgraderOptions options = ParseUpgraderOptions(QApplication::arguments().mid(1));
+    std::optional<QApplication> app;
+    {
+        const CDisplayStartGuard guard(program);
+        app.emplace(argc, argv);
+    }
+    QApplication::setApplicationName(program);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/satupgrader-128.png")));
+
+    // Installed, the settings and the log are the user's; the package is
+    // still read from the working directory. Started from the desktop menu
+    // (in the home folder, no package there) it asks where the package is.
+    const ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(program));
+    if (places.installed && options.workingDirectory.isEmpty() && !QFile::exists(QStringLiteral("version.txt")))
+        options.workingDirectory = QFileDialog::getExistingDirectory(
+            nullptr, QStringLiteral("Choose the firmware package folder (the folder holding version.txt)"),
+            QDir::currentPath());
     if (!options.workingDirectory.isEmpty()) {
         options.workingDirectory = QDir(options.workingDirectory).absolutePath();
         QDir::setCurrent(options.workingDirectory);
+    }
+    if (places.installed) {
+        QString error;
+        if (!CreateProgramPlaces(places, &error))
+            qWarning("SatUpgrader: %s", qPrintable(error));
+        options.settingsDirectory = places.settingsDir;
+        options.logDirectory = places.logDir;
     }
 
     COneShotTimers timers;

@@ -19,7 +19,7 @@ struct OptionsCase {
     std::optional<quint16> ftpPort;
     QString fallbackAddress;
     QString workingDirectory;
-    int errors;
+    bool error;
 };
 
 TEST(UpgraderOptionsTest, CommandLines)
@@ -40,9 +40,12 @@ TEST(UpgraderOptionsTest, CommandLines)
          QStringLiteral("127.0.0.1"),
          QStringLiteral("/tmp/w"),
          0},
+        {"value after an equals sign", {"--zing-port=4002", "-m"}, true, false, 4002, {}, factory, {}, 0},
         {"port out of range", {"--ftp-port", "70000"}, false, false, {}, {}, factory, {}, 1},
-        {"port missing its value", {"-m", "--zing-port"}, true, false, {}, {}, factory, {}, 1},
-        {"unknown words are left alone", {"-x", "foo"}, false, false, {}, {}, factory, {}, 0},
+        {"port missing its value", {"-m", "--zing-port"}, false, false, {}, {}, factory, {}, 1},
+        {"words without a dash are left alone", {"foo", "/x"}, false, false, {}, {}, factory, {}, 0},
+        {"an unknown option is an error", {"-m", "-x"}, false, false, {}, {}, factory, {}, 1},
+        {"an unknown long option is an error", {"--zing", "1"}, false, false, {}, {}, factory, {}, 1},
     };
     for (const OptionsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +56,8 @@ TEST(UpgraderOptionsTest, CommandLines)
         EXPECT_EQ(options.ftpPort, c.ftpPort);
         EXPECT_EQ(options.fallbackAddress, c.fallbackAddress);
         EXPECT_EQ(options.workingDirectory, c.workingDirectory);
-        EXPECT_EQ(options.errors.size(), c.errors);
+        EXPECT_EQ(options.action == CommandLineAction::Error, c.error);
+        EXPECT_EQ(options.error.isEmpty(), !c.error);
     }
 }
 
