@@ -37,8 +37,11 @@ window() {
   echo "$id"
 }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep "${4:-0.4}"; }
+# The screen where the window is, so that a box over it is in the picture.
 shot() {
-  import -window "$1" "$docs/$2.png"
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$docs/$2.png"
   echo "docs/$2.png"
 }
 
@@ -57,7 +60,9 @@ stop_demo() {
 # The launcher against SatSim, as make run starts them.
 start_demo "$top/scripts/run.sh" "$build_dir"
 launcher=$(window "KRO Launcher")
-sleep 3 # both channels up and the user table read
+sleep 8 # both channels up, the user table read and the first AT sequence over
+# Something in the inbox for the SMS page.
+echo 'modem sms +447700900123 Noon report received. ETA Rotterdam 0600 UTC, pilot booked.' > "$top/run/satsim.console"
 shot "$launcher" login
 click "$launcher" 400 116
 xdotool type --delay 30 CAPTAIN
@@ -68,7 +73,7 @@ sleep 3
 shot "$launcher" status
 menu_row() { click "$launcher" 60 $((110 + 20 * $1)) 2; }
 menu_row 5 && shot "$launcher" standard
-menu_row 7 && shot "$launcher" sms
+menu_row 7 && click "$launcher" 400 127 1 && shot "$launcher" sms
 menu_row 1 && shot "$launcher" phonebook
 menu_row 2 && shot "$launcher" call-log
 menu_row 8 && shot "$launcher" setup
