@@ -62,6 +62,11 @@ class CCMCtrl final : public ICmChannelClient {
     // or the terminal sees it); cid receives it.
     bool HasOwnContext(int* cid = nullptr) const;
     int SequenceKind() const { return static_cast<int>(m_connection.sequence.GetType()); }
+    // Whether a sequence is still at work: callers without a window (scripts)
+    // wait for these to end before they read what the sequence stored.
+    bool InitialSequenceRunning() const { return !m_initial.sequence.IsIdle(); }
+    bool PhonebookBusy() const { return !m_phonebook.sequence.IsIdle(); }
+    bool SmsBusy() const { return !m_sms.sequence.IsIdle(); }
     bool ownContextActive() const { return m_connection.ownContextActive; }
     const QString& simDefaultApn() const { return m_simDefaultApn; }
 

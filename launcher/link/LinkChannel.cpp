@@ -13,11 +13,15 @@ CLinkChannel::CLinkChannel(CoreContext& context, const Traits& traits) : m_conte
 
 void CLinkChannel::ReadTerminalAddress()
 {
-    m_terminalAddress = TerminalAddressFile::Read(m_context.settings.programDir);
+    m_terminalAddress = m_context.settings.fixedAddress.isEmpty()
+                            ? TerminalAddressFile::Read(m_context.settings.programDir)
+                            : m_context.settings.fixedAddress;
 }
 
 bool CLinkChannel::SaveTerminalAddress(int a, int b, int c, int d)
 {
+    if (!m_context.settings.fixedAddress.isEmpty())
+        return true;
     return TerminalAddressFile::Save(m_context.settings.programDir, a, b, c, d);
 }
 

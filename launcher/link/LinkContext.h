@@ -21,6 +21,9 @@ struct LinkSettings {
     static constexpr quint16 kDefaultIbPort = 1840;
 
     QString programDir; // ends with a separator
+    // Set: the terminal's address, given by the user; cmip.conf is then
+    // neither read nor written.
+    QString fixedAddress;
     quint16 cmPort = kDefaultCmPort;
     quint16 ibPort = kDefaultIbPort;
     QStringList pepDevicePaths{QStringLiteral("/dev/tcppep"), QStringLiteral("/dev/net/tcppep")};

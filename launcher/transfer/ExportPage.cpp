@@ -4,16 +4,11 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
-#include "ibproto/IBCtrl.h"
-#include "link/CMCtrl.h"
 #include "transfer/file/SettingsFile.h"
-#include "util/TextFile.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 
@@ -23,72 +18,7 @@ const char* const kDefaultNames[kSelections] = {"all",  "setup",    "portctrl", 
                                                 "user", "autodisc", "network",  "option"};
 const QString kFilter = QStringLiteral("KRO Launcher data(*.zld)|*.zld||");
 
-bool complete(int state)
-{
-    return state == CTerminalData::kCommitted;
-}
-
-bool covers(int selection, Selection section)
-{
-    return selection == All || selection == section;
-}
-
-bool allProfilesValid(const CTerminalData& data)
-{
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-        if (!data.profiles[n].valid)
-            return false;
-    return true;
-}
-
-bool allAcaValid(const CTerminalData& data)
-{
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        if (!data.acaEntries[n].valid)
-            return false;
-    return true;
-}
-
-bool allAlaComplete(const CTerminalData& data)
-{
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        if (!complete(data.alaEntries[n].state))
-            return false;
-    return true;
-}
-
-bool networkRecordsHeld(const CTerminalData& data)
-{
-    return allProfilesValid(data) && allAcaValid(data) && allAlaComplete(data);
-}
-
 } // namespace
-
-bool ExportSelectionReady(const CTerminalData& data, int selection)
-{
-    switch (selection) {
-    case All:
-        return complete(data.setup.state) && complete(data.portControl.state) && complete(data.port.state) &&
-               complete(data.userRegState) && complete(data.autoDisconnect.state) && networkRecordsHeld(data) &&
-               (complete(data.option.state) || data.model == ModelMeraS1);
-    case Setup:
-        return complete(data.setup.state);
-    case PortControl:
-        return complete(data.portControl.state);
-    case Port:
-        return complete(data.port.state);
-    case UserRegistration:
-        return complete(data.userRegState);
-    case AutoDisconnect:
-        return complete(data.autoDisconnect.state);
-    case Network:
-        return data.filtersRead && networkRecordsHeld(data);
-    case Option:
-        return complete(data.option.state);
-    default:
-        return false;
-    }
-}
 
 CExportPage::CExportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
     : CPage(144, QStringLiteral("EXPORT"), parent), m_app(app), m_cm(cm), m_ib(ib)
@@ -125,45 +55,10 @@ void CExportPage::OnExport()
     const int selection = m_selection->currentIndex();
     if (selection < 0 || selection >= kSelections)
         return;
-    const bool requested = requestMissing(selection);
+    const bool requested = RequestMissingForExport(m_app.terminalData(), m_cm, m_ib, selection);
     m_pendingSelection = selection;
     if (!requested)
         ContinueExport();
-}
-
-bool CExportPage::requestMissing(int selection)
-{
-    CTerminalData& data = m_app.terminalData();
-    bool requested = false;
-    const auto requestWhen = [&](bool missing, auto request) {
-        if (missing) {
-            request();
-            requested = true;
-        }
-    };
-    if (covers(selection, Setup))
-        requestWhen(!complete(data.setup.state), [&] { m_ib.RequestSetup(); });
-    if (covers(selection, PortControl))
-        requestWhen(!complete(data.portControl.state), [&] { m_ib.RequestPortControl(); });
-    if (covers(selection, Port))
-        requestWhen(!complete(data.port.state), [&] { m_ib.RequestPort(); });
-    if (covers(selection, UserRegistration))
-        requestWhen(!complete(data.userRegState), [&] { m_ib.RequestUserReg(); });
-    if (covers(selection, AutoDisconnect))
-        requestWhen(!complete(data.autoDisconnect.state), [&] { m_ib.RequestAutoDisconnect(); });
-    if (covers(selection, Network)) {
-        // The filter list is always read afresh: it can be changed from any PC.
-        requestWhen(true, [&] {
-            data.filtersRead = false;
-            m_cm.ReadFilters();
-        });
-        requestWhen(!allProfilesValid(data), [&] { m_ib.RequestMissingProfiles(); });
-        requestWhen(!allAcaValid(data), [&] { m_ib.RequestMissingAca(); });
-        requestWhen(!allAlaComplete(data), [&] { m_ib.RequestMissingAla(); });
-    }
-    if (covers(selection, Option) && data.model == ModelMeraL1)
-        requestWhen(!complete(data.option.state), [&] { m_ib.RequestOption(); });
-    return requested;
 }
 
 void CExportPage::ContinueExport()
@@ -184,25 +79,14 @@ void CExportPage::ContinueExport()
 
 void CExportPage::writeFile(int selection, const QString& path)
 {
-    // Written beside the chosen name and renamed over it only when complete:
-    // a failed export never leaves a half file under that name.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    switch (WriteExportFile(m_app.terminalData(), selection, path)) {
+    case ExportWriteResult::Written:
+        break;
+    case ExportWriteResult::OpenError:
         m_app.mainWindow()->PostNotice(Notice::ExportFileOpenError);
-        return;
-    }
-    const std::optional<QByteArray> text = Write(m_app.terminalData(), selection);
-    if (!text) {
-        file.cancelWriting();
+        break;
+    case ExportWriteResult::WriteError:
         m_app.mainWindow()->PostNotice(Notice::ExportFileWriteError);
-        return;
-    }
-    const QByteArray bytes = TextFile::WithCrLf(*text);
-    // The file holds the user codes and the connection passwords as they
-    // stand: only the operator's own account may read it.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        m_app.mainWindow()->PostNotice(Notice::ExportFileWriteError);
+        break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
+#include "transfer/file/SettingsExport.h"
 
 class CLauncherApp;
 class CCMCtrl;
@@ -8,11 +9,6 @@ class CIBCtrl;
 class CTerminalData;
 class QComboBox;
 class QPushButton;
-
-// Every record the selection (0 ALL .. 7 OPTION) needs is held completely.
-// The packet-filter list counts only for NETWORK alone: an ALL export is not
-// held up by a filter list that cannot be re-read.
-bool ExportSelectionReady(const CTerminalData& data, int selection);
 
 // EXPORT: saves the terminal's settings, all of them or one section, to a
 // settings file. Records the store does not hold completely are requested
@@ -34,9 +30,6 @@ class CExportPage final : public CPage {
     int pendingSelection() const { return m_pendingSelection; }
 
   private:
-    // Asks for what the selection needs and the store lacks; true when
-    // anything was asked.
-    bool requestMissing(int selection);
     void writeFile(int selection, const QString& path);
 
     CLauncherApp& m_app;

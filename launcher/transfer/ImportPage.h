@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/Page.h"
-#include "transfer/ImportCommands.h"
+#include "transfer/file/ImportCommands.h"
+#include "transfer/file/ImportTexts.h"
 #include "transfer/file/SettingsFileReader.h"
 
 #include <QString>
@@ -13,12 +14,6 @@ class CIBCtrl;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-
-// The result-list line of a command's answer: its 14-character label, the
-// result, and the extra text in square brackets when the answer has one.
-QString ImportReplyLine(int number, QStringView result, QStringView extra);
-// The summary shown when the terminal has acknowledged the end of the import.
-QString ImportSummaryText(bool committed, bool refused, bool systemRebootNeeded);
 
 // IMPORT: sends the settings of a settings file to the terminal, between
 // "41" and "42", and lists every answer once the terminal has acknowledged

@@ -8,6 +8,7 @@
 #include "ibproto/IBCtrl.h"
 #include "ibproto/SatelliteName.h"
 #include "link/CMCtrl.h"
+#include "pages/status/texts/MesContTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,30 +22,6 @@
 namespace {
 const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-QString csService(int code)
-{
-    switch (code) {
-    case 0:
-        return QStringLiteral("VOICE");
-    case 1:
-        return QStringLiteral("FAX");
-    case 4:
-        return QStringLiteral("SMS");
-    case 5:
-        return QStringLiteral("UDI");
-    case 6:
-        return QStringLiteral("RDI");
-    default:
-        return QStringLiteral("UNKNOWN");
-    }
-}
-
-QString csPort(int code)
-{
-    static const char* const kPorts[] = {"OIU",      "TEL1", "TEL2", "Handset", "ISDN", "USB",
-                                         "Ethernet", "TEL3", "TEL4", "TEL5",    "TEL6"};
-    return code >= 0 && code <= 10 ? QString::fromLatin1(kPorts[code]) : QStringLiteral("UNKNOWN");
-}
 } // namespace
 
 CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
@@ -196,7 +173,7 @@ void CMesContPage::refreshCommList()
     int row = 0;
     const CsCall& cs = data.status.csCall;
     if (cs.present) {
-        rows[row++] = {QStringLiteral("CS"), csService(cs.service), csPort(cs.port),
+        rows[row++] = {QStringLiteral("CS"), MesContTexts::CsServiceText(cs.service), MesContTexts::CsPortText(cs.port),
                        QString::asprintf("%03dm%02ds", cs.minutes, cs.seconds),
                        cs.cause ? QString::asprintf("%04X", cs.cause) : QString()};
     }

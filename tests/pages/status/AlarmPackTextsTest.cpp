@@ -1,4 +1,4 @@
-#include "pages/status/AlarmPackTexts.h"
+#include "pages/status/texts/AlarmPackTexts.h"
 
 #include <gtest/gtest.h>
 

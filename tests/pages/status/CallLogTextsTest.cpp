@@ -1,4 +1,4 @@
-#include "pages/status/CallLogTexts.h"
+#include "pages/status/texts/CallLogTexts.h"
 
 #include <gtest/gtest.h>
 

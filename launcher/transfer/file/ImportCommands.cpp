@@ -1,4 +1,4 @@
-#include "ImportCommands.h"
+#include "transfer/file/ImportCommands.h"
 
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"

@@ -1,4 +1,4 @@
-#include "AlarmPackTexts.h"
+#include "pages/status/texts/AlarmPackTexts.h"
 
 #include "data/CmData.h"
 

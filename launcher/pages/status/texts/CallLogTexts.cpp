@@ -1,4 +1,4 @@
-#include "CallLogTexts.h"
+#include "pages/status/texts/CallLogTexts.h"
 
 #include "ibproto/SatelliteName.h"
 

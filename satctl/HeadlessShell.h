@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/LauncherShell.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+// The window the core talks to, for a program without one: it keeps the
+// link states, the notices posted and the answers of an import, and says
+// "changed" after each, so that whoever waits for the terminal looks again.
+class CHeadlessShell final : public QObject, public ILauncherShell {
+    Q_OBJECT
+  public:
+    struct ImportReply {
+        int number;
+        QString result;
+        QString extra;
+        bool hasExtra; // an answer without an extra text has no such token at all
+    };
+
+    bool cmUp() const { return m_cmUp; }
+    bool ibUp() const { return m_ibUp; }
+    // The notice codes posted so far, in order.
+    const std::vector<int>& notices() const { return m_notices; }
+    int exportSteps() const { return m_exportSteps; }
+    // Collects the board's answers while set, as the import page does.
+    void setCollectingImportReplies(bool on) { m_collectingImport = on; }
+    const std::vector<ImportReply>& importReplies() const { return m_importReplies; }
+
+    void OnCmLinkState(bool up) override;
+    void OnIbLinkState(bool up) override;
+    void SetTitle(const QString&, bool) override {}
+    void PostMessage(int message, qintptr wParam, qintptr lParam) override;
+    void SetSignalIcon(int) override {}
+    void UpdateCsIcon() override {}
+    void UpdatePsIcon() override {}
+    void ShowSmsIcon(bool) override {}
+    void SetSystemVersion(const QString& text) override { m_systemVersion = text; }
+    const QString& systemVersion() const { return m_systemVersion; }
+    void OnSmallTerminalModel() override {}
+    bool IsDisconnectPending() const override { return false; }
+    void PostCloseWait() override {}
+    void SmsEnableActions(bool) override { emit changed(); }
+    void SmsClearNewMessage() override {}
+    void UpdateMesCont(bool) override { emit changed(); }
+    void UpdatePhoneBook(bool) override { emit changed(); }
+    void UpdateCallLog(bool) override { emit changed(); }
+    void UpdateSelfTest(bool) override { emit changed(); }
+    void UpdateAlarmPack(bool) override { emit changed(); }
+    void UpdateStandard(bool) override { emit changed(); }
+    void UpdateStreaming(bool) override { emit changed(); }
+    void UpdateSms(bool) override { emit changed(); }
+    void UpdateSetup(bool) override { emit changed(); }
+    void UpdatePortControl(bool) override { emit changed(); }
+    void UpdatePort(bool) override { emit changed(); }
+    void UpdateUserReg(bool) override { emit changed(); }
+    void UpdateAutoDisconnect(bool) override { emit changed(); }
+    void UpdateSimMenu(bool) override { emit changed(); }
+    void UpdateOption(bool) override { emit changed(); }
+    void UpdateTestConfig(bool) override { emit changed(); }
+    void UpdateProfiles(bool) override { emit changed(); }
+    void UpdatePacketFilter(bool) override { emit changed(); }
+    void UpdatePda(bool) override { emit changed(); }
+    void UpdateAla(bool) override { emit changed(); }
+    void UpdateConnections() override { emit changed(); }
+    void UpdateLoginStatus() override { emit changed(); }
+    void RefreshStandardPage() override {}
+    void RefreshStreamingPage() override {}
+    bool IsImportPageCurrent() const override { return m_collectingImport; }
+    void ImportAddReplyLine(int number, QStringView result, QStringView extra) override;
+
+  signals:
+    void changed();
+
+  private:
+    bool m_cmUp = false;
+    bool m_ibUp = false;
+    std::vector<int> m_notices;
+    int m_exportSteps = 0;
+    bool m_collectingImport = false;
+    std::vector<ImportReply> m_importReplies;
+    QString m_systemVersion;
+};

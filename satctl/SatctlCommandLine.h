@@ -1,0 +1,64 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What a satctl run is asked to do, read from its command line.
+enum class SatctlCommand {
+    Status,
+    SmsList,
+    SmsSend,
+    SmsDelete,
+    PhonebookList,
+    PhonebookAdd,
+    PhonebookDelete,
+    CallLog,
+    Alarms,
+    SettingsExport,
+    SettingsImport,
+};
+
+struct SatctlRequest {
+    SatctlCommand command = SatctlCommand::Status;
+    bool json = false;
+    // Where the terminal is: --address overrides cmip.conf of the program
+    // directory (--program-dir, else where SatLauncher keeps it).
+    QString address;
+    QString programDir;
+    std::optional<quint16> cmPort;
+    std::optional<quint16> ibPort;
+    int connectTimeoutSeconds = 15;
+    // The login: --user with the password from --password-file ("-" for
+    // standard input); without --user, the login SatLauncher saved.
+    QString user;
+    QString passwordFile;
+    // Command arguments.
+    QString number; // sms send
+    QString text;   // sms send
+    int index = 0;  // sms delete (0 with deleteAll), phonebook add/delete (0: the first free slot)
+    bool deleteAll = false;
+    QString name;      // phonebook add
+    int service = 0;   // calllog: 0 VOICE .. 6 RDI
+    int direction = 2; // calllog: 0 RECV, 1 SEND, 2 BOTH
+    int section = 0;   // settings export: 0 ALL .. 7 OPTION
+    QString file;      // settings export/import
+};
+
+struct SatctlCommandLine {
+    CommandLineAction action = CommandLineAction::Run;
+    QString error;
+    SatctlRequest request;
+};
+
+CommandLineSpec SatctlCommandLineSpec();
+
+// arguments: the command line without the program name.
+SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments);
+
+// Names on the command line and in the output.
+QStringList CallLogServiceNames();   // "voice", "fax", "standard", "streaming", "sms", "udi", "rdi"
+QStringList CallLogDirectionNames(); // "recv", "send", "both"
+QStringList ExportSectionNames();    // "all", "setup", "portctrl", "port", "user", "autodisc", "network", "option"

@@ -1,0 +1,281 @@
+#include "SatctlReports.h"
+
+#include "SatctlCommandLine.h"
+#include "ibproto/SatelliteName.h"
+#include "pages/messaging/codec/SmsCodec.h"
+#include "pages/status/texts/AlarmPackTexts.h"
+#include "pages/status/texts/CallLogTexts.h"
+#include "pages/status/texts/MesContTexts.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+namespace SatctlReports {
+namespace {
+
+QJsonValue OrNull(bool known, const QJsonValue& value)
+{
+    return known ? value : QJsonValue(QJsonValue::Null);
+}
+
+QString ModelName(int model)
+{
+    switch (model) {
+    case ModelMeraL1:
+        return QStringLiteral("MERA-L1");
+    case ModelMeraS1:
+        return QStringLiteral("MERA-S1");
+    case ModelOther:
+        return QStringLiteral("other");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+QJsonArray Rows(const QList<AlarmPackTexts::Row>& rows)
+{
+    QJsonArray array;
+    for (const AlarmPackTexts::Row& row : rows)
+        array.append(QJsonObject{{QStringLiteral("label"), row.label.trimmed()}, {QStringLiteral("value"), row.value}});
+    return array;
+}
+
+QString SmsStatusName(int status)
+{
+    switch (status) {
+    case SmsMessage::ReceivedUnread:
+        return QStringLiteral("unread");
+    case SmsMessage::ReceivedRead:
+        return QStringLiteral("read");
+    case SmsMessage::StoredUnsent:
+        return QStringLiteral("unsent");
+    default:
+        return QStringLiteral("sent");
+    }
+}
+
+void AppendText(QString& out, const QString& indent, const QString& key, const QJsonValue& value);
+
+QString ScalarText(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QStringLiteral("-");
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        return number == static_cast<qint64>(number) ? QString::number(static_cast<qint64>(number))
+                                                     : QString::number(number, 'f', 2);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+void AppendObject(QString& out, const QString& indent, const QJsonObject& object)
+{
+    for (auto it = object.begin(); it != object.end(); ++it)
+        AppendText(out, indent, it.key(), it.value());
+}
+
+void AppendText(QString& out, const QString& indent, const QString& key, const QJsonValue& value)
+{
+    if (value.isObject()) {
+        out += indent + key + QStringLiteral(":\n");
+        AppendObject(out, indent + QStringLiteral("  "), value.toObject());
+        return;
+    }
+    if (!value.isArray()) {
+        out += indent + key + QStringLiteral(": ") + ScalarText(value) + QLatin1Char('\n');
+        return;
+    }
+    const QJsonArray array = value.toArray();
+    if (array.isEmpty()) {
+        out += indent + key + QStringLiteral(": none\n");
+        return;
+    }
+    out += indent + key + QStringLiteral(":\n");
+    for (const QJsonValue& element : array) {
+        if (!element.isObject()) {
+            out += indent + QStringLiteral("  - ") + ScalarText(element) + QLatin1Char('\n');
+            continue;
+        }
+        const QJsonObject object = element.toObject();
+        if (object.size() == 2 && object.contains(QStringLiteral("label")) &&
+            object.contains(QStringLiteral("value"))) {
+            out += indent + QStringLiteral("  ") + object.value(QStringLiteral("label")).toString() +
+                   QStringLiteral(": ") + ScalarText(object.value(QStringLiteral("value"))) + QLatin1Char('\n');
+            continue;
+        }
+        // The first member on the dash line, the others under it.
+        QString block;
+        AppendObject(block, indent + QStringLiteral("    "), element.toObject());
+        block.replace(0, indent.size() + 4, indent + QStringLiteral("  - "));
+        out += block;
+    }
+}
+} // namespace
+
+QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
+{
+    const MesStatus& s = data.status;
+    const QString satellite = SatelliteName(s.satelliteLongitude);
+    QJsonArray satellites;
+    for (int i = 0; i < s.satelliteCount && i < 8; ++i) {
+        const QString name = SatelliteName(s.satellites[i]);
+        if (name.isEmpty())
+            break;
+        satellites.append(name);
+    }
+    const bool positionKnown = s.latitude >= -180 && s.latitude <= 180;
+    QJsonObject position{{QStringLiteral("fix"), s.positionFix}};
+    if (s.positionFix) {
+        position.insert(QStringLiteral("latitude"), s.latitude);
+        position.insert(QStringLiteral("longitude"), s.longitude);
+    }
+
+    QJsonArray calls;
+    if (s.csCall.present) {
+        const CsCall& c = s.csCall;
+        calls.append(QJsonObject{
+            {QStringLiteral("service"), MesContTexts::CsServiceText(c.service)},
+            {QStringLiteral("port"), MesContTexts::CsPortText(c.port)},
+            {QStringLiteral("seconds"), c.minutes * 60 + c.seconds},
+            {QStringLiteral("cause"), OrNull(c.cause != 0, QString::asprintf("%04X", c.cause))},
+        });
+    }
+    QJsonArray contexts;
+    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
+        const ContextEntry& c = data.contexts[cid];
+        if (!c.active)
+            continue;
+        const bool standard = c.trafficClass == 3;
+        // Only a standard context counts its bytes; a saturated count is unknown.
+        contexts.append(QJsonObject{
+            {QStringLiteral("cid"), cid},
+            {QStringLiteral("service"), standard ? QStringLiteral("standard") : QStringLiteral("streaming")},
+            {QStringLiteral("apn"), c.apn},
+            {QStringLiteral("lanAddress"), c.lanAddress},
+            {QStringLiteral("globalAddress"), c.globalAddress},
+            {QStringLiteral("uplinkBytes"),
+             OrNull(standard && !s.uplinkSaturated[cid], static_cast<qint64>(c.uplinkBytes))},
+            {QStringLiteral("downlinkBytes"),
+             OrNull(standard && !s.downlinkSaturated[cid], static_cast<qint64>(c.downlinkBytes))},
+        });
+    }
+    static const char* const kVersionKeys[Versions::Count] = {"imei",    "serial",    "adeBoot", "adeMain",
+                                                              "ibBoot",  "ibMain",    "cm",      "hs",
+                                                              "oiuBoot", "oiuKernel", "oiuRfs",  "oiuMain"};
+    QJsonObject versions{{QStringLiteral("system"), extras.systemVersion}};
+    for (int i = 0; i < Versions::Count; ++i)
+        versions.insert(QString::fromLatin1(kVersionKeys[i]), data.versions.texts[static_cast<size_t>(i)]);
+
+    return QJsonObject{
+        {QStringLiteral("address"), extras.address},
+        {QStringLiteral("model"), ModelName(data.model)},
+        {QStringLiteral("status"), s.text},
+        {QStringLiteral("ready"), s.ready},
+        {QStringLiteral("time"),
+         QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second)).toString(Qt::ISODate)},
+        {QStringLiteral("registration"),
+         QJsonObject{{QStringLiteral("cs"), data.csRegistered}, {QStringLiteral("ps"), data.psRegistered}}},
+        {QStringLiteral("signal"), QJsonObject{{QStringLiteral("rec"), OrNull(data.signalLevel >= 0, data.signalLevel)},
+                                               {QStringLiteral("percent"), extras.signalPercent}}},
+        {QStringLiteral("spotBeam"), OrNull(data.spotBeam >= 0, data.spotBeam)},
+        {QStringLiteral("satellite"),
+         OrNull(!satellite.isEmpty(),
+                QJsonObject{{QStringLiteral("name"), satellite}, {QStringLiteral("longitude"), s.satelliteLongitude}})},
+        {QStringLiteral("satellites"), satellites},
+        {QStringLiteral("position"), OrNull(positionKnown, position)},
+        {QStringLiteral("heading"), OrNull(s.heading >= 0, s.heading)},
+        {QStringLiteral("bearing"), OrNull(s.bearing >= 0, s.bearing)},
+        {QStringLiteral("eirp"), OrNull(s.eirp >= 0, s.eirp)},
+        {QStringLiteral("txAlarm"), s.txAlarm != 0},
+        {QStringLiteral("calls"), calls},
+        {QStringLiteral("contexts"), contexts},
+        {QStringLiteral("versions"), versions},
+    };
+}
+
+QJsonObject SmsList(const CTerminalData& data)
+{
+    QJsonArray messages;
+    for (int index = 1; index <= CTerminalData::kSmsSlots; ++index) {
+        const SmsMessage& m = data.sms[index];
+        if (!m.present)
+            continue;
+        const bool received = m.status == SmsMessage::ReceivedUnread || m.status == SmsMessage::ReceivedRead;
+        messages.append(QJsonObject{
+            {QStringLiteral("index"), index},
+            {QStringLiteral("status"), SmsStatusName(m.status)},
+            {QStringLiteral("number"), m.address},
+            {QStringLiteral("time"), OrNull(received && m.time.isValid(), m.time.toString(Qt::ISODate))},
+            {QStringLiteral("text"), SmsCodec::SmsToDisplayText(m.ucs2, m.ucs2Text, m.codes)},
+        });
+    }
+    return QJsonObject{{QStringLiteral("used"), data.SmsUsedForReaders()},
+                       {QStringLiteral("total"), data.SmsTotalForReaders()},
+                       {QStringLiteral("serviceCentre"), data.serviceCentre},
+                       {QStringLiteral("messages"), messages}};
+}
+
+QJsonObject Phonebook(const CTerminalData& data)
+{
+    QJsonArray entries;
+    for (int index = 1; index <= CTerminalData::kPhonebookSlots; ++index) {
+        const PhonebookEntry& e = data.phonebook[index];
+        if (e.isEmpty())
+            continue;
+        entries.append(QJsonObject{
+            {QStringLiteral("index"), index}, {QStringLiteral("name"), e.name}, {QStringLiteral("number"), e.number}});
+    }
+    return QJsonObject{{QStringLiteral("capacity"), data.PhonebookCapacityForReaders()},
+                       {QStringLiteral("entries"), entries}};
+}
+
+QJsonObject CallLog(const CTerminalData& data, int service, int direction)
+{
+    static const char* const kKeys[CallLogTexts::kColumns] = {"no",   "startTime", "calledNo", "satellite", "timeSize",
+                                                              "name", "com",       "term",     "qos",       "code"};
+    const CTerminalData::CallLogList& list = data.callLog[CTerminalData::CallLogIndex(service, direction)];
+    const CallLogTexts::Users* users = data.userRegState == CTerminalData::kCommitted ? &data.users : nullptr;
+    QJsonArray calls;
+    const int shown = CallLogTexts::ShownCount(list);
+    for (int i = 0; i < shown; ++i) {
+        const QStringList cells = CallLogTexts::RowTexts(i + 1, service, list.entries[static_cast<size_t>(i)], users);
+        QJsonObject call;
+        for (int column = 0; column < CallLogTexts::kColumns && column < cells.size(); ++column)
+            call.insert(QString::fromLatin1(kKeys[column]), cells[column]);
+        calls.append(call);
+    }
+    return QJsonObject{{QStringLiteral("service"), CallLogServiceNames().value(service)},
+                       {QStringLiteral("direction"), CallLogDirectionNames().value(direction)},
+                       {QStringLiteral("calls"), calls}};
+}
+
+QJsonObject Alarms(const CTerminalData& data, const QString& systemVersion)
+{
+    QJsonArray logged;
+    const int count = AlarmPackTexts::LoggedCount(data.alarmPackLogged);
+    for (int i = 0; i < count; ++i)
+        logged.append(QJsonObject{
+            {QStringLiteral("snapshot"), i + 1},
+            {QStringLiteral("values"),
+             Rows(AlarmPackTexts::ParameterRows(data.alarmPackLogged[static_cast<size_t>(i)], data.model))}});
+    return QJsonObject{
+        {QStringLiteral("versions"), Rows(AlarmPackTexts::ListedVersionRows(data.versions, systemVersion, data.model))},
+        {QStringLiteral("current"), Rows(AlarmPackTexts::ParameterRows(data.alarmPackCurrent, data.model))},
+        {QStringLiteral("logged"), logged},
+    };
+}
+
+QString Text(const QJsonObject& report)
+{
+    QString out;
+    AppendObject(out, QString(), report);
+    return out;
+}
+
+} // namespace SatctlReports

@@ -1,0 +1,387 @@
+#include "SatctlRunner.h"
+
+#include "SatctlReports.h"
+#include "core/Notices.h"
+#include "pages/messaging/codec/SmsLocalSettings.h"
+#include "transfer/file/ImportCommands.h"
+#include "transfer/file/ImportTexts.h"
+#include "transfer/file/SettingsExport.h"
+#include "transfer/file/SettingsFile.h"
+#include "transfer/file/SettingsFileReader.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <cstdio>
+
+namespace {
+constexpr int kPhonebookNameChars = 10;
+constexpr int kPhonebookNumberChars = 20;
+constexpr int kSmsDeleteAllFlag = 3; // read, sent and unsent go; unread received stay
+} // namespace
+
+CSatctlRunner::CSatctlRunner(const SatctlRequest& request, CTerminalSession& session)
+    : m_request(request), m_session(session)
+{
+}
+
+int CSatctlRunner::RequiredLevel(SatctlCommand command)
+{
+    return command == SatctlCommand::SettingsExport || command == SatctlCommand::SettingsImport ? 2 : 1;
+}
+
+int CSatctlRunner::fail(const QString& error)
+{
+    m_error = error;
+    return SatctlExit::Failed;
+}
+
+bool CSatctlRunner::noticeSince(size_t from)
+{
+    const std::vector<int>& notices = m_session.shell().notices();
+    if (from >= notices.size())
+        return false;
+    m_error = Notices::FormatNotice(notices[from]);
+    return true;
+}
+
+void CSatctlRunner::say(const QString& line)
+{
+    m_progress << line;
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+int CSatctlRunner::Run()
+{
+    switch (m_request.command) {
+    case SatctlCommand::Status:
+        return status();
+    case SatctlCommand::SmsList:
+        return smsList();
+    case SatctlCommand::SmsSend:
+        return smsSend();
+    case SatctlCommand::SmsDelete:
+        return smsDelete();
+    case SatctlCommand::PhonebookList:
+        return phonebookList();
+    case SatctlCommand::PhonebookAdd:
+        return phonebookAdd();
+    case SatctlCommand::PhonebookDelete:
+        return phonebookDelete();
+    case SatctlCommand::CallLog:
+        return callLog();
+    case SatctlCommand::Alarms:
+        return alarms();
+    case SatctlCommand::SettingsExport:
+        return settingsExport();
+    case SatctlCommand::SettingsImport:
+        return settingsImport();
+    }
+    return fail(QStringLiteral("unknown command"));
+}
+
+int CSatctlRunner::status()
+{
+    CTerminalData& data = m_session.data();
+    // As at a login: the contexts and the unit versions are read afresh.
+    data.versions.state = NotReceived;
+    m_session.ib().RequestVersions();
+    m_session.cm().RefreshContexts();
+    const bool answered = m_session.WaitUntil(
+        [&] { return data.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
+    if (!answered)
+        return fail(QStringLiteral("the terminal did not send its versions and data contexts"));
+    SatctlReports::StatusExtras extras;
+    extras.address = m_session.terminalAddress();
+    extras.systemVersion = m_session.shell().systemVersion();
+    extras.signalPercent = m_session.cm().signalPercent();
+    m_report = SatctlReports::Status(data, extras);
+    return SatctlExit::Done;
+}
+
+bool CSatctlRunner::readSms()
+{
+    const size_t from = m_session.shell().notices().size();
+    if (!m_session.cm().ReadSms()) {
+        noticeSince(from);
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the SMS storage is busy");
+        return false;
+    }
+    if (!m_session.WaitUntil([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs)) {
+        m_error = QStringLiteral("the terminal did not list its messages");
+        return false;
+    }
+    return !noticeSince(from) && m_session.data().smsState == CTerminalData::kCommitted;
+}
+
+int CSatctlRunner::smsList()
+{
+    if (!readSms())
+        return fail(m_error.isEmpty() ? QStringLiteral("the messages could not be read") : m_error);
+    m_report = SatctlReports::SmsList(m_session.data());
+    return SatctlExit::Done;
+}
+
+int CSatctlRunner::smsSend()
+{
+    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number))
+        return fail(Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
+                    m_request.number);
+    // The same composition as the New Message page: this PC's character code
+    // and signature.
+    const SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    const SmsCompose::Composed composed = SmsCompose::Compose(m_request.text, local, true, &m_session.log());
+    SmsMessage message;
+    message.ucs2 = composed.ucs2;
+    message.codes = composed.codes;
+    message.ucs2Text = composed.ucs2Text;
+    message.length = composed.length;
+    const size_t from = m_session.shell().notices().size();
+    if (!m_session.cm().SendSms(0, message, m_request.number)) {
+        if (!noticeSince(from))
+            m_error = QStringLiteral("the message could not be sent");
+        return SatctlExit::Failed;
+    }
+    if (!m_session.WaitUntil([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
+        return fail(QStringLiteral("the terminal did not confirm the message"));
+    if (noticeSince(from))
+        return SatctlExit::Failed;
+    m_report = QJsonObject{{QStringLiteral("sent"), true},
+                           {QStringLiteral("number"), m_request.number},
+                           {QStringLiteral("characters"), composed.length},
+                           {QStringLiteral("ucs2"), composed.ucs2}};
+    return SatctlExit::Done;
+}
+
+int CSatctlRunner::smsDelete()
+{
+    const size_t from = m_session.shell().notices().size();
+    const bool started = m_request.deleteAll ? m_session.cm().DeleteSms(0, kSmsDeleteAllFlag)
+                                             : m_session.cm().DeleteSms(m_request.index, 0);
+    if (!started) {
+        if (!noticeSince(from))
+            m_error = QStringLiteral("the message could not be deleted");
+        return SatctlExit::Failed;
+    }
+    if (!m_session.WaitUntil([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
+        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+    if (noticeSince(from))
+        return SatctlExit::Failed;
+    m_report = QJsonObject{{QStringLiteral("deleted"),
+                            m_request.deleteAll ? QJsonValue(QStringLiteral("all")) : QJsonValue(m_request.index)}};
+    return SatctlExit::Done;
+}
+
+bool CSatctlRunner::readPhonebook()
+{
+    const size_t from = m_session.shell().notices().size();
+    if (!m_session.cm().ReadPhonebook()) {
+        if (!noticeSince(from))
+            m_error = QStringLiteral("the phonebook is busy");
+        return false;
+    }
+    if (!m_session.WaitUntil([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs)) {
+        m_error = QStringLiteral("the terminal did not list its phonebook");
+        return false;
+    }
+    return !noticeSince(from) && m_session.data().phonebookState == CTerminalData::kCommitted;
+}
+
+int CSatctlRunner::phonebookList()
+{
+    if (!readPhonebook())
+        return fail(m_error.isEmpty() ? QStringLiteral("the phonebook could not be read") : m_error);
+    m_report = SatctlReports::Phonebook(m_session.data());
+    return SatctlExit::Done;
+}
+
+int CSatctlRunner::phonebookAdd()
+{
+    const QString& name = m_request.name;
+    const QString& number = m_request.number;
+    if (name.size() > kPhonebookNameChars || number.isEmpty() || number.size() > kPhonebookNumberChars ||
+        !SmsCompose::IsNumber(number))
+        return fail(Notices::FormatNotice(Notice::IllegalInput) +
+                    QStringLiteral(": a name of at most 10 characters and a number of at most 20 digits"));
+    if (!readPhonebook())
+        return fail(m_error.isEmpty() ? QStringLiteral("the phonebook could not be read") : m_error);
+    const CTerminalData& data = m_session.data();
+    int index = m_request.index;
+    if (index == 0) {
+        for (int i = 1; i <= data.phonebookCapacity && i <= CTerminalData::kPhonebookSlots; ++i) {
+            if (data.phonebook[i].isEmpty()) {
+                index = i;
+                break;
+            }
+        }
+        if (index == 0)
+            return fail(QStringLiteral("the phonebook is full"));
+    } else if (index > data.phonebookCapacity) {
+        return fail(QStringLiteral("the phonebook holds %1 entries").arg(data.phonebookCapacity));
+    }
+    const size_t from = m_session.shell().notices().size();
+    if (!m_session.cm().WritePhonebookEntry(index, name, number)) {
+        if (!noticeSince(from))
+            m_error = QStringLiteral("the entry could not be written");
+        return SatctlExit::Failed;
+    }
+    if (!m_session.WaitUntil([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
+        return fail(QStringLiteral("the terminal did not confirm the entry"));
+    if (noticeSince(from))
+        return SatctlExit::Failed;
+    m_report = QJsonObject{
+        {QStringLiteral("index"), index}, {QStringLiteral("name"), name}, {QStringLiteral("number"), number}};
+    return SatctlExit::Done;
+}
+
+int CSatctlRunner::phonebookDelete()
+{
+    const size_t from = m_session.shell().notices().size();
+    if (!m_session.cm().DeletePhonebookEntry(m_request.index)) {
+        if (!noticeSince(from))
+            m_error = QStringLiteral("the entry could not be deleted");
+        return SatctlExit::Failed;
+    }
+    if (!m_session.WaitUntil([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
+        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+    if (noticeSince(from))
+        return SatctlExit::Failed;
+    m_report = QJsonObject{{QStringLiteral("deleted"), m_request.index}};
+    return SatctlExit::Done;
+}
+
+int CSatctlRunner::callLog()
+{
+    CTerminalData& data = m_session.data();
+    CTerminalData::CallLogList& list =
+        data.callLog[CTerminalData::CallLogIndex(m_request.service, m_request.direction)];
+    list.state = NotReceived;
+    const size_t from = m_session.shell().notices().size();
+    m_session.ib().RequestCallLog(m_request.service, m_request.direction);
+    if (!m_session.WaitUntil([&] { return list.state == Complete || m_session.shell().notices().size() > from; },
+                             kAnswerMs))
+        return fail(QStringLiteral("the terminal did not send its call log"));
+    if (noticeSince(from))
+        return SatctlExit::Failed;
+    m_report = SatctlReports::CallLog(data, m_request.service, m_request.direction);
+    return SatctlExit::Done;
+}
+
+int CSatctlRunner::alarms()
+{
+    CTerminalData& data = m_session.data();
+    data.versions.state = NotReceived;
+    data.alarmPackState = NotReceived;
+    const size_t from = m_session.shell().notices().size();
+    m_session.ib().RequestVersions();
+    m_session.ib().RequestAlarmPack(0);
+    if (!m_session.WaitUntil(
+            [&] {
+                return (data.versions.state == Complete && data.alarmPackState == Complete) ||
+                       m_session.shell().notices().size() > from;
+            },
+            kAnswerMs))
+        return fail(QStringLiteral("the terminal did not send its alarm pack"));
+    if (noticeSince(from))
+        return SatctlExit::Failed;
+    m_report = SatctlReports::Alarms(data, m_session.shell().systemVersion());
+    return SatctlExit::Done;
+}
+
+int CSatctlRunner::settingsExport()
+{
+    CTerminalData& data = m_session.data();
+    const int section = m_request.section;
+    if (section == SettingsFile::Option && data.model == ModelMeraS1)
+        return fail(QStringLiteral("a MERA-S1 has no option settings"));
+    say(QStringLiteral("Reading the terminal's settings (%1)...").arg(ExportSectionNames().value(section)));
+    const size_t from = m_session.shell().notices().size();
+    RequestMissingForExport(data, m_session.cm(), m_session.ib(), section);
+    if (!m_session.WaitUntil([&] { return ExportSelectionReady(data, section); }, kAnswerMs)) {
+        if (!noticeSince(from))
+            m_error = QStringLiteral("the terminal did not send all its settings");
+        return SatctlExit::Failed;
+    }
+    switch (WriteExportFile(data, section, m_request.file)) {
+    case ExportWriteResult::Written:
+        break;
+    case ExportWriteResult::OpenError:
+        return fail(Notices::FormatNotice(Notice::ExportFileOpenError) + QStringLiteral(": ") + m_request.file);
+    case ExportWriteResult::WriteError:
+        return fail(Notices::FormatNotice(Notice::ExportFileWriteError) + QStringLiteral(": ") + m_request.file);
+    }
+    say(QStringLiteral("Written %1").arg(m_request.file));
+    m_report = QJsonObject{{QStringLiteral("file"), m_request.file},
+                           {QStringLiteral("section"), ExportSectionNames().value(section)}};
+    return SatctlExit::Done;
+}
+
+int CSatctlRunner::settingsImport()
+{
+    QFile file(m_request.file);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(Notices::FormatNotice(Notice::ImportFileOpenError) + QStringLiteral(": ") + m_request.file);
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    CHeadlessShell& shell = m_session.shell();
+    CImportCommands commands(m_session.ib(), m_session.cm());
+    CSettingsFileReader reader(commands, m_session.data());
+    const size_t firstReply = shell.importReplies().size();
+    shell.setCollectingImportReplies(true);
+    m_session.ib().BeginImport();
+    reader.Read(bytes);
+    for (const QString& line : reader.progress())
+        say(line);
+    m_session.ib().EndImport();
+    const auto ended = [&] {
+        const auto& replies = shell.importReplies();
+        for (size_t i = firstReply; i < replies.size(); ++i)
+            if (replies[i].number == ImportReplies::kEndImport)
+                return true;
+        return false;
+    };
+    const bool answered = m_session.WaitUntil(ended, kImportMs);
+    shell.setCollectingImportReplies(false);
+    if (!answered)
+        return fail(QStringLiteral("the terminal did not acknowledge the end of the import"));
+
+    // The answers as the import page lists them: Start, Complete, then the
+    // reader's own results and one line per setting.
+    bool refused = false;
+    QStringList resultLines = reader.results();
+    QJsonArray answers;
+    for (size_t i = firstReply; i < shell.importReplies().size(); ++i) {
+        const CHeadlessShell::ImportReply& reply = shell.importReplies()[i];
+        if (reply.result != QLatin1String("OK"))
+            refused = true;
+        if (reply.number == ImportReplies::kBeginImport) {
+            say(QStringLiteral("Start"));
+            continue;
+        }
+        if (reply.number == ImportReplies::kEndImport) {
+            say(QStringLiteral("Complete"));
+            continue;
+        }
+        const QStringView extra = reply.hasExtra ? QStringView(reply.extra) : QStringView();
+        resultLines << ImportReplyLine(reply.number, reply.result, extra);
+        answers.append(QJsonObject{
+            {QStringLiteral("command"), reply.number},
+            {QStringLiteral("result"), reply.result},
+            {QStringLiteral("extra"), reply.hasExtra ? QJsonValue(reply.extra) : QJsonValue(QJsonValue::Null)}});
+    }
+    const bool succeeded = reader.committed() && !refused;
+    const QString summary = ImportSummaryText(reader.committed(), refused, reader.systemRebootNeeded());
+    m_report = QJsonObject{
+        {QStringLiteral("file"), m_request.file},
+        {QStringLiteral("succeeded"), succeeded},
+        {QStringLiteral("systemRebootNeeded"), reader.systemRebootNeeded()},
+        {QStringLiteral("results"), QJsonArray::fromStringList(resultLines)},
+        {QStringLiteral("answers"), answers},
+        {QStringLiteral("summary"), QString(summary).replace(QLatin1Char('\n'), QLatin1Char(' '))},
+    };
+    if (!succeeded)
+        m_error = QString(summary).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return succeeded ? SatctlExit::Done : SatctlExit::Failed;
+}

@@ -1,0 +1,95 @@
+#include "TerminalSession.h"
+
+#include "core/TimerIds.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+CTerminalSession::CTerminalSession(const SessionSettings& settings)
+    : m_log(settings.logDir),
+      m_accounts(MaintenanceAccounts::Load(settings.link.programDir)), m_context{m_log, m_data, m_timers, m_shell,
+                                                                                 settings.link}
+{
+    m_accounts.ApplyTo(m_data);
+    m_log.EnableIfMarked(settings.logMarkerDirs);
+    m_timers.setSink([this](int id) { onTimer(id); });
+}
+
+CTerminalSession::~CTerminalSession()
+{
+    m_timers.setSink({});
+}
+
+void CTerminalSession::onTimer(int id)
+{
+    if (id >= 10 && id <= 19) {
+        // Each CM reconnect attempt also asks the board for its status.
+        if (id == TimerIds::CmReconnect && m_shell.ibUp())
+            m_ib->RequestMesData();
+        m_cm->OnTimer(id);
+    } else if (id >= 20 && id <= 29) {
+        m_ib->OnTimer(id);
+    }
+}
+
+bool CTerminalSession::ready() const
+{
+    return m_shell.cmUp() && m_shell.ibUp() && !m_cm->InitialSequenceRunning() && m_data.userTableReceived &&
+           m_data.status.state == Complete;
+}
+
+CTerminalSession::ConnectResult CTerminalSession::Connect(int timeoutMs)
+{
+    // As the launcher starts them: the board's channel with its controller,
+    // the module's at the end of the start.
+    m_cm = std::make_unique<CCMCtrl>(m_context);
+    m_ib = std::make_unique<CIBCtrl>(m_context);
+    m_cm->Start();
+    const bool done = WaitUntil(
+        [this] {
+            if (m_shell.ibUp() && !m_statusAsked) {
+                m_statusAsked = true;
+                m_ib->RequestMesData();
+            }
+            return ready();
+        },
+        timeoutMs);
+    if (done)
+        return ConnectResult::Ready;
+    return m_shell.cmUp() && m_shell.ibUp() ? ConnectResult::NoAnswer : ConnectResult::Unreachable;
+}
+
+bool CTerminalSession::WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection watching = connect(&m_shell, &CHeadlessShell::changed, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    // Not every step of the core tells the shell (the end of an AT
+    // sequence does not): look again now and then as well.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(50);
+    limit.start(timeoutMs);
+    if (!done())
+        loop.exec();
+    disconnect(watching);
+    return done();
+}
+
+QString CTerminalSession::terminalAddress()
+{
+    QString address;
+    if (m_cm)
+        m_cm->GetTerminalAddress(address);
+    return address;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "HeadlessShell.h"
+#include "core/EventLog.h"
+#include "core/LoginCheck.h"
+#include "core/TimerService.h"
+#include "data/TerminalData.h"
+#include "ibproto/IBCtrl.h"
+#include "link/CMCtrl.h"
+#include "link/LinkContext.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// Where and how a session reaches the terminal, and where its event log goes.
+struct SessionSettings {
+    LinkSettings link;
+    QString logDir;
+    QStringList logMarkerDirs;
+};
+
+// Both channels to the terminal, their controllers and the data they store,
+// as SatLauncher has them, without a window: the same connection attempts,
+// sequences and event log.
+class CTerminalSession final : public QObject {
+    Q_OBJECT
+  public:
+    enum class ConnectResult {
+        Ready,       // both channels up, the board ready, the user table and the first AT sequence in
+        Unreachable, // a channel did not connect in time
+        NoAnswer,    // connected, but the terminal did not report in time
+    };
+
+    explicit CTerminalSession(const SessionSettings& settings);
+    ~CTerminalSession() override;
+
+    ConnectResult Connect(int timeoutMs);
+    // Runs the event loop until done() holds (true) or timeoutMs passes
+    // (false). done() is asked again whenever the core reports something.
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
+    CTerminalData& data() { return m_data; }
+    CCMCtrl& cm() { return *m_cm; }
+    CIBCtrl& ib() { return *m_ib; }
+    CHeadlessShell& shell() { return m_shell; }
+    CEventLog& log() { return m_log; }
+    const MaintenanceAccounts& accounts() const { return m_accounts; }
+    // The folder of cmip.conf and this PC's own files, with a trailing separator.
+    const QString& programDir() const { return m_context.settings.programDir; }
+    QString terminalAddress();
+    bool ready() const;
+
+  private:
+    void onTimer(int id);
+
+    CEventLog m_log;
+    CTerminalData m_data;
+    CQtTimerService m_timers;
+    CHeadlessShell m_shell;
+    MaintenanceAccounts m_accounts;
+    CoreContext m_context;
+    std::unique_ptr<CCMCtrl> m_cm;
+    std::unique_ptr<CIBCtrl> m_ib;
+    bool m_statusAsked = false;
+};
