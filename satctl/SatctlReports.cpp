@@ -175,7 +175,7 @@ QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
     return QJsonObject{
         {QStringLiteral("address"), extras.address},
         {QStringLiteral("model"), ModelName(data.model)},
-        {QStringLiteral("status"), s.text},
+        {QStringLiteral("status"), s.text.trimmed()},
         {QStringLiteral("ready"), s.ready},
         {QStringLiteral("time"),
          QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second)).toString(Qt::ISODate)},

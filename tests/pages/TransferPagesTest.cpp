@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -447,6 +448,31 @@ class TransferRoundTripTest : public TransferPagesTest {
         filters.setFilter(4, blocked);
     }
 };
+
+// satctl (the scripts' tool) writes the same file as the page, byte for byte.
+TEST_F(TransferRoundTripTest, SatctlExportEqualsThePagesExport)
+{
+    for (const auto& [position, section] : {std::pair{0, "all"}, std::pair{6, "network"}}) {
+        SCOPED_TRACE(section);
+        const QByteArray byPage = exportTo(position, dir.filePath(QStringLiteral("page.zld")));
+        ASSERT_FALSE(byPage.isEmpty());
+        const QString byScript = dir.filePath(QStringLiteral("satctl.zld"));
+        QProcess satctl;
+        satctl.setWorkingDirectory(dir.path());
+        satctl.start(QStringLiteral(SATCTL_EXECUTABLE),
+                     {QStringLiteral("settings"), QStringLiteral("export"), byScript, QStringLiteral("--section"),
+                      QLatin1String(section), QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
+                      QStringLiteral("--cm-port"), QString::number(sim.cm().port()), QStringLiteral("--ib-port"),
+                      QString::number(sim.ib().port()), QStringLiteral("--program-dir"), dir.path(),
+                      QStringLiteral("--user"), QStringLiteral("CAPTAIN")});
+        ASSERT_TRUE(satctl.waitForStarted());
+        satctl.write("1234\n");
+        satctl.closeWriteChannel();
+        ASSERT_TRUE(waitUntil([&] { return satctl.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_EQ(satctl.exitCode(), 0) << satctl.readAllStandardError().toStdString();
+        EXPECT_EQ(fileBytes(byScript), byPage);
+    }
+}
 
 TEST_F(TransferRoundTripTest, ExportImportExportGivesTheSameFile)
 {

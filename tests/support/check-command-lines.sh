@@ -33,7 +33,7 @@ for exe in "$@"; do
     [ "$status" -eq 2 ] || fail "$program --cm-port without a value exited $status, not 2"
   fi
 
-  [ "$program" = SatSim ] && continue
+  case "$program" in SatSim | satctl) continue ;; esac
   # Windows: no display at all, then one that cannot be reached.
   out=$(no_display "$exe" 2>&1); status=$?
   [ "$status" -eq 1 ] || fail "$program without a display exited $status, not 1"

@@ -1,0 +1,233 @@
+#include "SatSim.h"
+#include "support/Wait.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// satctl as a script runs it, against SatSim in this process on loopback:
+// the output parsed back, the exit codes, the terminal's side checked in its
+// model.
+namespace {
+
+struct SatctlRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class SatctlAgainstSatSimTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        CSatSim::Options options;
+        options.cmPort = 0;
+        options.ibPort = 0;
+        ASSERT_TRUE(sim.start(options));
+    }
+
+    // Runs satctl with the terminal's address and ports, its own folders,
+    // and `input` on standard input (the password); the event loop runs
+    // meanwhile, so SatSim answers.
+    SatctlRun satctl(QStringList arguments, const QByteArray& input = "1234\n", const QString& user = "CAPTAIN")
+    {
+        arguments << QStringLiteral("--address") << QStringLiteral("127.0.0.1") << QStringLiteral("--cm-port")
+                  << QString::number(sim.cm().port()) << QStringLiteral("--ib-port") << QString::number(sim.ib().port())
+                  << QStringLiteral("--program-dir") << home.path();
+        if (!user.isEmpty())
+            arguments << QStringLiteral("--user") << user;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.start(QStringLiteral(SATCTL_EXECUTABLE), arguments);
+        EXPECT_TRUE(process.waitForStarted(10000));
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 120000))
+            << "satctl did not end: " << arguments.join(' ').toStdString();
+        SatctlRun run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = process.readAllStandardOutput();
+        run.err = process.readAllStandardError();
+        return run;
+    }
+    static QJsonObject json(const SatctlRun& run)
+    {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+        return document.object();
+    }
+
+    QTemporaryDir home;
+    CSatSim sim;
+};
+
+TEST_F(SatctlAgainstSatSimTest, StatusAsTextAndAsJson)
+{
+    const SatctlRun text = satctl({QStringLiteral("status")});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("status: CS PS READY\n")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("model: MERA-L1\n"));
+    EXPECT_TRUE(text.out.contains("  imei: " + sim.board().model().versions.imei));
+
+    const SatctlRun run = satctl({QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject status = json(run);
+    EXPECT_EQ(status[QStringLiteral("address")].toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(status[QStringLiteral("ready")].toBool());
+    EXPECT_TRUE(status[QStringLiteral("registration")][QStringLiteral("ps")].toBool());
+    EXPECT_EQ(status[QStringLiteral("satellite")][QStringLiteral("name")].toString(), QStringLiteral("APAC E 143.5"));
+    EXPECT_EQ(status[QStringLiteral("calls")].toArray().size(), 1); // SatSim's call in progress
+    EXPECT_FALSE(status[QStringLiteral("versions")][QStringLiteral("system")].toString().isEmpty());
+    // Never a secret: the password given does not come back.
+    EXPECT_FALSE(run.out.contains("1234") || run.err.contains("1234"));
+}
+
+TEST_F(SatctlAgainstSatSimTest, PhonebookAndSmsChangeTheSim)
+{
+    const SatctlRun added = satctl({QStringLiteral("phonebook"), QStringLiteral("add"), QStringLiteral("BRIDGE"),
+                                    QStringLiteral("+4412345"), QStringLiteral("--json")});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    const int index = json(added)[QStringLiteral("index")].toInt();
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(sim.commModule().simCard().phonebook().value(index).text, QByteArray("BRIDGE"));
+
+    const SatctlRun listed = satctl({QStringLiteral("phonebook"), QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(listed.exitCode, 0);
+    const QJsonArray entries = json(listed)[QStringLiteral("entries")].toArray();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0][QStringLiteral("number")].toString(), QStringLiteral("+4412345"));
+
+    ASSERT_EQ(satctl({QStringLiteral("phonebook"), QStringLiteral("delete"), QString::number(index)}).exitCode, 0);
+    EXPECT_FALSE(sim.commModule().simCard().phonebook().contains(index));
+
+    const SatctlRun sent = satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"),
+                                   QStringLiteral("Noon"), QStringLiteral("report")});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    sim.control(QStringLiteral("modem sms +447700900999 Pilot booked"));
+    const SatctlRun inbox = satctl({QStringLiteral("sms"), QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(inbox.exitCode, 0) << inbox.err.toStdString();
+    QStringList texts;
+    int receivedIndex = 0;
+    for (const QJsonValue& message : json(inbox)[QStringLiteral("messages")].toArray()) {
+        texts << message[QStringLiteral("status")].toString() + QLatin1Char(' ') +
+                     message[QStringLiteral("text")].toString();
+        if (message[QStringLiteral("number")].toString() == QLatin1String("+447700900999"))
+            receivedIndex = message[QStringLiteral("index")].toInt();
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("sent Noon report"), QStringLiteral("unread Pilot booked")}))
+        << texts.join('|').toStdString();
+
+    ASSERT_EQ(satctl({QStringLiteral("sms"), QStringLiteral("delete"), QString::number(receivedIndex)}).exitCode, 0);
+    const SatctlRun after = satctl({QStringLiteral("sms"), QStringLiteral("list"), QStringLiteral("--json")});
+    EXPECT_EQ(json(after)[QStringLiteral("messages")].toArray().size(), 1);
+}
+
+TEST_F(SatctlAgainstSatSimTest, CallLogAndAlarmPack)
+{
+    const SatctlRun log = satctl(
+        {QStringLiteral("calllog"), QStringLiteral("--direction"), QStringLiteral("recv"), QStringLiteral("--json")});
+    ASSERT_EQ(log.exitCode, 0) << log.err.toStdString();
+    const QJsonObject calls = json(log);
+    EXPECT_EQ(calls[QStringLiteral("service")].toString(), QStringLiteral("voice"));
+    EXPECT_EQ(calls[QStringLiteral("calls")].toArray().size(), sim.board().model().callLog(0, 0).size());
+    ASSERT_FALSE(calls[QStringLiteral("calls")].toArray().isEmpty());
+    EXPECT_EQ(calls[QStringLiteral("calls")][0][QStringLiteral("com")].toString(), QStringLiteral("RECV"));
+
+    const SatctlRun alarms = satctl({QStringLiteral("alarms"), QStringLiteral("--json")});
+    ASSERT_EQ(alarms.exitCode, 0) << alarms.err.toStdString();
+    const QJsonObject pack = json(alarms);
+    EXPECT_EQ(pack[QStringLiteral("current")].toArray().size(), 57);
+    EXPECT_EQ(pack[QStringLiteral("versions")][0][QStringLiteral("label")].toString(), QStringLiteral("IMEI NO."));
+}
+
+TEST_F(SatctlAgainstSatSimTest, SettingsExportThenImportWithARefusal)
+{
+    const QString file = home.filePath(QStringLiteral("all.zld"));
+    const SatctlRun exported = satctl({QStringLiteral("settings"), QStringLiteral("export"), file});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.err.contains("Written ")); // progress on standard error
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("[DATA VER]\r\n"));
+    EXPECT_EQ(written.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+    const SatctlRun imported =
+        satctl({QStringLiteral("settings"), QStringLiteral("import"), file, QStringLiteral("--json")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(json(imported)[QStringLiteral("succeeded")].toBool());
+    EXPECT_TRUE(imported.err.contains("Start\n") && imported.err.contains("Complete\n"));
+
+    sim.control(QStringLiteral("board refuse 18 NG BUSY"));
+    const SatctlRun refused = satctl({QStringLiteral("settings"), QStringLiteral("import"), file});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.contains("PORT CTRL      NG [BUSY]")) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains("Import failed.")) << refused.err.toStdString();
+}
+
+TEST_F(SatctlAgainstSatSimTest, RefusalsRightsAndLogins)
+{
+    sim.control(QStringLiteral("modem fail always AT+CPBW"));
+    const SatctlRun refused =
+        satctl({QStringLiteral("phonebook"), QStringLiteral("add"), QStringLiteral("X"), QStringLiteral("123")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.startsWith("satctl: [")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty());
+
+    // CHIEF is a user of the table without the settings pages.
+    const SatctlRun notAllowed =
+        satctl({QStringLiteral("settings"), QStringLiteral("export"), home.filePath(QStringLiteral("x.zld"))}, "2468\n",
+               QStringLiteral("CHIEF"));
+    EXPECT_EQ(notAllowed.exitCode, 1);
+    EXPECT_TRUE(notAllowed.err.contains("may not")) << notAllowed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("x.zld"))));
+    EXPECT_EQ(satctl({QStringLiteral("status")}, "2468\n", QStringLiteral("CHIEF")).exitCode, 0);
+
+    const SatctlRun wrong = satctl({QStringLiteral("status")}, "9999\n");
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.err.contains("[0999]")) << wrong.err.toStdString();
+    EXPECT_FALSE(wrong.err.contains("9999"));
+
+    // The password from a file.
+    QFile password(home.filePath(QStringLiteral("pw")));
+    ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+    password.write("1234\r\n");
+    password.close();
+    EXPECT_EQ(satctl({QStringLiteral("status"), QStringLiteral("--password-file"), password.fileName()}, "").exitCode,
+              0);
+}
+
+TEST_F(SatctlAgainstSatSimTest, UsageAndAnUnreachableTerminal)
+{
+    const SatctlRun usage = satctl({QStringLiteral("reboot")});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(usage.err.contains("Usage: satctl")) << usage.err.toStdString();
+
+    const SatctlRun noLogin = satctl({QStringLiteral("status")}, "", QString());
+    EXPECT_EQ(noLogin.exitCode, 2);
+    EXPECT_TRUE(noLogin.err.contains("no login")) << noLogin.err.toStdString();
+
+    sim.control(QStringLiteral("down all"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const SatctlRun down = satctl({QStringLiteral("status"), QStringLiteral("--timeout"), QStringLiteral("2")});
+    EXPECT_EQ(down.exitCode, 3);
+    EXPECT_TRUE(down.err.contains("not reachable at 127.0.0.1")) << down.err.toStdString();
+    // It gives up after its connect time, not after the operations' limits.
+    EXPECT_LT(elapsed.elapsed(), 20000);
+}
+
+} // namespace

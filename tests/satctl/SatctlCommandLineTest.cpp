@@ -1,0 +1,107 @@
+#include "SatctlCommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    QStringList arguments;
+    bool ok;
+    SatctlCommand command;
+    const char* errorPart;
+};
+
+TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
+{
+    using C = SatctlCommand;
+    const std::vector<Case> cases = {
+        {"status", {"status"}, true, C::Status, ""},
+        {"options before and after", {"--json", "status", "--cm-port", "1829"}, true, C::Status, ""},
+        {"sms list", {"sms", "list"}, true, C::SmsList, ""},
+        {"sms send joins the words", {"sms", "send", "+4477", "hello", "world"}, true, C::SmsSend, ""},
+        {"sms send without text", {"sms", "send", "+4477"}, false, C::Status, "not a command"},
+        {"sms delete all", {"sms", "delete", "all"}, true, C::SmsDelete, ""},
+        {"sms delete out of range", {"sms", "delete", "255"}, false, C::Status, "1 to 254"},
+        {"phonebook add at an index", {"phonebook", "add", "BRIDGE", "123", "--index", "7"}, true, C::PhonebookAdd, ""},
+        {"phonebook index out of range",
+         {"phonebook", "add", "B", "1", "--index", "257"},
+         false,
+         C::Status,
+         "1 to 256"},
+        {"phonebook delete", {"phonebook", "delete", "3"}, true, C::PhonebookDelete, ""},
+        {"calllog names", {"calllog", "--service", "STREAMING", "--direction", "send"}, true, C::CallLog, ""},
+        {"calllog unknown service", {"calllog", "--service", "telex"}, false, C::Status, "--service is one of"},
+        {"alarms", {"alarms"}, true, C::Alarms, ""},
+        {"settings export with a section",
+         {"settings", "export", "f.zld", "--section", "network"},
+         true,
+         C::SettingsExport,
+         ""},
+        {"settings import", {"settings", "import", "f.zld"}, true, C::SettingsImport, ""},
+        {"a section for the import",
+         {"settings", "import", "f.zld", "--section", "all"},
+         false,
+         C::Status,
+         "--section does not apply"},
+        {"an option of another command",
+         {"status", "--service", "voice"},
+         false,
+         C::Status,
+         "--service does not apply"},
+        {"no command", {"--json"}, false, C::Status, "no command given"},
+        {"unknown command", {"reboot"}, false, C::Status, "not a command: \"reboot\""},
+        {"unknown option", {"status", "--verbose"}, false, C::Status, "unknown option --verbose"},
+        {"port out of range", {"status", "--ib-port", "0"}, false, C::Status, "--ib-port"},
+        {"password file without a user", {"status", "--password-file", "p"}, false, C::Status, "needs --user"},
+        {"timeout not a number", {"status", "--timeout", "soon"}, false, C::Status, "--timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SatctlCommandLine parsed = ParseSatctlCommandLine(c.arguments);
+        EXPECT_EQ(parsed.action == CommandLineAction::Run, c.ok) << parsed.error.toStdString();
+        if (c.ok)
+            EXPECT_EQ(parsed.request.command, c.command);
+        else
+            EXPECT_TRUE(parsed.error.contains(QLatin1String(c.errorPart))) << parsed.error.toStdString();
+    }
+}
+
+TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
+{
+    const SatctlRequest send =
+        ParseSatctlCommandLine({"sms", "send", "+447700900123", "ETA", "0600", "--json", "--address", "127.0.0.1"})
+            .request;
+    EXPECT_EQ(send.number, QStringLiteral("+447700900123"));
+    EXPECT_EQ(send.text, QStringLiteral("ETA 0600"));
+    EXPECT_TRUE(send.json);
+    EXPECT_EQ(send.address, QStringLiteral("127.0.0.1"));
+
+    const SatctlRequest log = ParseSatctlCommandLine({"calllog", "--service", "sms", "--direction", "recv"}).request;
+    EXPECT_EQ(log.service, 4);
+    EXPECT_EQ(log.direction, 0);
+    const SatctlRequest defaults = ParseSatctlCommandLine({"calllog"}).request;
+    EXPECT_EQ(defaults.service, 0);
+    EXPECT_EQ(defaults.direction, 2);
+    EXPECT_EQ(defaults.connectTimeoutSeconds, 15);
+    EXPECT_FALSE(defaults.cmPort.has_value());
+
+    const SatctlRequest exported =
+        ParseSatctlCommandLine({"settings", "export", "/tmp/x.zld", "--section", "option", "--user", "KRO",
+                                "--password-file", "-", "--timeout", "3", "--cm-port", "4001"})
+            .request;
+    EXPECT_EQ(exported.section, 7);
+    EXPECT_EQ(exported.file, QStringLiteral("/tmp/x.zld"));
+    EXPECT_EQ(exported.user, QStringLiteral("KRO"));
+    EXPECT_EQ(exported.passwordFile, QStringLiteral("-"));
+    EXPECT_EQ(exported.connectTimeoutSeconds, 3);
+    EXPECT_EQ(exported.cmPort, std::optional<quint16>(4001));
+
+    const SatctlRequest all = ParseSatctlCommandLine({"sms", "delete", "all"}).request;
+    EXPECT_TRUE(all.deleteAll);
+    const SatctlRequest one = ParseSatctlCommandLine({"sms", "delete", "12"}).request;
+    EXPECT_FALSE(one.deleteAll);
+    EXPECT_EQ(one.index, 12);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "SatctlReports.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SatctlReportsTest : public ::testing::Test {
+  protected:
+    SatctlReportsTest()
+    {
+        MesStatus& s = data.status;
+        s.text = QStringLiteral("CS PS READY     ");
+        s.year = 2024;
+        s.month = 5;
+        s.day = 17;
+        s.hour = 9;
+        s.minute = 42;
+        s.second = 7;
+        s.ready = true;
+        s.satelliteLongitude = 143.5;
+        s.eirp = 16.5;
+        s.heading = 0.0; // a heading of 0 is north, not "unknown"
+        s.bearing = -1.0;
+        s.csCall = {true, 0, 3, 0x10, 1, 25};
+        data.model = ModelMeraL1;
+        data.signalLevel = 50;
+        data.csRegistered = true;
+        ContextEntry& standard = data.contexts[2];
+        standard.active = true;
+        standard.trafficClass = 3;
+        standard.apn = QStringLiteral("internet");
+        standard.uplinkBytes = 1200;
+        standard.downlinkBytes = 4096;
+        s.downlinkSaturated[2] = true;
+        ContextEntry& streaming = data.contexts[5];
+        streaming.active = true;
+        streaming.trafficClass = 1;
+        streaming.uplinkBytes = 77;
+        data.contexts[7].trafficClass = 3; // not active: not listed
+        data.versions.texts[Versions::Imei] = QStringLiteral("356938035643809");
+    }
+    CTerminalData data;
+};
+
+TEST_F(SatctlReportsTest, StatusKeysValuesAndWhatIsUnknown)
+{
+    const QJsonObject status = SatctlReports::Status(data, {QStringLiteral("127.0.0.1"), QStringLiteral("V2.10"), 60});
+    EXPECT_EQ(status[QStringLiteral("address")].toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(status[QStringLiteral("model")].toString(), QStringLiteral("MERA-L1"));
+    EXPECT_EQ(status[QStringLiteral("status")].toString(), QStringLiteral("CS PS READY"));
+    EXPECT_EQ(status[QStringLiteral("time")].toString(), QStringLiteral("2024-05-17T09:42:07"));
+    EXPECT_TRUE(status[QStringLiteral("registration")][QStringLiteral("cs")].toBool());
+    EXPECT_FALSE(status[QStringLiteral("registration")][QStringLiteral("ps")].toBool());
+    EXPECT_EQ(status[QStringLiteral("signal")][QStringLiteral("rec")].toInt(), 50);
+    EXPECT_EQ(status[QStringLiteral("signal")][QStringLiteral("percent")].toInt(), 60);
+    EXPECT_EQ(status[QStringLiteral("satellite")][QStringLiteral("name")].toString(), QStringLiteral("APAC E 143.5"));
+    EXPECT_EQ(status[QStringLiteral("heading")].toDouble(), 0.0);
+    // What the terminal has not reported is null, not a made-up number.
+    EXPECT_TRUE(status[QStringLiteral("bearing")].isNull());
+    EXPECT_TRUE(status[QStringLiteral("spotBeam")].isNull());
+    EXPECT_TRUE(status[QStringLiteral("position")].isNull());
+    EXPECT_EQ(status[QStringLiteral("versions")][QStringLiteral("system")].toString(), QStringLiteral("V2.10"));
+    EXPECT_EQ(status[QStringLiteral("versions")][QStringLiteral("imei")].toString(), QStringLiteral("356938035643809"));
+    EXPECT_EQ(status[QStringLiteral("versions")][QStringLiteral("oiuMain")].toString(), QStringLiteral("Unknown"));
+
+    const QJsonArray calls = status[QStringLiteral("calls")].toArray();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0][QStringLiteral("service")].toString(), QStringLiteral("VOICE"));
+    EXPECT_EQ(calls[0][QStringLiteral("port")].toString(), QStringLiteral("Handset"));
+    EXPECT_EQ(calls[0][QStringLiteral("seconds")].toInt(), 85);
+    EXPECT_EQ(calls[0][QStringLiteral("cause")].toString(), QStringLiteral("0010"));
+
+    const QJsonArray contexts = status[QStringLiteral("contexts")].toArray();
+    ASSERT_EQ(contexts.size(), 2);
+    EXPECT_EQ(contexts[0][QStringLiteral("cid")].toInt(), 2);
+    EXPECT_EQ(contexts[0][QStringLiteral("service")].toString(), QStringLiteral("standard"));
+    EXPECT_EQ(contexts[0][QStringLiteral("uplinkBytes")].toInteger(), 1200);
+    EXPECT_TRUE(contexts[0][QStringLiteral("downlinkBytes")].isNull()); // saturated
+    EXPECT_EQ(contexts[1][QStringLiteral("service")].toString(), QStringLiteral("streaming"));
+    EXPECT_TRUE(contexts[1][QStringLiteral("uplinkBytes")].isNull()); // streaming counts no bytes
+}
+
+TEST_F(SatctlReportsTest, MessagesAndPhonebookListOnlyWhatIsThere)
+{
+    data.smsState = CTerminalData::kCommitted;
+    data.smsUsed = 2;
+    data.smsTotal = 30;
+    SmsMessage& received = data.sms[4];
+    received.present = true;
+    received.status = SmsMessage::ReceivedUnread;
+    received.address = QStringLiteral("+447700900123");
+    received.time = QDateTime(QDate(2026, 12, 15), QTime(6, 0));
+    received.ucs2 = true;
+    received.ucs2Text = QStringLiteral("Grüße");
+    SmsMessage& draft = data.sms[9];
+    draft.present = true;
+    draft.status = SmsMessage::StoredUnsent;
+    draft.time = QDateTime(QDate(2020, 1, 1), QTime(0, 0)); // a stored message has no time of its own
+    const QJsonObject sms = SatctlReports::SmsList(data);
+    EXPECT_EQ(sms[QStringLiteral("used")].toInt(), 2);
+    const QJsonArray messages = sms[QStringLiteral("messages")].toArray();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0][QStringLiteral("index")].toInt(), 4);
+    EXPECT_EQ(messages[0][QStringLiteral("status")].toString(), QStringLiteral("unread"));
+    EXPECT_EQ(messages[0][QStringLiteral("text")].toString(), QStringLiteral("Grüße"));
+    EXPECT_EQ(messages[0][QStringLiteral("time")].toString(), QStringLiteral("2026-12-15T06:00:00"));
+    EXPECT_EQ(messages[1][QStringLiteral("status")].toString(), QStringLiteral("unsent"));
+    EXPECT_TRUE(messages[1][QStringLiteral("time")].isNull());
+
+    data.phonebookState = CTerminalData::kCommitted;
+    data.phonebookCapacity = 250;
+    data.phonebook[3] = {QStringLiteral("BRIDGE"), QStringLiteral("+4412345")};
+    data.phonebook[200] = {QString(), QStringLiteral("999")};
+    const QJsonObject book = SatctlReports::Phonebook(data);
+    EXPECT_EQ(book[QStringLiteral("capacity")].toInt(), 250);
+    const QJsonArray entries = book[QStringLiteral("entries")].toArray();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0][QStringLiteral("index")].toInt(), 3);
+    EXPECT_EQ(entries[1][QStringLiteral("number")].toString(), QStringLiteral("999"));
+    // A store that was never read completely reports -1, as the pages do.
+    data.phonebookState = 1;
+    EXPECT_EQ(SatctlReports::Phonebook(data)[QStringLiteral("capacity")].toInt(), -1);
+}
+
+TEST(SatctlTextTest, NestedObjectsListsAndLabelledRows)
+{
+    const QJsonObject report{
+        {QStringLiteral("name"), QStringLiteral("x")},
+        {QStringLiteral("on"), true},
+        {QStringLiteral("level"), 16.5},
+        {QStringLiteral("count"), 3},
+        {QStringLiteral("none"), QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("empty"), QJsonArray()},
+        {QStringLiteral("inner"), QJsonObject{{QStringLiteral("a"), 1}}},
+        {QStringLiteral("rows"), QJsonArray{QJsonObject{{QStringLiteral("label"), QStringLiteral("IMEI")},
+                                                        {QStringLiteral("value"), QStringLiteral("35")}}}},
+        {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("b"), 2}, {QStringLiteral("c"), 3}}}},
+    };
+    EXPECT_EQ(SatctlReports::Text(report), QStringLiteral("count: 3\n"
+                                                          "empty: none\n"
+                                                          "inner:\n"
+                                                          "  a: 1\n"
+                                                          "items:\n"
+                                                          "  - b: 2\n"
+                                                          "    c: 3\n"
+                                                          "level: 16.50\n"
+                                                          "name: x\n"
+                                                          "none: -\n"
+                                                          "on: yes\n"
+                                                          "rows:\n"
+                                                          "  IMEI: 35\n"));
+}
+
+} // namespace
