@@ -2,12 +2,16 @@
 
 void CHeadlessShell::OnCmLinkState(bool up)
 {
+    if (m_cmUp && !up)
+        ++m_linkLosses;
     m_cmUp = up;
     emit changed();
 }
 
 void CHeadlessShell::OnIbLinkState(bool up)
 {
+    if (m_ibUp && !up)
+        ++m_linkLosses;
     m_ibUp = up;
     emit changed();
 }

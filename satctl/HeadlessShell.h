@@ -21,6 +21,8 @@ class CHeadlessShell final : public QObject, public ILauncherShell {
 
     bool cmUp() const { return m_cmUp; }
     bool ibUp() const { return m_ibUp; }
+    // How often a channel that was up went down.
+    int linkLosses() const { return m_linkLosses; }
     // The notice codes posted so far, in order.
     const std::vector<int>& notices() const { return m_notices; }
     int exportSteps() const { return m_exportSteps; }
@@ -76,6 +78,7 @@ class CHeadlessShell final : public QObject, public ILauncherShell {
   private:
     bool m_cmUp = false;
     bool m_ibUp = false;
+    int m_linkLosses = 0;
     std::vector<int> m_notices;
     int m_exportSteps = 0;
     bool m_collectingImport = false;

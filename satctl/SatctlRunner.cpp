@@ -53,6 +53,26 @@ void CSatctlRunner::say(const QString& line)
 
 int CSatctlRunner::Run()
 {
+    // What a command read or did while a channel went away is not to be
+    // trusted: the sequences were cut and the store may be half filled.
+    const int lossesBefore = m_session.shell().linkLosses();
+    const int exitCode = runCommand();
+    if (m_session.shell().linkLosses() == lossesBefore)
+        return exitCode;
+    m_report = QJsonObject();
+    return fail(Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
+                QStringLiteral(": the terminal closed the connection during the command"));
+}
+
+bool CSatctlRunner::waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    const int losses = m_session.shell().linkLosses();
+    m_session.WaitUntil([&] { return done() || m_session.shell().linkLosses() != losses; }, timeoutMs);
+    return done() && m_session.shell().linkLosses() == losses;
+}
+
+int CSatctlRunner::runCommand()
+{
     switch (m_request.command) {
     case SatctlCommand::Status:
         return status();
@@ -87,8 +107,8 @@ int CSatctlRunner::status()
     data.versions.state = NotReceived;
     m_session.ib().RequestVersions();
     m_session.cm().RefreshContexts();
-    const bool answered = m_session.WaitUntil(
-        [&] { return data.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
+    const bool answered =
+        waitFor([&] { return data.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
     if (!answered)
         return fail(QStringLiteral("the terminal did not send its versions and data contexts"));
     SatctlReports::StatusExtras extras;
@@ -108,7 +128,7 @@ bool CSatctlRunner::readSms()
             m_error = QStringLiteral("the SMS storage is busy");
         return false;
     }
-    if (!m_session.WaitUntil([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs)) {
+    if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its messages");
         return false;
     }
@@ -143,7 +163,7 @@ int CSatctlRunner::smsSend()
             m_error = QStringLiteral("the message could not be sent");
         return SatctlExit::Failed;
     }
-    if (!m_session.WaitUntil([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
+    if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
         return fail(QStringLiteral("the terminal did not confirm the message"));
     if (noticeSince(from))
         return SatctlExit::Failed;
@@ -164,7 +184,7 @@ int CSatctlRunner::smsDelete()
             m_error = QStringLiteral("the message could not be deleted");
         return SatctlExit::Failed;
     }
-    if (!m_session.WaitUntil([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
+    if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
         return fail(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
@@ -181,7 +201,7 @@ bool CSatctlRunner::readPhonebook()
             m_error = QStringLiteral("the phonebook is busy");
         return false;
     }
-    if (!m_session.WaitUntil([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs)) {
+    if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its phonebook");
         return false;
     }
@@ -226,7 +246,7 @@ int CSatctlRunner::phonebookAdd()
             m_error = QStringLiteral("the entry could not be written");
         return SatctlExit::Failed;
     }
-    if (!m_session.WaitUntil([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
+    if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
         return fail(QStringLiteral("the terminal did not confirm the entry"));
     if (noticeSince(from))
         return SatctlExit::Failed;
@@ -243,7 +263,7 @@ int CSatctlRunner::phonebookDelete()
             m_error = QStringLiteral("the entry could not be deleted");
         return SatctlExit::Failed;
     }
-    if (!m_session.WaitUntil([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
+    if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
         return fail(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
@@ -259,8 +279,7 @@ int CSatctlRunner::callLog()
     list.state = NotReceived;
     const size_t from = m_session.shell().notices().size();
     m_session.ib().RequestCallLog(m_request.service, m_request.direction);
-    if (!m_session.WaitUntil([&] { return list.state == Complete || m_session.shell().notices().size() > from; },
-                             kAnswerMs))
+    if (!waitFor([&] { return list.state == Complete || m_session.shell().notices().size() > from; }, kAnswerMs))
         return fail(QStringLiteral("the terminal did not send its call log"));
     if (noticeSince(from))
         return SatctlExit::Failed;
@@ -276,7 +295,7 @@ int CSatctlRunner::alarms()
     const size_t from = m_session.shell().notices().size();
     m_session.ib().RequestVersions();
     m_session.ib().RequestAlarmPack(0);
-    if (!m_session.WaitUntil(
+    if (!waitFor(
             [&] {
                 return (data.versions.state == Complete && data.alarmPackState == Complete) ||
                        m_session.shell().notices().size() > from;
@@ -298,7 +317,7 @@ int CSatctlRunner::settingsExport()
     say(QStringLiteral("Reading the terminal's settings (%1)...").arg(ExportSectionNames().value(section)));
     const size_t from = m_session.shell().notices().size();
     RequestMissingForExport(data, m_session.cm(), m_session.ib(), section);
-    if (!m_session.WaitUntil([&] { return ExportSelectionReady(data, section); }, kAnswerMs)) {
+    if (!waitFor([&] { return ExportSelectionReady(data, section); }, kAnswerMs)) {
         if (!noticeSince(from))
             m_error = QStringLiteral("the terminal did not send all its settings");
         return SatctlExit::Failed;
@@ -342,7 +361,7 @@ int CSatctlRunner::settingsImport()
                 return true;
         return false;
     };
-    const bool answered = m_session.WaitUntil(ended, kImportMs);
+    const bool answered = waitFor(ended, kImportMs);
     shell.setCollectingImportReplies(false);
     if (!answered)
         return fail(QStringLiteral("the terminal did not acknowledge the end of the import"));

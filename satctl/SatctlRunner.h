@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 
 // Exit codes of satctl.
 namespace SatctlExit {
@@ -35,6 +36,10 @@ class CSatctlRunner final {
     const QStringList& progress() const { return m_progress; }
 
   private:
+    int runCommand();
+    // Waits for done() as the session does, and gives up as soon as a
+    // channel goes away.
+    bool waitFor(const std::function<bool()>& done, int timeoutMs);
     int fail(const QString& error);
     // Fails with the first notice posted since `from`, if any.
     bool noticeSince(size_t from);

@@ -3,7 +3,7 @@
 # repository's .clang-format makes of it. Fix with: scripts/check-format.sh --fix
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files --cached --others --exclude-standard 'launcher/*.cpp' 'launcher/*.h' 'upgrader/*.cpp' 'upgrader/*.h' 'simulator/*.cpp' 'simulator/*.h' 'common/*.cpp' 'common/*.h' \
+mapfile -t files < <(git ls-files --cached --others --exclude-standard 'launcher/*.cpp' 'launcher/*.h' 'upgrader/*.cpp' 'upgrader/*.h' 'simulator/*.cpp' 'simulator/*.h' 'common/*.cpp' 'common/*.h' 'satctl/*.cpp' 'satctl/*.h' \
                                   'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
 if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"

@@ -14,7 +14,7 @@ lintian --fail-on error --tag-display-limit 0 "$deb"
 
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#')
 expected=(
-  /usr/bin/SatLauncher /usr/bin/SatUpgrader /usr/bin/SatSim
+  /usr/bin/SatLauncher /usr/bin/SatUpgrader /usr/bin/SatSim /usr/bin/satctl
   /usr/share/applications/satlauncher.desktop /usr/share/applications/satupgrader.desktop
   /usr/share/icons/hicolor/scalable/apps/satlauncher.svg /usr/share/icons/hicolor/scalable/apps/satupgrader.svg
   /usr/share/icons/hicolor/48x48/apps/satlauncher.png /usr/share/icons/hicolor/256x256/apps/satupgrader.png
@@ -34,7 +34,7 @@ done
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-for program in SatLauncher SatUpgrader SatSim; do
+for program in SatLauncher SatUpgrader SatSim satctl; do
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --help | grep -q "^Usage: $program"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --version | grep -qx "$program [0-9.]*"
   status=0

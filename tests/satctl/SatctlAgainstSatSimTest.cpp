@@ -187,6 +187,13 @@ TEST_F(SatctlAgainstSatSimTest, RefusalsRightsAndLogins)
     EXPECT_TRUE(refused.err.startsWith("satctl: [")) << refused.err.toStdString();
     EXPECT_TRUE(refused.out.isEmpty());
 
+    // A channel that goes away under a command fails it, whatever was read.
+    sim.control(QStringLiteral("hangup ib at 1,2"));
+    const SatctlRun cut = satctl({QStringLiteral("calllog")});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.err.contains("[0005]")) << cut.err.toStdString();
+    EXPECT_TRUE(cut.out.isEmpty());
+
     // CHIEF is a user of the table without the settings pages.
     const SatctlRun notAllowed =
         satctl({QStringLiteral("settings"), QStringLiteral("export"), home.filePath(QStringLiteral("x.zld"))}, "2468\n",
