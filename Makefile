@@ -20,7 +20,7 @@ build: deps
 	@cmake --build $(BUILD_RUN) -j $(JOBS)
 
 run: build
-	@./scripts/run.sh $(BUILD_RUN)
+	@SCENARIO=$(SCENARIO) ./scripts/run.sh $(BUILD_RUN)
 
 # SatUpgrader against SatSim and two local FTP servers over demo files.
 run-upgrader: build

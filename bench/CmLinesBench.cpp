@@ -13,7 +13,9 @@
 #include "support/Wait.h"
 
 #include "core/EventLog.h"
+#include "core/TimerIds.h"
 #include "data/TerminalData.h"
+#include "history/HistoryRecorder.h"
 #include "link/AtCommands.h"
 #include "link/CMCtrl.h"
 #include "link/LineAssembler.h"
@@ -131,7 +133,25 @@ struct CmCore {
     explicit CmCore(quint16 cmPort)
         : context{log, data, timers, shell, LinkSettings{dir.path(), cmPort, 0}}, cm(context)
     {
-        timers.setSink([this](int id) { cm.OnTimer(id); });
+        timers.setSink([this](int id) {
+            if (id == TimerIds::HistoryFlush && history)
+                history->OnTimer(id);
+            else
+                cm.OnTimer(id);
+        });
+    }
+    // Every report's sample goes to the signal history, as in the launcher.
+    void record(bool on)
+    {
+        if (!on) {
+            context.liveReport = {};
+            history.reset();
+            return;
+        }
+        HistorySettings settings;
+        settings.path = dir.path() + QStringLiteral("/history.sqlite");
+        history = std::make_unique<CHistoryRecorder>(log, timers, settings);
+        context.liveReport = [this] { history->Record(SampleOf(data, cm.signalPercent(), history->now())); };
     }
     bool idle() { return cm.channel().currentId() == 0 && cm.channel().queuedCount() == 0; }
 
@@ -142,6 +162,7 @@ struct CmCore {
     CQuietShell shell;
     CoreContext context;
     CCMCtrl cm;
+    std::unique_ptr<CHistoryRecorder> history;
 };
 
 // SatSim on its thread and the controller connected to it, the initial
@@ -283,7 +304,7 @@ void BM_CmReportsInMemory(benchmark::State& state)
 }
 BENCHMARK(BM_CmReportsInMemory);
 
-enum Workload { Reports, PhonebookRead, SmsList };
+enum Workload { Reports, PhonebookRead, SmsList, ReportsRecorded };
 
 void BM_CmOverLoopback(benchmark::State& state)
 {
@@ -299,10 +320,13 @@ void BM_CmOverLoopback(benchmark::State& state)
     quint32 sentinel = 3000000000u;
     qint64 lines = 0;
     bool done = true;
+    const bool recording = state.range(0) == ReportsRecorded;
+    core.record(recording);
     const double cpuBefore = threadCpuSeconds();
     for (auto _ : state) {
         switch (static_cast<Workload>(state.range(0))) {
-        case Reports: {
+        case Reports:
+        case ReportsRecorded: {
             // The batch ends with a packet report whose counter only this
             // iteration uses: when it has arrived, every line before it has.
             const quint32 mark = ++sentinel;
@@ -311,6 +335,10 @@ void BM_CmOverLoopback(benchmark::State& state)
             });
             done = waitUntil([&] { return data.contexts[1].downlinkBytes == mark; });
             lines += linesPerBatch + 1;
+            // The launcher writes every few seconds; here every batch, so
+            // the figure holds the disk's share in full.
+            if (recording)
+                done = done && core.history->Flush();
             break;
         }
         case PhonebookRead:
@@ -330,7 +358,9 @@ void BM_CmOverLoopback(benchmark::State& state)
             break;
     }
     const double cpu = threadCpuSeconds() - cpuBefore;
-    if (!done)
+    const bool recorded = !recording || core.history->pendingCount() == 0;
+    core.record(false);
+    if (!done || !recorded)
         state.SkipWithError("the exchange did not finish");
     else if (state.range(0) == PhonebookRead && data.phonebook[LoopbackRig::kPhonebookEntries].isEmpty())
         state.SkipWithError("the phonebook was not read");
@@ -341,7 +371,13 @@ void BM_CmOverLoopback(benchmark::State& state)
     setLineRate(state, lines);
     state.counters["lines/cpu-s"] = cpu > 0 ? double(lines) / cpu : 0;
 }
-BENCHMARK(BM_CmOverLoopback)->ArgName("workload")->Arg(Reports)->Arg(PhonebookRead)->Arg(SmsList)->UseRealTime();
+BENCHMARK(BM_CmOverLoopback)
+    ->ArgName("workload")
+    ->Arg(Reports)
+    ->Arg(PhonebookRead)
+    ->Arg(SmsList)
+    ->Arg(ReportsRecorded)
+    ->UseRealTime();
 
 } // namespace
 
@@ -363,6 +399,11 @@ int main(int argc, char** argv)
                 humanRate(report.counter(name, "lines/s")) + " lines/s end to end, " +
                 humanRate(report.counter(name, "lines/cpu-s")) + " lines per launcher CPU second");
     }
+    const double plain = report.counter("BM_CmOverLoopback/workload:0", "lines/s");
+    const double withHistory = report.counter("BM_CmOverLoopback/workload:3", "lines/s");
+    summary("CM reports over loopback with the signal history recording: " + humanRate(withHistory) +
+            " lines/s; ratio to without " + (plain > 0 ? std::to_string(withHistory / plain) : std::string("-")) +
+            " (goal at least 0.95)");
     if (g_rig)
         summary("  (per read: phonebook " + std::to_string(g_rig->phonebookLines) + " lines, SMS list " +
                 std::to_string(g_rig->smsLines) + " lines; report batch " + std::to_string(g_rig->reportLines) +

@@ -1,5 +1,8 @@
 #include "SatctlCommandLine.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 namespace {
 const QString kUsage = QStringLiteral(
     "COMMAND [ARGUMENTS]\n"
@@ -15,6 +18,7 @@ const QString kUsage = QStringLiteral(
     "  alarms                          the alarm pack: versions, current and logged values\n"
     "  settings export FILE            save the settings to a settings file (--section)\n"
     "  settings import FILE            send a settings file to the terminal\n"
+    "  history                         the signal history kept on this PC (--since, --csv)\n"
     "Exit codes: 0 done, 1 the terminal refused or failed, 2 usage, 3 terminal not reachable.");
 
 int IndexOfName(const QStringList& names, const QString& value)
@@ -32,6 +36,24 @@ bool ParseIndex(const QString& text, int low, int high, int& out)
     return true;
 }
 } // namespace
+
+std::optional<qint64> ParseSince(const QString& text, qint64 nowMs)
+{
+    static const QRegularExpression duration(QStringLiteral("^(\\d{1,6})([mhd])$"));
+    const QRegularExpressionMatch match = duration.match(text);
+    if (match.hasMatch()) {
+        const qint64 count = match.captured(1).toLongLong();
+        const QChar unit = match.captured(2).at(0);
+        const qint64 unitMs = unit == QLatin1Char('m') ? 60000LL : unit == QLatin1Char('h') ? 3600000LL : 86400000LL;
+        return nowMs - count * unitMs;
+    }
+    QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+    if (!time.isValid())
+        return std::nullopt;
+    if (time.timeSpec() == Qt::LocalTime)
+        time.setTimeSpec(Qt::UTC);
+    return time.toMSecsSinceEpoch();
+}
 
 QStringList CallLogServiceNames()
 {
@@ -77,6 +99,9 @@ CommandLineSpec SatctlCommandLineSpec()
          QStringLiteral("calllog: voice, fax, standard, streaming, sms, udi or rdi (default voice).")},
         {QStringLiteral("--direction"), QStringLiteral("D"),
          QStringLiteral("calllog: recv, send or both (default both).")},
+        {QStringLiteral("--since"), QStringLiteral("WHEN"),
+         QStringLiteral("history: 90m, 24h, 7d back from now, or an ISO 8601 time (default 24h).")},
+        {QStringLiteral("--csv"), {}, QStringLiteral("history: CSV on standard output.")},
         {QStringLiteral("--section"), QStringLiteral("S"),
          QStringLiteral("settings export: all, setup, portctrl, port, user, autodisc, network or option (default "
                         "all).")},
@@ -167,16 +192,24 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
         if (parsed.isSet(QStringLiteral("--section")) &&
             (request.section = IndexOfName(ExportSectionNames(), parsed.value(QStringLiteral("--section")))) < 0)
             return fail(QStringLiteral("--section is one of: ") + ExportSectionNames().join(QStringLiteral(", ")));
+    } else if (command == QLatin1String("history") && count == 1) {
+        request.command = SatctlCommand::History;
+        request.csv = parsed.isSet(QStringLiteral("--csv"));
+        if (parsed.isSet(QStringLiteral("--since")))
+            request.since = parsed.value(QStringLiteral("--since"));
+        if (!ParseSince(request.since, 0))
+            return fail(QStringLiteral("--since takes 90m, 24h, 7d or an ISO 8601 time"));
+        if (request.csv && request.json)
+            return fail(QStringLiteral("--csv or --json, not both"));
     } else {
         return fail(words.isEmpty() ? QStringLiteral("no command given")
                                     : QStringLiteral("not a command: \"%1\"").arg(words.join(QLatin1Char(' '))));
     }
     // An option of another command is a mistake worth saying.
     const std::pair<const char*, SatctlCommand> owners[] = {
-        {"--index", SatctlCommand::PhonebookAdd},
-        {"--service", SatctlCommand::CallLog},
-        {"--direction", SatctlCommand::CallLog},
-        {"--section", SatctlCommand::SettingsExport},
+        {"--index", SatctlCommand::PhonebookAdd}, {"--service", SatctlCommand::CallLog},
+        {"--direction", SatctlCommand::CallLog},  {"--section", SatctlCommand::SettingsExport},
+        {"--since", SatctlCommand::History},      {"--csv", SatctlCommand::History},
     };
     for (const auto& [option, owner] : owners) {
         if (parsed.isSet(QString::fromLatin1(option)) && request.command != owner)

@@ -19,6 +19,7 @@ enum class SatctlCommand {
     Alarms,
     SettingsExport,
     SettingsImport,
+    History,
 };
 
 struct SatctlRequest {
@@ -40,11 +41,13 @@ struct SatctlRequest {
     QString text;   // sms send
     int index = 0;  // sms delete (0 with deleteAll), phonebook add/delete (0: the first free slot)
     bool deleteAll = false;
-    QString name;      // phonebook add
-    int service = 0;   // calllog: 0 VOICE .. 6 RDI
-    int direction = 2; // calllog: 0 RECV, 1 SEND, 2 BOTH
-    int section = 0;   // settings export: 0 ALL .. 7 OPTION
-    QString file;      // settings export/import
+    QString name;                          // phonebook add
+    int service = 0;                       // calllog: 0 VOICE .. 6 RDI
+    int direction = 2;                     // calllog: 0 RECV, 1 SEND, 2 BOTH
+    int section = 0;                       // settings export: 0 ALL .. 7 OPTION
+    QString file;                          // settings export/import
+    QString since = QStringLiteral("24h"); // history: a duration back from now, or an ISO 8601 time
+    bool csv = false;                      // history as CSV
 };
 
 struct SatctlCommandLine {
@@ -57,6 +60,11 @@ CommandLineSpec SatctlCommandLineSpec();
 
 // arguments: the command line without the program name.
 SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments);
+
+// The start of a history range: "90m", "24h", "7d" back from nowMs, or an
+// ISO 8601 date and time (UTC unless it carries an offset); none when the
+// text is neither.
+std::optional<qint64> ParseSince(const QString& text, qint64 nowMs);
 
 // Names on the command line and in the output.
 QStringList CallLogServiceNames();   // "voice", "fax", "standard", "streaming", "sms", "udi", "rdi"

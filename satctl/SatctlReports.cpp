@@ -271,6 +271,57 @@ QJsonObject Alarms(const CTerminalData& data, const QString& systemVersion)
     };
 }
 
+namespace {
+QString Iso(qint64 timeMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(timeMs, Qt::UTC).toString(Qt::ISODate);
+}
+} // namespace
+
+QJsonObject History(const std::vector<SignalSample>& samples)
+{
+    QJsonArray array;
+    for (const SignalSample& s : samples) {
+        const std::optional<double> relative = RelativeBearing(s.bearing, s.heading);
+        const bool position = s.positionFix && s.latitude >= -90 && s.latitude <= 90;
+        array.append(QJsonObject{
+            {QStringLiteral("time"), Iso(s.timeMs)},
+            {QStringLiteral("signal"), OrNull(s.signal >= 0, s.signal)},
+            {QStringLiteral("rec"), OrNull(s.rec >= 0, s.rec)},
+            {QStringLiteral("eirp"), OrNull(s.eirp >= 0, s.eirp)},
+            {QStringLiteral("spotBeam"), OrNull(s.spotBeam >= 0, s.spotBeam)},
+            {QStringLiteral("satellite"), OrNull(s.satellite >= -180 && s.satellite <= 180, s.satellite)},
+            {QStringLiteral("latitude"), OrNull(position, s.latitude)},
+            {QStringLiteral("longitude"), OrNull(position, s.longitude)},
+            {QStringLiteral("heading"), OrNull(s.heading >= 0, s.heading)},
+            {QStringLiteral("bearing"), OrNull(s.bearing >= 0, s.bearing)},
+            {QStringLiteral("relativeBearing"), OrNull(relative.has_value(), relative.value_or(0))},
+            {QStringLiteral("csRegistered"), s.csRegistered},
+            {QStringLiteral("psRegistered"), s.psRegistered},
+        });
+    }
+    return QJsonObject{{QStringLiteral("samples"), array}};
+}
+
+QString HistoryText(const std::vector<SignalSample>& samples)
+{
+    QString text;
+    const auto value = [](bool known, const QString& shown) { return known ? shown : QStringLiteral("-"); };
+    for (const SignalSample& s : samples) {
+        const std::optional<double> relative = RelativeBearing(s.bearing, s.heading);
+        text += QStringLiteral("%1  signal %2  REC %3  EIRP %4  beam %5  heading %6  bearing %7  relative %8  %9 %10\n")
+                    .arg(Iso(s.timeMs), value(s.signal >= 0, QString::number(s.signal) + QLatin1Char('%')),
+                         value(s.rec >= 0, QString::number(s.rec)), value(s.eirp >= 0, QString::number(s.eirp, 'f', 1)),
+                         value(s.spotBeam >= 0, QString::number(s.spotBeam)),
+                         value(s.heading >= 0, QString::number(s.heading, 'f', 1)),
+                         value(s.bearing >= 0, QString::number(s.bearing, 'f', 1)),
+                         value(relative.has_value(), QString::number(relative.value_or(0), 'f', 1)),
+                         s.csRegistered ? QStringLiteral("CS") : QStringLiteral("--"),
+                         s.psRegistered ? QStringLiteral("PS") : QStringLiteral("--"));
+    }
+    return text;
+}
+
 QString Text(const QJsonObject& report)
 {
     QString out;

@@ -13,10 +13,19 @@ CTerminalSession::CTerminalSession(const SessionSettings& settings)
     m_accounts.ApplyTo(m_data);
     m_log.EnableIfMarked(settings.logMarkerDirs);
     m_timers.setSink([this](int id) { onTimer(id); });
+    // What this run receives joins the signal history, as the launcher's does.
+    if (!settings.history.path.isEmpty()) {
+        m_history = std::make_unique<CHistoryRecorder>(m_log, m_timers, settings.history);
+        m_context.liveReport = [this] {
+            if (m_cm)
+                m_history->Record(SampleOf(m_data, m_cm->signalPercent(), m_history->now()));
+        };
+    }
 }
 
 CTerminalSession::~CTerminalSession()
 {
+    m_history.reset(); // writes what is still pending
     m_timers.setSink({});
 }
 
@@ -29,6 +38,8 @@ void CTerminalSession::onTimer(int id)
         m_cm->OnTimer(id);
     } else if (id >= 20 && id <= 29) {
         m_ib->OnTimer(id);
+    } else if (id == TimerIds::HistoryFlush && m_history) {
+        m_history->OnTimer(id);
     }
 }
 

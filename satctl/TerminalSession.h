@@ -5,6 +5,7 @@
 #include "core/LoginCheck.h"
 #include "core/TimerService.h"
 #include "data/TerminalData.h"
+#include "history/HistoryRecorder.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "link/LinkContext.h"
@@ -19,6 +20,7 @@ struct SessionSettings {
     LinkSettings link;
     QString logDir;
     QStringList logMarkerDirs;
+    HistorySettings history; // path empty: no signal history is kept
 };
 
 // Both channels to the terminal, their controllers and the data they store,
@@ -63,5 +65,6 @@ class CTerminalSession final : public QObject {
     CoreContext m_context;
     std::unique_ptr<CCMCtrl> m_cm;
     std::unique_ptr<CIBCtrl> m_ib;
+    std::unique_ptr<CHistoryRecorder> m_history;
     bool m_statusAsked = false;
 };

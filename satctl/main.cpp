@@ -5,11 +5,14 @@
 #include "core/LoginCheck.h"
 #include "core/Notices.h"
 #include "core/SavedLogin.h"
+#include "history/HistoryStore.h"
 #include "places/ProgramPlaces.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -41,6 +44,32 @@ std::optional<QString> ReadPassword(const QString& source)
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return QString::fromLocal8Bit(line);
+}
+
+int PrintHistory(const SatctlRequest& request, const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        Error(QStringLiteral("no signal history at ") + path);
+        return SatctlExit::Failed;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    CHistoryStore store(path);
+    QString error;
+    const std::vector<SignalSample> samples = store.Query(ParseSince(request.since, now).value_or(now), now, &error);
+    if (!error.isEmpty()) {
+        Error(QStringLiteral("cannot read %1: %2").arg(path, error));
+        return SatctlExit::Failed;
+    }
+    if (request.csv) {
+        const QByteArray csv = SamplesToCsv(samples);
+        std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout);
+        std::fflush(stdout);
+    } else if (request.json) {
+        PrintTo(stdout, QString::fromUtf8(QJsonDocument(SatctlReports::History(samples)).toJson()));
+    } else {
+        PrintTo(stdout, SatctlReports::HistoryText(samples));
+    }
+    return SatctlExit::Done;
 }
 
 QString WithSeparator(QString dir)
@@ -75,6 +104,12 @@ int main(int argc, char* argv[])
         settings.link.ibPort = *request.ibPort;
     settings.logDir = places.logDir;
     settings.logMarkerDirs = places.logMarkerDirs;
+    const QString historyPath = QDir(places.logDir).filePath(QString::fromLatin1(CHistoryStore::kFileName));
+    settings.history = HistorySettings::Load(settings.link.programDir, historyPath);
+
+    // The history is this PC's own: no terminal, no login.
+    if (request.command == SatctlCommand::History)
+        return PrintHistory(request, historyPath);
 
     CSavedLogin::Credentials login;
     if (!request.user.isEmpty()) {

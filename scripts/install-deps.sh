@@ -12,6 +12,7 @@ packages=(
   gnome-keyring dbus-daemon
   ccache clang-format
   libcurl4-openssl-dev python3-pyftpdlib
+  qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -26,7 +26,18 @@ rm -f "$console"
 mkfifo "$console"
 exec 3<>"$console"
 
-"$build_dir/simulator/SatSim" --address 127.0.0.1 --cm-port 0 --ib-port 0 \
+# SCENARIO=shadow (make run SCENARIO=shadow) or a scenario file: SatSim
+# starts with it, e.g. the voyage with a shadow sector for the signal history.
+scenario_args=()
+if [ -n "${SCENARIO:-}" ]; then
+  scenario_file=$SCENARIO
+  [ -f "$scenario_file" ] || scenario_file=$(ls "$top"/simulator/scenarios/"$SCENARIO"*.json 2>/dev/null | head -1)
+  [ -n "$scenario_file" ] && [ -f "$scenario_file" ] || { echo "make run: no scenario \"$SCENARIO\"" >&2; exit 1; }
+  scenario_args=(--scenario "$scenario_file")
+  echo "SatSim scenario: $scenario_file"
+fi
+
+"$build_dir/simulator/SatSim" --address 127.0.0.1 --cm-port 0 --ib-port 0 "${scenario_args[@]}" \
   --ports-file "$run_dir/satsim.ports" > "$run_dir/satsim.out" 2>&1 <&3 &
 sim_pid=$!
 trap 'kill $sim_pid 2>/dev/null || true; wait $sim_pid 2>/dev/null || true' EXIT

@@ -78,6 +78,17 @@ CSatSim::CSatSim(QObject* parent)
             s.latitude = qRound(p.latitude * 3600);
             s.longitude = qRound(p.longitude * 3600);
         });
+    connect(&m_board, &CSimInterfaceBoard::statusMoved, this, &CSatSim::followVoyage);
+}
+
+void CSatSim::followVoyage()
+{
+    const std::optional<int> level = m_board.model().voyageSignalLevel();
+    if (!level)
+        return;
+    CSimCommModule& module = commModule();
+    module.setSignal(*level, module.satelliteType());
+    module.sendReports(CSimCommModule::SignalReport);
 }
 
 void CSatSim::attachLog(CSimChannelServer& channel)

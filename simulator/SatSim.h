@@ -58,6 +58,9 @@ class CSatSim final : public QObject {
     QString control(const QString& command);
 
   private:
+    // On a voyage the module's signal follows the satellite in and out of the
+    // ship's shadow: set and reported to the PCs that asked for "_ISIG".
+    void followVoyage();
     void attachLog(CSimChannelServer& channel);
     CSimChannelServer* channelNamed(const QString& name);
     QString controlReply(const QStringList& words, const QString& command);

@@ -357,6 +357,18 @@ bool CSimBoardModel::loadScenario(const QByteArray& json, QString* error)
         if (m.status.heading >= 0)
             m.status.course = m.status.heading;
     }
+    if (root.contains(QLatin1String("voyage"))) {
+        const QJsonValue v = root.value(QLatin1String("voyage"));
+        if (v == QJsonValue(false)) {
+            m.voyage.reset();
+        } else {
+            QString why;
+            const std::optional<SimVoyage::Plan> plan = SimVoyage::readPlan(v, &why);
+            if (!plan)
+                return fail(why);
+            m.startVoyage(*plan);
+        }
+    }
     if (root.contains(QLatin1String("terminalAddress"))) {
         if (!readAddress(root.value(QLatin1String("terminalAddress")), &m.port.terminalAddress))
             return fail(QStringLiteral("bad terminal address"));
@@ -483,25 +495,25 @@ std::optional<CSimBoardModel::CallLogEntry> CSimBoardModel::advanceStatus(int se
     m_ticks += seconds;
     s.time = DateTime::from(s.time.toQDateTime().addSecs(seconds));
 
-    if (s.positionFix && s.speed > 0) {
-        // One nautical mile is one minute of latitude; speed is in tenths of a knot.
-        const double arcSeconds = s.speed / 10.0 * seconds / 60.0;
-        const double course = qDegreesToRadians(s.course / 10.0);
-        const double latitude = s.latitude / 3600.0;
-        s.latitude = qBound(-324000, s.latitude + qRound(arcSeconds * qCos(course)), 324000);
-        int longitude = s.longitude + qRound(arcSeconds * qSin(course) / qMax(0.05, qCos(qDegreesToRadians(latitude))));
-        if (longitude > 648000)
-            longitude -= 1296000;
-        else if (longitude < -648000)
-            longitude += 1296000;
-        s.longitude = longitude;
-    }
-    if (s.heading >= 0) {
-        // The ship yaws about its course, a few degrees each way.
-        const int swing = qRound(25 * qSin(2 * M_PI * m_ticks / 40.0));
-        s.heading = ((s.course + swing) % 3600 + 3600) % 3600;
-        if (s.bearing >= 0)
-            s.bearing = ((s.satelliteAzimuth - s.heading) % 3600 + 3600) % 3600;
+    if (voyage) {
+        const int start = m_voyageSeconds;
+        m_voyageSeconds += seconds;
+        // Through a steady turn the ship ends up along the chord of its arc,
+        // which points the way it heads half way through.
+        moveShip(SimVoyage::headingAt(*voyage, start + seconds / 2.0), seconds);
+        s.heading = SimVoyage::headingAt(*voyage, m_voyageSeconds);
+        s.course = s.heading;
+        s.satelliteAzimuth = voyage->azimuth;
+        s.bearing = voyage->azimuth;
+    } else {
+        moveShip(s.course, seconds);
+        if (s.heading >= 0) {
+            // The ship yaws about its course, a few degrees each way.
+            const int swing = qRound(25 * qSin(2 * M_PI * m_ticks / 40.0));
+            s.heading = ((s.course + swing) % 3600 + 3600) % 3600;
+            if (s.bearing >= 0)
+                s.bearing = ((s.satelliteAzimuth - s.heading) % 3600 + 3600) % 3600;
+        }
     }
 
     std::optional<CallLogEntry> ended;
@@ -546,12 +558,54 @@ void CSimBoardModel::startCall(const CsCall& call)
     m_callPause = 0;
 }
 
+void CSimBoardModel::moveShip(int direction, int seconds)
+{
+    Status& s = status;
+    if (!s.positionFix || s.speed <= 0)
+        return;
+    // One nautical mile is one minute of latitude; speed is in tenths of a knot.
+    const double arcSeconds = s.speed / 10.0 * seconds / 60.0;
+    const double radians = qDegreesToRadians(direction / 10.0);
+    const double latitude = s.latitude / 3600.0;
+    s.latitude = qBound(-324000, s.latitude + qRound(arcSeconds * qCos(radians)), 324000);
+    int longitude = s.longitude + qRound(arcSeconds * qSin(radians) / qMax(0.05, qCos(qDegreesToRadians(latitude))));
+    if (longitude > 648000)
+        longitude -= 1296000;
+    else if (longitude < -648000)
+        longitude += 1296000;
+    s.longitude = longitude;
+}
+
+void CSimBoardModel::startVoyage(const SimVoyage::Plan& plan)
+{
+    voyage = plan;
+    m_voyageSeconds = 0;
+    status.course = plan.course;
+    status.heading = SimVoyage::headingAt(plan, 0);
+    status.satelliteAzimuth = plan.azimuth;
+    status.bearing = plan.azimuth;
+}
+
+std::optional<int> CSimBoardModel::voyageSignalLevel() const
+{
+    if (!voyage)
+        return std::nullopt;
+    const int relative = SimVoyage::relativeBearing(status.bearing, status.heading);
+    return SimVoyage::levelAt(*voyage, relative, m_voyageSeconds);
+}
+
 // ---- set commands ------------------------------------------------------------------------------------
 
 bool CSimBoardModel::setHeading(int degrees)
 {
     if (!inRange(degrees, 0, 359))
         return false;
+    if (voyage) {
+        SimVoyage::Plan plan = *voyage;
+        plan.course = degrees * 10;
+        startVoyage(plan);
+        return true;
+    }
     status.course = degrees * 10;
     status.heading = degrees * 10;
     status.bearing = ((status.satelliteAzimuth - status.heading) % 3600 + 3600) % 3600;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimVoyage.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -78,9 +80,12 @@ class CSimBoardModel final {
         int latitude = 0;  // seconds of arc, north positive
         int longitude = 0; // seconds of arc, east positive
         // How the status moves with advanceStatus().
-        int course = 0;           // tenths of a degree, the heading the ship steers
-        int speed = 0;            // tenths of a knot
-        int satelliteAzimuth = 0; // tenths of a degree; bearing = azimuth - heading
+        int course = 0; // tenths of a degree, the heading the ship steers
+        int speed = 0;  // tenths of a knot
+        // Tenths of a degree: the satellite's true bearing from the ship. The
+        // status reports the bearing relative to the bow (azimuth - heading),
+        // except on a voyage, which reports this true bearing.
+        int satelliteAzimuth = 0;
     };
 
     // ---- call log (CALLOG) ----------------------------------------------------
@@ -284,6 +289,8 @@ class CSimBoardModel final {
     bool isL1() const { return modelName == "MERA-L1"; }
 
     Status status;
+    // The voyage the ship sails (see SimVoyage); none: it keeps its course.
+    std::optional<SimVoyage::Plan> voyage;
     SelfTest selfTest;
     Versions versions;
     std::optional<AlarmEntry> currentAlarm;
@@ -318,7 +325,16 @@ class CSimBoardModel final {
     //             "secondAddress": "...", "standardCode": 3, "streamingCode": 2}],
     //    "aca": [{"entry": 1, "enabled": true, "base": "192.168.128.50",
     //             "count": 10, "service": 1, "profile": 1}],
-    //    "selfTest": {"ade": true, "handset": false}}
+    //    "selfTest": {"ade": true, "handset": false},
+    //    "voyage": {"course": 90, "turnRate": 2, "turnAfter": 30, "azimuth": 200,
+    //               "shadowFrom": 150, "shadowTo": 200, "clearLevel": 70, "shadowLevel": 12}}
+    // "voyage" starts a voyage (false ends it): the ship holds "course" for
+    // "turnAfter" seconds, then turns "turnRate" degrees a second (negative:
+    // to port); the status reports its heading and the satellite's true
+    // bearing ("azimuth"), and the module's signal level is "clearLevel" (give
+    // or take 2) but "shadowLevel" while the satellite stands "shadowFrom" to
+    // "shadowTo" degrees clockwise from the bow. Every key may be left out;
+    // the defaults are the values above.
     bool loadScenario(const QByteArray& json, QString* error = nullptr);
 
     // ---- call log -------------------------------------------------------------------
@@ -338,10 +354,20 @@ class CSimBoardModel final {
     std::optional<CallLogEntry> advanceStatus(int seconds);
     // Starts a circuit-switched call now (replacing one in progress).
     void startCall(const CsCall& call);
+    // Starts the voyage from its beginning: the ship on its first course, the
+    // bearing the satellite's true azimuth. On a voyage advanceStatus() turns
+    // the ship as planned and moves it along its heading, with no yaw.
+    void startVoyage(const SimVoyage::Plan& plan);
+    // Seconds since the voyage started.
+    int voyageSeconds() const { return m_voyageSeconds; }
+    // The signal level the communication module reports now; none when the
+    // ship is on no voyage.
+    std::optional<int> voyageSignalLevel() const;
 
     // ---- set commands, one per command family ----------------------------------------
     // Each returns false, changing nothing, when an argument is out of the
     // range the command allows.
+    // A heading set on a voyage starts the voyage again from that course.
     bool setHeading(int degrees);                                                 // 11: 0..359
     bool setSatellite(double longitude);                                          // 12: -180..180; 0 selects AUTO
     void resetTxAlarm();                                                          // 13
@@ -391,8 +417,12 @@ class CSimBoardModel final {
     }
 
   private:
+    // The ship sails `seconds` in this direction (tenths of a degree).
+    void moveShip(int direction, int seconds);
+
     std::array<QList<CallLogEntry>, kServices * kDirections> m_callLog;
     int m_callPause = 0; // seconds until advanceStatus() starts the next call
     int m_ticks = 0;
+    int m_voyageSeconds = 0;
     int m_nextCall = 0; // the next of the scripted calls
 };

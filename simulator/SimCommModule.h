@@ -74,6 +74,8 @@ class CSimCommModule final : public QObject {
     // 4 unknown, 5 roaming. A change is reported.
     void setCsRegistration(int stat);
     void setPsRegistration(int stat);
+    int signalLevel() const { return m_signalLevel; }
+    const QByteArray& satelliteType() const { return m_satelliteType; }
     void setSignal(int level, const QByteArray& satelliteType); // "T025Q", "T1Q", "T1X", "T45X"
     void setBeam(int beam);                                     // < 0: none found; a change is reported
     void setGps(GpsFix fix, double latitude, double longitude);

@@ -45,6 +45,7 @@ void CSimInterfaceBoard::tick(int seconds)
     if (const auto ended = m_model.advanceStatus(seconds))
         broadcastReport(SimBoardRecords::newCallLogEntry(*ended));
     broadcastStatus();
+    emit statusMoved();
 }
 
 void CSimInterfaceBoard::broadcastStatus()

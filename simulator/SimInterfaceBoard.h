@@ -61,7 +61,8 @@ class CSimInterfaceBoard final : public QObject {
     void setStatusInterval(int intervalMs);
     int statusInterval() const { return m_statusIntervalMs; }
     // Moves the model on by seconds and sends what that brings: the new
-    // call-log entry of a call that ended, then MES DATA, both to every PC.
+    // call-log entry of a call that ended, then MES DATA, both to every PC;
+    // then statusMoved().
     void tick(int seconds);
     // MES DATA to every PC now.
     void broadcastStatus();
@@ -120,6 +121,8 @@ class CSimInterfaceBoard final : public QObject {
 
   signals:
     void commandReceived(QTcpSocket* client, const Command& command);
+    // tick() has moved the status on and sent it.
+    void statusMoved();
 
   private:
     void onLine(QTcpSocket* client, const QByteArray& line);

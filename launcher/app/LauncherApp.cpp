@@ -46,6 +46,15 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
     m_dialogs = dialogs;
     m_eventLog.setNoticePoster([this](int code) { postNoticeToMainWindow(code); });
     m_eventLog.EnableIfMarked(options.logMarkerDirs);
+    if (!options.historyPath.isEmpty())
+        m_history = std::make_unique<CHistoryRecorder>(m_eventLog, *m_timers,
+                                                       HistorySettings::Load(m_programDir, options.historyPath));
+}
+
+void CLauncherApp::RecordLiveSample(int signalPercent)
+{
+    if (m_history)
+        m_history->Record(SampleOf(m_terminalData, signalPercent, m_history->now()));
 }
 
 CPasswordSealer CLauncherApp::passwordSealer() const
@@ -64,6 +73,7 @@ CLauncherApp::~CLauncherApp()
 {
     m_timers->setSink({});
     m_mainWindow.reset();
+    m_history.reset(); // writes what is still pending
 }
 
 QString CLauncherApp::ProgramDirectoryOf(const QString& executableDir)

@@ -4,6 +4,7 @@
 #include "core/LoginCheck.h"
 #include "core/PasswordSealer.h"
 #include "data/TerminalData.h"
+#include "history/HistoryRecorder.h"
 #include "link/LinkContext.h"
 
 #include <QString>
@@ -23,6 +24,7 @@ struct LauncherOptions {
     QString workingDir;        // empty: the process's current directory (the saved login)
     QString logDir;            // empty: workingDir (the event log files)
     QStringList logMarkerDirs; // where "LOGENABLE" is looked for; empty: logDir
+    QString historyPath;       // the signal history's SQLite file; empty: no history is kept
     QString keyDir;            // empty: the user's configuration folder (the saved-login key)
     bool secretService = true; // keep that key in the desktop's Secret Service where one runs
     quint16 cmPort = LinkSettings::kDefaultCmPort;
@@ -60,6 +62,10 @@ class CLauncherApp final {
     // Seals the passwords the launcher keeps in its files, with this user's key.
     CPasswordSealer passwordSealer() const;
     const MaintenanceAccounts& maintenanceAccounts() const { return m_maintenance; }
+    // The signal history; null when none is kept.
+    CHistoryRecorder* history() { return m_history.get(); }
+    // A status record or a signal, beam or position report has been stored.
+    void RecordLiveSample(int signalPercent);
 
     bool cmLinkUp = false;
     bool ibLinkUp = false;
@@ -112,5 +118,6 @@ class CLauncherApp final {
     IMessageBoxService* m_boxes;
     IFileDialogService* m_dialogs;
     std::vector<int> m_noticesBeforeWindow;
+    std::unique_ptr<CHistoryRecorder> m_history;
     std::unique_ptr<CLauncherDlg> m_mainWindow;
 };

@@ -3,6 +3,7 @@
 #include "app/AboutDlg.h"
 #include "app/BdeIpDlg.h"
 #include "app/Bitmaps.h"
+#include "app/HistoryDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LoginPage.h"
 #include "app/MessageBoxService.h"
@@ -93,6 +94,7 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app)
 
     // The IB connection attempt begins while the window is being built; the
     // CM channel starts at the end of the initialisation (Start).
+    m_core.liveReport = [this] { m_app.RecordLiveSample(m_cmCtrl->signalPercent()); };
     m_cmCtrl = std::make_unique<CCMCtrl>(m_core);
     m_ibCtrl = std::make_unique<CIBCtrl>(m_core);
     m_ibCtrl->statusRecords().setSignalComputation(
@@ -309,7 +311,33 @@ void CLauncherDlg::createAboutItem()
     about->setShortcut(QKeySequence(Qt::Key_F1));
     connect(about, &QAction::triggered, this, &CLauncherDlg::ShowAbout);
     addAction(about);
+    auto* history = new QAction(QStringLiteral("Signal &history..."), this);
+    history->setObjectName(QStringLiteral("historyAction"));
+    connect(history, &QAction::triggered, this, &CLauncherDlg::ShowHistory);
+    addAction(history);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+CHistoryDlg* CLauncherDlg::ShowHistory()
+{
+    CHistoryRecorder* recorder = m_app.history();
+    if (!recorder) {
+        m_app.messageBoxes().Show(this, QStringLiteral("No signal history is kept by this program."),
+                                  MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
+    // The window asks for the newest samples too: what waits in memory is
+    // written first.
+    auto store = std::make_shared<CHistoryStore>(recorder->settings().path);
+    auto* dialog = new CHistoryDlg(
+        [recorder, store](qint64 fromMs, qint64 toMs) {
+            recorder->Flush();
+            return store->Query(fromMs, toMs);
+        },
+        [recorder] { return recorder->now(); }, m_app.fileDialogs(), m_app.messageBoxes(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
 }
 
 void CLauncherDlg::ShowAbout()
@@ -771,6 +799,8 @@ void CLauncherDlg::OnTimer(int id)
         m_ibCtrl->OnTimer(id);
     else if (id == TimerIds::WaitLimit)
         m_waitDlg->OnTimer(id);
+    else if (id == TimerIds::HistoryFlush && m_app.history())
+        m_app.history()->OnTimer(id);
 }
 
 void CLauncherDlg::OnCmLinkState(bool up)

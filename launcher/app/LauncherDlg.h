@@ -12,6 +12,7 @@
 #include <memory>
 
 class CLauncherApp;
+class CHistoryDlg;
 class CCMCtrl;
 class CIBCtrl;
 class CPage;
@@ -134,6 +135,8 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void OnTimer(int id);
     // Opens the about box (the window's "&About KROL..." item, also F1).
     void ShowAbout();
+    // The signal history window, beside the pages (null when no history is kept).
+    CHistoryDlg* ShowHistory();
     CWaitDlg* waitDlg() const { return m_waitDlg; }
 
     bool IsButtonSelected(int buttonId) const;

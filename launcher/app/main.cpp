@@ -5,6 +5,7 @@
 #include "startup/DisplayCheck.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <optional>
 
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
     options.workingDir = places.userFilesDir;
     options.logDir = places.logDir;
     options.logMarkerDirs = places.logMarkerDirs;
+    options.historyPath = QDir(places.logDir).filePath(QString::fromLatin1(CHistoryStore::kFileName));
 
     CLauncherApp app(options);
     CLauncherDlg* window = app.CreateMainWindow();

@@ -1,7 +1,8 @@
 #pragma once
 
 // Every timer of the main window by its id. The id decides who handles it:
-// 11..19 the CM controller, 21..29 the IB controller, 31 the wait box.
+// 11..19 the CM controller, 21..29 the IB controller, 31 the wait box, 41
+// the signal history.
 namespace TimerIds {
 constexpr int CmReconnect = 11;
 constexpr int DisconnectOwn = 12;
@@ -12,6 +13,8 @@ constexpr int PinPause = 15;
 constexpr int IbRetry = 21;
 constexpr int IbEcho = 22;
 constexpr int WaitLimit = 31;
+// The signal history writes what it has gathered.
+constexpr int HistoryFlush = 41;
 } // namespace TimerIds
 
 // The IB controller's timers keep the names the terminal's documents use.

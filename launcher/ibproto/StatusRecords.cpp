@@ -222,6 +222,7 @@ void CStatusRecords::mesDataPart2(CRecordReader& r)
     }
     s.state = Complete;
     m_context.shell.UpdateMesCont(false);
+    m_context.ReportLive();
 }
 
 // ---- CALLOG ----

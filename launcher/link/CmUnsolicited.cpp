@@ -33,6 +33,7 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
     if (name == u"_IHBEAM") {
         data.spotBeam = t.count >= 2 && isBeamNumber(t[1]) ? TokenToInt(t[1]) : -1;
         shell.UpdateMesCont(false);
+        m_context.ReportLive();
     } else if (name == u"_IGPS") {
         if (t.count < 4)
             return;
@@ -49,6 +50,7 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
             data.status.longitude = 0;
         }
         shell.UpdateMesCont(false);
+        m_context.ReportLive();
     } else if (name == u"_ISIG") {
         if (t.count < 3)
             return;
@@ -125,4 +127,5 @@ void CCMCtrl::OnSignalReport(int level, int satelliteType)
         m_context.shell.SetSignalIcon(cls);
     }
     m_context.shell.UpdateMesCont(false);
+    m_context.ReportLive();
 }

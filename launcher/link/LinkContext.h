@@ -21,13 +21,13 @@ struct LinkSettings {
     static constexpr quint16 kDefaultIbPort = 1840;
 
     QString programDir; // ends with a separator
-    // Set: the terminal's address, given by the user; cmip.conf is then
-    // neither read nor written.
-    QString fixedAddress;
     quint16 cmPort = kDefaultCmPort;
     quint16 ibPort = kDefaultIbPort;
     QStringList pepDevicePaths{QStringLiteral("/dev/tcppep"), QStringLiteral("/dev/net/tcppep")};
     std::function<std::unique_ptr<IPepDevice>()> pepDevice{}; // empty: the character device
+    // Set: the terminal's address, given by the user; cmip.conf is then
+    // neither read nor written.
+    QString fixedAddress;
 };
 
 // Everything the link and the interface-board controller share with the
@@ -38,4 +38,13 @@ struct CoreContext {
     ITimerService& timers;
     ILauncherShell& shell;
     LinkSettings settings;
+    // Called after each status record and each signal, beam and position
+    // report has been stored (the signal history samples it); may be empty.
+    std::function<void()> liveReport{};
+
+    void ReportLive() const
+    {
+        if (liveReport)
+            liveReport();
+    }
 };

@@ -217,6 +217,37 @@ TEST_F(SatctlAgainstSatSimTest, RefusalsRightsAndLogins)
               0);
 }
 
+// What a run receives joins the signal history on this PC; reading it needs
+// no terminal.
+TEST_F(SatctlAgainstSatSimTest, HistoryOfWhatTheRunsReceived)
+{
+    const SatctlRun none = satctl({QStringLiteral("history")}, "", QString());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("no signal history")) << none.err.toStdString();
+
+    ASSERT_EQ(satctl({QStringLiteral("status")}).exitCode, 0);
+    sim.control(QStringLiteral("down all")); // the history is read without the terminal
+    const SatctlRun history = satctl({QStringLiteral("history"), QStringLiteral("--json")}, "", QString());
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
+    const QJsonArray samples = json(history)[QStringLiteral("samples")].toArray();
+    ASSERT_FALSE(samples.isEmpty());
+    const QJsonObject last = samples.last().toObject();
+    EXPECT_EQ(last[QStringLiteral("spotBeam")].toInt(), 12);
+    EXPECT_TRUE(last[QStringLiteral("csRegistered")].toBool());
+    EXPECT_DOUBLE_EQ(last[QStringLiteral("eirp")].toDouble(), sim.board().model().status.eirp / 10.0);
+
+    const SatctlRun csv =
+        satctl({QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--since"), QStringLiteral("1h")},
+               "", QString());
+    ASSERT_EQ(csv.exitCode, 0);
+    EXPECT_TRUE(csv.out.startsWith("time,signal,rec,eirp,")) << csv.out.left(80).toStdString();
+    EXPECT_EQ(csv.out.count("\r\n"), samples.size() + 1);
+    const SatctlRun future = satctl({QStringLiteral("history"), QStringLiteral("--json"), QStringLiteral("--since"),
+                                     QStringLiteral("2999-01-01T00:00:00Z")},
+                                    "", QString());
+    EXPECT_TRUE(json(future)[QStringLiteral("samples")].toArray().isEmpty());
+}
+
 TEST_F(SatctlAgainstSatSimTest, UsageAndAnUnreachableTerminal)
 {
     const SatctlRun usage = satctl({QStringLiteral("reboot")});

@@ -55,6 +55,11 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"port out of range", {"status", "--ib-port", "0"}, false, C::Status, "--ib-port"},
         {"password file without a user", {"status", "--password-file", "p"}, false, C::Status, "needs --user"},
         {"timeout not a number", {"status", "--timeout", "soon"}, false, C::Status, "--timeout"},
+        {"history", {"history", "--since", "7d", "--csv"}, true, C::History, ""},
+        {"history since a time", {"history", "--since", "2026-12-15T06:00:00Z"}, true, C::History, ""},
+        {"history since nonsense", {"history", "--since", "last week"}, false, C::Status, "--since takes"},
+        {"csv and json", {"history", "--csv", "--json"}, false, C::Status, "not both"},
+        {"csv for another command", {"status", "--csv"}, false, C::Status, "--csv does not apply"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +107,27 @@ TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
     const SatctlRequest one = ParseSatctlCommandLine({"sms", "delete", "12"}).request;
     EXPECT_FALSE(one.deleteAll);
     EXPECT_EQ(one.index, 12);
+}
+
+TEST(SatctlCommandLineTest, SinceIsADurationBackOrATime)
+{
+    const qint64 now = 1765800000000; // 2025-12-15T12:00:00Z
+    const struct {
+        const char* text;
+        std::optional<qint64> since;
+    } cases[] = {
+        {"90m", now - 90 * 60000LL},
+        {"24h", now - 24 * 3600000LL},
+        {"7d", now - 7 * 86400000LL},
+        {"2025-12-15T06:00:00Z", now - 6 * 3600000LL},
+        {"2025-12-15T06:00:00", now - 6 * 3600000LL}, // no offset: UTC
+        {"2025-12-15T08:00:00+02:00", now - 6 * 3600000LL},
+        {"7w", std::nullopt},
+        {"-5h", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseSince(QString::fromLatin1(c.text), now), c.since) << c.text;
 }
 
 } // namespace

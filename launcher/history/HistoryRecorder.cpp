@@ -1,0 +1,109 @@
+#include "history/HistoryRecorder.h"
+
+#include "core/EventLog.h"
+#include "core/TimerIds.h"
+#include "core/TimerService.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSettings>
+
+namespace {
+constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+constexpr qint64 kPruneEveryMs = 60LL * 60 * 1000;
+} // namespace
+
+HistorySettings HistorySettings::Load(const QString& programDir, const QString& storePath)
+{
+    HistorySettings settings;
+    settings.path = storePath;
+    const QSettings ini(QDir(programDir).filePath(QStringLiteral("SatLauncher.ini")), QSettings::IniFormat);
+    bool ok = false;
+    const int days = ini.value(QStringLiteral("History/RetentionDays")).toInt(&ok);
+    if (ok && days >= 1 && days <= 3650)
+        settings.retentionDays = days;
+    return settings;
+}
+
+CHistoryRecorder::CHistoryRecorder(CEventLog& log, ITimerService& timers, HistorySettings settings, Clock clock)
+    : m_log(log), m_timers(timers), m_settings(std::move(settings)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
+{
+    if (!m_settings.path.isEmpty())
+        m_store = std::make_unique<CHistoryStore>(m_settings.path);
+}
+
+CHistoryRecorder::~CHistoryRecorder()
+{
+    if (m_store && !m_pending.empty())
+        Flush();
+    m_timers.KillTimer(TimerIds::HistoryFlush);
+}
+
+void CHistoryRecorder::Record(const SignalSample& sample)
+{
+    if (!m_store)
+        return;
+    if (m_pending.size() >= HistorySettings::kMaxPending) {
+        // The disk has been away for long: the oldest samples make room.
+        m_pending.erase(m_pending.begin());
+        ++m_dropped;
+    }
+    m_pending.push_back(sample);
+    if (m_pending.size() == 1)
+        m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
+}
+
+void CHistoryRecorder::OnTimer(int id)
+{
+    if (id != TimerIds::HistoryFlush)
+        return;
+    m_timers.KillTimer(TimerIds::HistoryFlush);
+    if (!Flush() && !m_pending.empty())
+        m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
+}
+
+bool CHistoryRecorder::ensureOpen()
+{
+    QString error;
+    if (m_store->Open(&error))
+        return true;
+    reportFailure(QStringLiteral("cannot open %1: %2").arg(m_settings.path, error));
+    return false;
+}
+
+void CHistoryRecorder::reportFailure(const QString& what)
+{
+    // Once per spell of failures: a full disk must not fill the event log too.
+    if (m_failing)
+        return;
+    m_failing = true;
+    m_log.Write(LOG_NORMAL, QStringLiteral("History not recorded: ") + what);
+}
+
+bool CHistoryRecorder::Flush()
+{
+    if (!m_store)
+        return true;
+    if (m_pending.empty())
+        return true;
+    if (!ensureOpen())
+        return false;
+    QString error;
+    if (!m_store->Append(m_pending, &error)) {
+        reportFailure(error);
+        return false;
+    }
+    if (m_failing) {
+        m_failing = false;
+        m_log.Write(LOG_NORMAL, QStringLiteral("History recorded again"));
+    }
+    m_pending.clear();
+    const qint64 now = m_clock();
+    if (now - m_lastPruneMs >= kPruneEveryMs) {
+        m_lastPruneMs = now;
+        if (!m_store->PruneBefore(now - m_settings.retentionDays * kDayMs, &error))
+            reportFailure(error);
+    }
+    return true;
+}

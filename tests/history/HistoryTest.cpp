@@ -1,0 +1,237 @@
+#include "core/EventLog.h"
+#include "core/TimerIds.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
+#include "history/SignalSample.h"
+#include "support/VirtualTimerService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+constexpr qint64 kT0 = 1765800000000; // 2025-12-15T12:00:00Z
+
+SignalSample Sample(qint64 timeMs, int signal, double heading = 90.0, double bearing = 200.0)
+{
+    SignalSample s;
+    s.timeMs = timeMs;
+    s.signal = signal;
+    s.rec = 70;
+    s.eirp = 16.5;
+    s.spotBeam = 12;
+    s.satellite = 143.5;
+    s.positionFix = true;
+    s.latitude = 34.5;
+    s.longitude = -139.25;
+    s.heading = heading;
+    s.bearing = bearing;
+    s.csRegistered = true;
+    s.psRegistered = signal > 0;
+    return s;
+}
+
+TEST(RelativeBearingTest, AcrossNorthAndWhenUnknown)
+{
+    const struct {
+        double bearing;
+        double heading;
+        std::optional<double> relative;
+    } cases[] = {
+        {200.0, 90.0, 110.0}, {10.0, 350.0, 20.0},        {350.0, 10.0, 340.0},
+        {90.0, 90.0, 0.0},    {0.0, 359.9, 0.1},          {359.9, 0.0, 359.9},
+        {360.0, 0.0, 0.0},    {-1.0, 90.0, std::nullopt}, {200.0, -1.0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bearing << " from " << c.heading);
+        const std::optional<double> relative = RelativeBearing(c.bearing, c.heading);
+        ASSERT_EQ(relative.has_value(), c.relative.has_value());
+        if (relative) {
+            EXPECT_NEAR(*relative, *c.relative, 1e-9);
+            EXPECT_GE(*relative, 0.0);
+            EXPECT_LT(*relative, 360.0);
+        }
+    }
+}
+
+TEST(SamplesToCsvTest, HeaderRowsAndUnknownFields)
+{
+    SignalSample unknown;
+    unknown.timeMs = kT0 + 1500;
+    EXPECT_EQ(SamplesToCsv({Sample(kT0, 100, 350.0, 10.0), unknown}),
+              QByteArray("time,signal,rec,eirp,spot_beam,satellite,latitude,longitude,heading,bearing,"
+                         "relative_bearing,cs_registered,ps_registered\r\n"
+                         "2025-12-15T12:00:00.000Z,100,70,16.5,12,143.5,34.5000,-139.2500,350.0,10.0,20.0,1,1\r\n"
+                         "2025-12-15T12:00:01.500Z,,,,,,,,,,,0,0\r\n"));
+}
+
+class HistoryStoreTest : public ::testing::Test {
+  protected:
+    QString path() const { return dir.filePath(QString::fromLatin1(CHistoryStore::kFileName)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(HistoryStoreTest, AppendQueryAndPrune)
+{
+    CHistoryStore store(path());
+    ASSERT_TRUE(store.Open());
+    const std::vector<SignalSample> samples{Sample(kT0, 80), Sample(kT0 + 5000, 0), Sample(kT0 + 10000, 90)};
+    ASSERT_TRUE(store.Append(samples));
+    EXPECT_EQ(store.Query(kT0, kT0 + 10000), samples); // every field back as written
+    EXPECT_EQ(store.Query(kT0 + 1, kT0 + 5000), std::vector<SignalSample>{samples[1]});
+    ASSERT_TRUE(store.PruneBefore(kT0 + 5000));
+    EXPECT_EQ(store.Query(0, kT0 + 20000).size(), 2u);
+
+    // A second store over the same file (satctl beside the launcher) sees it.
+    CHistoryStore other(path());
+    EXPECT_EQ(other.Query(0, kT0 + 20000).size(), 2u);
+}
+
+TEST_F(HistoryStoreTest, WhatIsNotADatabaseIsReportedNotThrown)
+{
+    QFile junk(path());
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    CHistoryStore store(path());
+    QString error;
+    EXPECT_FALSE(store.Append({Sample(kT0, 1)}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(store.Query(0, kT0, &error).empty());
+
+    CHistoryStore nowhere(dir.filePath(QStringLiteral("no/such/folder/history.sqlite")));
+    EXPECT_FALSE(nowhere.Open(&error));
+}
+
+class HistoryRecorderTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<CHistoryRecorder> recorder(const QString& file, int retentionDays = 30)
+    {
+        HistorySettings settings;
+        settings.path = file;
+        settings.retentionDays = retentionDays;
+        auto made = std::make_unique<CHistoryRecorder>(log, timers, settings, [this] { return now; });
+        timers.setSink([recorder = made.get()](int id) { recorder->OnTimer(id); });
+        return made;
+    }
+    QString path() const { return dir.filePath(QString::fromLatin1(CHistoryStore::kFileName)); }
+    QStringList logLines() const
+    {
+        QStringList lines;
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*.log")})) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                lines << QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        }
+        return lines;
+    }
+    qsizetype logCount(const QString& text) const
+    {
+        qsizetype count = 0;
+        for (const QString& line : logLines())
+            count += line.contains(text) ? 1 : 0;
+        return count;
+    }
+    size_t rowsOnDisk() const { return CHistoryStore(path()).Query(0, std::numeric_limits<qint64>::max()).size(); }
+
+    QTemporaryDir dir;
+    qint64 now = kT0;
+    CEventLog log{dir.path(), [] { return QDateTime(QDate(2025, 12, 15), QTime(12, 0)); }};
+    CVirtualTimerService timers;
+};
+
+TEST_F(HistoryRecorderTest, SamplesWaitInMemoryAndGoToDiskTogetherOnTheTimer)
+{
+    auto history = recorder(path());
+    for (int i = 0; i < 50; ++i)
+        history->Record(Sample(kT0 + i * 100, i));
+    EXPECT_EQ(history->pendingCount(), 50u);
+    EXPECT_EQ(timers.period(TimerIds::HistoryFlush), HistorySettings::kFlushMs);
+    EXPECT_EQ(rowsOnDisk(), 0u); // nothing written on the report path
+
+    timers.advance(HistorySettings::kFlushMs);
+    EXPECT_EQ(history->pendingCount(), 0u);
+    EXPECT_EQ(rowsOnDisk(), 50u);
+    EXPECT_FALSE(timers.isRunning(TimerIds::HistoryFlush)); // idle until the next sample
+}
+
+TEST_F(HistoryRecorderTest, RetentionRemovesWhatIsOlderThanItsDays)
+{
+    {
+        CHistoryStore old(path());
+        ASSERT_TRUE(old.Append({Sample(kT0 - 3 * kDayMs, 10), Sample(kT0 - kDayMs / 2, 20)}));
+    }
+    auto history = recorder(path(), 2);
+    history->Record(Sample(kT0, 30));
+    ASSERT_TRUE(history->Flush());
+    const std::vector<SignalSample> kept = CHistoryStore(path()).Query(0, kT0);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].signal, 20);
+    EXPECT_EQ(kept[1].signal, 30);
+}
+
+TEST_F(HistoryRecorderTest, ALockedFileIsLoggedOnceAndWrittenOnceItIsFree)
+{
+    log.Enable(1);
+    auto history = recorder(path());
+    history->Record(Sample(kT0, 1));
+    ASSERT_TRUE(history->Flush()); // creates the file
+
+    // Another program holds the file in an exclusive transaction.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        other.setDatabaseName(path());
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        history->Record(Sample(kT0 + 1000, 2));
+        timers.advance(HistorySettings::kFlushMs);
+        history->Record(Sample(kT0 + 2000, 3));
+        timers.advance(HistorySettings::kFlushMs);
+        EXPECT_EQ(history->pendingCount(), 2u); // kept for the next try
+        EXPECT_TRUE(timers.isRunning(TimerIds::HistoryFlush));
+        EXPECT_EQ(logCount(QStringLiteral("History not recorded: ")), 1);
+        ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+
+    timers.advance(HistorySettings::kFlushMs);
+    EXPECT_EQ(history->pendingCount(), 0u);
+    EXPECT_EQ(rowsOnDisk(), 3u);
+    EXPECT_EQ(logCount(QStringLiteral("History recorded again")), 1);
+}
+
+TEST_F(HistoryRecorderTest, AStoreThatNeverOpensKeepsTheNewestSamplesOnly)
+{
+    log.Enable(1);
+    auto history = recorder(dir.filePath(QStringLiteral("missing/folder/history.sqlite")));
+    const size_t total = HistorySettings::kMaxPending + 5;
+    for (size_t i = 0; i < total; ++i)
+        history->Record(Sample(kT0 + static_cast<qint64>(i), 1));
+    timers.advance(HistorySettings::kFlushMs);
+    EXPECT_EQ(history->pendingCount(), HistorySettings::kMaxPending);
+    EXPECT_EQ(history->droppedCount(), 5u);
+    EXPECT_EQ(logCount(QStringLiteral("History not recorded: cannot open")), 1);
+}
+
+TEST(HistorySettingsTest, RetentionFromTheProgramsSettings)
+{
+    QTemporaryDir empty;
+    EXPECT_EQ(HistorySettings::Load(empty.path(), QStringLiteral("h")).retentionDays, 30);
+    for (const auto& [text, days] : {std::pair{"7", 7}, std::pair{"0", 30}, std::pair{"soon", 30}}) {
+        QTemporaryDir dir; // one file each: settings files are cached by name
+        QFile ini(QDir(dir.path()).filePath(QStringLiteral("SatLauncher.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[History]\nRetentionDays=") + text + "\n");
+        ini.close();
+        EXPECT_EQ(HistorySettings::Load(dir.path(), QStringLiteral("h")).retentionDays, days) << text;
+    }
+}
+
+} // namespace
