@@ -151,7 +151,8 @@ struct CmCore {
         HistorySettings settings;
         settings.path = dir.path() + QStringLiteral("/history.sqlite");
         history = std::make_unique<CHistoryRecorder>(log, timers, settings);
-        context.liveReport = [this] { history->Record(SampleOf(data, cm.signalPercent(), history->now())); };
+        history->setSampler([this](qint64 timeMs) { return SampleOf(data, cm.signalPercent(), timeMs); });
+        context.liveReport = [recorder = history.get()] { recorder->OnReport(); };
     }
     bool idle() { return cm.channel().currentId() == 0 && cm.channel().queuedCount() == 0; }
 
@@ -335,10 +336,6 @@ void BM_CmOverLoopback(benchmark::State& state)
             });
             done = waitUntil([&] { return data.contexts[1].downlinkBytes == mark; });
             lines += linesPerBatch + 1;
-            // The launcher writes every few seconds; here every batch, so
-            // the figure holds the disk's share in full.
-            if (recording)
-                done = done && core.history->Flush();
             break;
         }
         case PhonebookRead:
@@ -358,7 +355,8 @@ void BM_CmOverLoopback(benchmark::State& state)
             break;
     }
     const double cpu = threadCpuSeconds() - cpuBefore;
-    const bool recorded = !recording || core.history->pendingCount() == 0;
+    // What the timer has not written yet goes now: nothing may be lost.
+    const bool recorded = !recording || core.history->Flush();
     core.record(false);
     if (!done || !recorded)
         state.SkipWithError("the exchange did not finish");
@@ -371,12 +369,13 @@ void BM_CmOverLoopback(benchmark::State& state)
     setLineRate(state, lines);
     state.counters["lines/cpu-s"] = cpu > 0 ? double(lines) / cpu : 0;
 }
+BENCHMARK(BM_CmOverLoopback)->ArgName("workload")->Arg(Reports)->Arg(PhonebookRead)->Arg(SmsList)->UseRealTime();
+// The history writes on its own timer every few seconds, as in the launcher:
+// the run lasts long enough to hold at least one of those writes.
 BENCHMARK(BM_CmOverLoopback)
     ->ArgName("workload")
-    ->Arg(Reports)
-    ->Arg(PhonebookRead)
-    ->Arg(SmsList)
     ->Arg(ReportsRecorded)
+    ->MinTime(2.5 * HistorySettings::kFlushMs / 1000.0)
     ->UseRealTime();
 
 } // namespace

@@ -16,10 +16,9 @@ CTerminalSession::CTerminalSession(const SessionSettings& settings)
     // What this run receives joins the signal history, as the launcher's does.
     if (!settings.history.path.isEmpty()) {
         m_history = std::make_unique<CHistoryRecorder>(m_log, m_timers, settings.history);
-        m_context.liveReport = [this] {
-            if (m_cm)
-                m_history->Record(SampleOf(m_data, m_cm->signalPercent(), m_history->now()));
-        };
+        m_history->setSampler(
+            [this](qint64 timeMs) { return SampleOf(m_data, m_cm ? m_cm->signalPercent() : 0, timeMs); });
+        m_context.liveReport = [history = m_history.get()] { history->OnReport(); };
     }
 }
 

@@ -51,12 +51,6 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
                                                        HistorySettings::Load(m_programDir, options.historyPath));
 }
 
-void CLauncherApp::RecordLiveSample(int signalPercent)
-{
-    if (m_history)
-        m_history->Record(SampleOf(m_terminalData, signalPercent, m_history->now()));
-}
-
 CPasswordSealer CLauncherApp::passwordSealer() const
 {
     return CPasswordSealer(m_keyDir, m_secretService ? CPasswordSealer::KeyPlaces::SecretServiceFirst

@@ -64,8 +64,6 @@ class CLauncherApp final {
     const MaintenanceAccounts& maintenanceAccounts() const { return m_maintenance; }
     // The signal history; null when none is kept.
     CHistoryRecorder* history() { return m_history.get(); }
-    // A status record or a signal, beam or position report has been stored.
-    void RecordLiveSample(int signalPercent);
 
     bool cmLinkUp = false;
     bool ibLinkUp = false;

@@ -94,7 +94,11 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app)
 
     // The IB connection attempt begins while the window is being built; the
     // CM channel starts at the end of the initialisation (Start).
-    m_core.liveReport = [this] { m_app.RecordLiveSample(m_cmCtrl->signalPercent()); };
+    if (CHistoryRecorder* history = m_app.history()) {
+        history->setSampler(
+            [this](qint64 timeMs) { return SampleOf(m_app.terminalData(), m_cmCtrl->signalPercent(), timeMs); });
+        m_core.liveReport = [history] { history->OnReport(); };
+    }
     m_cmCtrl = std::make_unique<CCMCtrl>(m_core);
     m_ibCtrl = std::make_unique<CIBCtrl>(m_core);
     m_ibCtrl->statusRecords().setSignalComputation(

@@ -7,8 +7,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QSettings>
+#include <ctime>
 
 namespace {
+qint64 CoarseNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 constexpr qint64 kPruneEveryMs = 60LL * 60 * 1000;
 } // namespace
@@ -27,7 +35,7 @@ HistorySettings HistorySettings::Load(const QString& programDir, const QString& 
 
 CHistoryRecorder::CHistoryRecorder(CEventLog& log, ITimerService& timers, HistorySettings settings, Clock clock)
     : m_log(log), m_timers(timers), m_settings(std::move(settings)),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
+      m_clock(clock ? std::move(clock) : Clock(CoarseNow))
 {
     if (!m_settings.path.isEmpty())
         m_store = std::make_unique<CHistoryStore>(m_settings.path);
@@ -40,13 +48,31 @@ CHistoryRecorder::~CHistoryRecorder()
     m_timers.KillTimer(TimerIds::HistoryFlush);
 }
 
+void CHistoryRecorder::OnReport()
+{
+    if (!m_store || !m_sampler)
+        return;
+    const qint64 now = m_clock();
+    if (now - m_lastSampleMs < HistorySettings::kSampleSpacingMs) {
+        if (!m_reportWaiting) {
+            m_reportWaiting = true;
+            m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
+        }
+        m_waitingSinceMs = now;
+        return;
+    }
+    m_reportWaiting = false;
+    m_lastSampleMs = now;
+    Record(m_sampler(now));
+}
+
 void CHistoryRecorder::Record(const SignalSample& sample)
 {
     if (!m_store)
         return;
     if (m_pending.size() >= HistorySettings::kMaxPending) {
         // The disk has been away for long: the oldest samples make room.
-        m_pending.erase(m_pending.begin());
+        m_pending.pop_front();
         ++m_dropped;
     }
     m_pending.push_back(sample);
@@ -85,12 +111,19 @@ bool CHistoryRecorder::Flush()
 {
     if (!m_store)
         return true;
+    // The state after the last report not sampled yet: no later report has
+    // changed it.
+    if (m_reportWaiting && m_sampler) {
+        m_reportWaiting = false;
+        m_lastSampleMs = m_waitingSinceMs;
+        Record(m_sampler(m_waitingSinceMs));
+    }
     if (m_pending.empty())
         return true;
     if (!ensureOpen())
         return false;
     QString error;
-    if (!m_store->Append(m_pending, &error)) {
+    if (!m_store->Append(std::vector<SignalSample>(m_pending.begin(), m_pending.end()), &error)) {
         reportFailure(error);
         return false;
     }

@@ -160,6 +160,33 @@ TEST_F(HistoryRecorderTest, SamplesWaitInMemoryAndGoToDiskTogetherOnTheTimer)
     EXPECT_FALSE(timers.isRunning(TimerIds::HistoryFlush)); // idle until the next sample
 }
 
+// Reports closer than the spacing make one sample; the state after the last
+// of them is written at the latest with the next write, at its own time.
+TEST_F(HistoryRecorderTest, AFloodOfReportsBecomesOneSampleEverySpacing)
+{
+    auto history = recorder(path());
+    int level = 0;
+    history->setSampler([&](qint64 timeMs) { return Sample(timeMs, level); });
+    for (int i = 0; i < 1000; ++i) {
+        level = i % 100;
+        now = kT0 + i / 10; // a thousand reports within 100 ms
+        history->OnReport();
+    }
+    EXPECT_EQ(history->pendingCount(), 1u); // the first report's sample only
+    level = 77;                             // the state after the last report
+    timers.advance(HistorySettings::kFlushMs);
+    const std::vector<SignalSample> written = CHistoryStore(path()).Query(0, kT0 + 1000);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].timeMs, kT0);
+    EXPECT_EQ(written[0].signal, 0);
+    EXPECT_EQ(written[1].timeMs, kT0 + 99);
+    EXPECT_EQ(written[1].signal, 77);
+
+    now = kT0 + 99 + HistorySettings::kSampleSpacingMs; // far enough: sampled at once
+    history->OnReport();
+    EXPECT_EQ(history->pendingCount(), 1u);
+}
+
 TEST_F(HistoryRecorderTest, RetentionRemovesWhatIsOlderThanItsDays)
 {
     {
