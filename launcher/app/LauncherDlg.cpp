@@ -829,8 +829,11 @@ void CLauncherDlg::OnIbLinkState(bool up)
     // What the board reported belongs to the connection that is gone, logged
     // in or not: a later login (the fallback account needs no board) must not
     // show it.
-    if (lost)
+    if (lost) {
+        if (CHistoryRecorder* history = m_app.history())
+            history->TakeWaitingSample();
         m_app.terminalData().ResetAll();
+    }
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
     if (m_logout->isEnabled() && lost)

@@ -66,6 +66,15 @@ void CHistoryRecorder::OnReport()
     Record(m_sampler(now));
 }
 
+void CHistoryRecorder::TakeWaitingSample()
+{
+    if (!m_reportWaiting || !m_sampler)
+        return;
+    m_reportWaiting = false;
+    m_lastSampleMs = m_waitingSinceMs;
+    Record(m_sampler(m_waitingSinceMs));
+}
+
 void CHistoryRecorder::Record(const SignalSample& sample)
 {
     if (!m_store)
@@ -113,11 +122,7 @@ bool CHistoryRecorder::Flush()
         return true;
     // The state after the last report not sampled yet: no later report has
     // changed it.
-    if (m_reportWaiting && m_sampler) {
-        m_reportWaiting = false;
-        m_lastSampleMs = m_waitingSinceMs;
-        Record(m_sampler(m_waitingSinceMs));
-    }
+    TakeWaitingSample();
     if (m_pending.empty())
         return true;
     if (!ensureOpen())

@@ -48,6 +48,9 @@ class CHistoryRecorder final {
     void setSampler(Sampler sampler) { m_sampler = std::move(sampler); }
     // A report has been stored.
     void OnReport();
+    // Samples a report still waiting for its sample now, while the data is
+    // still the data it left (before the terminal data is cleared).
+    void TakeWaitingSample();
     void Record(const SignalSample& sample);
     void OnTimer(int id);
     // Writes what is pending now (the history window first asks for this).

@@ -185,6 +185,18 @@ TEST_F(HistoryRecorderTest, AFloodOfReportsBecomesOneSampleEverySpacing)
     now = kT0 + 99 + HistorySettings::kSampleSpacingMs; // far enough: sampled at once
     history->OnReport();
     EXPECT_EQ(history->pendingCount(), 1u);
+
+    // A waiting report is sampled before the data is cleared (a lost link),
+    // not after.
+    now += 10;
+    level = 55;
+    history->OnReport();
+    history->TakeWaitingSample();
+    level = -1;
+    ASSERT_TRUE(history->Flush());
+    const std::vector<SignalSample> all = CHistoryStore(path()).Query(0, kT0 + 10000);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[3].signal, 55);
 }
 
 TEST_F(HistoryRecorderTest, RetentionRemovesWhatIsOlderThanItsDays)
