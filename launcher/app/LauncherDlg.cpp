@@ -240,6 +240,13 @@ void CLauncherDlg::AskTerminalAddress()
 CLauncherDlg::~CLauncherDlg()
 {
     m_app.timers().KillTimer(TimerIds::LinkPoll);
+    // The history samples through this window's controllers: a report still
+    // waiting is sampled now, later ones have nothing to sample from.
+    if (CHistoryRecorder* history = m_app.history()) {
+        history->TakeWaitingSample();
+        history->setSampler({});
+    }
+    m_core.liveReport = {};
 }
 
 void CLauncherDlg::Start()

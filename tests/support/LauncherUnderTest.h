@@ -129,6 +129,7 @@ class CLauncherUnderTest {
         launcher.workingDir = dir.path();
         launcher.keyDir = keys.path();
         launcher.secretService = useSecretService; // never the developer's own keyring by default
+        launcher.historyPath = historyPath;
         launcher.cmPort = sim.cm().port();
         launcher.ibPort = sim.ib().port();
         // Never the machine's own driver.
@@ -146,6 +147,7 @@ class CLauncherUnderTest {
     };
 
     bool useSecretService = false;
+    QString historyPath; // the signal history's file; empty: none is kept
     std::function<std::unique_ptr<IPepDevice>()> pepDevice;
     CTestProgramDir dir;
     QTemporaryDir keys;
