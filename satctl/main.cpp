@@ -84,10 +84,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("satctl"));
     const SatctlCommandLine commandLine = ParseSatctlCommandLine(QCoreApplication::arguments().mid(1));
-    ParsedCommandLine answer;
-    answer.action = commandLine.action;
-    answer.error = commandLine.error;
-    if (const int exitCode = AnswerCommandLine(SatctlCommandLineSpec(), answer, QStringLiteral(SAT_VERSION));
+    if (const int exitCode = AnswerCommandLine(SatctlCommandLineSpec(), commandLine.action, commandLine.error,
+                                               QStringLiteral(SAT_VERSION));
         exitCode >= 0)
         return exitCode;
     const SatctlRequest& request = commandLine.request;

@@ -119,7 +119,13 @@ bool ParsePortNumber(const QString& text, quint16& port, bool allowZero)
 
 int AnswerCommandLine(const CommandLineSpec& spec, const ParsedCommandLine& parsed, const QString& version)
 {
-    switch (parsed.action) {
+    return AnswerCommandLine(spec, parsed.action, parsed.error, version);
+}
+
+int AnswerCommandLine(const CommandLineSpec& spec, CommandLineAction action, const QString& error,
+                      const QString& version)
+{
+    switch (action) {
     case CommandLineAction::Run:
         return -1;
     case CommandLineAction::Help:
@@ -131,7 +137,7 @@ int AnswerCommandLine(const CommandLineSpec& spec, const ParsedCommandLine& pars
     case CommandLineAction::Error:
         break;
     }
-    return CommandLineError(spec, parsed.error);
+    return CommandLineError(spec, error);
 }
 
 int CommandLineError(const CommandLineSpec& spec, const QString& message)

@@ -49,6 +49,10 @@ bool ParsePortNumber(const QString& text, quint16& port, bool allowZero = false)
 // error and the usage line to standard error (exit code 2). Returns the exit
 // code, or -1 when the program is to run.
 int AnswerCommandLine(const CommandLineSpec& spec, const ParsedCommandLine& parsed, const QString& version);
+// The same for a program that reads its own options from the parse: only
+// the action and the error count here.
+int AnswerCommandLine(const CommandLineSpec& spec, CommandLineAction action, const QString& error,
+                      const QString& version);
 
 // For errors found after parsing (a value out of range): the message and the
 // usage line to standard error; returns 2.

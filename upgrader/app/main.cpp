@@ -20,10 +20,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     UpgraderOptions options = ParseUpgraderOptions(arguments);
-    ParsedCommandLine answer;
-    answer.action = options.action;
-    answer.error = options.error;
-    if (const int exitCode = AnswerCommandLine(UpgraderCommandLine(), answer, QStringLiteral(SAT_VERSION));
+    if (const int exitCode =
+            AnswerCommandLine(UpgraderCommandLine(), options.action, options.error, QStringLiteral(SAT_VERSION));
         exitCode >= 0)
         return exitCode;
     if (!CheckDisplayConfigured(program))
