@@ -178,15 +178,25 @@ bool CLauncherDlg::CheckLogin(const QString& name, const QString& code)
     HideAllPages();
     m_cmCtrl->RefreshContexts();
     CPage* mesCont = PageForButton(IDC_MES_CONT);
-    if (!mesCont->Refresh())
-        m_ibCtrl->RequestMesData();
+    const bool statusShown = mesCont->Refresh();
     mesCont->show();
     SelectButton(IDC_MES_CONT);
     m_logout->setEnabled(true);
-    m_ibCtrl->RequestVersions();
-    m_ibCtrl->RequestAlarmPack(0);
+    requestLoginReads(statusShown);
     m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Login level"), result.level);
     return true;
+}
+
+// What a login reads from the board. With the board away (the fallback
+// account) they wait for its next connection, issued afresh there.
+void CLauncherDlg::requestLoginReads(bool statusShown)
+{
+    if (!m_app.ibLinkUp)
+        return;
+    if (!statusShown)
+        m_ibCtrl->RequestMesData();
+    m_ibCtrl->RequestVersions();
+    m_ibCtrl->RequestAlarmPack(0);
 }
 
 void CLauncherDlg::Logout()
@@ -847,6 +857,8 @@ void CLauncherDlg::OnIbLinkState(bool up)
         logOutOnIbLoss();
     else
         UpdateLoginStatus();
+    if (up && m_logout->isEnabled())
+        requestLoginReads(m_app.terminalData().status.ready);
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }

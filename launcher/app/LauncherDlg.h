@@ -184,6 +184,7 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void ShowNotice(int code);
     void ShowPopup(int id, int style);
     void logOutOnIbLoss();
+    void requestLoginReads(bool statusShown);
     // The standard and streaming pages' profile lists back to "Manual".
     void resetProfileLists();
     void showLoginPage();

@@ -10,8 +10,12 @@ constexpr int DisconnectSelected = 13;
 constexpr int LinkPoll = 14;
 // The pause inside a PIN change, on a timer so the window stays alive.
 constexpr int PinPause = 15;
+// The outstanding CM command's final result is overdue.
+constexpr int CmReplyLimit = 16;
 constexpr int IbRetry = 21;
 constexpr int IbEcho = 22;
+// The outstanding tunnel command's final result is overdue.
+constexpr int IbReplyLimit = 23;
 constexpr int WaitLimit = 31;
 // The signal history writes what it has gathered.
 constexpr int HistoryFlush = 41;

@@ -121,13 +121,16 @@ void CIBCtrl::OnTimer(int id)
         m_channel.ReadTerminalAddress();
         m_channel.ConnectIb();
         return;
+    case TimerIds::IbReplyLimit:
+        m_channel.OnReplyLimit();
+        return;
     case DTMID_IBCTRL_ECHO:
         m_context.log.Write(LOG_INFO, QStringLiteral("Timeout DTMID_IBCTRL_ECHO"));
         m_context.timers.KillTimer(DTMID_IBCTRL_ECHO);
         m_context.timers.SetTimer(DTMID_IBCTRL_ECHO, kEchoMs);
         // While the tunnel still waits for an answer the echo would only be
-        // queued: one every 3 s, kept across the reconnect, they would fill
-        // the queue and crowd out the reading the first answered echo asks for.
+        // queued behind it: one every 3 s would fill the queue and crowd out
+        // the reading the first answered echo asks for.
         if (!m_channel.busy())
             SendEcho();
         return;
@@ -262,7 +265,10 @@ void CIBCtrl::send(const QString& text, const QString& logText)
             return;
         }
     }
-    m_channel.SendIb(0, text, logText.isEmpty() ? QStringView() : QStringView(logText));
+    // With the tunnel down the operation that sent it cannot happen now; it
+    // is not kept for the next connection, where the operator did not ask it.
+    if (!m_channel.SendIb(0, text, logText.isEmpty() ? QStringView() : QStringView(logText)))
+        m_context.shell.PostNotice(Notice::NotConnected);
 }
 
 void CIBCtrl::requestRecord(int type)

@@ -78,6 +78,9 @@ void CCMCtrl::GetTerminalAddress(QString& out)
 void CCMCtrl::OnTimer(int id)
 {
     switch (id) {
+    case TimerIds::CmReplyLimit:
+        m_channel->OnReplyLimit();
+        break;
     case TimerIds::CmReconnect:
         m_context.timers.KillTimer(TimerIds::CmReconnect);
         m_channel->ConnectCm();

@@ -3,6 +3,9 @@
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
+#include "core/TimerIds.h"
+#include "core/TimerService.h"
+#include "link/ReplyLimits.h"
 
 CCmChannel::CCmChannel(CoreContext& context, ICmChannelClient& client)
     : CLinkChannel(context, Traits{context.settings.cmPort, Notice::CmSocketError, LOG_AT_R,
@@ -41,10 +44,23 @@ void CCmChannel::OnClosed(int /*error*/)
     m_client.OnCmClosed();
 }
 
+void CCmChannel::OnReplyLimit()
+{
+    m_context.timers.KillTimer(TimerIds::CmReplyLimit);
+    if (m_currentId == 0)
+        return;
+    m_context.log.Write(LOG_HIGH, QStringLiteral("CM command not answered in time, connection closed"), m_currentId);
+    // As if the terminal had hung up: the command state goes, the socket is
+    // made anew and the controller reconnects through its usual path.
+    OnClosed(0);
+}
+
 void CCmChannel::clearCommandState()
 {
+    m_context.timers.KillTimer(TimerIds::CmReplyLimit);
     m_currentId = 0;
     m_currentTag = 0;
+    m_previousId = 0;
     m_queue.clear();
     clearReceived();
 }
@@ -61,6 +77,8 @@ void CCmChannel::SendAt(int id, int tag, QStringView text, QStringView logText)
 
 void CCmChannel::sendNow(int id, int tag, QStringView text, QStringView logText)
 {
+    m_context.timers.SetTimer(TimerIds::CmReplyLimit, ReplyLimits::CmLimitMs(id, m_previousId));
+    m_previousId = id;
     m_currentId = id;
     m_currentTag = tag;
     if (id == AT_BLANK_SHOT) {
@@ -78,6 +96,7 @@ void CCmChannel::sendNow(int id, int tag, QStringView text, QStringView logText)
 void CCmChannel::SendNext()
 {
     m_currentId = 0;
+    m_context.timers.KillTimer(TimerIds::CmReplyLimit);
     if (const CCommandQueue::Entry* next = m_queue.front()) {
         // The slot stays intact until a later push reuses it, and sending
         // runs no handler that could push.

@@ -47,6 +47,9 @@ class CCmChannel final : public CLinkChannel {
 
     void OnClosed(int error) override;
     void OnConnected(int error) override;
+    // The outstanding command's time is up (timer CmReplyLimit): the answer
+    // is lost, and only a new connection gets the dialogue going again.
+    void OnReplyLimit();
 
   private:
     void OnLine(QStringView line) override;
@@ -57,6 +60,7 @@ class CCmChannel final : public CLinkChannel {
     ICmChannelClient& m_client;
     int m_currentId = 0;
     int m_currentTag = 0;
+    int m_previousId = 0;
     CCommandQueue m_queue;
     CTokens m_tokens;
     ResponseHandler m_handlers[kMaxCommandId + 1];

@@ -3,7 +3,10 @@
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
+#include "core/TimerIds.h"
+#include "core/TimerService.h"
 #include "data/TerminalData.h"
+#include "link/ReplyLimits.h"
 
 CIbChannel::CIbChannel(CoreContext& context, IIbReportSink& sink)
     : CLinkChannel(context, Traits{context.settings.ibPort, Notice::IbSocketError, LOG_IB_R,
@@ -28,35 +31,62 @@ void CIbChannel::OnConnected(int error)
     m_key = IbTunnel::KeyFor(local);
     m_keyBytes = m_key.toLatin1();
     m_context.data.pcAddress = local;
-    // An answer to a command sent on the dead connection will never come: the
-    // tunnel is free again, and the commands still waiting go out in order.
-    clearReceived();
-    SendNextIb();
+    // Every connection starts clean, with the echo: nothing issued on an
+    // earlier one is carried over to it.
+    clearCommandState();
     m_sink.OnLinkUp();
 }
 
 void CIbChannel::OnClosed(int /*error*/)
 {
+    // What was outstanding or waiting belonged to the connection that is gone;
+    // the operations that sent it end through the controller's link-down path.
+    clearCommandState();
     recreateSocket();
     m_sink.OnLinkDown();
 }
 
-void CIbChannel::SendIb(int number, QStringView text, QStringView logText)
+void CIbChannel::OnReplyLimit()
 {
-    // While the channel is down a command waits for the next connection
-    // rather than go out on a socket that is not connected.
-    if (m_busy || !socket().isConnected()) {
+    m_context.timers.KillTimer(TimerIds::IbReplyLimit);
+    if (!m_busy)
+        return;
+    m_context.log.Write(LOG_HIGH, QStringLiteral("IB command not answered in time, connection closed"));
+    OnClosed(0);
+}
+
+void CIbChannel::clearCommandState()
+{
+    m_context.timers.KillTimer(TimerIds::IbReplyLimit);
+    m_busy = false;
+    m_currentNumber = 0;
+    m_queue.clear();
+    clearReceived();
+}
+
+bool CIbChannel::SendIb(int number, QStringView text, QStringView logText)
+{
+    if (!socket().isConnected()) {
+        // The command's number only: its fields may carry a secret.
+        const qsizetype comma = text.indexOf(u',');
+        m_context.log.Write(LOG_HIGH, QStringLiteral("IB is not connected, command not sent: ") +
+                                          (comma < 0 ? text : text.first(comma)).toString());
+        return false;
+    }
+    if (m_busy) {
         if (!m_queue.push(number, 0, text, logText))
             m_context.log.Write(LOG_HIGH, QStringLiteral("IB command queue full, command dropped"));
-        return;
+        return true;
     }
     sendNow(number, text, logText);
+    return true;
 }
 
 void CIbChannel::sendNow(int number, QStringView text, QStringView logText)
 {
     m_busy = true;
     m_currentNumber = number;
+    m_context.timers.SetTimer(TimerIds::IbReplyLimit, ReplyLimits::kIbCommandMs);
     const int length = IbTunnel::FrameCommand(m_keyBytes, text, m_sendBuffer);
     socket().Send(m_sendBuffer, length);
     if (m_context.log.isOn())
@@ -66,6 +96,7 @@ void CIbChannel::sendNow(int number, QStringView text, QStringView logText)
 void CIbChannel::SendNextIb()
 {
     m_busy = false;
+    m_context.timers.KillTimer(TimerIds::IbReplyLimit);
     if (const CTunnelQueue::Entry* next = m_queue.front()) {
         const int number = next->id;
         const QStringView text = next->view();

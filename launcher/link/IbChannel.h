@@ -31,9 +31,11 @@ class CIbChannel final : public CLinkChannel {
     CIbChannel(CoreContext& context, IIbReportSink& sink);
 
     void ConnectIb();
-    // Sends the maintenance command now, or queues it. logText, when given,
-    // is what the event log shows instead of the text (commands with secrets).
-    void SendIb(int number, QStringView text, QStringView logText = {});
+    // Sends the maintenance command now, or queues it behind the outstanding
+    // one. logText, when given, is what the event log shows instead of the
+    // text (commands with secrets). False when the channel is down: a command
+    // goes out only on the connection it was issued for, never on the next.
+    bool SendIb(int number, QStringView text, QStringView logText = {});
 
     const QString& key() const { return m_key; }
     bool busy() const { return m_busy; }
@@ -41,12 +43,16 @@ class CIbChannel final : public CLinkChannel {
 
     void OnClosed(int error) override;
     void OnConnected(int error) override;
+    // The outstanding command's time is up (timer IbReplyLimit): the answer is
+    // lost, the connection is given up and made anew.
+    void OnReplyLimit();
 
   private:
     void OnLine(QStringView line) override;
     QString ReceivedLogText(QStringView line) const override { return IbTunnel::ReceivedLogText(line); }
     void sendNow(int number, QStringView text, QStringView logText);
     void SendNextIb();
+    void clearCommandState();
     void dispatchReport();
     void fewParameters(bool notice);
 

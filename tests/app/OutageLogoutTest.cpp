@@ -80,9 +80,9 @@ TEST_F(OutageLogoutTest, FallbackLoginAfterTheTerminalWentShowsNothingOfIt)
     EXPECT_TRUE(page->findChild<QTableWidget*>(QStringLiteral("commStatusList"))->item(0, 0)->text().isEmpty());
 }
 
-// A login while the board is away asks for the status, the versions and the
-// alarm pack: they wait for the board and go out, once each and in order,
-// ahead of the new connection's echo.
+// A login while the board is away (the fallback account) sends nothing into
+// the dead tunnel: the status, the versions and the alarm pack are asked for
+// afresh on the board's next connection, behind its echo, once each.
 TEST_F(OutageLogoutTest, RequestsOfALoginWhileTheBoardIsAwayGoOutWhenItIsBack)
 {
     // Everything asked of the board so far is through before it goes.
@@ -93,6 +93,7 @@ TEST_F(OutageLogoutTest, RequestsOfALoginWhileTheBoardIsAwayGoOutWhenItIsBack)
     const qsizetype mark = sim.board().received().size();
     dlg->Login();
     ASSERT_TRUE(dlg->IsLoggedIn());
+    EXPECT_EQ(tunnel.queuedCount(), 0);
 
     ASSERT_EQ(sim.control(QStringLiteral("up ib")), QStringLiteral("IB up"));
     timers.advance(1000);
@@ -103,8 +104,9 @@ TEST_F(OutageLogoutTest, RequestsOfALoginWhileTheBoardIsAwayGoOutWhenItIsBack)
         return texts;
     };
     ASSERT_TRUE(waitUntil([&] { return sentSinceMark().contains("1,9"); })); // read after the echo
-    EXPECT_EQ(sentSinceMark().mid(0, 4), (QList<QByteArray>{"1,1", "1,13", "1,4,0", "0"}))
+    EXPECT_EQ(sentSinceMark().mid(0, 4), (QList<QByteArray>{"0", "1,1", "1,13", "1,4,0"}))
         << sentSinceMark().join(" ").toStdString();
+    EXPECT_EQ(sentSinceMark().count("1,13"), 1);
     EXPECT_TRUE(dlg->IsLoggedIn());
 }
 

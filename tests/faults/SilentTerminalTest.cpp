@@ -1,5 +1,6 @@
 #include "FaultHarness.h"
 #include "app/MessageBoxService.h"
+#include "link/ReplyLimits.h"
 
 #include <functional>
 
@@ -28,42 +29,46 @@ class SilentModule : public ::testing::TestWithParam<CmSilence>, protected Silen
     void TearDown() override { app.reset(); }
 };
 
-TEST_P(SilentModule, CommandsWaitInABoundedQueueUntilTheModuleHangsUp)
+// A lost answer holds the dialogue up to the command's limit, not until the
+// module happens to hang up: then the launcher hangs up itself, tells the
+// operator, and once the module answers again everything works on the new
+// connection, which gets none of what waited on the old one.
+TEST_P(SilentModule, UnansweredCommandEndsTheConnectionAtItsLimit)
 {
     startAll();
     ASSERT_TRUE(waitReady());
     ASSERT_TRUE(login());
+    ASSERT_TRUE(allAnswered());
+    boxes.shown.clear();
     GetParam().silence(sim);
     SmsMessage message;
     message.codes = "lost";
     ASSERT_TRUE(cm().SendSms(0, message, QStringLiteral("+4412345678")));
+    ASSERT_EQ(cm().channel().currentId(), AT_CMGS);
 
-    // Ten minutes of link polls: each waits behind the unanswered command.
-    for (int second = 0; second < 600; second += 60) {
-        timers.advance(60000);
-        settleEvents(2);
-    }
-    EXPECT_EQ(cm().channel().queuedCount(), CCommandQueue::kSlots);
-    EXPECT_GT(logCount("[HIGH] CM command queue full, command dropped"), 0);
-    EXPECT_TRUE(sim.commModule().sms().sent().isEmpty());
+    // Link polls meanwhile wait behind the unanswered submit.
+    timers.advance(ReplyLimits::kCmSmsSubmitMs - 1000);
+    settleEvents(2);
     EXPECT_TRUE(app->cmLinkUp);
-    EXPECT_TRUE(dlg->IsLoggedIn());
-    ASSERT_TRUE(ibAnswers()); // the module is not answering: only the board can be asked
-    ASSERT_TRUE(postedBoxesShown());
-    EXPECT_TRUE(boxes.shown.isEmpty());
-
-    // The module resets: it answers again and drops the connection.
-    sim.modem().clearReplies();
-    sim.control(QStringLiteral("resume cm"));
-    sim.control(QStringLiteral("close cm"));
+    EXPECT_GT(cm().channel().queuedCount(), 0);
+    timers.advance(1000);
     ASSERT_TRUE(waitUntil([&] { return !app->cmLinkUp; }));
     EXPECT_TRUE(cmIdle()); // what waited is dropped, not sent to the new connection
+    EXPECT_EQ(logCount("[HIGH] CM command not answered in time, connection closed"), 1);
+    EXPECT_EQ(logCount("[HIGH] CM command queue full, command dropped"), 0);
+    EXPECT_TRUE(sim.commModule().sms().sent().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return sim.cm().clientCount() == 0; })); // the module saw the hang-up
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(kDisconnected4));
+
+    // The module answers again.
+    sim.modem().clearReplies();
+    sim.control(QStringLiteral("resume cm"));
     const qsizetype from = cmMark();
     ASSERT_TRUE(reconnect());
     ASSERT_TRUE(waitCmStarted(from));
     EXPECT_EQ(cmSince(from), initialSequence()); // none of the waiting commands
     ASSERT_TRUE(allAnswered());
-    EXPECT_EQ(boxes.shown, QStringList{kDisconnected4});
     EXPECT_TRUE(dlg->IsLoggedIn());
     EXPECT_TRUE(sendSms("again"));
     EXPECT_TRUE(connectOwnContext());
@@ -122,11 +127,11 @@ TEST_F(SilentBoard, EchoRepeatsUntilTheBoardAnswers)
     EXPECT_EQ(sim.ib().clientCount(), 1); // the same connection throughout
 }
 
-// The tunnel itself stalls until the terminal resets the connection. The echo
-// timer keeps running, but echoes do not pile up behind the unanswered one:
-// the queue survives the reconnect, and a full one would drop the reading
-// that the first answered echo asks for.
-TEST_F(SilentBoard, StalledTunnelRecoversWhenTheTerminalResetsTheConnection)
+// The tunnel itself stalls. The echo's answer is overdue after the command
+// limit: the launcher gives the connection up and retries, so the board is
+// read as soon as it answers again, without waiting for it to reset the
+// connection. Nothing issued on the stalled connection reaches the new one.
+TEST_F(SilentBoard, StalledTunnelIsGivenUpAtTheCommandLimit)
 {
     sim.control(QStringLiteral("stall ib"));
     startAll();
@@ -136,32 +141,29 @@ TEST_F(SilentBoard, StalledTunnelRecoversWhenTheTerminalResetsTheConnection)
     ASSERT_TRUE(login(QStringLiteral("KROL"), QStringLiteral("WUDE"))); // works without the terminal
     EXPECT_FALSE(dlg->menuButton(CLauncherDlg::IDC_ROM_CLEAR)->isHidden());
 
-    // A quarter of an hour of the echo timer.
-    const int waitingAfterLogin = ib().channel().queuedCount();
-    for (int minute = 0; minute < 15; ++minute) {
-        timers.advance(60000);
-        settleEvents(2);
-    }
-    EXPECT_EQ(logCount("[INFO] Timeout DTMID_IBCTRL_ECHO"), 300);
-    EXPECT_TRUE(timers.isRunning(DTMID_IBCTRL_ECHO));
-    EXPECT_EQ(ib().channel().queuedCount(), waitingAfterLogin);
-    EXPECT_EQ(logCount("[HIGH] IB command queue full, command dropped"), 0);
+    timers.advance(ReplyLimits::kIbCommandMs - 1000);
+    settleEvents(2);
     EXPECT_TRUE(app->ibLinkUp);
-
-    // The terminal resets: it answers again on a new connection.
-    sim.control(QStringLiteral("resume ib"));
-    sim.control(QStringLiteral("close ib"));
+    EXPECT_TRUE(ib().channel().busy());
+    timers.advance(1000);
     ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
+    EXPECT_EQ(logCount("[HIGH] IB command not answered in time, connection closed"), 1);
+    EXPECT_FALSE(ib().channel().busy());
+    EXPECT_EQ(ib().channel().queuedCount(), 0);
     EXPECT_TRUE(loggedOutView());
+
+    // The board answers again: the next retry reads it.
+    sim.control(QStringLiteral("resume ib"));
     const qsizetype from = ibMark();
     ASSERT_TRUE(reconnect());
     ASSERT_TRUE(waitIbStarted(from));
-    EXPECT_EQ(ibSince(from).count("0"), 1); // the new connection's own echo
+    EXPECT_EQ(ibSince(from).first(), QByteArray("0")); // the new connection's own echo comes first
+    EXPECT_EQ(ibSince(from).count("0"), 1);
     ASSERT_TRUE(sendStatus());
     EXPECT_EQ(ibField(), QStringLiteral("Connected"));
     EXPECT_TRUE(login());
     ASSERT_TRUE(allAnswered());
-    EXPECT_EQ(boxes.shown, QStringList{kDisconnected5});
+    EXPECT_TRUE(boxes.shown.contains(kDisconnected5));
 }
 
 // ---- The reboot event in the middle of a record transfer ----------------------------

@@ -1,7 +1,9 @@
 #include "link/CmChannel.h"
 #include "SatSim.h"
 #include "core/EventLog.h"
+#include "core/TimerIds.h"
 #include "data/TerminalData.h"
+#include "link/ReplyLimits.h"
 #include "support/RecordingShell.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -230,6 +232,65 @@ TEST_F(CmChannelTest, CommandHandedOverWhileDownDoesNotBlockTheNextConnection)
     reply("OK\r\n");
     ASSERT_TRUE(waitUntil([&] { return client.results.size() == 1; }));
     EXPECT_EQ(client.results, QStringList{QStringLiteral("ok 1")});
+}
+
+TEST(CmReplyLimits, NetworkOperationsMayTakeMinutesQueriesOnlySeconds)
+{
+    const struct {
+        const char* name;
+        int id;
+        int previous;
+        int limitMs;
+    } cases[] = {
+        {"query", AT_CGMI, 0, ReplyLimits::kCmQueryMs},
+        {"registration query", AT_CREG_QUERY, AT_CGMI, ReplyLimits::kCmQueryMs},
+        {"context activation", AT_CGACT_SET, AT_CGEQMIN_SET, ReplyLimits::kCmNetworkMs},
+        {"message submit", AT_CMGS, 0, ReplyLimits::kCmSmsSubmitMs},
+        {"the submit's second result", AT_BLANK_SHOT, AT_CMGS, ReplyLimits::kCmSmsSubmitMs},
+        {"the store's second result", AT_BLANK_SHOT, AT_CMGW, ReplyLimits::kCmSimMs},
+        {"phonebook listing", AT_CPBR, AT_CPBS, ReplyLimits::kCmSimMs},
+        {"PIN change", AT_CPWD, AT_CLCK_SET, ReplyLimits::kCmSimMs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplyLimits::CmLimitMs(c.id, c.previous), c.limitMs) << c.name;
+    EXPECT_GE(ReplyLimits::kCmNetworkMs, 150000); // the network's own retries of an activation
+    EXPECT_LE(ReplyLimits::kCmQueryMs, 30000);
+}
+
+// A lost final result holds the dialogue only up to the command's limit; then
+// the channel hangs up as if the terminal had, and the controller reconnects.
+TEST_F(CmChannelTest, UnansweredCommandEndsTheConnectionAtItsLimit)
+{
+    timers.setSink([&](int id) {
+        if (id == TimerIds::CmReplyLimit)
+            channel->OnReplyLimit();
+    });
+    channel->SendAt(9, 1, u"AT+CGMI\r\n");
+    ASSERT_TRUE(peerGot("AT+CGMI\r\n"));
+    EXPECT_EQ(timers.period(TimerIds::CmReplyLimit), ReplyLimits::kCmQueryMs);
+    reply("OK\r\n");
+    ASSERT_TRUE(waitUntil([&] { return client.results.size() == 1; }));
+    EXPECT_FALSE(timers.isRunning(TimerIds::CmReplyLimit));
+
+    // A submit: accepted, then the second result never comes.
+    channel->SendAt(AT_CMGS, 4, u"AT+CMGS=18\r\n");
+    channel->SendAt(AT_BLANK_SHOT, 4, u"");
+    channel->SendAt(AT_CGMM, 1, u"AT+CGMM\r\n");
+    ASSERT_TRUE(peerGot("AT+CGMI\r\nAT+CMGS=18\r\n"));
+    reply("\r\n+CMGS: 7\r\n\r\nOK\r\n");
+    ASSERT_TRUE(waitUntil([&] { return client.results.size() == 2; }));
+    EXPECT_EQ(timers.period(TimerIds::CmReplyLimit), ReplyLimits::kCmSmsSubmitMs);
+    timers.advance(ReplyLimits::kCmSmsSubmitMs - 1);
+    EXPECT_EQ(client.closed, 0);
+    EXPECT_EQ(channel->currentId(), AT_BLANK_SHOT);
+
+    timers.advance(1);
+    EXPECT_EQ(client.closed, 1);
+    EXPECT_EQ(channel->currentId(), 0);
+    EXPECT_EQ(channel->queuedCount(), 0);
+    EXPECT_FALSE(timers.isRunning(TimerIds::CmReplyLimit));
+    EXPECT_TRUE(waitUntil([&] { return peer->state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_EQ(received, QByteArray("AT+CGMI\r\nAT+CMGS=18\r\n")); // the waiting command never went out
 }
 
 TEST_F(CmChannelTest, SixtyFifthWaitingCommandIsDroppedAndLogged)

@@ -1,7 +1,9 @@
 #include "SatSim.h"
 #include "core/EventLog.h"
+#include "core/TimerIds.h"
 #include "data/TerminalData.h"
 #include "link/IbChannel.h"
+#include "link/ReplyLimits.h"
 #include "support/RecordingShell.h"
 #include "support/SimRoundTrip.h"
 #include "support/TestDirs.h"
@@ -257,26 +259,65 @@ TEST_F(IbTunnelTest, ReportWhileACommandIsOutstandingLeavesItOutstanding)
     EXPECT_TRUE(channel->busy());
 }
 
-// A command left unanswered on a dead connection must not hold the tunnel:
-// after the reconnect the waiting commands go out in order.
-TEST_F(IbTunnelTest, ReconnectFreesTheTunnelAndKeepsTheWaitingCommands)
+// What was outstanding or waiting when the connection dropped belongs to it:
+// nothing of it reaches the terminal on the next connection, which starts
+// with the controller's echo. A command issued while the tunnel is down is
+// refused, not kept for later.
+TEST_F(IbTunnelTest, CommandsNeverCrossToTheNextConnection)
 {
     sim.board().setTunnelResult("1,1", {});
-    channel->SendIb(0, u"1,1");
-    channel->SendIb(0, u"1,2,0,0");
-    channel->SendIb(0, u"1,3");
+    EXPECT_TRUE(channel->SendIb(0, u"1,1"));
+    EXPECT_TRUE(channel->SendIb(0, u"1,2,0,0"));
+    EXPECT_TRUE(channel->SendIb(0, u"1,3"));
     ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 1; }));
     sim.ib().closeClients();
     ASSERT_TRUE(waitUntil([&] { return sink.down == 1; }));
-    EXPECT_TRUE(channel->busy());
-    EXPECT_EQ(channel->queuedCount(), 2);
+    EXPECT_FALSE(channel->busy());
+    EXPECT_EQ(channel->queuedCount(), 0);
+    EXPECT_FALSE(timers.isRunning(TimerIds::IbReplyLimit));
 
+    EXPECT_FALSE(channel->SendIb(0, u"44,1")); // pressed during the outage
+    EXPECT_TRUE(logText().contains("[HIGH] IB is not connected, command not sent: 44\r\n"));
     channel->ReadTerminalAddress();
     channel->ConnectIb();
     ASSERT_TRUE(waitUntil([&] { return sink.up == 2; }));
     channel->SendIb(0, u"0"); // what the controller sends on every link up
-    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 4; }));
-    EXPECT_EQ(commandsAtBoard(), (QList<QByteArray>{"1,1", "1,2,0,0", "1,3", "0"}));
+    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 2; }));
+    ASSERT_TRUE(roundTrip());
+    EXPECT_EQ(commandsAtBoard(), (QList<QByteArray>{"1,1", "0"}));
+}
+
+// A lost answer holds the tunnel only up to the command's limit: then the
+// connection is given up, as if the terminal had hung up, and whatever
+// waited behind it goes with it.
+TEST_F(IbTunnelTest, UnansweredCommandEndsTheConnectionAtItsLimit)
+{
+    timers.setSink([&](int id) {
+        if (id == TimerIds::IbReplyLimit)
+            channel->OnReplyLimit();
+    });
+    channel->SendIb(0, u"1,6");
+    ASSERT_TRUE(waitUntil([&] { return !channel->busy(); })); // answered: no limit left running
+    EXPECT_FALSE(timers.isRunning(TimerIds::IbReplyLimit));
+
+    sim.board().setTunnelResult("1,1", {});
+    channel->SendIb(0, u"1,1");
+    channel->SendIb(0, u"1,3");
+    EXPECT_EQ(timers.period(TimerIds::IbReplyLimit), ReplyLimits::kIbCommandMs);
+    ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 2; }));
+    timers.advance(ReplyLimits::kIbCommandMs - 1);
+    ASSERT_TRUE(roundTrip());
+    EXPECT_TRUE(channel->busy());
+    EXPECT_EQ(sink.down, 0);
+
+    timers.advance(1);
+    EXPECT_EQ(sink.down, 1);
+    EXPECT_FALSE(channel->busy());
+    EXPECT_EQ(channel->queuedCount(), 0);
+    EXPECT_FALSE(timers.isRunning(TimerIds::IbReplyLimit));
+    EXPECT_TRUE(logText().contains("[HIGH] IB command not answered in time, connection closed"));
+    EXPECT_TRUE(waitUntil([&] { return sim.ib().clientCount() == 0; })); // the terminal sees the hang-up
+    EXPECT_EQ(commandsAtBoard(), (QList<QByteArray>{"1,6", "1,1"}));
 }
 
 } // namespace
