@@ -106,7 +106,11 @@ TEST_F(OutageLogoutTest, RequestsOfALoginWhileTheBoardIsAwayGoOutWhenItIsBack)
     ASSERT_TRUE(waitUntil([&] { return sentSinceMark().contains("1,9"); })); // read after the echo
     EXPECT_EQ(sentSinceMark().mid(0, 4), (QList<QByteArray>{"0", "1,1", "1,13", "1,4,0"}))
         << sentSinceMark().join(" ").toStdString();
+    // The user table's arrival reports the link again: nothing is asked twice.
+    ASSERT_TRUE(waitUntil(
+        [&] { return app->terminalData().userRegState == 2 && !tunnel.busy() && tunnel.queuedCount() == 0; }));
     EXPECT_EQ(sentSinceMark().count("1,13"), 1);
+    EXPECT_EQ(sentSinceMark().count("1,4,0"), 1);
     EXPECT_TRUE(dlg->IsLoggedIn());
 }
 
