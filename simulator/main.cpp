@@ -1,4 +1,5 @@
 #include "SatSim.h"
+#include "SimConsoleLines.h"
 #include "cli/CommandLine.h"
 
 #include <QCoreApplication>
@@ -149,23 +150,29 @@ int main(int argc, char* argv[])
 
     // Console commands on standard input, when there is one.
     QSocketNotifier stdinNotifier(STDIN_FILENO, QSocketNotifier::Read);
+    CSimConsoleLines consoleLines;
+    const auto run = [&](const QString& line) {
+        if (line == QLatin1String("quit")) {
+            QCoreApplication::quit();
+            return false;
+        }
+        const QString answer = sim.control(line);
+        if (!answer.isEmpty())
+            say(answer);
+        return true;
+    };
     QObject::connect(&stdinNotifier, &QSocketNotifier::activated, &app, [&] {
         char buffer[512];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             stdinNotifier.setEnabled(false);
+            if (const QString last = consoleLines.rest(); !last.isEmpty())
+                run(last);
             return;
         }
-        const QString text = QString::fromLocal8Bit(buffer, static_cast<qsizetype>(n));
-        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (line.trimmed() == QLatin1String("quit")) {
-                QCoreApplication::quit();
+        for (const QString& line : consoleLines.take(buffer, static_cast<qsizetype>(n)))
+            if (!run(line))
                 return;
-            }
-            const QString answer = sim.control(line);
-            if (!answer.isEmpty())
-                say(answer);
-        }
     });
     return QCoreApplication::exec();
 }
