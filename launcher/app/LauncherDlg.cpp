@@ -208,7 +208,7 @@ void CLauncherDlg::resetProfileLists()
 
 bool CLauncherDlg::closeOwnConnectionFirst()
 {
-    if (!m_cmCtrl->HasOwnContext())
+    if (!m_cmCtrl->HasOwnContext() && !(m_ownContextAtCmLoss && !m_app.cmLinkUp))
         return true;
     const int answer = m_app.messageBoxes().Show(
         this, QStringLiteral("Standard/Streaming connection is remaining.\n\n\nDo you want to disconnect?"),
@@ -216,8 +216,11 @@ bool CLauncherDlg::closeOwnConnectionFirst()
     if (answer == IDCANCEL)
         return false;
     // With the CM channel down (or another connection step running) no
-    // disconnect starts, and there is nothing to wait for.
-    if (answer == IDYES && m_cmCtrl->DisconnectOwn()) {
+    // disconnect starts, and there is nothing to wait for; the operator is
+    // told when the channel is the reason.
+    if (answer == IDYES && !m_app.cmLinkUp)
+        PostNotice(Notice::NotConnected);
+    else if (answer == IDYES && m_cmCtrl->DisconnectOwn()) {
         disconnectPending = true;
         m_waitDlg->Run();
     }
@@ -818,18 +821,41 @@ void CLauncherDlg::OnCmLinkState(bool up)
 {
     m_app.eventLog().Write(LOG_NORMAL,
                            up ? QStringLiteral("CM is connected.") : QStringLiteral("CM is not connected."));
+    const bool changed = up != m_app.cmLinkUp;
     const bool lostWithBothUp = !up && m_app.cmLinkUp && m_app.ibLinkUp;
+    if (changed && !up)
+        forgetCmReports();
     m_app.cmLinkUp = up;
     if (!m_logout->isEnabled())
         UpdateLoginStatus();
+    if (changed)
+        redrawLinkViews();
     if (lostWithBothUp)
         PostNotice(Notice::CmDisconnected);
+}
+
+void CLauncherDlg::forgetCmReports()
+{
+    // Whether this PC had a connection open is all that is known of it now:
+    // the question at logout and exit still asks about it.
+    m_ownContextAtCmLoss = m_cmCtrl->HasOwnContext();
+    if (CHistoryRecorder* history = m_app.history())
+        history->TakeWaitingSample();
+    m_app.terminalData().ResetCmReports();
+    m_cmCtrl->ForgetSignal();
+}
+
+void CLauncherDlg::redrawLinkViews()
+{
+    UpdateConnections();
+    UpdateCsIcon();
 }
 
 void CLauncherDlg::OnIbLinkState(bool up)
 {
     m_app.eventLog().Write(LOG_NORMAL,
                            up ? QStringLiteral("IB is connected.") : QStringLiteral("IB is not connected."));
+    const bool changed = up != m_app.ibLinkUp;
     const bool lost = !up && m_app.ibLinkUp;
     const bool lostWithBothUp = lost && m_app.cmLinkUp;
     m_app.ibLinkUp = up;
@@ -840,6 +866,7 @@ void CLauncherDlg::OnIbLinkState(bool up)
         if (CHistoryRecorder* history = m_app.history())
             history->TakeWaitingSample();
         m_app.terminalData().ResetAll();
+        m_cmCtrl->ForgetSignal();
     }
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
@@ -847,6 +874,8 @@ void CLauncherDlg::OnIbLinkState(bool up)
         logOutOnIbLoss();
     else
         UpdateLoginStatus();
+    if (changed)
+        redrawLinkViews();
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }

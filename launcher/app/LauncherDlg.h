@@ -184,6 +184,10 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void ShowNotice(int code);
     void ShowPopup(int id, int style);
     void logOutOnIbLoss();
+    // What the CM channel reported is unknown once it is gone.
+    void forgetCmReports();
+    // The pages and indicators that show what a channel brings.
+    void redrawLinkViews();
     // The standard and streaming pages' profile lists back to "Manual".
     void resetProfileLists();
     void showLoginPage();
@@ -209,6 +213,8 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     std::array<CPage*, kPageCount> m_pages{};
     CWaitDlg* m_waitDlg = nullptr;
 
+    // This PC had a connection open when the CM channel went.
+    bool m_ownContextAtCmLoss = false;
     bool m_boxOpen = false;
     std::deque<PendingBox> m_pendingBoxes;
 };
