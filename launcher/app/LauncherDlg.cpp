@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 constexpr int kNeverVisible = 99;
@@ -914,17 +915,22 @@ void CLauncherDlg::customEvent(QEvent* event)
     if (box.message != UM_NOTICE && box.message != UM_POPUP)
         return;
     // Boxes are shown one after another in posting order: a message that
-    // arrives while a box is open waits until that box is closed.
-    if (m_boxOpen) {
-        m_pendingBoxes.push_back(box);
+    // arrives while a box is open waits until that box is closed. The open
+    // box stays at the front of the queue, so that a box the operator is
+    // still to see (a burst of the same refusal) is not queued again.
+    const auto same = [&box](const PendingBox& other) {
+        return other.message == box.message && other.wParam == box.wParam && other.lParam == box.lParam;
+    };
+    if (std::any_of(m_pendingBoxes.begin(), m_pendingBoxes.end(), same))
         return;
-    }
+    m_pendingBoxes.push_back(box);
+    if (m_boxOpen)
+        return;
     m_boxOpen = true;
-    showPostedBox(box);
     while (!m_pendingBoxes.empty()) {
         const PendingBox next = m_pendingBoxes.front();
-        m_pendingBoxes.pop_front();
         showPostedBox(next);
+        m_pendingBoxes.pop_front();
     }
     m_boxOpen = false;
 }

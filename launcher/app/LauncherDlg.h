@@ -216,5 +216,6 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     // This PC had a connection open when the CM channel went.
     bool m_ownContextAtCmLoss = false;
     bool m_boxOpen = false;
+    // The box open (while m_boxOpen), then those waiting, in posting order.
     std::deque<PendingBox> m_pendingBoxes;
 };
