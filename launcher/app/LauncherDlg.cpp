@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace {
 constexpr int kNeverVisible = 99;
@@ -218,7 +219,7 @@ void CLauncherDlg::resetProfileLists()
 
 bool CLauncherDlg::closeOwnConnectionFirst()
 {
-    if (!m_cmCtrl->HasOwnContext())
+    if (!m_cmCtrl->HasOwnContext() && !(m_ownContextAtCmLoss && !m_app.cmLinkUp))
         return true;
     const int answer = m_app.messageBoxes().Show(
         this, QStringLiteral("Standard/Streaming connection is remaining.\n\n\nDo you want to disconnect?"),
@@ -226,8 +227,11 @@ bool CLauncherDlg::closeOwnConnectionFirst()
     if (answer == IDCANCEL)
         return false;
     // With the CM channel down (or another connection step running) no
-    // disconnect starts, and there is nothing to wait for.
-    if (answer == IDYES && m_cmCtrl->DisconnectOwn()) {
+    // disconnect starts, and there is nothing to wait for; the operator is
+    // told when the channel is the reason.
+    if (answer == IDYES && !m_app.cmLinkUp)
+        PostNotice(Notice::NotConnected);
+    else if (answer == IDYES && m_cmCtrl->DisconnectOwn()) {
         disconnectPending = true;
         m_waitDlg->Run();
     }
@@ -828,18 +832,41 @@ void CLauncherDlg::OnCmLinkState(bool up)
 {
     m_app.eventLog().Write(LOG_NORMAL,
                            up ? QStringLiteral("CM is connected.") : QStringLiteral("CM is not connected."));
+    const bool changed = up != m_app.cmLinkUp;
     const bool lostWithBothUp = !up && m_app.cmLinkUp && m_app.ibLinkUp;
+    if (changed && !up)
+        forgetCmReports();
     m_app.cmLinkUp = up;
     if (!m_logout->isEnabled())
         UpdateLoginStatus();
+    if (changed)
+        redrawLinkViews();
     if (lostWithBothUp)
         PostNotice(Notice::CmDisconnected);
+}
+
+void CLauncherDlg::forgetCmReports()
+{
+    // Whether this PC had a connection open is all that is known of it now:
+    // the question at logout and exit still asks about it.
+    m_ownContextAtCmLoss = m_cmCtrl->HasOwnContext();
+    if (CHistoryRecorder* history = m_app.history())
+        history->TakeWaitingSample();
+    m_app.terminalData().ResetCmReports();
+    m_cmCtrl->ForgetSignal();
+}
+
+void CLauncherDlg::redrawLinkViews()
+{
+    UpdateConnections();
+    UpdateCsIcon();
 }
 
 void CLauncherDlg::OnIbLinkState(bool up)
 {
     m_app.eventLog().Write(LOG_NORMAL,
                            up ? QStringLiteral("IB is connected.") : QStringLiteral("IB is not connected."));
+    const bool changed = up != m_app.ibLinkUp;
     const bool lost = !up && m_app.ibLinkUp;
     const bool cameUp = up && !m_app.ibLinkUp; // the user table's arrival reports it again
     const bool lostWithBothUp = lost && m_app.cmLinkUp;
@@ -851,6 +878,7 @@ void CLauncherDlg::OnIbLinkState(bool up)
         if (CHistoryRecorder* history = m_app.history())
             history->TakeWaitingSample();
         m_app.terminalData().ResetAll();
+        m_cmCtrl->ForgetSignal();
     }
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
@@ -860,6 +888,8 @@ void CLauncherDlg::OnIbLinkState(bool up)
         UpdateLoginStatus();
     if (cameUp && m_logout->isEnabled())
         requestLoginReads(m_app.terminalData().status.ready);
+    if (changed)
+        redrawLinkViews();
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }
@@ -898,17 +928,22 @@ void CLauncherDlg::customEvent(QEvent* event)
     if (box.message != UM_NOTICE && box.message != UM_POPUP)
         return;
     // Boxes are shown one after another in posting order: a message that
-    // arrives while a box is open waits until that box is closed.
-    if (m_boxOpen) {
-        m_pendingBoxes.push_back(box);
+    // arrives while a box is open waits until that box is closed. The open
+    // box stays at the front of the queue, so that a box the operator is
+    // still to see (a burst of the same refusal) is not queued again.
+    const auto same = [&box](const PendingBox& other) {
+        return other.message == box.message && other.wParam == box.wParam && other.lParam == box.lParam;
+    };
+    if (std::any_of(m_pendingBoxes.begin(), m_pendingBoxes.end(), same))
         return;
-    }
+    m_pendingBoxes.push_back(box);
+    if (m_boxOpen)
+        return;
     m_boxOpen = true;
-    showPostedBox(box);
     while (!m_pendingBoxes.empty()) {
         const PendingBox next = m_pendingBoxes.front();
-        m_pendingBoxes.pop_front();
         showPostedBox(next);
+        m_pendingBoxes.pop_front();
     }
     m_boxOpen = false;
 }

@@ -185,6 +185,10 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void ShowPopup(int id, int style);
     void logOutOnIbLoss();
     void requestLoginReads(bool statusShown);
+    // What the CM channel reported is unknown once it is gone.
+    void forgetCmReports();
+    // The pages and indicators that show what a channel brings.
+    void redrawLinkViews();
     // The standard and streaming pages' profile lists back to "Manual".
     void resetProfileLists();
     void showLoginPage();
@@ -210,6 +214,9 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     std::array<CPage*, kPageCount> m_pages{};
     CWaitDlg* m_waitDlg = nullptr;
 
+    // This PC had a connection open when the CM channel went.
+    bool m_ownContextAtCmLoss = false;
     bool m_boxOpen = false;
+    // The box open (while m_boxOpen), then those waiting, in posting order.
     std::deque<PendingBox> m_pendingBoxes;
 };

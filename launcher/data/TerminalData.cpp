@@ -7,7 +7,7 @@ void CTerminalData::ResetAll()
     csRegistered = false;
     psRegistered = false;
     contexts = {};
-    standardListChanged = false;
+    standardListChanged = true; // the pages' lists follow the emptied table
     ClearPhonebook();
     phonebookState = 0;
     ClearSms();
@@ -28,6 +28,17 @@ void CTerminalData::ResetAll()
     versions = {};
     ResetIbRecords();
     ResetSettingsRecords();
+}
+
+void CTerminalData::ResetCmReports()
+{
+    csRegistered = false;
+    psRegistered = false;
+    contexts = {};
+    standardListChanged = true;
+    signalLevel = -1;
+    signalReceived = false;
+    spotBeam = -1;
 }
 
 bool CTerminalData::AnyContextOccupied() const

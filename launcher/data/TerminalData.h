@@ -20,6 +20,10 @@ class CTerminalData final {
 
     CTerminalData() { ResetAll(); }
     void ResetAll();
+    // The CM channel is gone: registration, contexts, signal and spot beam
+    // are unknown until the module reports them again. The context lists of
+    // the pages follow the emptied table.
+    void ResetCmReports();
 
     // ---- Fed by the CM channel ----
 

@@ -99,6 +99,9 @@ class CCMCtrl final : public ICmChannelClient {
 
     // The signal meter from a level and a satellite type (1..4, 0 unknown).
     void OnSignalReport(int level, int satelliteType);
+    // No report counts any more (the channel that brought them is gone): the
+    // meter shows no bars until the next one.
+    void ForgetSignal();
     int signalPercent() const { return m_signalPercent; }
     int signalClass() const { return m_signalClass; }
 

@@ -129,3 +129,10 @@ void CCMCtrl::OnSignalReport(int level, int satelliteType)
     m_context.shell.UpdateMesCont(false);
     m_context.ReportLive();
 }
+
+void CCMCtrl::ForgetSignal()
+{
+    m_signalPercent = 0;
+    m_signalClass = 0;
+    m_context.shell.SetSignalIcon(0);
+}

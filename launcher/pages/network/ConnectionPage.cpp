@@ -88,7 +88,10 @@ void CConnectionPage::buildStatusGroup(const ControlIds& ids)
     m_update = new QPushButton(QStringLiteral("UPDATE"), group);
     setId(m_update, "updateButton", ids.update);
     m_update->setGeometry(kWidth - 236, 158, 100, 26);
-    connect(m_update, &QPushButton::clicked, this, [this] { m_cm.RefreshContexts(); });
+    connect(m_update, &QPushButton::clicked, this, [this] {
+        if (linkUpOrNotice())
+            m_cm.RefreshContexts();
+    });
     m_disconnectSelected = new QPushButton(kDisconnect, group);
     setId(m_disconnectSelected, "disconnectSelectedButton", ids.disconnectSelected);
     m_disconnectSelected->setGeometry(kWidth - 128, 158, 100, 26);
@@ -471,8 +474,19 @@ bool CConnectionPage::connectOwn(const CmConnectParams& params)
     return m_cm.ConnectStandard(params.apn, params.user, params.password, params.staticAddress);
 }
 
+bool CConnectionPage::linkUpOrNotice() const
+{
+    if (m_cm.IsConnected())
+        return true;
+    m_app.mainWindow()->PostNotice(Notice::NotConnected);
+    return false;
+}
+
 void CConnectionPage::onConnect()
 {
+    // Nothing is asked or checked for a connection that cannot start.
+    if (!linkUpOrNotice())
+        return;
     if (m_connect->text() != kConnect) {
         m_cm.DisconnectOwn();
         return;
@@ -522,7 +536,7 @@ void CConnectionPage::onSet()
 void CConnectionPage::onDisconnectSelected()
 {
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || !linkUpOrNotice())
         return;
     const int cid = selected.first()->text(1).toInt();
     const CTerminalData& data = m_app.terminalData();

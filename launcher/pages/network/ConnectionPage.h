@@ -104,6 +104,9 @@ class CConnectionPage : public CPage {
     void onDisconnectSelected();
     void onSelectionChanged();
     void onPepSet();
+    // False, with notice 3, while the CM channel is down: no connection
+    // request can start then.
+    bool linkUpOrNotice() const;
     // notice 1 and false when what the form holds may not be sent or saved.
     bool validate(bool forConnect) const;
 

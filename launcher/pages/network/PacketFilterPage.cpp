@@ -365,6 +365,13 @@ void CPacketFilterPage::clearTableCopy()
     }
 }
 
+void CPacketFilterPage::noticeIfLinkDown() const
+{
+    // A filter step still running refuses quietly: its end redraws the page.
+    if (!m_cm.IsConnected())
+        m_app.mainWindow()->PostNotice(Notice::NotConnected);
+}
+
 void CPacketFilterPage::onSet()
 {
     const int number = editedNumber();
@@ -416,6 +423,7 @@ void CPacketFilterPage::onSet()
     // leaves the table as it was read.
     if (!m_cm.WriteFilter(number, check.rule.filter, true)) {
         any = before;
+        noticeIfLinkDown();
         return;
     }
     clearTableCopy();
@@ -427,8 +435,10 @@ void CPacketFilterPage::onDelete()
     const int number = editedNumber();
     if (number < 1 || number > CTerminalData::kPacketFilters)
         return;
-    if (!m_cm.DeleteFilter(number))
+    if (!m_cm.DeleteFilter(number)) {
+        noticeIfLinkDown();
         return; // the table stays as it was read
+    }
     CTerminalData& data = m_app.terminalData();
     const quint32 keep = ~(1u << (number - 1));
     data.filterWildcards.address1 &= keep;

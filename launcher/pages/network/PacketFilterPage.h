@@ -54,6 +54,8 @@ class CPacketFilterPage final : public QWidget {
     void advanceFocus(Endpoint& side, int octet);
     void onSet();
     void onDelete();
+    // Notice 3 for a write or delete refused because the CM channel is down.
+    void noticeIfLinkDown() const;
 
     int editedNumber() const;
     void selectRememberedRow();
