@@ -1,5 +1,6 @@
 #include "FaultHarness.h"
 #include "app/MessageBoxService.h"
+#include "core/Notices.h"
 
 #include <functional>
 
@@ -61,9 +62,12 @@ TEST_P(SilentModule, CommandsWaitInABoundedQueueUntilTheModuleHangsUp)
     const qsizetype from = cmMark();
     ASSERT_TRUE(reconnect());
     ASSERT_TRUE(waitCmStarted(from));
-    EXPECT_EQ(cmSince(from), initialSequence()); // none of the waiting commands
+    // None of the waiting commands; the SMS list, which the send may have
+    // changed, is read again.
+    EXPECT_EQ(initialOnly(cmSince(from)), initialSequence());
+    EXPECT_EQ(besidesInitial(cmSince(from)), smsReread());
     ASSERT_TRUE(allAnswered());
-    EXPECT_EQ(boxes.shown, QStringList{kDisconnected4});
+    EXPECT_EQ(boxes.shown, (QStringList{Notices::FormatNotice(Notice::SmsMaybeSent), kDisconnected4}));
     EXPECT_TRUE(dlg->IsLoggedIn());
     EXPECT_TRUE(sendSms("again"));
     EXPECT_TRUE(connectOwnContext());

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "pages/network/NetworkSettings.h"
+
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class CLauncherApp;
 class CCMCtrl;
@@ -54,6 +57,9 @@ class CPacketFilterPage final : public QWidget {
     void advanceFocus(Endpoint& side, int octet);
     void onSet();
     void onDelete();
+    NetworkSettings::FilterForm typedForm() const;
+    // Puts a typed rule back in the edit fields, as the operator left them.
+    void showForm(const NetworkSettings::FilterForm& form);
 
     int editedNumber() const;
     void selectRememberedRow();
@@ -63,6 +69,9 @@ class CPacketFilterPage final : public QWidget {
 
     CLauncherApp& m_app;
     CCMCtrl& m_cm;
+    // The rule the last SET handed to the link: shown again when the link
+    // cut the write.
+    std::optional<NetworkSettings::FilterForm> m_written;
     QTreeWidget* m_list = nullptr;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_priority = nullptr;
