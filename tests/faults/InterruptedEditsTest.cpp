@@ -242,3 +242,90 @@ TEST_F(InterruptedEdits, SmsSendCutAfterTheModuleTookItIsKeptInDraftAsMaybeSent)
 }
 
 } // namespace
+
+namespace {
+
+// The other cuts, started as the pages start them: each tells its own state
+// and reads its part of the terminal again, and nothing else.
+struct CutCase {
+    const char* name;
+    std::function<bool(CCMCtrl&)> start;
+    QByteArray command; // the command the module hangs up at
+    bool afterItsResult;
+    int notice;
+    QList<QByteArray> reread; // kSmsList: the SMS list, as RELOAD reads it
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+SmsMessage text(const char* codes)
+{
+    SmsMessage message;
+    message.codes = codes;
+    return message;
+}
+
+const QList<QByteArray> kPhonebookRead = {"AT+CPBS=\"SM\";+CPBS?", "AT+CPBS=\"SM\";+CPBR=1,250"};
+const QList<QByteArray> kSimRead = {"AT_IHPIN?;+CPIN?", "AT+CLCK=\"SC\",2"};
+const QList<QByteArray> kFilterRead = {"AT_IHFILTER?"};
+const QList<QByteArray> kSmsList = {"SMS list"};
+
+class EditCutAt : public ::testing::TestWithParam<CutCase>, protected CFaultHarness {
+  protected:
+    void TearDown() override { app.reset(); }
+};
+
+TEST_P(EditCutAt, TellsWhatMayBeLeftAndReadsThatPartAgain)
+{
+    const CutCase& c = GetParam();
+    startAll();
+    ASSERT_TRUE(waitReady());
+    if (c.afterItsResult)
+        sim.modem().hangUpAfterFinalResult(c.command);
+    else
+        sim.modem().hangUpAt(c.command);
+    ASSERT_TRUE(c.start(cm()));
+    // A PIN change pauses before it switches the lock off again.
+    waitUntil([&] { return !app->cmLinkUp || timers.isRunning(TimerIds::PinPause); });
+    if (timers.isRunning(TimerIds::PinPause))
+        timers.advance(CCMCtrl::kPinPauseMs);
+    ASSERT_TRUE(waitUntil([&] { return !sim.cm().hangUpArmed() && !app->cmLinkUp; }));
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown, (QStringList{Notices::FormatNotice(c.notice), kDisconnected4}));
+
+    const qsizetype from = cmMark();
+    ASSERT_TRUE(reconnect());
+    ASSERT_TRUE(waitCmStarted(from));
+    EXPECT_EQ(besidesInitial(cmSince(from)), c.reread == kSmsList ? smsReread() : c.reread);
+}
+
+PacketFilter tcpRule()
+{
+    PacketFilter rule;
+    rule.present = true;
+    rule.priority = 40;
+    rule.protocol = 6;
+    return rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, EditCutAt,
+    ::testing::Values(CutCase{"PhonebookDelete", [](CCMCtrl& cm) { return cm.DeletePhonebookEntry(3); },
+                              "AT+CPBS=\"SM\";+CPBW", false, Notice::PhonebookDeleteCut, kPhonebookRead},
+                      CutCase{"SmsStore",
+                              [](CCMCtrl& cm) { return cm.SaveSms(0, SmsMessage::StoredUnsent, text("draft"), "+44"); },
+                              "AT+CMGW", false, Notice::SmsStoreCut, kSmsList},
+                      CutCase{"SmsDelete", [](CCMCtrl& cm) { return cm.DeleteSms(0, 3); }, "AT+CMGD", false,
+                              Notice::SmsDeleteCut, kSmsList},
+                      CutCase{"PinChangeLockOn", [](CCMCtrl& cm) { return cm.ChangePin("1234", "5678"); },
+                              "AT+CLCK=\"SC\",1", false, Notice::PinChangeCutLockMaybeOn, kSimRead},
+                      CutCase{"PinChangeLockOff", [](CCMCtrl& cm) { return cm.ChangePin("1234", "5678"); },
+                              "AT+CLCK=\"SC\",0", false, Notice::PinChangedLockMaybeOn, kSimRead},
+                      CutCase{"PinLock", [](CCMCtrl& cm) { return cm.SetPinLock(true, "1234"); }, "AT+CLCK=\"SC\",1",
+                              false, Notice::PinLockCut, kSimRead},
+                      CutCase{"FilterStore", [](CCMCtrl& cm) { return cm.WriteFilter(5, tcpRule(), true); },
+                              "AT_IHINIT", false, Notice::FilterStoreCut, kFilterRead},
+                      CutCase{"FilterDelete", [](CCMCtrl& cm) { return cm.DeleteFilter(5); }, "AT_IHFILTER=5", false,
+                              Notice::FilterDeleteCut, kFilterRead}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+
+} // namespace
