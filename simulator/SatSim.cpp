@@ -48,6 +48,8 @@ const QString kHelp = QStringLiteral(
     "  hangup cm|ib at COMMAND [NTH]          hang up when the NTH (1) COMMAND arrives, unanswered; COMMAND is\n"
     "                                         a prefix on cm (AT+CMGS), a tunnel command on ib (1,9), * any line\n"
     "  hangup cm|ib after COMMAND BYTES [NTH] answer it with at most BYTES bytes, then hang up\n"
+    "  hangup cm final COMMAND [NTH]          answer it up to its first final result (OK, ERROR, ...), then hang\n"
+    "                                         up: it is done, nothing after its result goes out\n"
     "  stall cm|ib | resume cm|ib             stop answering (and sending anything) / answer again\n"
     "  inject cm|ib TEXT                      raw bytes, with \\r \\n \\t \\0 \\\\ \\xHH escapes\n"
     "  noise cm|ib COUNT [SEED]               COUNT random bytes\n"
@@ -331,6 +333,13 @@ QString CSatSim::controlFault(const QStringList& words, const QString& command)
         return QStringLiteral("%1 report(s) to %2").arg(count).arg(target);
     }
     const QString how = words.value(2).toLower();
+    if (verb == QLatin1String("hangup") && how == QLatin1String("final")) {
+        const int nth = words.size() > 4 ? words[4].toInt(&ok) : 1;
+        if (channel != &m_cm || words.size() < 4 || words.size() > 5 || !ok || nth < 1)
+            return QStringLiteral("usage: hangup cm final COMMAND [NTH]");
+        m_modem.hangUpAfterFinalResult(words[3].toLatin1(), nth);
+        return QStringLiteral("cm hangs up after the final result to %1 #%2").arg(words[3]).arg(nth);
+    }
     if (verb == QLatin1String("hangup") && words.size() >= 4 &&
         (how == QLatin1String("at") || how == QLatin1String("after"))) {
         const bool after = how == QLatin1String("after");

@@ -196,4 +196,19 @@ QByteArray ipv4Text(quint32 address)
            QByteArray::number((address >> 8) & 0xFF) + '.' + QByteArray::number(address & 0xFF);
 }
 
+qsizetype finalResultEnd(QByteArrayView output)
+{
+    qsizetype start = 0;
+    while (start < output.size()) {
+        const qsizetype end = output.indexOf("\r\n", start);
+        if (end < 0)
+            return -1;
+        const QByteArrayView line = output.sliced(start, end - start);
+        if (line == kOk || line == kError || line.startsWith("+CME ERROR:") || line.startsWith("+CMS ERROR:"))
+            return end + 2;
+        start = end + 2;
+    }
+    return -1;
+}
+
 } // namespace SimAt

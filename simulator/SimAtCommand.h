@@ -50,6 +50,9 @@ inline const QByteArray kOk = "OK";
 inline const QByteArray kError = "ERROR";
 QByteArray cmeError(int code);
 QByteArray cmsError(int code);
+// Where the first final result line of a module's output ends (after its
+// line end); -1 when the bytes hold none.
+qsizetype finalResultEnd(QByteArrayView output);
 
 // The commands of a command line. Empty for a bare "AT"; no value when the
 // line does not start with "AT" (either case), a quote is not closed, a

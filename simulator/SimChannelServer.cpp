@@ -81,6 +81,17 @@ void CSimChannelServer::deliver(Client& c, const QByteArray& bytes)
 {
     if (m_stalled || c.closing || !c.socket || c.socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (c.replyEnd) {
+        const qsizetype end = c.replyEnd(bytes);
+        if (end < 0) {
+            c.shaper->write(bytes);
+            return;
+        }
+        c.replyEnd = {};
+        c.outputBudget = 0;
+        c.shaper->write(bytes.left(end));
+        return;
+    }
     if (c.outputBudget < 0) {
         c.shaper->write(bytes);
         return;
@@ -100,7 +111,12 @@ void CSimChannelServer::inject(const QByteArray& bytes)
 
 void CSimChannelServer::hangUpAt(LineMatch match, int nth, int replyBytes)
 {
-    m_hangUp = HangUp{std::move(match), qMax(1, nth), replyBytes};
+    m_hangUp = HangUp{std::move(match), qMax(1, nth), replyBytes, {}};
+}
+
+void CSimChannelServer::hangUpAfterReply(LineMatch match, ReplyEnd replyEnd, int nth)
+{
+    m_hangUp = HangUp{std::move(match), qMax(1, nth), -1, std::move(replyEnd)};
 }
 
 void CSimChannelServer::hangUp(QTcpSocket* socket)
@@ -193,8 +209,15 @@ bool CSimChannelServer::takeLine(QTcpSocket* socket, const QByteArray& line)
         return true;
     }
     const int replyBytes = m_hangUp->replyBytes;
+    ReplyEnd replyEnd = std::move(m_hangUp->replyEnd);
     m_hangUp.reset();
-    if (replyBytes < 0) {
+    if (replyEnd) {
+        client->replyEnd = std::move(replyEnd);
+        emit lineReceived(socket, line);
+        client = find(socket);
+        if (client)
+            client->replyEnd = {};
+    } else if (replyBytes < 0) {
         client->outputBudget = 0;
         emit lineIgnored(line);
     } else {

@@ -54,6 +54,12 @@ class CSimChannelServer final : public QObject {
     // from now, over all connections): with replyBytes < 0 before answering
     // it, otherwise after at most replyBytes bytes of its answer. Once.
     void hangUpAt(LineMatch match, int nth = 1, int replyBytes = -1);
+    // Where an answer ends in what goes out: the bytes before the offset
+    // belong to it; -1 when it goes on.
+    using ReplyEnd = std::function<qsizetype(QByteArrayView bytes)>;
+    // As hangUpAt, hanging up once the answer has gone out up to where
+    // replyEnd says it ends.
+    void hangUpAfterReply(LineMatch match, ReplyEnd replyEnd, int nth = 1);
     bool hangUpArmed() const { return m_hangUp.has_value(); }
     // A stalled terminal takes what arrives and answers nothing: lines are
     // dropped unanswered and nothing is sent, asked or unasked, until resumed.
@@ -78,12 +84,14 @@ class CSimChannelServer final : public QObject {
         QByteArray partial;
         // Bytes that may still go out before a hang-up; < 0 no limit.
         qsizetype outputBudget = -1;
+        ReplyEnd replyEnd; // set: the answer goes out up to its end, then nothing
         bool closing = false;
     };
     struct HangUp {
         LineMatch match;
         int remaining;
         int replyBytes;
+        ReplyEnd replyEnd;
     };
 
     void onNewConnection();

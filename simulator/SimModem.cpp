@@ -38,6 +38,13 @@ void CSimModem::hangUpAt(const QByteArray& commandPrefix, int nth, int replyByte
                        nth, replyBytes);
 }
 
+void CSimModem::hangUpAfterFinalResult(const QByteArray& commandPrefix, int nth)
+{
+    m_channel.hangUpAfterReply(
+        [commandPrefix](const QByteArray& line) { return line.trimmed().startsWith(commandPrefix); },
+        SimAt::finalResultEnd, nth);
+}
+
 QByteArray CSimModem::Frame(const QList<QByteArray>& lines)
 {
     QByteArray out;

@@ -41,6 +41,10 @@ class CSimModem final : public QObject {
     // arrives: before answering it, or after replyBytes bytes of its answer
     // (CSimChannelServer::hangUpAt).
     void hangUpAt(const QByteArray& commandPrefix, int nth = 1, int replyBytes = -1);
+    // ... or once its answer has gone out up to its first final result: what
+    // the module did for it is done, and the PC has its result, but nothing
+    // that would follow (a further result on the line, the next command).
+    void hangUpAfterFinalResult(const QByteArray& commandPrefix, int nth = 1);
 
     // Lines sent by the PC, in order.
     const QList<QByteArray>& received() const { return m_received; }

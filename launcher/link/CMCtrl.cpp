@@ -35,6 +35,7 @@ void CCMCtrl::OnCmConnected()
     m_initial.sequence.Start(CmInitialSequence::Kind::Running);
     send(AT_CGMI, TAG_INITIAL);
     send(AT_IHIPADDR_QUERY, TAG_INITIAL);
+    rereadInterruptedEdits();
     m_context.shell.SetTitle(m_channel->terminalAddress(), true);
     m_context.shell.OnCmLinkState(true);
 }
@@ -59,6 +60,7 @@ void CCMCtrl::linkDown(int reconnectAfterMs)
 
 void CCMCtrl::resetSequences()
 {
+    reportInterruptedEdits();
     // The packet-filter sequence goes with the others: left busy it would
     // refuse every later filter operation, its result being lost with the link.
     m_initial.sequence.Reset();

@@ -6,6 +6,7 @@
 #include "link/AtCommands.h"
 #include "link/CmChannel.h"
 #include "link/CmConnectionSequence.h"
+#include "link/CmEditCut.h"
 #include "link/CmFilterSequence.h"
 #include "link/CmInitialSequence.h"
 #include "link/CmPhonebookSequence.h"
@@ -89,6 +90,28 @@ class CCMCtrl final : public ICmChannelClient {
     // The import's series: entries 1..20 (absent ones are deleted).
     bool StartFilterSeries(const std::array<PacketFilter, 21>& filters);
 
+    // ---- Edits the link cut in the middle ----
+    enum class Edit { Phonebook, Sms, Sim, Filter };
+    // True from the loss of the link in the middle of an edit of that kind
+    // until its page has shown the terminal's state read again: while it is
+    // true the page puts back what the operator typed (a retry is one click).
+    // Taking it once the terminal has been read again ends it.
+    bool TakeInterruptedEdit(Edit edit);
+    bool EditInterrupted(Edit edit) const { return m_cut[size_t(edit)] != CutState::None; }
+    // What the last edit of each kind sent, as the operator typed it.
+    const CmPhonebookSequence& phonebookEdit() const { return m_phonebook; }
+    const CmSimSequence& simEdit() const { return m_sim; }
+    const CmFilterSequence& filterEdit() const { return m_filter; }
+    // A message the module may have sent while no copy of it is stored: the
+    // Draft list shows it as such until the operator removes it or sends it.
+    struct UnconfirmedSms {
+        bool present = false;
+        QString number;
+        SmsMessage message;
+    };
+    const UnconfirmedSms& unconfirmedSms() const { return m_unconfirmedSms; }
+    void DiscardUnconfirmedSms() { m_unconfirmedSms = {}; }
+
     // ICmChannelClient
     void OnCmConnected() override;
     void OnCmConnectFailed() override;
@@ -125,6 +148,16 @@ class CCMCtrl final : public ICmChannelClient {
         return sequence.IsIdle();
     }
     void linkDown(int reconnectAfterMs);
+    // The link went in the middle of the running edits: tells the operator
+    // what each may have left and marks the terminal to be read again.
+    void reportInterruptedEdits();
+    void noteCut(Edit edit, const char* name, int type, int step, const CmEditCut& cut);
+    // On a new connection: reads what the cut edits may have changed.
+    void rereadInterruptedEdits();
+    // The terminal's state of that kind has been read again.
+    void editReread(Edit edit);
+    // The operator starts a new edit of that kind.
+    void editStarted(Edit edit) { m_cut[size_t(edit)] = CutState::None; }
     void resetSequences();
     void send(AtId id, SeqTag tag, const QString& text) { m_channel->SendAt(id, tag, text); }
     void send(AtId id, SeqTag tag, const AtText& text) { m_channel->SendAt(id, tag, text.text, text.logText); }
@@ -208,6 +241,9 @@ class CCMCtrl final : public ICmChannelClient {
     CmSimSequence m_sim;
     CmFilterSequence m_filter;
     QString m_simDefaultApn;
+    enum class CutState { None, AwaitingReread, Reread };
+    std::array<CutState, 4> m_cut{};
+    UnconfirmedSms m_unconfirmedSms;
 
     int m_signalPercent = 0;
     int m_signalClass = 0;

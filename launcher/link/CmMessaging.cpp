@@ -36,6 +36,7 @@ bool CCMCtrl::WritePhonebookEntry(int index, const QString& name, const QString&
     m_phonebook.index = index;
     m_phonebook.name = name;
     m_phonebook.number = number;
+    editStarted(Edit::Phonebook);
     m_phonebook.sequence.Start(Phonebook::Kind::Write);
     send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
     return true;
@@ -45,6 +46,8 @@ bool CCMCtrl::DeletePhonebookEntry(int index)
 {
     if (!mayStart(m_phonebook.sequence, WhenDown::Notice))
         return false;
+    m_phonebook.index = index;
+    editStarted(Edit::Phonebook);
     m_phonebook.sequence.Start(Phonebook::Kind::Delete);
     send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
     return true;
@@ -89,6 +92,7 @@ void CCMCtrl::OnReadPhonebookResult(bool ok)
     case Step::ReadEntries:
         sequence.Reset();
         m_context.data.phonebookState = CTerminalData::kCommitted;
+        editReread(Edit::Phonebook);
         m_context.shell.UpdatePhoneBook(true);
         break;
     }
@@ -141,6 +145,8 @@ bool CCMCtrl::buildSmsPdu(const SmsMessage& text, const QString& number)
         return false;
     m_sms.pdu = pdu.hex;
     m_sms.pduLength = pdu.tpduLength;
+    m_sms.number = number;
+    m_sms.message = text;
     return true;
 }
 
@@ -148,6 +154,7 @@ bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, con
 {
     if (!mayStart(m_sms.sequence, WhenDown::Notice) || !buildSmsPdu(text, number))
         return false;
+    editStarted(Edit::Sms);
     startSms(Sms::Kind::Save);
     if (!isStorageIndex(replacesIndex)) {
         m_sms.sequence.MoveTo(Sms::SaveStep::Store);
@@ -162,6 +169,7 @@ bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& 
 {
     if (!mayStart(m_sms.sequence, WhenDown::Notice) || !buildSmsPdu(text, number))
         return false;
+    editStarted(Edit::Sms);
     startSms(Sms::Kind::Send);
     m_context.shell.SmsEnableActions(false);
     if (!isStorageIndex(replacesIndex)) {
@@ -189,6 +197,7 @@ bool CCMCtrl::DeleteSms(int index, int deleteAll)
         send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(index, 0));
         m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:SendCMGD"));
     }
+    editStarted(Edit::Sms);
     startSms(Sms::Kind::Delete);
     return true;
 }
@@ -237,10 +246,17 @@ void CCMCtrl::commitSms()
 {
     m_context.data.smsState = CTerminalData::kCommitted;
     m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
+    editReread(Edit::Sms);
 }
 
 void CCMCtrl::smsFinish()
 {
+    // A message that may have gone out before is now sent and stored for sure.
+    const SmsMessage& unconfirmed = m_unconfirmedSms.message;
+    if (m_sms.sequence.GetType() == Sms::Kind::Send && m_unconfirmedSms.present &&
+        m_unconfirmedSms.number == m_sms.number && unconfirmed.ucs2 == m_sms.message.ucs2 &&
+        unconfirmed.codes == m_sms.message.codes && unconfirmed.ucs2Text == m_sms.message.ucs2Text)
+        DiscardUnconfirmedSms();
     m_sms.sequence.Reset();
     commitSms();
     m_context.shell.SmsClearNewMessage();

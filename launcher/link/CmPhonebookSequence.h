@@ -12,7 +12,7 @@ struct CmPhonebookSequence {
     // A delete has one step: the erase.
 
     CSequence<Kind> sequence;
-    int index = 0;
+    int index = 0; // the entry written or deleted
     QString name;
     QString number;
 };

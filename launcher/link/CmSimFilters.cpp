@@ -29,6 +29,8 @@ bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
         return false;
     m_sim.oldPin = oldPin;
     m_sim.newPin = newPin;
+    m_sim.pinChanged = false;
+    editStarted(Edit::Sim);
     m_sim.sequence.Start(Sim::Kind::ChangePin);
     send(AT_IHPIN_QUERY, TAG_SIM);
     return true;
@@ -40,6 +42,7 @@ bool CCMCtrl::SetPinLock(bool wanted, const QString& pin)
         return false;
     m_sim.lockWanted = wanted ? 1 : 0;
     m_sim.lockPin = pin;
+    editStarted(Edit::Sim);
     m_sim.sequence.Start(Sim::Kind::SetLock);
     queryPinLock();
     return true;
@@ -55,6 +58,7 @@ void CCMCtrl::queryPinLock()
 void CCMCtrl::simShow()
 {
     m_sim.sequence.Reset();
+    editReread(Edit::Sim);
     m_context.shell.UpdateSimMenu(true);
 }
 
@@ -160,6 +164,7 @@ void CCMCtrl::OnChangePinResult(bool ok)
         }
         break;
     case Step::Change:
+        m_sim.pinChanged = ok;
         if (!ok) {
             notice(Notice::CmStatusChange);
             simRecheck();
@@ -220,6 +225,7 @@ bool CCMCtrl::WriteFilter(int number, const PacketFilter& filter, bool deleteFir
         return false;
     m_filter.number = number;
     m_filter.fields = filter;
+    editStarted(Edit::Filter);
     if (deleteFirst) {
         m_filter.sequence.Start(Filter::Kind::Write);
         send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(number));
@@ -234,6 +240,8 @@ bool CCMCtrl::DeleteFilter(int number)
 {
     if (!mayStart(m_filter.sequence, WhenDown::Refuse))
         return false;
+    m_filter.number = number;
+    editStarted(Edit::Filter);
     m_filter.sequence.Start(Filter::Kind::Delete);
     send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(number));
     return true;
@@ -288,6 +296,7 @@ void CCMCtrl::rereadFilters()
 
 void CCMCtrl::showFilters()
 {
+    editReread(Edit::Filter);
     m_context.shell.UpdatePacketFilter(true);
     m_filter.sequence.Reset();
 }

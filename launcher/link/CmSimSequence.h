@@ -20,4 +20,5 @@ struct CmSimSequence {
     QString newPin;
     QString lockPin;
     int lockWanted = 0;
+    bool pinChanged = false; // a change: the module has taken the new PIN
 };

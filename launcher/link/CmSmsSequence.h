@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CmData.h"
 #include "link/Sequence.h"
 
 #include <QString>
@@ -30,6 +31,9 @@ struct CmSmsSequence {
     QString pdu;
     int pduLength = 0;
     bool failed = false;
+    // What a send sends, as the operator composed it.
+    QString number;
+    SmsMessage message;
     // The "+CMGL" header waiting for its PDU line: index 0 = none.
     int pendingIndex = 0;
     int pendingStatus = -1;

@@ -69,6 +69,26 @@ class CFaultHarness : protected CLauncherUnderTest {
         return commands;
     }
 
+    // Commands of a connection: those of the initial sequence, and the others.
+    static QList<QByteArray> initialOnly(const QList<QByteArray>& commands) { return sorted(commands, true); }
+    static QList<QByteArray> besidesInitial(const QList<QByteArray>& commands) { return sorted(commands, false); }
+    static QList<QByteArray> sorted(const QList<QByteArray>& commands, bool initial)
+    {
+        const QList<QByteArray> sequence = initialSequence();
+        QList<QByteArray> taken;
+        for (const QByteArray& command : commands)
+            if (sequence.contains(command) == initial)
+                taken << command;
+        return taken;
+    }
+    // What reading the SMS list again sends, as RELOAD does: the list, and
+    // the phonebook (SatSim's SIM holds 250 entries).
+    static QList<QByteArray> smsReread()
+    {
+        return {"AT+CSMS=0;+CGSMS=1;+CNMI=1,1,0,0,0;+CSCA?", "AT+CPBS=\"SM\";+CPBS?", "AT+CPMS=\"SM\";+CMGF=0;+CMGL=4",
+                "AT+CPBS=\"SM\";+CPBR=1,250"};
+    }
+
     // The CM channel is up and has run the initial sequence (both passes)
     // since the mark.
     ::testing::AssertionResult waitCmStarted(qsizetype mark)

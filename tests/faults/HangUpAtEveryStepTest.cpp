@@ -1,5 +1,7 @@
 #include "FaultHarness.h"
 
+#include "core/Notices.h"
+
 #include <vector>
 
 // The terminal hangs up at every step of the launcher's dialogues: the initial
@@ -29,6 +31,11 @@ struct HangUpCase {
     QByteArray command; // CM: a prefix of the command line; IB: the tunnel command
     int nth = 1;
     int replyBytes = -1; // < 0: hang up before answering
+    // An edit cut in the middle: the notice that says what the terminal may
+    // be left with (0 none), and whether the SMS list is read again once the
+    // link is back.
+    int stateNotice = 0;
+    bool smsReread = false;
     friend void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -40,6 +47,10 @@ std::vector<HangUpCase> hangUpCases()
     const auto add = [&](std::string name, Phase phase, Channel channel, QByteArray command, int nth = 1,
                          int replyBytes = -1) {
         cases.push_back({std::move(name), phase, channel, std::move(command), nth, replyBytes});
+    };
+    const auto smsCut = [&](int stateNotice) {
+        cases.back().stateNotice = stateNotice;
+        cases.back().smsReread = true;
     };
     // The initial sequence's own table is below; here its first command.
     add("Initial_First", Phase::Startup, Channel::Cm, "AT+CGMI");
@@ -59,15 +70,23 @@ std::vector<HangUpCase> hangUpCases()
     // SMS send. The module answers "AT+CMGS" with the prompt (4 bytes), then
     // "+CMGS: 0" and OK (22 bytes in all), then ERROR for the empty command
     // after Ctrl-Z, which the placeholder takes; "AT+CMGW" likewise.
+    // Until a copy is stored the message may have gone out.
     add("Sms_Send", Phase::SmsSend, Channel::Cm, "AT+CMGS");
+    smsCut(Notice::SmsMaybeSent);
     add("Sms_SendAfterThePrompt", Phase::SmsSend, Channel::Cm, "AT+CMGS", 1, 4);
+    smsCut(Notice::SmsMaybeSent);
     add("Sms_SendBeforeThePlaceholdersResult", Phase::SmsSend, Channel::Cm, "AT+CMGS", 1, 22);
+    smsCut(Notice::SmsMaybeSent);
     add("Sms_StoreTheCopy", Phase::SmsSend, Channel::Cm, "AT+CMGW");
+    smsCut(Notice::SmsMaybeSent);
     add("Sms_StoreBeforeThePlaceholdersResult", Phase::SmsSend, Channel::Cm, "AT+CMGW", 1, 22);
+    smsCut(0); // sent and stored: only the list is read again
     add("Sms_ReadTheListBack", Phase::SmsSend, Channel::Cm, "AT+CPMS");
+    smsCut(0);
     add("Sms_PhonebookCapacity", Phase::SmsSend, Channel::Cm, "AT+CPBS=\"SM\";+CPBS?");
     add("Sms_PhonebookEntries", Phase::SmsSend, Channel::Cm, "AT+CPBS=\"SM\";+CPBR");
     add("Sms_DeleteTheDraft", Phase::SmsReplace, Channel::Cm, "AT+CMGD");
+    smsCut(Notice::SmsReplacedMaybeDeleted);
 
     // Connect this PC (type 1), every step up to the list refresh that ends it.
     add("Connect_States", Phase::Connect, Channel::Cm, "AT+CGACT?");
@@ -191,8 +210,12 @@ TEST_P(HangUpAtEveryStep, LauncherShowsTheLossAndRecoversOnItsOwn)
     // What the operator sees of the loss.
     const bool bothWereUp = c.phase != Phase::Startup;
     const QString notice = c.channel == Channel::Cm ? kDisconnected4 : kDisconnected5;
+    QStringList told;
+    if (c.stateNotice != 0)
+        told << Notices::FormatNotice(c.stateNotice);
+    told << notice;
     if (bothWereUp)
-        EXPECT_EQ(boxes.shown, QStringList{notice});
+        EXPECT_EQ(boxes.shown, told);
     else
         EXPECT_TRUE(boxes.shown.isEmpty() || boxes.shown == QStringList{notice})
             << boxes.shown.join(u'|').toStdString();
@@ -222,7 +245,9 @@ TEST_P(HangUpAtEveryStep, LauncherShowsTheLossAndRecoversOnItsOwn)
     ASSERT_TRUE(reconnect());
     if (c.channel == Channel::Cm) {
         ASSERT_TRUE(waitCmStarted(cmFrom));
-        EXPECT_EQ(cmSince(cmFrom), initialSequence()); // nothing dropped is sent again
+        EXPECT_EQ(initialOnly(cmSince(cmFrom)), initialSequence());
+        // Nothing dropped is sent again; a cut edit's part is read again.
+        EXPECT_EQ(besidesInitial(cmSince(cmFrom)), c.smsReread ? smsReread() : QList<QByteArray>{});
     } else {
         ASSERT_TRUE(waitIbStarted(ibFrom));
     }

@@ -1,5 +1,6 @@
 #include "FaultHarness.h"
 #include "app/MessageBoxService.h"
+#include "core/Notices.h"
 #include "link/ReplyLimits.h"
 
 #include <functional>
@@ -67,8 +68,12 @@ TEST_P(SilentModule, UnansweredCommandEndsTheConnectionAtItsLimit)
     const qsizetype from = cmMark();
     ASSERT_TRUE(reconnect());
     ASSERT_TRUE(waitCmStarted(from));
-    EXPECT_EQ(cmSince(from), initialSequence()); // none of the waiting commands
+    // None of the waiting commands; the SMS list, which the send may have
+    // changed, is read again.
+    EXPECT_EQ(initialOnly(cmSince(from)), initialSequence());
+    EXPECT_EQ(besidesInitial(cmSince(from)), smsReread());
     ASSERT_TRUE(allAnswered());
+    EXPECT_EQ(boxes.shown.count(Notices::FormatNotice(Notice::SmsMaybeSent)), 1);
     EXPECT_TRUE(dlg->IsLoggedIn());
     EXPECT_TRUE(sendSms("again"));
     EXPECT_TRUE(connectOwnContext());

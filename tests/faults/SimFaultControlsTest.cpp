@@ -120,6 +120,30 @@ TEST_F(SimFaultControls, HangUpAfterBytesCutsTheAnswerThere)
     }
 }
 
+TEST_F(SimFaultControls, HangUpAfterTheFinalResultSendsNothingThatFollowsIt)
+{
+    // Two command lines on one line: the first one's result, then the hang-up.
+    EXPECT_EQ(sim.control(QStringLiteral("hangup cm final AT+CGSN")),
+              QStringLiteral("cm hangs up after the final result to AT+CGSN #1"));
+    CPcEnd pc(sim.cm().port());
+    pc.send("AT+CGSN\rAT+CGMI");
+    ASSERT_TRUE(pc.waitClosed());
+    EXPECT_TRUE(pc.bytes.endsWith("\r\nOK\r\n")) << pc.bytes.constData();
+    EXPECT_EQ(pc.lines().count("OK"), 1);
+
+    // An error ends the answer as well: what a module would send after it
+    // does not go out.
+    sim.modem().setReply("AT+CPWD", {"+CME ERROR: 16", "OK"});
+    sim.modem().hangUpAfterFinalResult("AT+CPWD");
+    CPcEnd refused(sim.cm().port());
+    refused.send("AT+CPWD=\"SC\",\"1\",\"2\"\rAT+CGMI");
+    ASSERT_TRUE(refused.waitClosed());
+    EXPECT_EQ(refused.bytes, QByteArray("\r\n+CME ERROR: 16\r\n"));
+
+    for (const char* command : {"hangup ib final 1,9", "hangup cm final", "hangup cm final AT 0"})
+        EXPECT_TRUE(sim.control(QString::fromLatin1(command)).startsWith(QStringLiteral("usage:"))) << command;
+}
+
 TEST_F(SimFaultControls, TunnelCommandsAreNamedByWholeFields)
 {
     const struct {

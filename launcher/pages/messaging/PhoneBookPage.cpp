@@ -174,7 +174,19 @@ bool CPhoneBookPage::Refresh()
     }
     if (QTreeWidgetItem* top = m_list->topLevelItem(std::min(m_topRow, count - 1)))
         m_list->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    if (m_cm.TakeInterruptedEdit(CCMCtrl::Edit::Phonebook))
+        restoreInterruptedEdit();
     return true;
+}
+
+void CPhoneBookPage::restoreInterruptedEdit()
+{
+    const CmPhonebookSequence& edit = m_cm.phonebookEdit();
+    m_position->setText(QString::number(edit.index));
+    if (!m_lastWasDelete) {
+        m_name->setText(edit.name);
+        m_number->setText(edit.number);
+    }
 }
 
 void CPhoneBookPage::ResetPosition()
@@ -197,6 +209,7 @@ void CPhoneBookPage::onRowSelected()
 
 void CPhoneBookPage::onSet()
 {
+    m_lastWasDelete = false;
     m_cm.WritePhonebookEntry(m_position->text().trimmed().toInt(), m_name->text().left(kNameLength),
                              m_number->text().left(kNumberLength));
     m_topRow = topRow();
@@ -205,6 +218,7 @@ void CPhoneBookPage::onSet()
 void CPhoneBookPage::onDelete()
 {
     const int position = m_position->text().trimmed().toInt();
+    m_lastWasDelete = true;
     if (position > 0)
         m_cm.DeletePhonebookEntry(position);
     m_topRow = topRow();

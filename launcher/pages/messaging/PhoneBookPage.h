@@ -52,6 +52,8 @@ class CPhoneBookPage final : public CPage {
     void onDelete();
     void onFile();
     void updateButtons();
+    // After the link cut the last SET or DEL: what was typed, back in the edits.
+    void restoreInterruptedEdit();
     int topRow() const;
     // maxLength 0: no limit.
     QLineEdit* edit(const char* name, int id, const QString& label, int x, int y, int width, int maxLength = 0);
@@ -69,6 +71,7 @@ class CPhoneBookPage final : public CPage {
     bool m_positionValid = false;
     bool m_nameValid = false;
     bool m_numberValid = false;
+    bool m_lastWasDelete = false;
     int m_selectedRow = 0;
     int m_topRow = 0;
 };

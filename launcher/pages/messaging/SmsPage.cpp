@@ -183,6 +183,9 @@ void CSmsPage::refreshLists()
             break;
         }
     }
+    if (const CCMCtrl::UnconfirmedSms& unconfirmed = m_cm.unconfirmedSms(); unconfirmed.present)
+        m_draft->AddRow(CSmsListPage::kUnconfirmedIndex, {unconfirmed.number, messageText(unconfirmed.message)},
+                        CSmsListPage::kMaybeSentMark);
     // Newest first; messages of the same time keep their storage order.
     std::stable_sort(received.begin(), received.end(),
                      [&](int a, int b) { return data.sms[size_t(a)].time > data.sms[size_t(b)].time; });

@@ -49,6 +49,7 @@ QString forEdit(QString text)
 
 constexpr int kStorageIndexLimit = 254;
 constexpr int kIndexRole = Qt::UserRole;
+constexpr int kTextRole = Qt::UserRole + 1; // the message without the row's mark
 } // namespace
 
 // ---- New Message --------------------------------------------------------------
@@ -308,10 +309,15 @@ void CSmsListPage::ClearList()
         b->setEnabled(false);
 }
 
-void CSmsListPage::AddRow(int index, const QStringList& cells)
+const QString CSmsListPage::kMaybeSentMark = QStringLiteral("(may have been sent) ");
+
+void CSmsListPage::AddRow(int index, const QStringList& cells, const QString& mark)
 {
     auto* item = new QTreeWidgetItem(cells);
     item->setData(0, kIndexRole, index);
+    const int message = int(cells.size()) - 1;
+    item->setData(message, kTextRole, cells.value(message));
+    item->setText(message, mark + cells.value(message));
     m_list->addTopLevelItem(item);
 }
 
@@ -343,7 +349,7 @@ void CSmsListPage::onItemChanged(QTreeWidgetItem* item)
     if (m_date)
         m_date->setText(item->text(0));
     m_number->setText(item->text(first));
-    m_text->setPlainText(forEdit(item->text(first + 1)));
+    m_text->setPlainText(forEdit(item->data(first + 1, kTextRole).toString()));
     m_first->setEnabled(m_host.hasRoom());
     m_forward->setEnabled(m_host.hasRoom());
     m_delete->setEnabled(true);
@@ -370,7 +376,10 @@ void CSmsListPage::onFirst()
         m_host.OpenNewMessage(shownNumber(), shownText(), index, true, false);
         break;
     case Kind::Draft:
-        m_host.OpenNewMessage(shownNumber(), shownText(), index, true, true);
+        if (shownIndex() == kUnconfirmedIndex) // not stored: nothing to replace
+            m_host.OpenNewMessage(shownNumber(), shownText(), QString(), false, false);
+        else
+            m_host.OpenNewMessage(shownNumber(), shownText(), index, true, true);
         break;
     }
 }
@@ -384,6 +393,12 @@ void CSmsListPage::onForward()
 void CSmsListPage::onDelete()
 {
     const int index = shownIndex();
+    if (index == kUnconfirmedIndex && m_kind == Kind::Draft) {
+        // Only this PC holds it: the operator has dealt with it.
+        m_host.cm().DiscardUnconfirmedSms();
+        m_host.Refresh();
+        return;
+    }
     if (index < 1 || index > kStorageIndexLimit)
         return;
     m_host.EnableActions(false);

@@ -70,8 +70,14 @@ class CSmsListPage : public QWidget {
     CSmsListPage(CSmsPage& host, Kind kind);
 
     void ClearList();
-    // One row; the storage index is kept with it.
-    void AddRow(int index, const QStringList& cells);
+    // The Draft row of a message the module may have sent while no copy of it
+    // is stored: it has no storage index.
+    static constexpr int kUnconfirmedIndex = -1;
+    static const QString kMaybeSentMark;
+
+    // One row; the storage index is kept with it. A mark is shown before the
+    // message and is not part of its text.
+    void AddRow(int index, const QStringList& cells, const QString& mark = QString());
     void EnableActions(bool enable);
     QTreeWidget* list() const { return m_list; }
     int shownIndex() const;

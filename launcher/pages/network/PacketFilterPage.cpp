@@ -198,6 +198,59 @@ void CPacketFilterPage::Refresh()
     selectRememberedRow();
     m_list->doItemsLayout(); // the scroll range, also while the page is hidden
     m_list->verticalScrollBar()->setValue(m_rememberedScroll);
+    if (m_cm.TakeInterruptedEdit(CCMCtrl::Edit::Filter) && m_written && m_written->number == m_cm.filterEdit().number)
+        showForm(*m_written);
+}
+
+void CPacketFilterPage::showForm(const NetworkSettings::FilterForm& form)
+{
+    m_filling = true;
+    m_number->setText(QString::number(form.number));
+    setEditorEnabled(true);
+    m_priority->setText(form.priority);
+    m_action->setCurrentIndex(form.action);
+    m_direction->setCurrentIndex(form.direction);
+    m_protocol->setCurrentIndex(form.protocolChoice);
+    m_protocolNumber->setText(form.protocolNumber);
+    const bool ports =
+        form.protocolChoice == NetworkSettings::ProtocolTcp || form.protocolChoice == NetworkSettings::ProtocolUdp;
+    setPortsEnabled(ports);
+    setProtocolNumberEnabled(form.protocolChoice == NetworkSettings::ProtocolSpecific);
+    const auto show = [](Endpoint& side, const NetworkSettings::FilterEndpointForm& typed) {
+        side.any->setChecked(typed.anyAddress);
+        for (size_t i = 0; i < 4; ++i) {
+            side.octets[i]->setText(typed.octets[i]);
+            side.octets[i]->setEnabled(!typed.anyAddress);
+        }
+        side.portLow->setText(typed.portLow);
+        side.portHigh->setText(typed.portHigh);
+    };
+    show(m_destination, form.destination);
+    show(m_source, form.source);
+    m_set->setEnabled(true);
+    m_delete->setEnabled(true);
+    m_filling = false;
+}
+
+NetworkSettings::FilterForm CPacketFilterPage::typedForm() const
+{
+    NetworkSettings::FilterForm form;
+    form.number = editedNumber();
+    form.priority = m_priority->text();
+    form.action = m_action->currentIndex();
+    form.direction = m_direction->currentIndex();
+    form.protocolChoice = m_protocol->currentIndex();
+    form.protocolNumber = m_protocolNumber->text();
+    const auto read = [](const Endpoint& side, NetworkSettings::FilterEndpointForm& out) {
+        out.anyAddress = side.any->isChecked();
+        for (size_t i = 0; i < 4; ++i)
+            out.octets[i] = side.octets[i]->text();
+        out.portLow = side.portLow->text();
+        out.portHigh = side.portHigh->text();
+    };
+    read(m_destination, form.destination);
+    read(m_source, form.source);
+    return form;
 }
 
 void CPacketFilterPage::selectRememberedRow()
@@ -377,22 +430,7 @@ void CPacketFilterPage::onSet()
     const int number = editedNumber();
     if (number < 1 || number > CTerminalData::kPacketFilters)
         return;
-    NetworkSettings::FilterForm form;
-    form.number = number;
-    form.priority = m_priority->text();
-    form.action = m_action->currentIndex();
-    form.direction = m_direction->currentIndex();
-    form.protocolChoice = m_protocol->currentIndex();
-    form.protocolNumber = m_protocolNumber->text();
-    const auto read = [](const Endpoint& side, NetworkSettings::FilterEndpointForm& out) {
-        out.anyAddress = side.any->isChecked();
-        for (size_t i = 0; i < 4; ++i)
-            out.octets[i] = side.octets[i]->text();
-        out.portLow = side.portLow->text();
-        out.portHigh = side.portHigh->text();
-    };
-    read(m_destination, form.destination);
-    read(m_source, form.source);
+    const NetworkSettings::FilterForm form = typedForm();
 
     CTerminalData& data = m_app.terminalData();
     const NetworkSettings::FilterCheck check = NetworkSettings::FilterFromForm(form, data.filters);
@@ -426,6 +464,7 @@ void CPacketFilterPage::onSet()
         noticeIfLinkDown();
         return;
     }
+    m_written = form;
     clearTableCopy();
     Refresh();
 }
@@ -439,6 +478,7 @@ void CPacketFilterPage::onDelete()
         noticeIfLinkDown();
         return; // the table stays as it was read
     }
+    m_written.reset();
     CTerminalData& data = m_app.terminalData();
     const quint32 keep = ~(1u << (number - 1));
     data.filterWildcards.address1 &= keep;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "pages/network/NetworkSettings.h"
+
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class CLauncherApp;
 class CCMCtrl;
@@ -56,6 +59,9 @@ class CPacketFilterPage final : public QWidget {
     void onDelete();
     // Notice 3 for a write or delete refused because the CM channel is down.
     void noticeIfLinkDown() const;
+    NetworkSettings::FilterForm typedForm() const;
+    // Puts a typed rule back in the edit fields, as the operator left them.
+    void showForm(const NetworkSettings::FilterForm& form);
 
     int editedNumber() const;
     void selectRememberedRow();
@@ -65,6 +71,9 @@ class CPacketFilterPage final : public QWidget {
 
     CLauncherApp& m_app;
     CCMCtrl& m_cm;
+    // The rule the last SET handed to the link: shown again when the link
+    // cut the write.
+    std::optional<NetworkSettings::FilterForm> m_written;
     QTreeWidget* m_list = nullptr;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_priority = nullptr;

@@ -142,7 +142,23 @@ bool CSimMenuPage::Refresh()
         e->setEnabled(sim.simReadable);
     m_pinStatus->setEnabled(pinMode);
     m_lockPin->setEnabled(pinMode);
+    if (m_cm.TakeInterruptedEdit(CCMCtrl::Edit::Sim))
+        restoreInterruptedEdit();
     return true;
+}
+
+void CSimMenuPage::restoreInterruptedEdit()
+{
+    const CmSimSequence& edit = m_cm.simEdit();
+    if (m_lastWasLock) {
+        m_lockPin->setText(edit.lockPin);
+        updateLockButton();
+        return;
+    }
+    m_oldPin->setText(edit.oldPin);
+    m_newPin->setText(edit.newPin);
+    m_newPinAgain->setText(edit.newPin);
+    updateChangeButton();
 }
 
 void CSimMenuPage::clearCodes()
@@ -169,6 +185,7 @@ void CSimMenuPage::onChangePin()
     m_change->setEnabled(false);
     m_setLock->setEnabled(false);
     clearCodes(); // the codes do not stay on screen once handed over
+    m_lastWasLock = false;
     m_cm.ChangePin(oldPinOrPuk, newPin);
 }
 
@@ -181,5 +198,6 @@ void CSimMenuPage::onSetLock()
     m_change->setEnabled(false);
     m_setLock->setEnabled(false);
     clearCodes();
+    m_lastWasLock = true;
     m_cm.SetPinLock(*wanted, pin);
 }

@@ -50,6 +50,9 @@ class CSimMenuPage final : public CPage {
     void onChangePin();
     void onSetLock();
     void clearCodes();
+    // After the link cut the last SET: the codes it handed over, back in their
+    // fields, so that the operator can try again once the state is shown.
+    void restoreInterruptedEdit();
 
     CLauncherApp& m_app;
     CCMCtrl& m_cm;
@@ -63,4 +66,5 @@ class CSimMenuPage final : public CPage {
     QLineEdit* m_lockPin = nullptr;
     QComboBox* m_pinStatus = nullptr;
     QPushButton* m_setLock = nullptr;
+    bool m_lastWasLock = false;
 };
