@@ -713,7 +713,8 @@ TEST_F(CmAgainstSatSimSms, ServiceCentreDoesNotTakeOverASend)
     ASSERT_TRUE(cm->SendSms(0, gsmText("hello"), QStringLiteral("+4412345678")));
     EXPECT_FALSE(cm->SetSca(QStringLiteral("+870772001799")));
     ASSERT_TRUE(waitUntil([&] { return idle() && data.smsState == CTerminalData::kCommitted; }));
-    EXPECT_EQ(shell.notices(), std::vector<int>{1007});
+    // The refused centre says so (1005, not written); the send's own failure follows.
+    EXPECT_EQ(shell.notices(), (std::vector<int>{1005, 1007}));
     EXPECT_EQ(simStatuses(), QList<int>{CSimSmsService::StoredUnsent});
     EXPECT_TRUE(cm->SetSca(QStringLiteral("+870772001799")));
 }

@@ -305,6 +305,40 @@ TEST_F(SmsPageTest, NumbersThatAreNotNumbersGetNoticeOneAndNothingIsSent)
     EXPECT_EQ(sim.modem().received().size(), before);
 }
 
+TEST_F(SmsPageTest, SettingTheCentreWhileAnotherSmsSequenceRunsIsRefusedWhole)
+{
+    openSms();
+    const auto boardSettings = [&] {
+        qsizetype n = 0;
+        for (const auto& c : sim.board().received())
+            n += c.text.startsWith("15,");
+        return n;
+    };
+    const auto centreWrites = [&] {
+        qsizetype n = 0;
+        for (const QByteArray& line : sim.modem().received())
+            n += line.startsWith("AT+CSCA=\"");
+        return n;
+    };
+    in<QLineEdit>(page->settingPage(), "scaEdit")->setText(QStringLiteral("+870772001788"));
+
+    // A list read has started and has had no answer yet when SET is pressed.
+    boxes.shown.clear();
+    ASSERT_TRUE(dlg->cmCtrl().ReadSms());
+    button(page->settingPage(), "setNetworkButton")->click();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown, QStringList{Notices::FormatNotice(Notice::CmWrite)});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(boardSettings(), 0) << "the board's half went out alone";
+    EXPECT_EQ(centreWrites(), 0);
+
+    // Idle, the same SET sends both halves.
+    boxes.shown.clear();
+    button(page->settingPage(), "setNetworkButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return boardSettings() == 1 && centreWrites() == 1 && cmIdle(); }));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
 TEST_F(SmsPageTest, DeleteAllAsksFirstAndKeepsUnreadMessages)
 {
     deliver(QStringLiteral("4"), QStringLiteral("read by the listing"));
