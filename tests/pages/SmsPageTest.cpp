@@ -138,6 +138,18 @@ TEST_F(SmsPageTest, MessageArrivesIsListedNewestFirstAndTheReplyLandsInSent)
     EXPECT_EQ(storedTexts(SmsMessage::StoredSent), QStringList{"+447700900002|Got it"});
 }
 
+TEST_F(SmsPageTest, ControlAndReorderingCharactersCannotDisguiseAMessage)
+{
+    // A right-to-left override would show "pay 1000 EUR" as "pay RUE 0001".
+    ASSERT_GT(deliver(QStringLiteral("+447700900001"), QStringLiteral("pay \u202e0001 RUE\u202c\nthanks\a")), 0);
+    openSms();
+    CSmsListPage* inbox = page->inboxPage();
+    const QString r(QChar(0xFFFD));
+    EXPECT_EQ(column(inbox, 2), QStringList{"pay " + r + "0001 RUE" + r + "\r\nthanks" + r});
+    select(inbox, 0);
+    EXPECT_EQ(in<QPlainTextEdit>(inbox, "textEdit")->toPlainText(), "pay " + r + "0001 RUE" + r + "\nthanks" + r);
+}
+
 TEST_F(SmsPageTest, RecipientFromThePhonebookAndTheListButtonsFillTheNewPage)
 {
     ASSERT_TRUE(sim.commModule().simCard().addPhonebookEntry(1, "+4411111", "Agent"));
