@@ -68,10 +68,9 @@ bool CreateProgramPlaces(const ProgramPlaces& places, QString* error)
 {
     if (!places.installed)
         return true;
+    // Folders made earlier (by hand, or by an older version) are tightened too.
     for (const QString& dir : {places.settingsDir, places.logDir}) {
-        if (QFileInfo(dir).isDir())
-            continue;
-        if (!QDir().mkpath(dir)) {
+        if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir)) {
             if (error)
                 *error = QStringLiteral("cannot create %1").arg(dir);
             return false;

@@ -35,6 +35,7 @@ ProgramPlaces ResolveProgramPlaces(const PlacesInput& input);
 // The facts of this process: executable folder, environment, current directory.
 PlacesInput PlacesInputOfThisProcess(const QString& programName);
 
-// Creates the per-user folders of an installed program (readable by the user
-// alone: they hold the saved login and its key). False when one cannot be made.
+// Creates the per-user folders of an installed program, or tightens them when
+// they are there already: readable by the user alone, they hold the saved
+// login, its key and the event logs. False when one cannot be made.
 bool CreateProgramPlaces(const ProgramPlaces& places, QString* error = nullptr);

@@ -73,11 +73,15 @@ void CEventLog::openNewFile()
     if (m_file.isOpen())
         m_file.close();
     m_file.setFileName(QDir(m_directory).filePath(FileNameFor(m_clock())));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The log holds the terminal's traffic: readable by the user alone, also
+    // when an older file of the same name is reused.
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) {
         if (m_postNotice)
             m_postNotice(Notice::LogOpenError);
         return;
     }
+    m_file.setPermissions(ownerOnly);
     writeEntry(LOG_NORMAL, QStringLiteral("START"), nullptr);
 }
 

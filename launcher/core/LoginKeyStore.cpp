@@ -27,6 +27,8 @@ bool CKeyFileStore::Write(const QByteArray& key)
 {
     if (!QDir().mkpath(m_directory))
         return false;
+    // The key's folder is the user's alone, whoever made it first.
+    QFile::setPermissions(m_directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QSaveFile writer(filePath());
     if (!writer.open(QIODevice::WriteOnly))

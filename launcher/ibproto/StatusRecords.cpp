@@ -245,20 +245,23 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
     int part = 0;
     int total = 0;
     if (!r.word(part) || !r.word(total)) {
-        high("[CALLOG] illegal header");
+        callLogTransferBroken("[CALLOG] illegal header");
         return;
     }
-    if (part == 1 || part == callLogNextPart || (part == kNewCallPart && total == kNewCallPart)) {
+    const bool newCall = part == kNewCallPart && total == kNewCallPart;
+    if (part == 1 || part == callLogNextPart || newCall) {
         callLogNextPart = part + 1;
+        if (part == 1)
+            callLogBroken = false;
     } else {
-        callLogNextPart = 1;
-        m_context.shell.PostNotice(Notice::ReadingFailure);
-        high("[CALLOG] illegal header");
+        callLogTransferBroken("[CALLOG] illegal header");
         return;
     }
+    // A new call reported on its own is no transfer: a bad one is only logged.
+    const auto drop = [&](const char* text) { newCall ? high(text) : callLogTransferBroken(text); };
     int type = 0;
     if (!r.byte(type) || (type >> 4) != s || ((type & 0x0F) != d && d != kBoth)) {
-        high("[CALLOG] mismatch type");
+        drop("[CALLOG] mismatch type");
         return;
     }
     CTerminalData::CallLogEntry e;
@@ -267,16 +270,16 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
                           r.byte(e.second) && r.byte(e.terminalCode) && r.signedWord(satellite) && r.word(cause) &&
                           r.dword(e.durationOrSize) && r.dword(e.userCodeOrAddress) && r.byte(qos);
     if (!complete) {
-        high("[CALLLOG] illegal data");
+        drop("[CALLLOG] illegal data");
         return;
     }
     if (d >= 3 || s >= 7) {
-        high("[CALLLOG] illegal data2");
+        drop("[CALLLOG] illegal data2");
         return;
     }
     const bool headerOk = total == kNewCallPart ? part == kNewCallPart : (total <= 100 && part <= total && part >= 1);
     if (!headerOk) {
-        high("[CALLLOG] illegal header value");
+        drop("[CALLLOG] illegal header value");
         return;
     }
     e.valid = true;
@@ -311,6 +314,19 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
             target->entries[i] = target->entries[i - 1];
         target->entries[0] = e;
     }
+}
+
+// A part of a call log transfer that cannot be taken leaves its list
+// incomplete: the page waiting for it learns why, once per transfer, and the
+// rest of the transfer is dropped until the next part 1.
+void CStatusRecords::callLogTransferBroken(const char* text)
+{
+    high(text);
+    callLogNextPart = 1;
+    if (callLogBroken)
+        return;
+    callLogBroken = true;
+    m_context.shell.PostNotice(Notice::ReadingFailure);
 }
 
 // ---- SELF TEST ----

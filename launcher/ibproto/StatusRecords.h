@@ -29,6 +29,8 @@ class CStatusRecords final {
 
     // Part counters of the multi-part transfers; 1 means "from the start".
     int callLogNextPart = 1;
+    // A call log transfer lost a part; its notice has been raised.
+    bool callLogBroken = false;
     int alarmPackNextPart = 1;
     // Which alarm-pack entry the current pair of parts fills.
     bool alarmPackCurrent = false;
@@ -40,6 +42,7 @@ class CStatusRecords final {
     void alarmPartA(CRecordReader& r, int part);
     void alarmPartB(CRecordReader& r);
     void high(const char* text);
+    void callLogTransferBroken(const char* text);
 
     CoreContext& m_context;
     SignalComputation m_signal;

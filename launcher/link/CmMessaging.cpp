@@ -205,8 +205,14 @@ bool CCMCtrl::DeleteSms(int index, int deleteAll)
 bool CCMCtrl::SetSca(const QString& number)
 {
     // Not over a running SMS sequence: its results would be read as this one's.
-    if (!mayStart(m_sms.sequence, WhenDown::Notice))
+    // Refused, the centre is not written, and the operator is told so.
+    if (!mayStart(m_sms.sequence, WhenDown::Notice)) {
+        if (m_cmConnected) {
+            m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::SetSca:SEQ BUSY"));
+            notice(Notice::CmWrite);
+        }
         return false;
+    }
     QString sent = number;
     bool international = number.startsWith(QLatin1Char('+'));
     if (number.startsWith(QLatin1String("00"))) {

@@ -23,7 +23,9 @@ QString KeyFor(const QString& localAddress);
 int FrameCommand(const QByteArray& key, QStringView text, char* out);
 
 // The text the event log shows for a received line: the line as received,
-// except that the four code digits of a user-table record (class 1, type 9)
-// are masked, as the send side masks the codes it sends.
+// except that the secrets of the data records are masked, as the send side
+// masks the secrets it sends: the code of a user-table record (class 1, type
+// 9), the password of a profile record's first part (type 14) and the user
+// code of a call log entry (type 2) other than a data call's address.
 QString ReceivedLogText(QStringView line);
 } // namespace IbTunnel

@@ -19,6 +19,26 @@ QStringView trimmed(QStringView text, QuoteMode quotes)
         --end;
     return text.sliced(begin, end - begin);
 }
+
+// The next comma that ends a parameter. On the CM channel a quoted text (a
+// phonebook name, an APN) may hold commas of its own: where the quotes of the
+// parameters pair up, a comma between a quote and the next one belongs to the
+// text. Parameters whose quotes do not pair up (a quote missing somewhere) are
+// cut at every comma. On the IB channel a quoted text is the whole parameter
+// list, whose commas do separate the parameters.
+qsizetype nextComma(QStringView text, bool quotesPair)
+{
+    if (!quotesPair)
+        return text.indexOf(u',');
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'"')
+            quoted = !quoted;
+        else if (text[i] == u',' && !quoted)
+            return i;
+    }
+    return -1;
+}
 } // namespace
 
 void Tokenize(QStringView line, QuoteMode quotes, CTokens& out)
@@ -35,8 +55,9 @@ void Tokenize(QStringView line, QuoteMode quotes, CTokens& out)
     }
     out.token[out.count++] = trimmed(line.first(colon), quotes);
     QStringView rest = line.sliced(colon + 1);
+    const bool quotesPair = quotes == QuoteMode::Keep && rest.count(u'"') % 2 == 0;
     for (;;) {
-        const qsizetype comma = rest.indexOf(u',');
+        const qsizetype comma = nextComma(rest, quotesPair);
         const QStringView part = comma < 0 ? rest : rest.first(comma);
         if (out.count == CTokens::kMax) {
             out.overflow = true;

@@ -15,8 +15,9 @@ struct CTokens {
     QStringView operator[](int i) const { return i < count ? token[i] : QStringView(); }
 };
 
-// Quotes stay in the tokens on the CM channel; the IB channel strips the
-// leading and trailing double quotes of each token as well.
+// Quotes stay in the tokens on the CM channel, and a comma inside a quoted
+// text does not end the token there; the IB channel strips the leading and
+// trailing double quotes of each token as well, and every comma separates.
 enum class QuoteMode { Keep, Strip };
 
 void Tokenize(QStringView line, QuoteMode quotes, CTokens& out);

@@ -15,7 +15,9 @@
 #include "support/Wait.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,6 +142,25 @@ TEST(SavedLoginTest, RoundTripWithoutThePasswordInTheClear)
     EXPECT_EQ(loaded.password, QStringLiteral("4711"));
     EXPECT_EQ(CSavedLogin::Restore(CSavedLogin::Substitute(QStringLiteral("AZaz09 ,.-"))),
               QStringLiteral("AZaz09 ,.-"));
+}
+
+TEST(SavedLoginTest, TheKeysFolderIsTheUsersAlone)
+{
+    QTemporaryDir work;
+    QTemporaryDir home;
+    const QString made = home.filePath(QStringLiteral("new/SatLauncher"));     // made by the launcher
+    const QString existing = home.filePath(QStringLiteral("old/SatLauncher")); // made by "mkdir -p"
+    ASSERT_TRUE(QDir().mkpath(existing));
+    ASSERT_TRUE(QFile::setPermissions(
+        existing, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    for (const QString& keys : {made, existing}) {
+        SCOPED_TRACE(keys.toStdString());
+        ASSERT_TRUE(CSavedLogin(work.path(), keys).Save({QStringLiteral("CAPTAIN"), QStringLiteral("1234")}));
+        EXPECT_EQ(QFileInfo(keys).permissions() &
+                      ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 TEST(SavedLoginTest, ForeignTamperedOrUnwritableFilesLoadAsNothing)

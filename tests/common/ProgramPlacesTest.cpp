@@ -2,6 +2,7 @@
 #include "startup/DisplayCheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -89,6 +90,19 @@ TEST(ProgramPlacesTest, CreatesTheUsersFoldersPrivate)
         EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions())
             << dir.toStdString();
     }
+    // Folders already there (made with "mkdir -p", or by an older version)
+    // are tightened as well.
+    constexpr auto everyoneReads = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                   QFileDevice::ExeOther;
+    for (const QString& dir : {places.settingsDir, places.logDir})
+        ASSERT_TRUE(QFile::setPermissions(dir, everyoneReads));
+    ASSERT_TRUE(CreateProgramPlaces(places));
+    for (const QString& dir : {places.settingsDir, places.logDir})
+        EXPECT_EQ(QFileInfo(dir).permissions() &
+                      ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+            << dir.toStdString();
     // A folder that cannot be made is reported, not ignored.
     input.home = QStringLiteral("/proc/no-such-home");
     QString error;

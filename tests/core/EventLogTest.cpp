@@ -158,6 +158,27 @@ TEST_F(EventLogTest, RotationsInTheSameSecondReuseAndTruncateTheName)
     EXPECT_TRUE(content.endsWith("[NORMAL] last\r\n"));
 }
 
+TEST_F(EventLogTest, FilesAreTheUsersAlone)
+{
+    // A file of the same name left readable by everyone is reused tightened.
+    QFile earlier(logPath(kMarch3));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    ASSERT_TRUE(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::ReadOther));
+    const QDateTime later = kMarch3.addSecs(1);
+    auto log = makeLog();
+    log->Enable(1);
+    now = later;
+    log->Write(LOG_INFO, QString(int(CEventLog::kRotateAt), QLatin1Char('x'))); // a new file
+    for (const QString& path : {logPath(kMarch3), logPath(later)}) {
+        SCOPED_TRACE(path.toStdString());
+        const QFile::Permissions permissions = QFile(path).permissions();
+        EXPECT_EQ(permissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
 TEST_F(EventLogTest, FileThatCannotBeCreatedPostsNotice9003AndDropsEntries)
 {
     auto log = makeLog(dir.filePath(QStringLiteral("no/such/folder")));

@@ -281,6 +281,48 @@ TEST_F(StatusRecordsTest, CallLogTransfers)
     EXPECT_TRUE(logText().contains("[CALLLOG] illegal header value"));
 }
 
+TEST_F(StatusRecordsTest, ABrokenCallLogTransferIsReportedOnce)
+{
+    const struct {
+        const char* name;
+        QString badPart; // part 2 of 3 of VOICE/SEND
+    } cases[] = {
+        {"header missing", hexByte(0)},
+        {"a received call in the SEND list", callLogPart(2, 3, 0x00)},
+        {"cut before the QoS byte", callLogPart(2, 3, 0x01).left(40)},
+        {"part beyond its total", callLogPart(2, 1, 0x01)},
+        {"out of order", callLogPart(3, 3, 0x01)},
+    };
+    auto& send = data.callLog[CTerminalData::CallLogIndex(0, 1)];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.posted.clear();
+        shell.calls.clear();
+        send.state = 0;
+        records.OnCallLog(0, 1, callLogPart(1, 3, 0x01));
+        records.OnCallLog(0, 1, c.badPart);
+        records.OnCallLog(0, 1, callLogPart(3, 3, 0x01)); // the rest of the broken transfer: no second notice
+        EXPECT_EQ(shell.notices(), std::vector<int>{7001});
+        EXPECT_NE(send.state, Complete);
+        EXPECT_FALSE(shell.calls.contains(QStringLiteral("UpdateCallLog true")));
+        // The next transfer starts afresh.
+        for (int p = 1; p <= 3; ++p)
+            records.OnCallLog(0, 1, callLogPart(p, 3, 0x01));
+        EXPECT_EQ(send.state, Complete);
+        EXPECT_EQ(shell.notices(), std::vector<int>{7001});
+    }
+
+    // A new call reported into the complete logs is no transfer: a bad one
+    // is only logged.
+    shell.posted.clear();
+    records.OnCallLog(0, 1, callLogPart(101, 101, 0x00));
+    records.OnCallLog(0, 1, callLogPart(101, 101, 0x01).left(40));
+    EXPECT_TRUE(shell.notices().empty());
+    // Nor is a report for a list that does not exist.
+    records.OnCallLog(7, 0, callLogPart(1, 1, 0x70));
+    EXPECT_TRUE(shell.notices().empty());
+}
+
 TEST_F(StatusRecordsTest, NewCallGoesFirstIntoCompleteListsOnly)
 {
     auto& recv = data.callLog[CTerminalData::CallLogIndex(0, 0)];

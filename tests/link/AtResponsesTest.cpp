@@ -262,7 +262,7 @@ TEST(AtResponses, Cpbr)
                    "5 name 'x' number '12345678901234567890'"},
                   {"name cut to 10, quotes not counted", "+CPBR: 5,\"1\",129,\"\"\"Harbour master\"",
                    "5 name 'Harbour ma' number '1'"},
-                  {"name with a comma is cut at it", "+CPBR: 5,\"1\",129,\"A, B\"", "5 name 'A' number '1'"},
+                  {"name with a comma", "+CPBR: 5,\"1\",129,\"A, B\"", "5 name 'A, B' number '1'"},
                   {"index 0", "+CPBR: 0,\"1\",129,\"x\"", "none"},
                   {"index 257", "+CPBR: 257,\"1\",129,\"x\"", "none"},
                   {"index not a number", "+CPBR: x,\"1\",129,\"x\"", "none"},

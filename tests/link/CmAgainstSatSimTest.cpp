@@ -526,6 +526,13 @@ INSTANTIATE_TEST_SUITE_P(
         PhonebookCase{"Write", kNoSetup, kWriteEngine, {}, CSimSimCard::Entry{"+15551234", 145, "Engine"}, true},
         PhonebookCase{
             "WriteOverAnEntry", kWithOld5, kWriteEngine, {}, CSimSimCard::Entry{"+15551234", 145, "Engine"}, true},
+        PhonebookCase{
+            "WriteANameWithAComma",
+            kNoSetup,
+            [](CCMCtrl& cm) { return cm.WritePhonebookEntry(5, QStringLiteral("Doe, Jane"), QStringLiteral("+4420")); },
+            {},
+            CSimSimCard::Entry{"+4420", 145, "Doe, Jane"},
+            true},
         PhonebookCase{"Delete", kWithOld5, kDelete5, {}, std::nullopt, true},
         // Index 5 is outside a phonebook of 4: the erase is refused.
         PhonebookCase{"EraseRefused",
@@ -557,6 +564,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CSimSimCard::Entry{"+15551234", 145, "Engine"},
                       false}),
     [](const ::testing::TestParamInfo<PhonebookCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CmAgainstSatSim, PhonebookNamesKeepTheirCommas)
+{
+    connect();
+    CSimSimCard& card = module().simCard();
+    ASSERT_TRUE(card.addPhonebookEntry(1, "+44123", "Smith, John", 145));
+    ASSERT_TRUE(card.addPhonebookEntry(2, "0123", ",,", 129));
+    ASSERT_TRUE(card.addPhonebookEntry(3, "+4477", "Bob", 145));
+    ASSERT_TRUE(cm->ReadPhonebook());
+    ASSERT_TRUE(waitUntil([&] { return idle() && data.phonebookState == CTerminalData::kCommitted; }));
+    EXPECT_TRUE(shell.notices().empty());
+    EXPECT_EQ(data.phonebook[1].name, QStringLiteral("Smith, Joh")); // cut to the slot's 10 characters
+    EXPECT_EQ(data.phonebook[1].number, QStringLiteral("+44123"));
+    EXPECT_EQ(data.phonebook[2].name, QStringLiteral(",,"));
+    EXPECT_EQ(data.phonebook[2].number, QStringLiteral("0123"));
+    EXPECT_EQ(data.phonebook[3].name, QStringLiteral("Bob"));
+    EXPECT_EQ(data.phonebook[3].number, QStringLiteral("+4477"));
+}
 
 // ---- SMS -------------------------------------------------------------------------------------
 
@@ -688,7 +713,8 @@ TEST_F(CmAgainstSatSimSms, ServiceCentreDoesNotTakeOverASend)
     ASSERT_TRUE(cm->SendSms(0, gsmText("hello"), QStringLiteral("+4412345678")));
     EXPECT_FALSE(cm->SetSca(QStringLiteral("+870772001799")));
     ASSERT_TRUE(waitUntil([&] { return idle() && data.smsState == CTerminalData::kCommitted; }));
-    EXPECT_EQ(shell.notices(), std::vector<int>{1007});
+    // The refused centre says so (1005, not written); the send's own failure follows.
+    EXPECT_EQ(shell.notices(), (std::vector<int>{1005, 1007}));
     EXPECT_EQ(simStatuses(), QList<int>{CSimSmsService::StoredUnsent});
     EXPECT_TRUE(cm->SetSca(QStringLiteral("+870772001799")));
 }

@@ -33,10 +33,19 @@ TEST(IbTunnelFraming, CommandLineOnTheWire)
     EXPECT_EQ(QByteArray(line, n), QByteArray("AT_IHIBINFO=\"0A010203,1,6\"\r\n"));
 }
 
-TEST(IbTunnelFraming, ReceivedUserCodesAreMaskedForTheLog)
+TEST(IbTunnelFraming, ReceivedSecretsAreMaskedForTheLog)
 {
     // header 00010001, user 01, "CAPTAIN" padded to 11 bytes, code 1 2 3 4, rights.
     const QString name = QStringLiteral("4341505441494E00000000");
+    const QString profileName = QStringLiteral("464C4545544F5053000000");          // "FLEETOPS"
+    const QString user = QStringLiteral("666C6565746F7073") + QString(26, u'0');   // "fleetops"
+    const QString password = QStringLiteral("4F707332303234") + QString(28, u'0'); // "Ops2024"
+    const QString apnPiece = QStringLiteral("00100073686970") + QString(60, u'0'); // offset, length, "ship"
+    const auto call = [](const char* type, const char* userCode) {
+        return QStringLiteral("00010001") + QLatin1String(type) + QStringLiteral("1805110C0002030597") +
+               QStringLiteral("0010") + QStringLiteral("00000138") + QLatin1String(userCode) + QStringLiteral("00") +
+               QStringLiteral("81354321234");
+    };
     const struct {
         const char* name;
         QString line;
@@ -51,6 +60,46 @@ TEST(IbTunnelFraming, ReceivedUserCodesAreMaskedForTheLog)
         {"other record", "_IHIBINFO: \"7F000001,1,6,0001000101" + name + "01020304\"",
          "_IHIBINFO: \"7F000001,1,6,0001000101" + name + "01020304\""},
         {"reply to the user command", "_IHIBINFO: \"7F000001,0,9,OK\"", "_IHIBINFO: \"7F000001,0,9,OK\""},
+        // header, profile 3, APN type 1, name, user name, password "Ops2024" padded to 21 bytes, static 01, address.
+        {"profile, first part",
+         "_IHIBINFO: 7F000001,1,14,00010005"
+         "0301" +
+             profileName + user + password + "01C0A80001",
+         "_IHIBINFO: 7F000001,1,14,00010005"
+         "0301" +
+             profileName + user + QString(42, u'*') + "01C0A80001"},
+        {"profile cut inside the password",
+         "_IHIBINFO: 7F000001,1,14,00010005"
+         "0301" +
+             profileName + user + "4F7073",
+         "_IHIBINFO: 7F000001,1,14,00010005"
+         "0301" +
+             profileName + user + "******"},
+        {"profile with an unreadable header",
+         "_IHIBINFO: 7F000001,1,14,0x010005"
+         "0301" +
+             profileName + user + password,
+         "_IHIBINFO: 7F000001,1,14,0x010005"
+         "0301" +
+             profileName + user + QString(42, u'*')},
+        // A later part carries a piece of the APN at the same place.
+        {"profile, APN part",
+         "_IHIBINFO: 7F000001,1,14,00020005"
+         "03" +
+             apnPiece,
+         "_IHIBINFO: 7F000001,1,14,00020005"
+         "03" +
+             apnPiece},
+        // header, type 0x01 (VOICE, SEND), date, terminal, satellite, cause, duration, user code 1234, QoS, number.
+        {"voice call: the user's code", "_IHIBINFO: \"7F000001,1,2,0,1," + call("01", "000004D2") + "\"",
+         "_IHIBINFO: \"7F000001,1,2,0,1," + call("01", "********") + "\""},
+        {"SMS in the BOTH list", "_IHIBINFO: 7F000001,1,2,4,2," + call("41", "000009A4"),
+         "_IHIBINFO: 7F000001,1,2,4,2," + call("41", "********")},
+        {"standard call: the PC's address", "_IHIBINFO: 7F000001,1,2,2,1," + call("21", "C0A88014"),
+         "_IHIBINFO: 7F000001,1,2,2,1," + call("21", "C0A88014")},
+        {"data type byte in a voice list", "_IHIBINFO: 7F000001,1,2,0,1," + call("21", "000004D2"),
+         "_IHIBINFO: 7F000001,1,2,0,1," + call("21", "********")},
+        {"empty call log", "_IHIBINFO: 7F000001,1,2,0,1", "_IHIBINFO: 7F000001,1,2,0,1"},
         {"short", "_IHIBINFO: 7F000001,1", "_IHIBINFO: 7F000001,1"},
         {"not a report", "OK", "OK"},
     };
@@ -160,6 +209,25 @@ TEST_F(IbTunnelTest, KeyAndAddressComeFromTheConnection)
     EXPECT_EQ(sim.board().received()[0].key, QByteArray("7F000001"));
     EXPECT_EQ(sim.board().received()[0].text, QByteArray("1,6"));
     EXPECT_TRUE(logText().contains("[IB-S] 1,6\r\n"));
+}
+
+TEST_F(IbTunnelTest, SecretsOfTheBoardsRecordsStayOutOfTheLog)
+{
+    // SatSim's profile 3 has the password "Ops2024"; CAPTAIN's code is 1234,
+    // the code 1234 also made a voice call in the log.
+    channel->SendIb(0, u"1,14,3");
+    channel->SendIb(0, u"1,9");
+    channel->SendIb(0, u"1,2,0,1");
+    ASSERT_TRUE(waitUntil([&] { return commandsAtBoard().size() == 3 && !channel->busy(); }));
+    ASSERT_TRUE(roundTrip());
+    const QByteArray log = logText();
+    EXPECT_TRUE(log.contains("[IB-R] _IHIBINFO: \"7F000001,1,14,0001"));
+    EXPECT_FALSE(log.contains("4F707332303234")) << "the password in hex";
+    EXPECT_TRUE(log.contains(QByteArray(42, '*'))) << "the password masked";
+    EXPECT_TRUE(log.contains("666C6565746F7073")) << "the APN user name is no secret";
+    EXPECT_FALSE(log.contains("4341505441494E0000000001020304")) << "CAPTAIN's code";
+    EXPECT_FALSE(log.contains("000004D2")) << "the code 1234 of the voice call";
+    EXPECT_TRUE(log.contains("[IB-R] _IHIBINFO: \"7F000001,1,2,0,1,"));
 }
 
 TEST_F(IbTunnelTest, SecondCommandWaitsForTheTunnelsOk)

@@ -31,7 +31,19 @@ TEST(Tokenizer, CmLines)
         {"no colon: one token despite commas", QStringLiteral("KRO Co.,Ltd"), {"KRO Co.,Ltd"}},
         {"error number", QStringLiteral("+CME ERROR: 10"), {"+CME ERROR", "10"}},
         {"spaces trimmed around every token", QStringLiteral("  +CREG :  0 , 5  "), {"+CREG", "0", "5"}},
-        {"comma inside quotes still splits", QStringLiteral("_ISIG: 45,\"T1,Q\""), {"_ISIG", "45", "\"T1", "Q\""}},
+        {"phonebook name with a comma",
+         QStringLiteral("+CPBR: 3,\"+44123\",145,\"Smith, John\""),
+         {"+CPBR", "3", "\"+44123\"", "145", "\"Smith, John\""}},
+        {"quoted texts with several commas",
+         QStringLiteral("+X: \",a,\",\"b,,c\",1"),
+         {"+X", "\",a,\"", "\"b,,c\"", "1"}},
+        {"comma inside quotes in the middle of a token",
+         QStringLiteral("+CGEV: ME DEACT \"I,P\",1"),
+         {"+CGEV", "ME DEACT \"I,P\"", "1"}},
+        {"quotes that do not pair up: every comma splits",
+         QStringLiteral("+X: \"ab,\"cd,e\",1"),
+         {"+X", "\"ab", "\"cd", "e\"", "1"}},
+        {"empty quoted text", QStringLiteral("+CSCA: \"\",145"), {"+CSCA", "\"\"", "145"}},
         {"empty parameters", QStringLiteral("+X: ,,"), {"+X", "", "", ""}},
         {"colon with nothing after", QStringLiteral("+X:"), {"+X", ""}},
         {"only the first colon splits", QStringLiteral("+CCLK: 21/03/03,14:05:09"), {"+CCLK", "21/03/03", "14:05:09"}},
@@ -42,10 +54,13 @@ TEST(Tokenizer, CmLines)
 
 TEST(Tokenizer, IbStripsQuotes)
 {
+    // The board may quote its whole parameter list: its commas still separate.
     EXPECT_EQ(tokensOf(QStringLiteral("_IHIBINFO: \"0A010203,0,1,OK\""), QuoteMode::Strip),
               (QStringList{"_IHIBINFO", "0A010203", "0", "1", "OK"}));
     EXPECT_EQ(tokensOf(QStringLiteral("_IHIBINFO: \"FFFFFFFF\", \"1\""), QuoteMode::Strip),
               (QStringList{"_IHIBINFO", "FFFFFFFF", "1"}));
+    EXPECT_EQ(tokensOf(QStringLiteral("_IHIBINFO: \"FFFFFFFF,1,2\",\"0,0\""), QuoteMode::Strip),
+              (QStringList{"_IHIBINFO", "FFFFFFFF", "1", "2", "0", "0"}));
 }
 
 TEST(Tokenizer, SeventeenthTokenIsDropped)

@@ -188,6 +188,37 @@ TEST_F(CallLogPageTest, DispReadsAHeldListAgainAndAsksOnlyForOneNeverRead)
     EXPECT_EQ(row(0).at(2), QStringLiteral("81338765432"));
 }
 
+TEST_F(CallLogPageTest, ABadPartOrAnEmptyLogSaysWhatBecameOfTheList)
+{
+    // The board answers VOICE/SEND with a part whose call is a received one:
+    // the list cannot be complete, the operator is told once.
+    const auto call = [](char part, const char* type) {
+        // part of 3, type byte, 17 May 2024 08:15:44, HS, 143.5 E, cause, 312 s, user 1234, QoS, number.
+        return QByteArray("_IHIBINFO: \"7F000001,1,2,0,1,000") + part + "0003" + type +
+               "180511080F2C030597001100000138000004D2006565551234\"\r\n";
+    };
+    sim.control(QStringLiteral("ib silent 1,2,0,1"));
+    select(Voice, Send);
+    const qsizetype boxesBefore = boxes.shown.size();
+    const qsizetype from = boardCount();
+    dlg->menuButton(CLauncherDlg::IDC_CALL_LOG)->click();
+    ASSERT_TRUE(waitUntil([&] { return boardCount() > from && sim.board().received().last().text == "1,2,0,1"; }));
+    sim.ib().sendToClients("\r\n" + call('1', "01") + call('2', "00") + call('3', "01") + "OK\r\n");
+    ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() > boxesBefore; }));
+    EXPECT_EQ(boxes.shown.mid(boxesBefore), QStringList{Notices::FormatNotice(Notice::ReadingFailure)});
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_NE(heldList(Voice, Send).state, CTerminalData::kCommitted);
+
+    // An empty log is a complete list: the page shows it, with no rows.
+    sim.control(QStringLiteral("ib clear"));
+    sim.board().model().clearCallLog();
+    select(Rdi, Send);
+    open();
+    EXPECT_EQ(heldList(Rdi, Send).state, CTerminalData::kCommitted);
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(boxes.shown.size(), boxesBefore + 1);
+}
+
 TEST_F(CallLogPageTest, DataServicesAreAlwaysSentCalls)
 {
     select(Voice, Recv);

@@ -231,6 +231,28 @@ TEST_F(PhoneBookPageTest, FileSavesTheListByteExact)
                                           "4\tZo\xe9\t99\r\n"));
 }
 
+TEST_F(PhoneBookPageTest, ControlCharactersOfANameAreShownAndSavedReplaced)
+{
+    CSimSimCard& card = sim.commModule().simCard();
+    card.setPhonebookCapacity(2);
+    card.addPhonebookEntry(1, "0123", "Al\tice\x1b");
+    card.addPhonebookEntry(2, "99", "Zo\xe9, Bob");
+    open();
+    const QString r(QChar(0xFFFD));
+    EXPECT_EQ(row(0), (QStringList{"1", "Al" + r + "ice" + r, "0123"}));
+    EXPECT_EQ(row(1), (QStringList{"2", QStringLiteral("Zo\u00e9, Bob"), "99"}));
+
+    // A tab of the terminal's no longer splits the file's columns.
+    const QString path = dir.filePath(QStringLiteral("book.txt"));
+    fileDialogs.setNextFileName(path);
+    QTest::mouseClick(button("fileButton"), Qt::LeftButton);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("No.\tAddress\tNumber\r\n"
+                                          "1\tAl?ice?\t0123\r\n"
+                                          "2\tZo\xe9, Bob\t99\r\n"));
+}
+
 TEST_F(PhoneBookPageTest, CancelledOrUncreatableFileWritesNothing)
 {
     sim.commModule().simCard().addPhonebookEntry(1, "0123", "Alice");

@@ -138,6 +138,18 @@ TEST_F(SmsPageTest, MessageArrivesIsListedNewestFirstAndTheReplyLandsInSent)
     EXPECT_EQ(storedTexts(SmsMessage::StoredSent), QStringList{"+447700900002|Got it"});
 }
 
+TEST_F(SmsPageTest, ControlAndReorderingCharactersCannotDisguiseAMessage)
+{
+    // A right-to-left override would show "pay 1000 EUR" as "pay RUE 0001".
+    ASSERT_GT(deliver(QStringLiteral("+447700900001"), QStringLiteral("pay \u202e0001 RUE\u202c\nthanks\a")), 0);
+    openSms();
+    CSmsListPage* inbox = page->inboxPage();
+    const QString r(QChar(0xFFFD));
+    EXPECT_EQ(column(inbox, 2), QStringList{"pay " + r + "0001 RUE" + r + "\r\nthanks" + r});
+    select(inbox, 0);
+    EXPECT_EQ(in<QPlainTextEdit>(inbox, "textEdit")->toPlainText(), "pay " + r + "0001 RUE" + r + "\nthanks" + r);
+}
+
 TEST_F(SmsPageTest, RecipientFromThePhonebookAndTheListButtonsFillTheNewPage)
 {
     ASSERT_TRUE(sim.commModule().simCard().addPhonebookEntry(1, "+4411111", "Agent"));
@@ -303,6 +315,40 @@ TEST_F(SmsPageTest, NumbersThatAreNotNumbersGetNoticeOneAndNothingIsSent)
     ASSERT_TRUE(postedBoxesShown());
     EXPECT_EQ(boxes.shown, QStringList{Notices::FormatNotice(Notice::IllegalInput)});
     EXPECT_EQ(sim.modem().received().size(), before);
+}
+
+TEST_F(SmsPageTest, SettingTheCentreWhileAnotherSmsSequenceRunsIsRefusedWhole)
+{
+    openSms();
+    const auto boardSettings = [&] {
+        qsizetype n = 0;
+        for (const auto& c : sim.board().received())
+            n += c.text.startsWith("15,");
+        return n;
+    };
+    const auto centreWrites = [&] {
+        qsizetype n = 0;
+        for (const QByteArray& line : sim.modem().received())
+            n += line.startsWith("AT+CSCA=\"");
+        return n;
+    };
+    in<QLineEdit>(page->settingPage(), "scaEdit")->setText(QStringLiteral("+870772001788"));
+
+    // A list read has started and has had no answer yet when SET is pressed.
+    boxes.shown.clear();
+    ASSERT_TRUE(dlg->cmCtrl().ReadSms());
+    button(page->settingPage(), "setNetworkButton")->click();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(boxes.shown, QStringList{Notices::FormatNotice(Notice::CmWrite)});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(boardSettings(), 0) << "the board's half went out alone";
+    EXPECT_EQ(centreWrites(), 0);
+
+    // Idle, the same SET sends both halves.
+    boxes.shown.clear();
+    button(page->settingPage(), "setNetworkButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return boardSettings() == 1 && centreWrites() == 1 && cmIdle(); }));
+    EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
 TEST_F(SmsPageTest, DeleteAllAsksFirstAndKeepsUnreadMessages)

@@ -574,13 +574,28 @@ QStringList NetworkCalls(const char* lines)
     return ReadFile(kS1 + "[NETWORK]\n" + lines + "[END]\n").calls;
 }
 
+TEST(SettingsFileReaderTest, ApnSelectionIsTheValueModuloThree)
+{
+    const struct {
+        const char* value;
+        int apnType;
+    } cases[] = {{"0", 0},   {"2", 2},    {"3", 0},  {"5", 2},  {"255", 0}, {"256", 1},
+                 {"257", 2}, {"1000", 1}, {"-1", 2}, {"-3", 0}, {"x", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QByteArray lines = QByteArray("Profile1=P\nProfile1 APN sel=") + c.value + "\n";
+        EXPECT_EQ(NetworkCalls(lines.constData()).value(0),
+                  QStringLiteral("SetProfile 1,P,%1,,,,0,0.0.0.0").arg(c.apnType));
+    }
+}
+
 TEST(SettingsFileReaderTest, NetworkValuesAsTheReaderTakesThem)
 {
     const QStringList profile = NetworkCalls("Profile1=ABCDEFGHIJKL\nProfile1 APN sel=5\nProfile1 Global IP3=7\n"
                                              "Profile1 User=123456789012345678901\n");
     EXPECT_EQ(profile.value(0), QStringLiteral("SetProfile 1,ABCDEFGHIJ,2,,12345678901234567890,,1,0.0.7.0"));
     const QStringList apn = NetworkCalls("Profile2 APN sel=-1\nProfile2 APN=" + QByteArray(70, 'a') + "\n");
-    EXPECT_EQ(apn.value(1), QStringLiteral("SetProfile 2,,0,") + QString(60, u'a') + QStringLiteral(",,,0,0.0.0.0"));
+    EXPECT_EQ(apn.value(1), QStringLiteral("SetProfile 2,,2,") + QString(60, u'a') + QStringLiteral(",,,0,0.0.0.0"));
 
     const QStringList pda = NetworkCalls("PDA2=enable\nPDA2 Service=3\nPDA2 Profile=7\nPDA2 Count=256\n"
                                          "PDA3=ENABLE\nPDA3 Profile=0\nPDA4 Profile=5\n");

@@ -4,6 +4,7 @@
 #include "app/LauncherApp.h"
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
+#include "util/TerminalText.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -136,7 +137,7 @@ QByteArray CPhoneBookPage::ExportText(const CTerminalData& data)
         const PhonebookEntry& entry = data.phonebook[size_t(position)];
         text += QString::number(position) + QLatin1Char('\t');
         if (!entry.isEmpty())
-            text += entry.name + QLatin1Char('\t') + entry.number;
+            text += TerminalText::Shown(entry.name) + QLatin1Char('\t') + TerminalText::Shown(entry.number);
         else
             text += QLatin1Char('\t');
         text += QStringLiteral("\r\n");
@@ -159,7 +160,8 @@ bool CPhoneBookPage::Refresh()
     rows.reserve(count);
     for (int position = 1; position <= count; ++position) {
         const PhonebookEntry& entry = data.phonebook[size_t(position)];
-        rows << new QTreeWidgetItem(QStringList{QString::number(position), entry.name, entry.number});
+        rows << new QTreeWidgetItem(
+            QStringList{QString::number(position), TerminalText::Shown(entry.name), TerminalText::Shown(entry.number)});
     }
     m_list->addTopLevelItems(rows);
     m_positionValid = false;

@@ -6,6 +6,7 @@
 #include "link/CMCtrl.h"
 #include "pages/messaging/SmsSubPages.h"
 #include "pages/messaging/codec/SmsCodec.h"
+#include "util/TerminalText.h"
 
 #include <QComboBox>
 #include <QLocale>
@@ -18,6 +19,14 @@ constexpr int kSubPageTop = 72;
 QString messageText(const SmsMessage& message)
 {
     return SmsCodec::SmsToDisplayText(message.ucs2, message.ucs2Text, message.codes);
+}
+
+// The address and the text as the list shows them; the text keeps its line
+// breaks for the text view.
+QStringList cellsOf(const SmsMessage& message)
+{
+    return {TerminalText::Shown(message.address),
+            TerminalText::Shown(messageText(message), TerminalText::LineBreaks::Keep)};
 }
 } // namespace
 
@@ -173,10 +182,10 @@ void CSmsPage::refreshLists()
             continue;
         switch (message.status) {
         case SmsMessage::StoredUnsent:
-            m_draft->AddRow(index, {message.address, messageText(message)});
+            m_draft->AddRow(index, cellsOf(message));
             break;
         case SmsMessage::StoredSent:
-            m_sent->AddRow(index, {message.address, messageText(message)});
+            m_sent->AddRow(index, cellsOf(message));
             break;
         default:
             received.push_back(index);
@@ -192,7 +201,7 @@ void CSmsPage::refreshLists()
     const QLocale c = QLocale::c();
     for (int index : received) {
         const SmsMessage& message = data.sms[size_t(index)];
-        m_inbox->AddRow(index, {c.toString(message.time, QStringLiteral("HH:mm:ss dd/MMM/yyyy")), message.address,
-                                messageText(message)});
+        m_inbox->AddRow(index, QStringList{c.toString(message.time, QStringLiteral("HH:mm:ss dd/MMM/yyyy"))} +
+                                   cellsOf(message));
     }
 }

@@ -506,7 +506,10 @@ void CSmsSettingPage::onSetNetwork()
         m_host.ShowNotice(Notice::IllegalInput);
         return;
     }
-    m_host.cm().SetSca(m_sca->text());
+    // Both halves of the setting or neither: a refused centre (the module is
+    // busy with another SMS operation, or not connected) has said why.
+    if (!m_host.cm().SetSca(m_sca->text()))
+        return;
     m_host.ib().SetSmsSetting(m_validity->currentIndex(), m_class->currentIndex(), m_statusReport->currentIndex() == 0);
 }
 

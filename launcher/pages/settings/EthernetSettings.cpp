@@ -104,7 +104,7 @@ EthernetCheck CheckEthernetSettings(const EthernetInput& input)
 
     if (values.dhcp) {
         if (values.dhcpCount < 1 || values.dhcpCount > kMaxCount || values.dhcpBase == 0 ||
-            values.dhcpBase + values.dhcpCount > kMaxOctet + 1)
+            values.dhcpBase + values.dhcpCount > kMaxOctet)
             return refused;
         const quint32 firstThree = ip & 0xFFFFFF00u;
         const quint32 base = firstThree | quint32(values.dhcpBase);

@@ -38,7 +38,8 @@ struct EthernetCheck {
 // Checks the page's Ethernet entries: a private address, a contiguous mask
 // /8../30, a host address that is neither the network nor the broadcast
 // address and, with DHCP on, a range of at most 254 addresses inside the
-// address's network. Every entry must be a number 0..255: the terminal takes
+// address's network whose last octets run from base to at most .254 (base +
+// count at most 255, whatever the mask). Every entry must be a number 0..255: the terminal takes
 // 8-bit values, so a larger one is refused rather than cut down.
 EthernetCheck CheckEthernetSettings(const EthernetInput& input);
 

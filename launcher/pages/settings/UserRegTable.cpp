@@ -1,5 +1,6 @@
 #include "UserRegTable.h"
 
+#include "util/TerminalText.h"
 namespace UserRegTable {
 
 namespace {
@@ -52,7 +53,7 @@ QStringList RowTexts(int number, const CTerminalData::UserSlot& slot, const Prof
         return {QString::number(number)};
     return {QString::number(number),
             number == 1 ? QStringLiteral("ADMIN") : QStringLiteral("GUEST"),
-            slot.name,
+            TerminalText::Shown(slot.name),
             MaskedCode(slot.code),
             ProfileSettingText(slot.standardRight, profiles),
             ProfileSettingText(slot.streamingRight, profiles),

@@ -636,7 +636,10 @@ LineResult ProfileKey(SectionContext& ctx, QStringView key, QStringView value)
     if (sub.isEmpty())
         return text(p.name, 10);
     if (sub == u" APN sel") {
-        p.apnType = Stored(CNumber(value), Width::U8) % 3;
+        // The whole number modulo 3, before any cut to 8 bits (256 selects
+        // type 1); a negative number's remainder is taken upwards (-1 gives 2)
+        // so that the type is always 0..2.
+        p.apnType = (CNumber(value) % 3 + 3) % 3;
         return LineTaken;
     }
     if (sub == u" APN")

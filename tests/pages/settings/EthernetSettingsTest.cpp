@@ -52,6 +52,11 @@ const Case kCases[] = {
     {"base 1 + count 254 ends at .254", "192.168.1.100", "255.255.255.0", true, "1", "254", Outcome::Send, 24},
     {"count 255", "192.168.1.100", "255.255.255.0", true, "1", "255", Outcome::Refused},
     {"base 2 + count 254 passes .255", "192.168.1.100", "255.255.255.0", true, "2", "254", Outcome::Refused},
+    // In a wider network .255 is an ordinary host, but base + count still may not pass 255.
+    {"/16: base 2 + count 254", "192.168.1.100", "255.255.0.0", true, "2", "254", Outcome::Refused},
+    {"/16: base 1 + count 254", "192.168.1.100", "255.255.0.0", true, "1", "254", Outcome::Send, 16},
+    {"/16: base 200 + count 55", "192.168.1.100", "255.255.0.0", true, "200", "55", Outcome::Send, 16},
+    {"/16: base 200 + count 56", "192.168.1.100", "255.255.0.0", true, "200", "56", Outcome::Refused},
     {"count 0", "192.168.1.100", "255.255.255.0", true, "1", "0", Outcome::Refused},
     {"base 0", "192.168.1.100", "255.255.255.0", true, "0", "10", Outcome::Refused},
     {"base outside the address's /25", "192.168.1.10", "255.255.255.128", true, "200", "10", Outcome::Refused},

@@ -1,6 +1,7 @@
 #include "pages/status/texts/CallLogTexts.h"
 
 #include "ibproto/SatelliteName.h"
+#include "util/TerminalText.h"
 
 #include <algorithm>
 
@@ -219,7 +220,7 @@ QString NameText(int service, quint32 value, const Users* users)
         bool ok = false;
         const uint code = user.code.toUInt(&ok, 10);
         if (ok && code == value)
-            return user.name;
+            return TerminalText::Shown(user.name);
     }
     return QStringLiteral("Unknown");
 }
@@ -285,7 +286,7 @@ QStringList RowTexts(int number, int service, const Entry& entry, const Users* u
 {
     return {QString::number(number),
             StartTimeText(entry),
-            CalledNumberText(service, entry.text),
+            TerminalText::Shown(CalledNumberText(service, entry.text)),
             SatelliteText(entry.satelliteTenths),
             TimeOrSizeText(service, entry.durationOrSize),
             NameText(service, entry.userCodeOrAddress, users),
