@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/AtCommands.h"
+#include "link/CmLogText.h"
 #include "link/CommandQueue.h"
 #include "link/LinkChannel.h"
 #include "link/LinkContext.h"
@@ -53,6 +54,7 @@ class CCmChannel final : public CLinkChannel {
 
   private:
     void OnLine(QStringView line) override;
+    QString ReceivedLogText(QStringView line) const override { return CmLogText::Received(line); }
     void sendNow(int id, int tag, QStringView text, QStringView logText);
     void SendNext();
     void clearCommandState();

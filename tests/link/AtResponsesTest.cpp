@@ -1,4 +1,5 @@
 #include "link/AtResponses.h"
+#include "link/CmLogText.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -472,6 +473,31 @@ TEST(AtResponses, Ihipaddr)
                                  {"no parameters", "_IHIPADDR", "none"},
                                  {"other name", "_IHIPADDRX: 10.0.0.7", "none"},
                              });
+}
+
+} // namespace
+
+namespace {
+
+TEST(CmLogText, ContextCredentialsAreMaskedAndTheRestOfTheLineKept)
+{
+    const struct {
+        const char* name;
+        const char* line;
+        const char* logged;
+    } cases[] = {
+        {"user and password", "+CGDCONT: 3,\"IP\",\"internet\",\"0.0.0.0\",0,0,\"crew\",\"Ops2024\",\"192.168.0.5\"",
+         "+CGDCONT: 3,\"IP\",\"internet\",\"0.0.0.0\",0,0,\"****\",\"****\",\"192.168.0.5\""},
+        {"password only", "+CGDCONT: 1,\"IP\",\"a\",,0,0,,\"x,y\",\"10.0.0.2\"",
+         "+CGDCONT: 1,\"IP\",\"a\",,0,0,,\"****\",\"10.0.0.2\""},
+        {"none given", "+CGDCONT: 1,\"IP\",\"a\",,0,0,,,\"10.0.0.2\"", "+CGDCONT: 1,\"IP\",\"a\",,0,0,,,\"10.0.0.2\""},
+        {"empty quotes", "+CGDCONT: 1,\"IP\",\"a\",,0,0,\"\",\"\",\"10.0.0.2\"",
+         "+CGDCONT: 1,\"IP\",\"a\",,0,0,\"\",\"\",\"10.0.0.2\""},
+        {"short line", "+CGDCONT: 2,\"IP\",\"a\"", "+CGDCONT: 2,\"IP\",\"a\""},
+        {"other lines", "+CGEQMIN: 1,3,64,64", "+CGEQMIN: 1,3,64,64"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CmLogText::Received(QString::fromLatin1(c.line)), QString::fromLatin1(c.logged)) << c.name;
 }
 
 } // namespace
