@@ -193,6 +193,8 @@ void CLauncherDlg::Logout()
 {
     if (!closeOwnConnectionFirst())
         return;
+    // The records an export waits for would open its dialog over the login page.
+    exportPage()->CancelExport();
     HideAllPages();
     SetMenuLevel(0);
     resetProfileLists();
@@ -524,6 +526,7 @@ void CLauncherDlg::onMenuButton(int buttonId)
     case IDC_IMPORT:
         importPage()->Clear();
         importPage()->show();
+        importPage()->ShowHeldResult();
         break;
     case IDC_NETWORK: {
         auto* network = static_cast<CNetworkPage*>(PageForButton(buttonId));
@@ -820,6 +823,8 @@ void CLauncherDlg::OnCmLinkState(bool up)
                            up ? QStringLiteral("CM is connected.") : QStringLiteral("CM is not connected."));
     const bool lostWithBothUp = !up && m_app.cmLinkUp && m_app.ibLinkUp;
     m_app.cmLinkUp = up;
+    if (!up)
+        exportPage()->OnCmLinkLost();
     if (!m_logout->isEnabled())
         UpdateLoginStatus();
     if (lostWithBothUp)
@@ -840,6 +845,7 @@ void CLauncherDlg::OnIbLinkState(bool up)
         if (CHistoryRecorder* history = m_app.history())
             history->TakeWaitingSample();
         m_app.terminalData().ResetAll();
+        exportPage()->CancelExport();
     }
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
@@ -847,6 +853,9 @@ void CLauncherDlg::OnIbLinkState(bool up)
         logOutOnIbLoss();
     else
         UpdateLoginStatus();
+    // After the logout: the import's result is then held for the next visit.
+    if (!up)
+        importPage()->OnIbLinkLost();
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }
