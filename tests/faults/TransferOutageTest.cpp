@@ -213,6 +213,19 @@ TEST_F(TransferOutage, FilterSeriesCutByTheModuleEndsFailed)
     EXPECT_TRUE(dlg->IsLoggedIn());
 }
 
+// The tunnel fails a command, so the board never sees it: the import does
+// not count it as applied.
+TEST_F(TransferOutage, ImportOfACommandTheTunnelFailedEndsFailed)
+{
+    sim.board().setTunnelResult("23,", "ERROR");
+    startImport("[DATA VER]\nAUTO_DISC=V11.00\n" + kAutoDisconnectSection);
+    ASSERT_TRUE(waitUntil([&] { return !summariesShown().isEmpty(); }, 10000));
+    EXPECT_EQ(summariesShown(), QStringList{QStringLiteral(
+                                    "Import failed.\nRefer to the result column.\nReboot KRO launcher V2.\nAfterwards, "
+                                    "please retry.")});
+    EXPECT_TRUE(progress().contains(QStringLiteral("AUTO DISC      no answer"))) << progress().join(u'|').toStdString();
+}
+
 // ---- Export ----
 
 // With the module away the filter list cannot be read: the export says so

@@ -890,6 +890,7 @@ TEST(ImportEndingTest, FilterSeriesAndUnansweredCommandsAsResultLines)
          {42},
          {"PACKET FILTER  OK"},
          true},
+        {"a command the tunnel failed", Series::NotAsked, {}, false, {16}, {"SETUP          no answer"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

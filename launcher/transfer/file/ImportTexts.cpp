@@ -85,11 +85,15 @@ ImportEnding ImportEndingLines(CImportCommands::Series series, const FilterSerie
                                                    seriesResult.entry));
         break;
     }
-    if (!cut)
-        return ending;
-    ending.failed = true;
-    for (const int number : unanswered)
-        if (number != ImportReplies::kBeginImport && number != ImportReplies::kEndImport)
-            ending.lines << ImportReplyLine(number, u"no answer", u"IB disconnected");
+    // Without a cut, a command the tunnel itself failed never reached the
+    // board's command set, and the board answered it with nothing.
+    if (cut)
+        ending.failed = true;
+    for (const int number : unanswered) {
+        if (number == ImportReplies::kBeginImport || number == ImportReplies::kEndImport)
+            continue;
+        ending.lines << ImportReplyLine(number, u"no answer", cut ? QStringView(u"IB disconnected") : QStringView());
+        ending.failed = true;
+    }
     return ending;
 }

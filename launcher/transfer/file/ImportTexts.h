@@ -22,8 +22,8 @@ QString ImportSummaryText(bool committed, bool refused, bool systemRebootNeeded)
 
 // What an import's end adds to its result list beyond the board's answers:
 // the line of the filter series, and one line per command the board never
-// answered because the link went down. failed: something may not have been
-// applied, so the import did not succeed.
+// answered (the link went down: cut, or the tunnel failed it). failed:
+// something may not have been applied, so the import did not succeed.
 struct ImportEnding {
     QStringList lines;
     bool failed = false;
