@@ -80,14 +80,6 @@ void CImportPage::ShowHeldResult()
     m_app.messageBoxes().Show(this, summary, MB_OK | MB_ICONINFORMATION);
 }
 
-QStringList CImportPage::resultLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < m_results->count(); ++i)
-        lines << m_results->item(i)->text();
-    return lines;
-}
-
 void CImportPage::OnBrowse()
 {
     const QString path = m_app.fileDialogs().OpenFileName(this, QStringLiteral("zld"), kFilter);

@@ -6,7 +6,6 @@
 #include "transfer/file/SettingsFileReader.h"
 
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 class CLauncherApp;
@@ -41,9 +40,6 @@ class CImportPage final : public CPage {
     // A result that came while nobody was logged in is shown when the
     // operator next opens this page, not over the login page.
     void ShowHeldResult();
-
-    bool importRunning() const { return m_running; }
-    QStringList resultLines() const;
 
   private:
     void finishWhenDone();
