@@ -316,7 +316,8 @@ int CSatctlRunner::settingsExport()
         return fail(QStringLiteral("a MERA-S1 has no option settings"));
     say(QStringLiteral("Reading the terminal's settings (%1)...").arg(ExportSectionNames().value(section)));
     const size_t from = m_session.shell().notices().size();
-    RequestMissingForExport(data, m_session.cm(), m_session.ib(), section);
+    if (RequestMissingForExport(data, m_session.cm(), m_session.ib(), section).filterListRefused)
+        return fail(Notices::FormatNotice(Notice::ExportFilterListNotRead));
     if (!waitFor([&] { return ExportSelectionReady(data, section); }, kAnswerMs)) {
         if (!noticeSince(from))
             m_error = QStringLiteral("the terminal did not send all its settings");
@@ -354,17 +355,20 @@ int CSatctlRunner::settingsImport()
     for (const QString& line : reader.progress())
         say(line);
     m_session.ib().EndImport();
+    // The import is over when the board has answered "42" and the filter
+    // series has stored the table: ending the program earlier would cut it.
+    const bool seriesStarted = commands.series() == CImportCommands::Series::Started;
     const auto ended = [&] {
-        const auto& replies = shell.importReplies();
-        for (size_t i = firstReply; i < replies.size(); ++i)
-            if (replies[i].number == ImportReplies::kEndImport)
-                return true;
-        return false;
+        return m_session.ib().importState() != CIBCtrl::ImportState::Open &&
+               !(seriesStarted && m_session.cm().FilterSeriesRunning());
     };
     const bool answered = waitFor(ended, kImportMs);
     shell.setCollectingImportReplies(false);
-    if (!answered)
-        return fail(QStringLiteral("the terminal did not acknowledge the end of the import"));
+    if (!answered) {
+        if (m_session.ib().importState() == CIBCtrl::ImportState::Open)
+            return fail(QStringLiteral("the terminal did not acknowledge the end of the import"));
+        return fail(QStringLiteral("the terminal did not store the packet filters"));
+    }
 
     // The answers as the import page lists them: Start, Complete, then the
     // reader's own results and one line per setting.
@@ -390,6 +394,11 @@ int CSatctlRunner::settingsImport()
             {QStringLiteral("result"), reply.result},
             {QStringLiteral("extra"), reply.hasExtra ? QJsonValue(reply.extra) : QJsonValue(QJsonValue::Null)}});
     }
+    const ImportEnding ending =
+        ImportEndingLines(commands.series(), m_session.cm().filterSeriesResult(),
+                          m_session.ib().importState() == CIBCtrl::ImportState::Cut, m_session.ib().importUnanswered());
+    resultLines << ending.lines;
+    refused = refused || ending.failed;
     const bool succeeded = reader.committed() && !refused;
     const QString summary = ImportSummaryText(reader.committed(), refused, reader.systemRebootNeeded());
     m_report = QJsonObject{

@@ -204,6 +204,8 @@ void CLauncherDlg::Logout()
 {
     if (!closeOwnConnectionFirst())
         return;
+    // The records an export waits for would open its dialog over the login page.
+    exportPage()->CancelExport();
     HideAllPages();
     SetMenuLevel(0);
     resetProfileLists();
@@ -538,6 +540,7 @@ void CLauncherDlg::onMenuButton(int buttonId)
     case IDC_IMPORT:
         importPage()->Clear();
         importPage()->show();
+        importPage()->ShowHeldResult();
         break;
     case IDC_NETWORK: {
         auto* network = static_cast<CNetworkPage*>(PageForButton(buttonId));
@@ -837,6 +840,8 @@ void CLauncherDlg::OnCmLinkState(bool up)
     if (changed && !up)
         forgetCmReports();
     m_app.cmLinkUp = up;
+    if (!up)
+        exportPage()->OnCmLinkLost();
     if (!m_logout->isEnabled())
         UpdateLoginStatus();
     if (changed)
@@ -879,6 +884,7 @@ void CLauncherDlg::OnIbLinkState(bool up)
             history->TakeWaitingSample();
         m_app.terminalData().ResetAll();
         m_cmCtrl->ForgetSignal();
+        exportPage()->CancelExport();
     }
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
@@ -890,6 +896,9 @@ void CLauncherDlg::OnIbLinkState(bool up)
         requestLoginReads(m_app.terminalData().status.ready);
     if (changed)
         redrawLinkViews();
+    // After the logout: the import's result is then held for the next visit.
+    if (!up)
+        importPage()->OnIbLinkLost();
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }

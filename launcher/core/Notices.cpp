@@ -67,6 +67,7 @@ constexpr Entry kNotices[] = {
     {Notice::ImportFileOpenError, "Import file open error"},
     {Notice::ExportFileOpenError, "Export file open error"},
     {Notice::ExportFileWriteError, "Export file write error"},
+    {Notice::ExportFilterListNotRead, "Export error [packet filter list not read]"},
     {Notice::Error, "Error"},
 };
 

@@ -56,6 +56,7 @@ enum Code : int {
     ImportFileOpenError = 9006,
     ExportFileOpenError = 9007,
     ExportFileWriteError = 9008,
+    ExportFilterListNotRead = 9009, // the export would have had to write a filter list it never read
     Error = 9999,
 };
 } // namespace Notice

@@ -120,3 +120,44 @@ void CTerminalData::ResetSettingsRecords()
     // Every page rebuilds its profile list after a reset.
     profileListChanged = {};
 }
+
+void CTerminalData::MarkRecordStale(int recordType)
+{
+    constexpr int kPartly = 1;
+    const auto stale = [](int& state) {
+        if (state == kCommitted)
+            state = kPartly;
+    };
+    switch (recordType) {
+    case 5:
+        stale(smsSettings.state);
+        break;
+    case 6:
+        stale(setup.state);
+        break;
+    case 7:
+        stale(portControl.state);
+        break;
+    case 8:
+        stale(port.state);
+        break;
+    case 9:
+        stale(userRegState);
+        break;
+    case 10:
+        stale(autoDisconnect.state);
+        break;
+    case 11:
+        stale(option.state);
+        break;
+    case 12:
+        stale(testConfig.state);
+        break;
+    case kAlaRecord:
+        for (int n = 1; n <= kAlaEntries; ++n)
+            stale(alaEntries[n].state);
+        break;
+    default:
+        break;
+    }
+}

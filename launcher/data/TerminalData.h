@@ -298,4 +298,11 @@ class CTerminalData final {
     } profileListChanged;
 
     void ResetSettingsRecords();
+
+    // A settings record (type 5..12, or kAlaRecord for the three ALA
+    // entries) the terminal has changed since it was received: a complete
+    // copy counts as partly received until it is read again. Nothing else
+    // about it changes, so a login still finds the user table it had.
+    static constexpr int kAlaRecord = 15;
+    void MarkRecordStale(int recordType);
 };

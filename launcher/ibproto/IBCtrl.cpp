@@ -6,6 +6,7 @@
 #include "core/Notices.h"
 #include "core/TimerService.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -53,8 +54,9 @@ QString dotted(const CTerminalData::Ipv4Octets& octets)
     return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
 }
 
-// What a refused setting makes the controller read again, so that the page
-// shows the terminal's real value.
+// The record that holds each setting: read again after the board has
+// answered the setting, refused (the page shows the terminal's real value) or
+// accepted (what is shown and exported is what the terminal now holds).
 constexpr int kNoRerequest = 0;
 constexpr int kMissingAla = -1;
 struct Rerequest {
@@ -80,6 +82,10 @@ constexpr Rerequest kRerequests[] = {
 
 constexpr int kFirstSetting = 11;
 constexpr int kLastCommand = 48;
+constexpr int kEcho = 0;
+constexpr int kRequest = 1;
+constexpr int kEndImport = 42;
+constexpr int kStatusRecord = 1;
 
 } // namespace
 
@@ -107,6 +113,14 @@ void CIBCtrl::OnLinkDown()
 {
     m_connected = false;
     m_echoPending = false;
+    // What the board had not answered went with the connection; the records
+    // the import changed are read afresh by the next connection anyway.
+    if (m_import.state == ImportState::Open) {
+        m_import.state = ImportState::Cut;
+        m_import.rereads.clear();
+        m_context.log.Write(LOG_NORMAL, QStringLiteral("Import cut, commands not answered"),
+                            static_cast<int>(m_import.unanswered.size()));
+    }
     m_context.timers.KillTimer(DTMID_IBCTRL_ECHO);
     m_context.shell.OnIbLinkState(false);
     m_context.timers.SetTimer(DTMID_IBCTRL_RETRY, kRetryMs);
@@ -146,13 +160,30 @@ void CIBCtrl::OnCommandReply(int number, QStringView result, QStringView extra)
     const bool importing = m_context.shell.IsImportPageCurrent();
     if (importing)
         m_context.shell.ImportAddReplyLine(number, result, extra);
+    noteImportReply(number, result);
     if (result == u"OK")
-        onCommandAccepted(number, importing);
+        onCommandAccepted(number);
     else
         onCommandRefused(number, importing);
 }
 
-void CIBCtrl::onCommandAccepted(int number, bool importing)
+void CIBCtrl::noteImportReply(int number, QStringView result)
+{
+    if (m_import.state != ImportState::Open)
+        return;
+    std::vector<int>& unanswered = m_import.unanswered;
+    if (const auto it = std::find(unanswered.begin(), unanswered.end(), number); it != unanswered.end())
+        unanswered.erase(it);
+    if (number != kEndImport)
+        return;
+    m_import.state = result == u"OK" ? ImportState::Ended : ImportState::EndRefused;
+    const std::vector<int> rereads = std::move(m_import.rereads);
+    m_import.rereads.clear();
+    for (const int record : rereads)
+        reread(record);
+}
+
+void CIBCtrl::onCommandAccepted(int number)
 {
     switch (number) {
     case 0:
@@ -169,19 +200,49 @@ void CIBCtrl::onCommandAccepted(int number, bool importing)
         m_context.data.ClearCallLogEntries();
         m_context.shell.UpdateCallLog(true);
         return;
-    case 22:
-        // The login checks the table held here: a user just registered or
-        // deleted counts from now on, not from the next connection. An import
-        // sends many and reads the table once at its end.
-        if (!importing)
-            RequestUserReg();
-        return;
     case 42:
         m_context.shell.PostMessage(UM_IMPORT_STEP, 0, 0);
         return;
     default:
+        // The login checks the user table held here: a user just registered
+        // or deleted counts from now on, not from the next connection. An
+        // import sends many settings and reads each record once at its end.
+        if (number >= kFirstSetting && number <= kLastCommand)
+            rereadSetting(number, m_import.state == ImportState::Open);
         return;
     }
+}
+
+void CIBCtrl::rereadSetting(int number, bool whenImportEnds)
+{
+    for (const Rerequest& r : kRerequests) {
+        if (number < r.first || number > r.last)
+            continue;
+        if (r.record == kNoRerequest)
+            return;
+        if (!whenImportEnds) {
+            reread(r.record);
+            return;
+        }
+        m_context.data.MarkRecordStale(r.record == kMissingAla ? CTerminalData::kAlaRecord : r.record);
+        if (std::find(m_import.rereads.begin(), m_import.rereads.end(), r.record) == m_import.rereads.end())
+            m_import.rereads.push_back(r.record);
+        return;
+    }
+}
+
+// The held copy no longer counts as complete until it has been read again: an
+// export waits for it rather than write what the terminal held before.
+void CIBCtrl::reread(int record)
+{
+    if (record == kMissingAla) {
+        m_context.data.MarkRecordStale(CTerminalData::kAlaRecord);
+        RequestMissingAla();
+        return;
+    }
+    if (record != kStatusRecord)
+        m_context.data.MarkRecordStale(record);
+    requestRecord(record);
 }
 
 void CIBCtrl::onCommandRefused(int number, bool importing)
@@ -196,6 +257,8 @@ void CIBCtrl::onCommandRefused(int number, bool importing)
         // While importing, the import page's result list reports the refusal.
         if (!importing)
             m_context.shell.PostNotice(Notice::IbSettingRefused);
+        // At once, also while importing; the held copy stays as it is (only
+        // the ALA entries not yet complete are asked for).
         for (const Rerequest& r : kRerequests) {
             if (number < r.first || number > r.last)
                 continue;
@@ -269,6 +332,12 @@ void CIBCtrl::send(const QString& text, const QString& logText)
     // is not kept for the next connection, where the operator did not ask it.
     if (!m_channel.SendIb(0, text, logText.isEmpty() ? QStringView() : QStringView(logText)))
         m_context.shell.PostNotice(Notice::NotConnected);
+    if (m_import.state == ImportState::Open) {
+        bool ok = false;
+        const int number = QStringView(text).left(text.indexOf(QLatin1Char(','))).toInt(&ok);
+        if (ok && number != kEcho && number != kRequest)
+            m_import.unanswered.push_back(number);
+    }
 }
 
 void CIBCtrl::requestRecord(int type)
@@ -585,6 +654,8 @@ void CIBCtrl::ClearAllRom()
 
 void CIBCtrl::BeginImport()
 {
+    m_import.state = ImportState::Open;
+    m_import.unanswered.clear();
     send(QStringLiteral("41"));
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 // The interface-board controller: owns the IB channel, keeps it connected,
 // builds every numbered maintenance command and handles the board's answers
@@ -137,6 +138,19 @@ class CIBCtrl final : public IIbReportSink {
     void SetAca(int entry, bool enabled, const Ipv4Octets& baseAddress, int addressCount, int serviceIndex,
                 int profile);
 
+    // Where the import between "41" and the board's answer to "42" stands.
+    enum class ImportState {
+        Idle,       // no import since the start
+        Open,       // "41" sent, "42" not answered yet
+        Ended,      // "42" answered "OK"
+        EndRefused, // "42" answered with anything else
+        Cut,        // the link went down before "42" was answered
+    };
+    ImportState importState() const { return m_import.state; }
+    // The import's commands the board has not answered, in sending order:
+    // after a cut, what the terminal may not have applied.
+    const std::vector<int>& importUnanswered() const { return m_import.unanswered; }
+
     bool IsConnected() const { return m_connected; }
     CIbChannel& channel() { return m_channel; }
     quint16 profilePurpose() const { return m_profilePurpose; }
@@ -149,8 +163,13 @@ class CIBCtrl final : public IIbReportSink {
   private:
     void send(const QString& text, const QString& logText = {});
     void requestRecord(int type);
-    void onCommandAccepted(int number, bool importing);
+    void onCommandAccepted(int number);
     void onCommandRefused(int number, bool importing);
+    void noteImportReply(int number, QStringView result);
+    // Reads again the record that holds a setting the board answered; during
+    // an import, once after "42".
+    void rereadSetting(int number, bool whenImportEnds);
+    void reread(int record);
 
     CoreContext& m_context;
     CIbChannel m_channel;
@@ -158,6 +177,11 @@ class CIBCtrl final : public IIbReportSink {
     // The echo of this connection has not been acknowledged yet.
     bool m_echoPending = false;
     quint16 m_profilePurpose = PurposeNetworkPage;
+    struct ImportProgress {
+        ImportState state = ImportState::Idle;
+        std::vector<int> unanswered;
+        std::vector<int> rereads; // records to read again once "42" is answered
+    } m_import;
     CStatusRecords m_statusRecords;
     CSettingsRecords m_settingsRecords;
 };

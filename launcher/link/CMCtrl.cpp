@@ -54,6 +54,8 @@ void CCMCtrl::linkDown(int reconnectAfterMs)
 {
     m_cmConnected = false;
     resetSequences();
+    // The rest of an import's series went with the connection.
+    endFilterSeries(FilterSeriesResult::State::Cut);
     m_context.shell.OnCmLinkState(false);
     m_context.timers.SetTimer(TimerIds::CmReconnect, reconnectAfterMs);
 }

@@ -87,8 +87,14 @@ class CCMCtrl final : public ICmChannelClient {
     bool ReadFilters();
     bool WriteFilter(int number, const PacketFilter& filter, bool deleteFirst);
     bool DeleteFilter(int number);
-    // The import's series: entries 1..20 (absent ones are deleted).
+    // The import's series: entries 1..20 (absent ones are deleted). Refused
+    // while the CM channel is down or another filter operation runs. Its end
+    // (stored, or cut by the link) posts UM_IMPORT_STEP.
     bool StartFilterSeries(const std::array<PacketFilter, 21>& filters);
+    // A read of the filter table is on its way: its end sets the read flag.
+    bool FilterReadRunning() const { return m_filter.sequence.GetType() == CmFilterSequence::Kind::Read; }
+    bool FilterSeriesRunning() const { return m_filter.seriesResult.state == FilterSeriesResult::State::Running; }
+    const FilterSeriesResult& filterSeriesResult() const { return m_filter.seriesResult; }
 
     // ---- Edits the link cut in the middle ----
     enum class Edit { Phonebook, Sms, Sim, Filter };
@@ -228,6 +234,7 @@ class CCMCtrl final : public ICmChannelClient {
     void showFilters();
     void startSeriesEntry(int entry);
     bool startNextSeriesEntry();
+    void endFilterSeries(FilterSeriesResult::State state);
 
     CoreContext& m_context;
     std::unique_ptr<CCmChannel> m_channel;

@@ -5,6 +5,20 @@
 
 #include <array>
 
+// How the import's series of 20 filters went: the import waits for it and
+// reports it with its other results.
+struct FilterSeriesResult {
+    enum class State {
+        None,    // no series since the start
+        Running, // entries are being written
+        Stored,  // the last entry is done and the table was stored
+        Cut,     // the link went down before the table was stored
+    };
+    State state = State::None;
+    int refused = 0; // commands of the series the module answered with an error
+    int entry = 0;   // the entry being written last
+};
+
 // The packet-filter sequence: read the table, write or delete one filter, or
 // the import's series of 20; with the filter it writes and the series.
 struct CmFilterSequence {
@@ -25,4 +39,5 @@ struct CmFilterSequence {
     PacketFilter fields;
     std::array<PacketFilter, kSeriesLength + 1> series{}; // entries 1..20
     int seriesCounter = 0;
+    FilterSeriesResult seriesResult;
 };

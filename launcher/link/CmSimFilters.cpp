@@ -253,14 +253,25 @@ bool CCMCtrl::StartFilterSeries(const std::array<PacketFilter, 21>& filters)
         return false;
     m_filter.series = filters;
     m_filter.seriesCounter = 1;
+    m_filter.seriesResult = FilterSeriesResult{FilterSeriesResult::State::Running, 0, 1};
     startSeriesEntry(1);
     return true;
+}
+
+// The import waits for the series' end before it reports its result.
+void CCMCtrl::endFilterSeries(FilterSeriesResult::State state)
+{
+    if (!FilterSeriesRunning())
+        return;
+    m_filter.seriesResult.state = state;
+    m_context.shell.PostMessage(UM_IMPORT_STEP, 0, 0);
 }
 
 void CCMCtrl::startSeriesEntry(int entry)
 {
     m_filter.number = entry;
     m_filter.fields = m_filter.series[entry];
+    m_filter.seriesResult.entry = entry;
     // Either way the entry's old version goes first.
     m_filter.sequence.Start(m_filter.fields.present ? Filter::Kind::WriteInSeries : Filter::Kind::DeleteInSeries);
     send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(entry));
@@ -304,9 +315,13 @@ void CCMCtrl::showFilters()
 void CCMCtrl::OnFilterResult(bool ok)
 {
     // A refused command shows a notice; the sequence goes on as if it had passed.
-    if (!ok)
+    const Filter::Kind kind = m_filter.sequence.GetType();
+    if (!ok) {
         notice(Notice::CmAtResponse);
-    switch (m_filter.sequence.GetType()) {
+        if (kind == Filter::Kind::WriteInSeries || kind == Filter::Kind::DeleteInSeries)
+            ++m_filter.seriesResult.refused;
+    }
+    switch (kind) {
     case Filter::Kind::Read:
         showFilters();
         m_context.data.filtersRead = true;
@@ -390,6 +405,7 @@ void CCMCtrl::OnWriteInSeriesResult()
         break;
     case Step::Store:
         sequence.Reset();
+        endFilterSeries(FilterSeriesResult::State::Stored);
         break;
     }
 }
@@ -407,6 +423,7 @@ void CCMCtrl::OnDeleteInSeriesResult()
         break;
     case Step::Store:
         sequence.Reset();
+        endFilterSeries(FilterSeriesResult::State::Stored);
         break;
     }
 }

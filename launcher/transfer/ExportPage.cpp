@@ -3,6 +3,7 @@
 #include "app/FileDialogService.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "core/EventLog.h"
 #include "core/Notices.h"
 #include "transfer/file/SettingsFile.h"
 
@@ -55,10 +56,39 @@ void CExportPage::OnExport()
     const int selection = m_selection->currentIndex();
     if (selection < 0 || selection >= kSelections)
         return;
-    const bool requested = RequestMissingForExport(m_app.terminalData(), m_cm, m_ib, selection);
+    const ExportRequests requests = RequestMissingForExport(m_app.terminalData(), m_cm, m_ib, selection);
+    if (requests.filterListRefused) {
+        m_pendingSelection = kNoExport;
+        failForFilterList();
+        return;
+    }
     m_pendingSelection = selection;
-    if (!requested)
+    if (!requests.requested)
         ContinueExport();
+}
+
+void CExportPage::CancelExport()
+{
+    ++m_cancellations;
+    if (m_pendingSelection == kNoExport)
+        return;
+    m_pendingSelection = kNoExport;
+    m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Export cancelled"));
+}
+
+void CExportPage::OnCmLinkLost()
+{
+    if (m_pendingSelection == kNoExport || !ExportNeedsFilterList(m_pendingSelection) ||
+        m_app.terminalData().filtersRead)
+        return;
+    m_pendingSelection = kNoExport;
+    failForFilterList();
+}
+
+void CExportPage::failForFilterList()
+{
+    m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Export cancelled, packet filter list not read"));
+    m_app.mainWindow()->PostNotice(Notice::ExportFilterListNotRead);
 }
 
 void CExportPage::ContinueExport()
@@ -70,10 +100,17 @@ void CExportPage::ContinueExport()
     const int selection = m_pendingSelection;
     // Notifications that arrive while the dialog is open find nothing waiting.
     m_pendingSelection = kNoExport;
+    const int cancellations = m_cancellations;
     const QString path =
         m_app.fileDialogs().SaveFileName(this, QLatin1String(kDefaultNames[selection]), QStringLiteral("zld"), kFilter);
     if (path.isEmpty())
         return;
+    // A link loss or a logout while the dialog was open: the store may have
+    // been emptied meanwhile, and nobody may be logged in any more.
+    if (cancellations != m_cancellations || !ExportSelectionReady(m_app.terminalData(), selection)) {
+        m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Export cancelled"));
+        return;
+    }
     writeFile(selection, path);
 }
 

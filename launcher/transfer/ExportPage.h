@@ -27,10 +27,19 @@ class CExportPage final : public CPage {
     // the file once the waiting selection is ready.
     void ContinueExport();
 
+    // Logout and the loss of the IB link end a waiting export (also one
+    // whose dialog is open): what it waits for belongs to a login or a
+    // connection that is gone.
+    void CancelExport();
+    // A waiting export that still needs the filter list fails with a notice:
+    // the read went with the CM link.
+    void OnCmLinkLost();
+
     int pendingSelection() const { return m_pendingSelection; }
 
   private:
     void writeFile(int selection, const QString& path);
+    void failForFilterList();
 
     CLauncherApp& m_app;
     CCMCtrl& m_cm;
@@ -38,4 +47,7 @@ class CExportPage final : public CPage {
     QComboBox* m_selection = nullptr;
     QPushButton* m_export = nullptr;
     int m_pendingSelection = kNoExport;
+    // Counts the cancellations: an export whose dialog was open meanwhile
+    // writes nothing.
+    int m_cancellations = 0;
 };

@@ -4,8 +4,10 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
+#include "core/EventLog.h"
 #include "core/Notices.h"
 #include "ibproto/IBCtrl.h"
+#include "link/CMCtrl.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -19,7 +21,7 @@ const QString kFilter = QStringLiteral("KRO Launcher data(*.zld)|*.zld||");
 } // namespace
 
 CImportPage::CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
-    : CPage(145, QStringLiteral("IMPORT"), parent), m_app(app), m_ib(ib), m_commands(ib, cm),
+    : CPage(145, QStringLiteral("IMPORT"), parent), m_app(app), m_ib(ib), m_cm(cm), m_commands(ib, cm),
       m_reader(m_commands, app.terminalData())
 {
     auto* group = new QGroupBox(this);
@@ -62,8 +64,20 @@ CImportPage::CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* p
 
 void CImportPage::Clear()
 {
+    // A result held for the operator stays until it has been seen.
+    if (!m_heldSummary.isEmpty())
+        return;
     m_path->clear();
     m_progress->clear();
+}
+
+void CImportPage::ShowHeldResult()
+{
+    if (m_heldSummary.isEmpty())
+        return;
+    const QString summary = m_heldSummary;
+    m_heldSummary.clear();
+    m_app.messageBoxes().Show(this, summary, MB_OK | MB_ICONINFORMATION);
 }
 
 void CImportPage::OnBrowse()
@@ -93,7 +107,10 @@ void CImportPage::OnImport()
         m_app.mainWindow()->PostNotice(Notice::ImportFileOpenError);
         return;
     }
+    m_heldSummary.clear();
+    m_commands.ResetSeries();
     m_ib.BeginImport();
+    m_running = true;
     m_reader.Read(file.readAll());
     file.close();
     m_progress->addItems(m_reader.progress());
@@ -120,11 +137,44 @@ void CImportPage::AddReplyLine(int number, QStringView result, QStringView extra
 
 void CImportPage::ShowImportResult()
 {
+    finishWhenDone();
+}
+
+void CImportPage::OnIbLinkLost()
+{
+    finishWhenDone();
+}
+
+void CImportPage::finishWhenDone()
+{
+    if (!m_running)
+        return;
+    const CIBCtrl::ImportState state = m_ib.importState();
+    if (state == CIBCtrl::ImportState::Open)
+        return;
+    // The summary tells the operator to close the launcher: the filter table
+    // must have been stored by then.
+    if (m_commands.series() == CImportCommands::Series::Started && m_cm.FilterSeriesRunning())
+        return;
+    m_running = false;
+    // "42" refused: its "Complete" is listed, and no summary follows.
+    if (state == CIBCtrl::ImportState::EndRefused)
+        return;
+    const ImportEnding ending = ImportEndingLines(m_commands.series(), m_cm.filterSeriesResult(),
+                                                  state == CIBCtrl::ImportState::Cut, m_ib.importUnanswered());
+    m_results->addItems(ending.lines);
+    if (ending.failed)
+        m_refused = true;
     if (m_results->count() > 0) {
         m_progress->addItem(QStringLiteral("Result:"));
         for (int i = 0; i < m_results->count(); ++i)
             m_progress->addItem(m_results->item(i)->text());
     }
-    m_app.messageBoxes().Show(this, ImportSummaryText(m_committed, m_refused, m_systemRebootNeeded),
-                              MB_OK | MB_ICONINFORMATION);
+    const QString summary = ImportSummaryText(m_committed, m_refused, m_systemRebootNeeded);
+    m_app.eventLog().Write(LOG_NORMAL, QString(summary).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (!m_app.mainWindow()->IsLoggedIn()) {
+        m_heldSummary = summary;
+        return;
+    }
+    m_app.messageBoxes().Show(this, summary, MB_OK | MB_ICONINFORMATION);
 }

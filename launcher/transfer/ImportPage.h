@@ -31,12 +31,22 @@ class CImportPage final : public CPage {
     void OnImport();
     // Every command answer that arrives while this page is the current one.
     void AddReplyLine(int number, QStringView result, QStringView extra);
-    // The terminal has answered "42" with "OK".
+    // The terminal has answered "42" with "OK", or the file's filter series
+    // has ended: once both are done the result is listed and summarised.
     void ShowImportResult();
+    // The IB link went down: what the board had not answered is listed as
+    // such, and the import ends as failed once its filter series is done.
+    void OnIbLinkLost();
+    // A result that came while nobody was logged in is shown when the
+    // operator next opens this page, not over the login page.
+    void ShowHeldResult();
 
   private:
+    void finishWhenDone();
+
     CLauncherApp& m_app;
     CIBCtrl& m_ib;
+    CCMCtrl& m_cm;
     CImportCommands m_commands;
     // Keeps the pending values of every section from one import to the next.
     CSettingsFileReader m_reader;
@@ -48,4 +58,8 @@ class CImportPage final : public CPage {
     bool m_committed = false;
     bool m_refused = false;
     bool m_systemRebootNeeded = false;
+    // From "41" until the answer to "42" (or the IB link's loss) and the
+    // end of the file's filter series.
+    bool m_running = false;
+    QString m_heldSummary;
 };

@@ -157,14 +157,19 @@ TEST_F(IBCtrlSimTest, ImportListsEveryReplyAndFinishesOnTheEndAnswer)
     ib->SetSetup(2024, 6, 30, 4, true);
     ib->SetTracking(1);
     ib->EndImport();
-    // The refused setting is read back: the board answers with the SETUP record.
-    ASSERT_TRUE(waitUntil([&] { return shell.calls.contains(QStringLiteral("UpdateSetup true")) && idle(); }));
+    // The refused setting is read back at once, the accepted one once the
+    // import has ended: the board answers each with the SETUP record.
+    ASSERT_TRUE(waitUntil([&] { return shell.calls.count(QStringLiteral("UpdateSetup true")) == 2 && idle(); }));
     EXPECT_EQ(shell.importLines, (QStringList{"41 OK -", "16 NG range", "17 OK -", "42 OK -"}));
-    EXPECT_EQ(boardTexts().mid(kStartupReading.size()), (QStringList{"41", "16,2024,6,30,4,1", "17,1", "42", "1,6"}));
+    EXPECT_EQ(boardTexts().mid(kStartupReading.size()),
+              (QStringList{"41", "16,2024,6,30,4,1", "17,1", "42", "1,6", "1,6"}));
     EXPECT_TRUE(shell.notices().empty());
-    ASSERT_EQ(shell.posted.size(), 2u);
+    ASSERT_EQ(shell.posted.size(), 3u);
     EXPECT_EQ(shell.posted[0].message, UM_IMPORT_STEP);
     EXPECT_EQ(shell.posted[1].message, UM_EXPORT_STEP);
+    EXPECT_EQ(shell.posted[2].message, UM_EXPORT_STEP);
+    EXPECT_EQ(data.setup.state, CTerminalData::kCommitted);
+    EXPECT_FALSE(data.setup.trackingAuto); // the terminal's tracking after the import
     EXPECT_EQ(setCommands(), (QStringList{"41", "17,1", "42"}));
 }
 

@@ -484,7 +484,7 @@ TEST_F(IBCtrlTest, AcceptedCommands)
             entry.text = QStringLiteral("0012345");
         }
     }
-    EXPECT_EQ(sentByReply(16, u"OK"), QStringList{});
+    EXPECT_EQ(sentByReply(13, u"OK"), QStringList{"1,1"});
     EXPECT_TRUE(shell.posted.empty());
     EXPECT_TRUE(shell.calls.isEmpty());
     EXPECT_TRUE(data.callLog[0].entries[0].valid);
@@ -502,6 +502,88 @@ TEST_F(IBCtrlTest, AcceptedCommands)
     ASSERT_EQ(shell.posted.size(), 1u);
     EXPECT_EQ(shell.posted[0].message, UM_IMPORT_STEP);
     EXPECT_FALSE(logText().contains("IB error response"));
+}
+
+// A setting the board accepted changes what it holds: the record is read
+// again, and until it is in the held copy no longer counts as complete (an
+// export waits for it).
+TEST_F(IBCtrlTest, AcceptedSettingReadsItsRecordAgain)
+{
+    struct Case {
+        int number;
+        QStringList reread;
+        int* state; // the held record's reception state, or none
+    };
+    const Case cases[] = {
+        {11, {"1,1"}, nullptr},
+        {15, {"1,5"}, &data.smsSettings.state},
+        {16, {"1,6"}, &data.setup.state},
+        {17, {"1,6"}, &data.setup.state},
+        {18, {"1,7"}, &data.portControl.state},
+        {20, {"1,8"}, &data.port.state},
+        {22, {"1,9"}, &data.userRegState},
+        {23, {"1,10"}, &data.autoDisconnect.state},
+        {27, {"1,11"}, &data.option.state},
+        {33, {"1,12"}, &data.testConfig.state},
+        {45, {"1,15,1", "1,15,2", "1,15,3"}, &data.alaEntries[2].state},
+        {14, {}, nullptr},
+        {40, {}, nullptr},
+        {44, {}, nullptr},
+        {48, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        data.smsSettings.state = data.setup.state = data.portControl.state = data.port.state = data.userRegState =
+            data.autoDisconnect.state = data.option.state = data.testConfig.state = CTerminalData::kCommitted;
+        for (auto& entry : data.alaEntries)
+            entry.state = CTerminalData::kCommitted;
+        EXPECT_EQ(sentByReply(c.number, u"OK"), c.reread);
+        if (c.state)
+            EXPECT_EQ(*c.state, 1);
+    }
+    EXPECT_TRUE(shell.notices().empty());
+}
+
+// An import sends many settings between "41" and "42": each record they
+// changed is read once, after "42" has been answered.
+TEST_F(IBCtrlTest, ImportReadsWhatItChangedOnceAfterItsEnd)
+{
+    data.setup.state = data.userRegState = data.autoDisconnect.state = CTerminalData::kCommitted;
+    EXPECT_EQ(sentBy([&] { ib->BeginImport(); }), QStringList{"41"});
+    EXPECT_EQ(sentByReply(41, u"OK"), QStringList{});
+    for (const int number : {16, 17, 22, 22, 22, 23})
+        EXPECT_EQ(sentByReply(number, u"OK"), QStringList{}) << number;
+    EXPECT_EQ(data.setup.state, 1);
+    EXPECT_EQ(data.userRegState, 1); // the login still has the table
+    EXPECT_EQ(ib->importState(), CIBCtrl::ImportState::Open);
+    EXPECT_EQ(sentByReply(42, u"OK"), (QStringList{"1,6", "1,9", "1,10"}));
+    EXPECT_EQ(ib->importState(), CIBCtrl::ImportState::Ended);
+    ASSERT_FALSE(shell.posted.empty());
+    EXPECT_EQ(shell.posted.back().message, UM_IMPORT_STEP);
+    // Afterwards an accepted setting reads its record at once again.
+    EXPECT_EQ(sentByReply(23, u"OK"), QStringList{"1,10"});
+}
+
+// The link goes down in the middle of an import: what the board has not
+// answered stays listed, and the records are left to the next connection.
+TEST_F(IBCtrlTest, ImportCutByTheLinkKeepsWhatWasNotAnswered)
+{
+    ASSERT_EQ(sentBy([&] {
+                  ib->BeginImport();
+                  ib->SetSetup(2024, 6, 30, 4, true);
+                  ib->SetTracking(1);
+                  ib->RequestUserReg(); // a record request is no setting of the import
+                  ib->SetAutoDisconnect({1, 2, 3, 4, 5}, 0, 0);
+                  ib->EndImport();
+              }),
+              (QStringList{"41", "16,2024,6,30,4,1", "17,1", "1,9", "23,1,2,3,4,5,0,0", "42"}));
+    EXPECT_EQ(ib->importUnanswered(), (std::vector<int>{41, 16, 17, 23, 42}));
+    EXPECT_EQ(sentByReply(41, u"OK"), QStringList{});
+    EXPECT_EQ(sentByReply(16, u"OK"), QStringList{});
+    ib->OnLinkDown();
+    EXPECT_EQ(ib->importState(), CIBCtrl::ImportState::Cut);
+    EXPECT_EQ(ib->importUnanswered(), (std::vector<int>{17, 23, 42}));
+    EXPECT_TRUE(logText().contains("Import cut, commands not answered 3(H'00000003)")) << logText().toStdString();
 }
 
 TEST_F(IBCtrlTest, WhileImportingEveryReplyIsListedAndRefusedSettingsRaiseNoNotice)

@@ -415,6 +415,52 @@ TEST_F(TransferPagesTest, AnswersWhileAnotherPageIsShownAreNotListedButTheSummar
     EXPECT_EQ(progress(), (QStringList{"[DATA VER]", "[AUTO DISCONNECT]"}));
 }
 
+// The user table the login checks is read again once the import has ended:
+// a user the file added can log in, one it left out cannot.
+TEST_F(TransferPagesTest, ImportedUserTableCountsForTheNextLogin)
+{
+    const QString path =
+        writeImportFile(QStringLiteral("users.zld"),
+                        "[DATA VER]\nUSER_REG=V11.00\n[USER REGISTRATION]\nUser=1\nname=CAPTAIN\nscode=1234\n"
+                        "stdprf=1\nstrprf=1\nmulti=1\nUser=7\nname=BOSUN\nscode=7777\nstdprf=0\nstrprf=0\n"
+                        "multi=0\n[END]\n");
+    const qsizetype from = boardCount();
+    EXPECT_EQ(importFile(path), QStringLiteral("Import succeeded.\nReboot KRO launcher V2."));
+    const QList<QByteArray> sent = boardGotSince(from);
+    ASSERT_TRUE(sent.contains("42"));
+    EXPECT_TRUE(sent.mid(sent.indexOf("42")).contains("1,9")) << sent.join('|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return app->terminalData().userRegState == CTerminalData::kCommitted; }));
+
+    dlg->Logout();
+    logIn("BOSUN", "7777");
+    EXPECT_TRUE(dlg->IsLoggedIn());
+    dlg->Logout();
+    logIn("CHIEF", "2468");
+    EXPECT_FALSE(dlg->IsLoggedIn());
+}
+
+// A setting the terminal accepted is what the page shows when it is opened
+// again and what the export writes.
+TEST_F(TransferPagesTest, AcceptedSettingIsShownAndExportedAsTheTerminalHoldsIt)
+{
+    CPage* page = dlg->PageForButton(CLauncherDlg::IDC_AUTO_DISCONNECT);
+    dlg->menuButton(CLauncherDlg::IDC_AUTO_DISCONNECT)->click();
+    ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
+    auto* handset = child<QLineEdit>(page, "handsetEdit");
+    ASSERT_EQ(handset->text(), QStringLiteral("30"));
+    handset->setText(QStringLiteral("19"));
+    child<QPushButton>(page, "setButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return sim.board().model().autoDisconnect.handset == 19; }));
+    boardGotSince(boardCount()); // the answer and whatever it asked for are in
+
+    dlg->menuButton(CLauncherDlg::IDC_SETUP)->click();
+    dlg->menuButton(CLauncherDlg::IDC_AUTO_DISCONNECT)->click();
+    ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
+    EXPECT_EQ(handset->text(), QStringLiteral("19"));
+    const QByteArray text = ExportLines(exportTo(5, dir.filePath(QStringLiteral("autodisc.zld"))));
+    EXPECT_TRUE(text.contains("\nHandset=19\n")) << text.toStdString();
+}
+
 // ---- Round trip ----
 
 // Every PDA entry on service Standard and every ALA entry standard: what an

@@ -178,6 +178,37 @@ TEST_F(SatctlAgainstSatSimTest, SettingsExportThenImportWithARefusal)
     EXPECT_TRUE(refused.err.contains("Import failed.")) << refused.err.toStdString();
 }
 
+// The import is over when the filter table is stored, not when the board
+// has answered its end: the program waits for it, and its exit code says
+// whether the filters were written.
+TEST_F(SatctlAgainstSatSimTest, SettingsImportWaitsForTheFilterTableAndReportsIt)
+{
+    QByteArray text = "[DATA VER]\r\nNETWORK=V11.00\r\n[NETWORK]\r\n";
+    for (int n = 1; n <= 20; ++n)
+        text += QString::asprintf("Filter%02d=enable\r\nFilter%02d Pri=%d\r\nFilter%02d PNo=17\r\n", n, n, n + 10, n)
+                    .toLatin1();
+    text += "[END]\r\n";
+    const QString file = home.filePath(QStringLiteral("filters.zld"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+
+    const SatctlRun imported =
+        satctl({QStringLiteral("settings"), QStringLiteral("import"), file, QStringLiteral("--json")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(sim.modem().received().count("AT_IHINIT=\"STORE\",1"), 1) << "satctl ended before the table was stored";
+    for (int n = 1; n <= 20; ++n)
+        EXPECT_TRUE(sim.commModule().packetFilters().filters()[size_t(n - 1)]) << n;
+    EXPECT_TRUE(json(imported)[QStringLiteral("results")].toArray().contains(QStringLiteral("PACKET FILTER  OK")));
+
+    sim.control(QStringLiteral("modem fail always AT_IHINIT"));
+    const SatctlRun unstored = satctl({QStringLiteral("settings"), QStringLiteral("import"), file});
+    EXPECT_EQ(unstored.exitCode, 1);
+    EXPECT_TRUE(unstored.out.contains("PACKET FILTER  ERROR [1 refused]")) << unstored.out.toStdString();
+    EXPECT_TRUE(unstored.err.contains("Import failed.")) << unstored.err.toStdString();
+}
+
 TEST_F(SatctlAgainstSatSimTest, RefusalsRightsAndLogins)
 {
     sim.control(QStringLiteral("modem fail always AT+CPBW"));

@@ -1,4 +1,5 @@
 #include "transfer/file/SettingsFile.h"
+#include "transfer/file/ImportTexts.h"
 #include "transfer/file/SettingsFileReader.h"
 #include "util/TextFile.h"
 
@@ -848,6 +849,69 @@ TEST(SettingsFileRoundTripTest, EverySingleSectionReadsBackWithoutError)
         EXPECT_EQ(out.results, QStringList());
         EXPECT_EQ(out.progress, (QStringList{"[DATA VER]", u'[' + SettingsFile::SelectionNames()[selection] + u']'}));
         EXPECT_TRUE(out.committed);
+    }
+}
+
+// ---- The end of an import ----
+
+TEST(ImportEndingTest, FilterSeriesAndUnansweredCommandsAsResultLines)
+{
+    using Series = CImportCommands::Series;
+    using State = FilterSeriesResult::State;
+    const struct {
+        const char* name;
+        Series series;
+        FilterSeriesResult result;
+        bool cut;
+        std::vector<int> unanswered;
+        QStringList lines;
+        bool failed;
+    } cases[] = {
+        {"no filters, all answered", Series::NotAsked, {}, false, {}, {}, false},
+        {"stored", Series::Started, {State::Stored, 0, 20}, false, {}, {"PACKET FILTER  OK"}, false},
+        {"stored with refusals",
+         Series::Started,
+         {State::Stored, 2, 20},
+         false,
+         {},
+         {"PACKET FILTER  ERROR [2 refused]"},
+         true},
+        {"module away",
+         Series::RefusedNotConnected,
+         {},
+         false,
+         {},
+         {"PACKET FILTER  not sent [CM not connected]"},
+         true},
+        {"filters busy", Series::RefusedBusy, {}, false, {}, {"PACKET FILTER  not sent [packet filter busy]"}, true},
+        {"module hung up",
+         Series::Started,
+         {State::Cut, 0, 7},
+         false,
+         {},
+         {"PACKET FILTER  no answer [CM disconnected at Filter07]"},
+         true},
+        {"board hung up",
+         Series::NotAsked,
+         {},
+         true,
+         {41, 23, 99, 42},
+         {"AUTO DISC      no answer [IB disconnected]", "ID99 no answer [IB disconnected]"},
+         true},
+        {"board hung up waiting for the end",
+         Series::Started,
+         {State::Stored, 0, 20},
+         true,
+         {42},
+         {"PACKET FILTER  OK"},
+         true},
+        {"a command the tunnel failed", Series::NotAsked, {}, false, {16}, {"SETUP          no answer"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportEnding ending = ImportEndingLines(c.series, c.result, c.cut, c.unanswered);
+        EXPECT_EQ(ending.lines, c.lines);
+        EXPECT_EQ(ending.failed, c.failed);
     }
 }
 

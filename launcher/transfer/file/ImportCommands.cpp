@@ -106,5 +106,8 @@ void CImportCommands::DisableAla(int entry)
 
 void CImportCommands::WriteFilterSeries(const std::array<PacketFilter, CTerminalData::kPacketFilters + 1>& filters)
 {
-    m_cm.StartFilterSeries(filters);
+    if (m_cm.StartFilterSeries(filters))
+        m_series = Series::Started;
+    else
+        m_series = m_cm.IsConnected() ? Series::RefusedBusy : Series::RefusedNotConnected;
 }

@@ -37,7 +37,16 @@ class CImportCommands final : public ISettingsImportTarget {
     void DisableAla(int entry) override;
     void WriteFilterSeries(const std::array<PacketFilter, CTerminalData::kPacketFilters + 1>& filters) override;
 
+    // What became of the file's filter series: not asked for, refused at
+    // once (the CM link down, or another filter operation running), or
+    // started, and then CCMCtrl tells how it went.
+    enum class Series { NotAsked, RefusedNotConnected, RefusedBusy, Started };
+    Series series() const { return m_series; }
+    // Before each import.
+    void ResetSeries() { m_series = Series::NotAsked; }
+
   private:
     CIBCtrl& m_ib;
     CCMCtrl& m_cm;
+    Series m_series = Series::NotAsked;
 };

@@ -46,3 +46,54 @@ QString ImportSummaryText(bool committed, bool refused, bool systemRebootNeeded)
     return systemRebootNeeded ? QStringLiteral("Import succeeded.\nReboot the system and KRO launcher V2.")
                               : QStringLiteral("Import succeeded.\nReboot KRO launcher V2.");
 }
+
+ImportEnding ImportEndingLines(CImportCommands::Series series, const FilterSeriesResult& seriesResult, bool cut,
+                               const std::vector<int>& unanswered)
+{
+    using Series = CImportCommands::Series;
+    using State = FilterSeriesResult::State;
+    static const QString kSeriesLabel = QStringLiteral("PACKET FILTER ");
+    const auto line = [](const QString& label, const QString& result, const QString& extra = QString()) {
+        return extra.isNull() ? QStringLiteral("%1 %2").arg(label, result)
+                              : QStringLiteral("%1 %2 [%3]").arg(label, result, extra);
+    };
+    ImportEnding ending;
+    switch (series) {
+    case Series::NotAsked:
+        break;
+    case Series::RefusedNotConnected:
+        ending.lines << line(kSeriesLabel, QStringLiteral("not sent"), QStringLiteral("CM not connected"));
+        ending.failed = true;
+        break;
+    case Series::RefusedBusy:
+        ending.lines << line(kSeriesLabel, QStringLiteral("not sent"), QStringLiteral("packet filter busy"));
+        ending.failed = true;
+        break;
+    case Series::Started:
+        if (seriesResult.state == State::Stored && seriesResult.refused == 0) {
+            ending.lines << line(kSeriesLabel, QStringLiteral("OK"));
+            break;
+        }
+        ending.failed = true;
+        if (seriesResult.state == State::Stored)
+            ending.lines << line(kSeriesLabel, QStringLiteral("ERROR"),
+                                 QStringLiteral("%1 refused").arg(seriesResult.refused));
+        else
+            ending.lines << line(kSeriesLabel, QStringLiteral("no answer"),
+                                 QString::asprintf("%sFilter%02d",
+                                                   seriesResult.state == State::Cut ? "CM disconnected at " : "",
+                                                   seriesResult.entry));
+        break;
+    }
+    // Without a cut, a command the tunnel itself failed never reached the
+    // board's command set, and the board answered it with nothing.
+    if (cut)
+        ending.failed = true;
+    for (const int number : unanswered) {
+        if (number == ImportReplies::kBeginImport || number == ImportReplies::kEndImport)
+            continue;
+        ending.lines << ImportReplyLine(number, u"no answer", cut ? QStringView(u"IB disconnected") : QStringView());
+        ending.failed = true;
+    }
+    return ending;
+}

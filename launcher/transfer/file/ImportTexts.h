@@ -1,7 +1,12 @@
 #pragma once
 
+#include "link/CmFilterSequence.h"
+#include "transfer/file/ImportCommands.h"
+
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <vector>
 
 // The board's answers during an import: "41" starts it, "42" ends it.
 namespace ImportReplies {
@@ -14,3 +19,14 @@ constexpr int kEndImport = 42;
 QString ImportReplyLine(int number, QStringView result, QStringView extra);
 // The summary shown when the terminal has acknowledged the end of the import.
 QString ImportSummaryText(bool committed, bool refused, bool systemRebootNeeded);
+
+// What an import's end adds to its result list beyond the board's answers:
+// the line of the filter series, and one line per command the board never
+// answered (the link went down: cut, or the tunnel failed it). failed:
+// something may not have been applied, so the import did not succeed.
+struct ImportEnding {
+    QStringList lines;
+    bool failed = false;
+};
+ImportEnding ImportEndingLines(CImportCommands::Series series, const FilterSeriesResult& seriesResult, bool cut,
+                               const std::vector<int>& unanswered);

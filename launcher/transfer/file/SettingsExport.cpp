@@ -58,8 +58,8 @@ bool ExportSelectionReady(const CTerminalData& data, int selection)
     switch (selection) {
     case All:
         return complete(data.setup.state) && complete(data.portControl.state) && complete(data.port.state) &&
-               complete(data.userRegState) && complete(data.autoDisconnect.state) && networkRecordsHeld(data) &&
-               (complete(data.option.state) || data.model == ModelMeraS1);
+               complete(data.userRegState) && complete(data.autoDisconnect.state) && data.filtersRead &&
+               networkRecordsHeld(data) && (complete(data.option.state) || data.model == ModelMeraS1);
     case Setup:
         return complete(data.setup.state);
     case PortControl:
@@ -79,9 +79,15 @@ bool ExportSelectionReady(const CTerminalData& data, int selection)
     }
 }
 
-bool RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl& ib, int selection)
+bool ExportNeedsFilterList(int selection)
 {
-    bool requested = false;
+    return covers(selection, Network);
+}
+
+ExportRequests RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl& ib, int selection)
+{
+    ExportRequests result;
+    bool& requested = result.requested;
     const auto requestWhen = [&](bool missing, auto request) {
         if (missing) {
             request();
@@ -102,7 +108,8 @@ bool RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl& ib, int 
         // The filter list is always read afresh: it can be changed from any PC.
         requestWhen(true, [&] {
             data.filtersRead = false;
-            cm.ReadFilters();
+            // A read already on its way (a second press) serves as well.
+            result.filterListRefused = !cm.ReadFilters() && !cm.FilterReadRunning();
         });
         requestWhen(!allProfilesValid(data), [&] { ib.RequestMissingProfiles(); });
         requestWhen(!allAcaValid(data), [&] { ib.RequestMissingAca(); });
@@ -110,7 +117,7 @@ bool RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl& ib, int 
     }
     if (covers(selection, Option) && data.model == ModelMeraL1)
         requestWhen(!complete(data.option.state), [&] { ib.RequestOption(); });
-    return requested;
+    return result;
 }
 
 ExportWriteResult WriteExportFile(const CTerminalData& data, int selection, const QString& path)

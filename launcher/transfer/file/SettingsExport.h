@@ -10,14 +10,24 @@ class CIBCtrl;
 // Exporting a selection (0 ALL .. 7 OPTION) of the terminal's settings: what
 // must be asked for first, when everything is held, and the file itself.
 
-// Every record the selection needs is held completely. The packet-filter
-// list counts only for NETWORK alone: an ALL export is not held up by a
-// filter list that cannot be re-read.
+// Every record the selection needs is held completely, for ALL and NETWORK
+// the packet-filter list read afresh too: a section is never written from
+// what was not read from the terminal.
 bool ExportSelectionReady(const CTerminalData& data, int selection);
 
+// Whether the selection writes the [NETWORK] section, with its filter list.
+bool ExportNeedsFilterList(int selection);
+
+struct ExportRequests {
+    bool requested = false; // something was asked for: wait for it
+    // The filter list cannot be read now (the CM link down, or a filter
+    // write running): the export cannot be written.
+    bool filterListRefused = false;
+};
+
 // Asks for what the selection needs and the store lacks (the filter list
-// always afresh, as any PC may have changed it); true when anything was asked.
-bool RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl& ib, int selection);
+// always afresh, as any PC may have changed it).
+ExportRequests RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl& ib, int selection);
 
 enum class ExportWriteResult { Written, OpenError, WriteError };
 
