@@ -841,6 +841,9 @@ void CLauncherDlg::OnIbLinkState(bool up)
     m_app.eventLog().Write(LOG_NORMAL,
                            up ? QStringLiteral("IB is connected.") : QStringLiteral("IB is not connected."));
     const bool lost = !up && m_app.ibLinkUp;
+    // The user table's arrival reports the link again: only the link's
+    // coming up issues the login's reads, once per connection.
+    const bool cameUp = up && !m_app.ibLinkUp;
     const bool lostWithBothUp = lost && m_app.cmLinkUp;
     m_app.ibLinkUp = up;
     // What the board reported belongs to the connection that is gone, logged
@@ -857,7 +860,7 @@ void CLauncherDlg::OnIbLinkState(bool up)
         logOutOnIbLoss();
     else
         UpdateLoginStatus();
-    if (up && m_logout->isEnabled())
+    if (cameUp && m_logout->isEnabled())
         requestLoginReads(m_app.terminalData().status.ready);
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
