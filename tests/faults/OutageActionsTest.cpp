@@ -2,8 +2,19 @@
 #include "app/MessageBoxService.h"
 #include "app/Page.h"
 #include "core/Notices.h"
+#include "pages/messaging/SmsPage.h"
+#include "pages/messaging/SmsSubPages.h"
+#include "pages/network/AlaPage.h"
+#include "pages/network/NetworkPage.h"
+#include "pages/network/PacketFilterPage.h"
+#include "pages/network/PdaPage.h"
+#include "transfer/ExportPage.h"
+#include "transfer/ImportPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <deque>
@@ -101,16 +112,51 @@ class OutageActions : public ::testing::TestWithParam<OutageCase>, protected CFa
     }
 
     // Both channels have nothing outstanding or waiting, and no sequence runs.
-    void settle()
+    bool quiet()
     {
-        const bool quiet = waitUntil([&] {
-            return cm().channel().currentId() == 0 && cm().channel().queuedCount() == 0 && cm().SequenceKind() == 0 &&
-                   !cm().PhonebookBusy() && !cm().SmsBusy() && !ib().channel().busy() &&
-                   ib().channel().queuedCount() == 0;
-        });
-        EXPECT_TRUE(quiet) << "CM command " << cm().channel().currentId() << ", " << cm().channel().queuedCount()
-                           << " waiting; IB busy " << ib().channel().busy() << ", " << ib().channel().queuedCount()
-                           << " waiting";
+        return cm().channel().currentId() == 0 && cm().channel().queuedCount() == 0 && cm().SequenceKind() == 0 &&
+               !cm().PhonebookBusy() && !cm().SmsBusy() && !ib().channel().busy() && ib().channel().queuedCount() == 0;
+    }
+    bool settle(int timeoutMs = 5000)
+    {
+        return waitUntil([&] { return quiet(); }, timeoutMs);
+    }
+    // A disconnect removes the definition a while after the deactivation.
+    void finishDisconnect()
+    {
+        if (!settle(1000))
+            timers.advance(CCMCtrl::kDisconnectWaitMs);
+        settle();
+    }
+
+    CSmsPage* sms() { return dlg->smsPage(); }
+    void compose(const QString& text)
+    {
+        sms()->SelectSubPage(CSmsPage::NewMessage);
+        type(sms()->newPage(), "toEdit", QStringLiteral("+4412345678"));
+        if (auto* edit = control<QPlainTextEdit>(sms()->newPage(), QStringLiteral("textEdit")))
+            edit->setPlainText(text);
+    }
+    void selectFirst(QTreeWidget* list)
+    {
+        if (list && list->topLevelItem(0))
+            list->setCurrentItem(list->topLevelItem(0));
+    }
+    void browseTo(const QString& path)
+    {
+        fileDialogs.setNextFileName(path);
+        press(dlg->importPage(), "browseButton");
+    }
+    CImportPage* importPage() { return dlg->importPage(); }
+    QString exportPath() { return dir.filePath(QStringLiteral("setup.zld")); }
+    // The SETUP selection exported, as the operator does it.
+    void exportSetup(const QString& path)
+    {
+        open(CLauncherDlg::IDC_EXPORT);
+        choose(dlg->exportPage(), "selectionCombo", 1);
+        fileDialogs.setNextFileName(path);
+        press(dlg->exportPage(), "exportButton");
+        settle();
     }
 
   protected:
@@ -143,8 +189,11 @@ TEST_P(OutageActions, RefusedWithTheNoticeAndNeverSentLater)
     const OutageCase& c = GetParam();
     startAll();
     ASSERT_TRUE(waitReady());
-    if (c.prepare) {
+    // Losing the board logs the operator out: without a page to open first
+    // he logs in as the fallback account during the outage.
+    if (c.prepare || !ibGoes(c.down))
         ASSERT_TRUE(login());
+    if (c.prepare) {
         c.prepare(*this);
         ASSERT_FALSE(HasFailure());
         settle();
@@ -314,6 +363,194 @@ std::vector<OutageCase> outageCases()
                          t.press(network, "setButton1", {IDOK});
                      },
                      {"44"}});
+
+    // ---- The communication module is away: the level-2 user stays logged in ----
+    const Action openSms = [](OutageActions& t) { t.open(D::IDC_SMS); };
+    cases.push_back({"SmsSend",
+                     Down::Cm,
+                     openSms,
+                     [](OutageActions& t) {
+                         t.compose(QStringLiteral("outage"));
+                         t.press(t.sms()->newPage(), "sendButton");
+                     },
+                     {"AT+CMGS"}});
+    cases.push_back({"SmsSave",
+                     Down::Cm,
+                     openSms,
+                     [](OutageActions& t) {
+                         t.compose(QStringLiteral("outage"));
+                         t.press(t.sms()->newPage(), "saveButton");
+                     },
+                     {"AT+CMGW"}});
+    cases.push_back({"SmsDelete",
+                     Down::Cm,
+                     [](OutageActions& t) {
+                         t.open(D::IDC_SMS);
+                         t.compose(QStringLiteral("draft"));
+                         t.press(t.sms()->newPage(), "saveButton");
+                         t.sms()->SelectSubPage(CSmsPage::Draft);
+                     },
+                     [](OutageActions& t) {
+                         t.selectFirst(t.sms()->draftPage()->list());
+                         t.press(t.sms()->draftPage(), "deleteButton", {IDOK});
+                     },
+                     {"AT+CMGD"}});
+    cases.push_back({"SmsRead",
+                     Down::Cm,
+                     openSms,
+                     [](OutageActions& t) { t.press(t.sms(), "reloadButton"); },
+                     {"AT+CPMS=\"SM\";+CMGF=0;+CMGL"}});
+    cases.push_back({"SmsOpen", Down::Cm, {}, openSms, {"AT+CPMS=\"SM\";+CMGF=0;+CMGL", "AT+CPBS=\"SM\";+CPBR"}});
+    cases.push_back({"SmsServiceCentre",
+                     Down::Cm,
+                     openSms,
+                     [](OutageActions& t) {
+                         t.sms()->SelectSubPage(CSmsPage::Setting);
+                         t.type(t.sms()->settingPage(), "scaEdit", QStringLiteral("+447700900000"));
+                         t.press(t.sms()->settingPage(), "setNetworkButton");
+                     },
+                     {"AT+CSCA="}});
+    const Action openPhoneBook = [](OutageActions& t) { t.open(D::IDC_PHONE_BOOK); };
+    cases.push_back({"PhoneBookSet",
+                     Down::Cm,
+                     openPhoneBook,
+                     [](OutageActions& t) {
+                         QWidget* book = t.page(D::IDC_PHONE_BOOK);
+                         t.type(book, "numberEdit", QStringLiteral("7"));
+                         t.type(book, "addressEdit", QStringLiteral("BRIDGE"));
+                         t.type(book, "phoneNumberEdit", QStringLiteral("+4412345678"));
+                         t.press(book, "setButton");
+                     },
+                     {"AT+CPBS=\"SM\";+CPBW=7"}});
+    cases.push_back({"PhoneBookDelete",
+                     Down::Cm,
+                     openPhoneBook,
+                     [](OutageActions& t) {
+                         QWidget* book = t.page(D::IDC_PHONE_BOOK);
+                         t.type(book, "numberEdit", QStringLiteral("1"));
+                         t.press(book, "delButton");
+                     },
+                     {"AT+CPBS=\"SM\";+CPBW=1"}});
+    cases.push_back({"SimMenuChangePin",
+                     Down::Cm,
+                     [](OutageActions& t) { t.open(D::IDC_SIM_MENU); },
+                     [](OutageActions& t) {
+                         QWidget* simMenu = t.page(D::IDC_SIM_MENU);
+                         t.type(simMenu, "oldPinEdit", QStringLiteral("1234"));
+                         t.type(simMenu, "newPinEdit", QStringLiteral("4321"));
+                         t.type(simMenu, "newPinAgainEdit", QStringLiteral("4321"));
+                         t.press(simMenu, "changePinButton", {IDOK});
+                     },
+                     {"AT+CPWD"}});
+    const auto connection = [](int buttonId) {
+        return [=](OutageActions& t) {
+            t.press(t.page(buttonId), "connectButton", {IDOK});
+            t.settle();
+        };
+    };
+    cases.push_back({"StandardConnect",
+                     Down::Cm,
+                     [](OutageActions& t) { t.open(D::IDC_STANDARD); },
+                     connection(D::IDC_STANDARD),
+                     {"AT+CGDCONT=", "AT+CGACT=1"}});
+    cases.push_back({"StreamingConnect",
+                     Down::Cm,
+                     [](OutageActions& t) { t.open(D::IDC_STREAMING); },
+                     connection(D::IDC_STREAMING),
+                     {"AT+CGDCONT=", "AT+CGACT=1"}});
+    cases.push_back({"StandardDisconnect",
+                     Down::Cm,
+                     [](OutageActions& t) {
+                         t.open(D::IDC_STANDARD);
+                         t.press(t.page(D::IDC_STANDARD), "connectButton", {IDOK});
+                         t.settle();
+                     },
+                     [](OutageActions& t) {
+                         t.press(t.page(D::IDC_STANDARD), "connectButton", {IDOK});
+                         t.finishDisconnect();
+                     },
+                     {"AT+CGACT=0"}});
+    cases.push_back({"StandardUpdate",
+                     Down::Cm,
+                     [](OutageActions& t) { t.open(D::IDC_STANDARD); },
+                     [](OutageActions& t) { t.press(t.page(D::IDC_STANDARD), "updateButton"); },
+                     {"AT+CGDCONT?"}});
+    const Action openFilters = [](OutageActions& t) {
+        t.open(D::IDC_NETWORK);
+        auto* network = static_cast<CNetworkPage*>(t.page(D::IDC_NETWORK));
+        network->selector()->setCurrentIndex(D::kPacketFilterSubPage);
+        emit network->selector()->activated(D::kPacketFilterSubPage);
+        t.settle();
+    };
+    cases.push_back({"PacketFilterSet",
+                     Down::Cm,
+                     openFilters,
+                     [](OutageActions& t) {
+                         CPacketFilterPage* filters =
+                             static_cast<CNetworkPage*>(t.page(D::IDC_NETWORK))->packetFilterPage();
+                         t.selectFirst(filters->list());
+                         t.type(filters, "priorityEdit", QStringLiteral("11"));
+                         t.choose(filters, "actionCombo", 0);
+                         t.choose(filters, "directionCombo", 0);
+                         for (QCheckBox* all : filters->findChildren<QCheckBox*>())
+                             if (all->objectName().endsWith(QLatin1String("AllCheck")) && !all->isChecked())
+                                 QTest::mouseClick(all, Qt::LeftButton);
+                         t.press(filters, "setButton");
+                     },
+                     {"AT_IHFILTER=1"}});
+    cases.push_back({"PacketFilterDelete",
+                     Down::Cm,
+                     openFilters,
+                     [](OutageActions& t) {
+                         CPacketFilterPage* filters =
+                             static_cast<CNetworkPage*>(t.page(D::IDC_NETWORK))->packetFilterPage();
+                         t.selectFirst(filters->list());
+                         t.press(filters, "deleteButton");
+                     },
+                     {"AT_IHFILTER=1"}});
+    cases.push_back({"PacketFilterOpen", Down::Cm, {}, openFilters, {"AT_IHFILTER?"}});
+
+    // ---- Network sub-pages of the board ----
+    const auto openNetworkSubPage = [](OutageActions& t, int subPage) {
+        t.open(D::IDC_NETWORK);
+        auto* network = static_cast<CNetworkPage*>(t.page(D::IDC_NETWORK));
+        network->selector()->setCurrentIndex(subPage);
+        emit network->selector()->activated(subPage);
+        t.settle();
+        return network;
+    };
+    cases.push_back({"NetworkPda",
+                     Down::Ib,
+                     {},
+                     [=](OutageActions& t) {
+                         CNetworkPage* network = openNetworkSubPage(t, D::kPdaSubPage);
+                         t.press(network->pdaPage(), "setButton", {IDOK});
+                     },
+                     {"1,16", "48"}});
+    cases.push_back({"NetworkAla",
+                     Down::Ib,
+                     {},
+                     [=](OutageActions& t) {
+                         CNetworkPage* network = openNetworkSubPage(t, D::kAlaSubPage);
+                         t.choose(network->alaPage(), "profileCombo1", 0);
+                         t.press(network->alaPage(), "setButton1", {IDOK});
+                     },
+                     {"1,15", "45"}});
+
+    // ---- Export and import ----
+    cases.push_back({"ExportSetup", Down::Ib, {}, [](OutageActions& t) { t.exportSetup(t.exportPath()); }, {"1,6"}});
+    cases.push_back({"ImportSetup",
+                     Down::Ib,
+                     [](OutageActions& t) {
+                         t.exportSetup(t.exportPath());
+                         EXPECT_TRUE(waitUntil([&] { return QFile::exists(t.exportPath()); }));
+                     },
+                     [](OutageActions& t) {
+                         t.open(D::IDC_IMPORT);
+                         t.browseTo(t.exportPath());
+                         t.press(t.importPage(), "importButton", {IDOK, IDOK});
+                     },
+                     {"41", "42"}});
     return cases;
 }
 
