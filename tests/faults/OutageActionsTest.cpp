@@ -231,7 +231,9 @@ TEST_P(OutageActions, RefusedWithTheNoticeAndNeverSentLater)
     EXPECT_FALSE(cm().PhonebookBusy());
     EXPECT_FALSE(cm().SmsBusy());
 
-    // The terminal is back: none of it arrives.
+    // The terminal is back: none of it arrives, and nothing of it comes up
+    // on the screen unasked.
+    const size_t dialogs = fileDialogs.calls.size();
     ASSERT_TRUE(sim.control(downCommand(c.down, true)).endsWith(QLatin1String(" up")));
     ASSERT_TRUE(reconnect());
     if (cmGoes(c.down))
@@ -242,6 +244,7 @@ TEST_P(OutageActions, RefusedWithTheNoticeAndNeverSentLater)
     }
     ASSERT_TRUE(allAnswered());
     ASSERT_TRUE(dlg->IsLoggedIn());
+    EXPECT_EQ(fileDialogs.calls.size(), dialogs);
     for (const QByteArray& command : c.commands) {
         const int allowed = c.onceAfterUp.contains(command) ? 1 : 0;
         EXPECT_EQ(received(command, cmFrom, ibFrom), allowed)
