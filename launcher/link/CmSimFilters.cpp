@@ -209,7 +209,9 @@ void CCMCtrl::OnSetLockResult(bool ok)
 
 bool CCMCtrl::ReadFilters()
 {
-    if (!mayStart(m_filter.sequence, WhenDown::Refuse))
+    // Only the operator reads the table (its sub-page, an export), and the
+    // sub-page waits for it to show.
+    if (!mayStart(m_filter.sequence, WhenDown::Notice))
         return false;
     m_filter.sequence.Start(Filter::Kind::Read);
     rereadFilters();
