@@ -846,6 +846,11 @@ void CLauncherDlg::OnCmLinkState(bool up)
         UpdateLoginStatus();
     if (changed)
         redrawLinkViews();
+    // This PC's connection was forgotten with the link: the terminal may have
+    // kept it, and CONNECT pressed on a page that shows none would open a
+    // second one. Read the list again before the operator acts on it.
+    if (changed && up && m_logout->isEnabled() && m_ownContextAtCmLoss)
+        m_cmCtrl->RefreshContexts();
     if (lostWithBothUp)
         PostNotice(Notice::CmDisconnected);
 }

@@ -25,7 +25,9 @@ bool CCMCtrl::ReadSimState()
 
 bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
 {
-    if (!mayStart(m_sim.sequence, WhenDown::Refuse))
+    // The operator typed the codes and pressed the button: he learns why
+    // nothing happens.
+    if (!mayStart(m_sim.sequence, WhenDown::Notice))
         return false;
     m_sim.oldPin = oldPin;
     m_sim.newPin = newPin;
@@ -38,7 +40,7 @@ bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
 
 bool CCMCtrl::SetPinLock(bool wanted, const QString& pin)
 {
-    if (!mayStart(m_sim.sequence, WhenDown::Refuse))
+    if (!mayStart(m_sim.sequence, WhenDown::Notice))
         return false;
     m_sim.lockWanted = wanted ? 1 : 0;
     m_sim.lockPin = pin;
@@ -212,7 +214,9 @@ void CCMCtrl::OnSetLockResult(bool ok)
 
 bool CCMCtrl::ReadFilters()
 {
-    if (!mayStart(m_filter.sequence, WhenDown::Refuse))
+    // Only the operator reads the table (its sub-page, an export), and the
+    // sub-page waits for it to show.
+    if (!mayStart(m_filter.sequence, WhenDown::Notice))
         return false;
     m_filter.sequence.Start(Filter::Kind::Read);
     rereadFilters();

@@ -177,7 +177,9 @@ TEST_F(LinkStateViewsTest, IndicatorsAndMesContForgetTheCmReportsWhileItIsDown)
 
     ASSERT_TRUE(cmComesBack());
     EXPECT_EQ(bitmapOf("csIcon"), Bitmaps::kCsService); // the board lists a call
-    EXPECT_EQ(bitmapOf("psIcon"), Bitmaps::kPsNoContext);
+    // The terminal kept this PC's connection: the list is read again at once,
+    // before the operator could open a second one.
+    EXPECT_TRUE(waitUntil([&] { return cm().HasOwnContext() && bitmapOf("psIcon") == Bitmaps::kPsContext; }));
     sim.commModule().sendReports();
     EXPECT_TRUE(waitUntil(
         [&] { return rec->text() == QStringLiteral("50") && bitmapOf("signalMeter") != Bitmaps::kSignalLevels[0]; }));

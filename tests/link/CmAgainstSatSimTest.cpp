@@ -236,7 +236,7 @@ TEST_F(CmAgainstSatSim, OperationsDuringAnOutageLeaveNothingForTheReturn)
         {"SetSca", [&](CCMCtrl& c) { return c.SetSca(number); }, {3}},
         {"DeleteSmsAll", [](CCMCtrl& c) { return c.DeleteSms(0, 4); }, {3}},
         {"ReadSimState", [](CCMCtrl& c) { return c.ReadSimState(); }, {}},
-        {"ReadFilters", [](CCMCtrl& c) { return c.ReadFilters(); }, {}},
+        {"ReadFilters", [](CCMCtrl& c) { return c.ReadFilters(); }, {3}},
         {"DeleteFilter", [](CCMCtrl& c) { return c.DeleteFilter(3); }, {}},
     };
     for (const OutageCase& c : cases) {

@@ -108,8 +108,9 @@ ExportRequests RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl
         // The filter list is always read afresh: it can be changed from any PC.
         requestWhen(true, [&] {
             data.filtersRead = false;
-            // A read already on its way (a second press) serves as well.
-            result.filterListRefused = !cm.ReadFilters() && !cm.FilterReadRunning();
+            // A read already on its way (a second press) serves as well. With
+            // the module away the export's own notice says what is missing.
+            result.filterListRefused = !cm.IsConnected() || (!cm.ReadFilters() && !cm.FilterReadRunning());
         });
         requestWhen(!allProfilesValid(data), [&] { ib.RequestMissingProfiles(); });
         requestWhen(!allAcaValid(data), [&] { ib.RequestMissingAca(); });
