@@ -56,6 +56,7 @@ enum AtId : int {
 
 // Sequence tags: which sequence of the CM controller sent a command.
 enum SeqTag : int {
+    TAG_NONE = 0, // belongs to no sequence: only its response lines count
     TAG_INITIAL = 1,
     TAG_CONNECTION = 2,
     TAG_PHONEBOOK = 3,

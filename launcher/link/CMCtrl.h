@@ -126,6 +126,10 @@ class CCMCtrl final : public ICmChannelClient {
     void OnResultError(int tag, int code) override;
     void HandleUnsolicited(const CTokens& tokens) override;
 
+    // Asks the module for its CS and PS registration again: what it reported
+    // was forgotten with the board's link while this channel stayed up.
+    void QueryRegistration();
+
     // The signal meter from a level and a satellite type (1..4, 0 unknown).
     void OnSignalReport(int level, int satelliteType);
     // No report counts any more (the channel that brought them is gone): the

@@ -79,6 +79,14 @@ void CCMCtrl::OnCgregLine(const CTokens& t)
     m_context.shell.UpdatePsIcon();
 }
 
+void CCMCtrl::QueryRegistration()
+{
+    if (!m_cmConnected)
+        return;
+    send(AT_CREG_QUERY, TAG_NONE);
+    send(AT_CGREG_QUERY, TAG_NONE);
+}
+
 void CCMCtrl::OnCregLine(const CTokens& t)
 {
     const auto line = AtResponses::ParseCreg(t);

@@ -143,6 +143,22 @@ TEST_F(LinkStateViewsTest, ConnectionPagesShowNoLinkWhileTheCmChannelIsDown)
     }
 }
 
+// The board's loss clears everything it and the module reported; the module
+// is still there and is asked for its registration at once, so the CS and PS
+// icons do not show it unregistered until its next change.
+TEST_F(LinkStateViewsTest, LosingOnlyTheBoardLeavesTheModulesRegistrationShown)
+{
+    ASSERT_TRUE(waitUntil([&] { return bitmapOf("psIcon") == Bitmaps::kPsNoContext; }));
+    const qsizetype mark = cmMark();
+    ASSERT_EQ(sim.control(QStringLiteral("down ib")), QStringLiteral("IB down"));
+    ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
+    EXPECT_TRUE(app->cmLinkUp);
+    EXPECT_TRUE(waitUntil([&] { return cmIdle() && bitmapOf("psIcon") == Bitmaps::kPsNoContext; }));
+    EXPECT_EQ(bitmapOf("csIcon"), Bitmaps::kCsNoService); // registered, no call listed
+    EXPECT_TRUE(data().csRegistered);
+    EXPECT_EQ(cmSince(mark), (QList<QByteArray>{"AT+CREG?", "AT+CGREG?"}));
+}
+
 // The meter, the CS and PS icons and what MES CONT shows of the module go
 // to unknown with the CM channel, not to its last reports, and come back
 // with it.
