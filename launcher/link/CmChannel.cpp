@@ -67,6 +67,12 @@ void CCmChannel::clearCommandState()
 
 void CCmChannel::SendAt(int id, int tag, QStringView text, QStringView logText)
 {
+    // A command goes out only on the connection it was issued for: none is
+    // held for the next one.
+    if (!socket().isConnected()) {
+        m_context.log.Write(LOG_HIGH, QStringLiteral("CM is not connected, command not sent"), id);
+        return;
+    }
     if (m_currentId != 0) {
         if (!m_queue.push(id, tag, text, logText))
             m_context.log.Write(LOG_HIGH, QStringLiteral("CM command queue full, command dropped"), id);

@@ -5,6 +5,7 @@
 #include "app/LauncherDlg.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
+#include "ibproto/IBCtrl.h"
 #include "transfer/file/SettingsFile.h"
 
 #include <QComboBox>
@@ -60,6 +61,13 @@ void CExportPage::OnExport()
     if (requests.filterListRefused) {
         m_pendingSelection = kNoExport;
         failForFilterList();
+        return;
+    }
+    // With the board away its records were refused (notice 3), not asked
+    // for: nothing is left waiting to open the save dialog when they come.
+    if (requests.requested && !m_ib.IsConnected()) {
+        m_pendingSelection = kNoExport;
+        m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Export cancelled"));
         return;
     }
     m_pendingSelection = selection;

@@ -230,6 +230,7 @@ TEST_P(OutageActions, RefusedWithTheNoticeAndNeverSentLater)
     EXPECT_EQ(cm().SequenceKind(), 0);
     EXPECT_FALSE(cm().PhonebookBusy());
     EXPECT_FALSE(cm().SmsBusy());
+    EXPECT_EQ(dlg->exportPage()->pendingSelection(), CExportPage::kNoExport);
 
     // The terminal is back: none of it arrives, and nothing of it comes up
     // on the screen unasked.
@@ -414,7 +415,19 @@ std::vector<OutageCase> outageCases()
                          t.type(t.sms()->settingPage(), "scaEdit", QStringLiteral("+447700900000"));
                          t.press(t.sms()->settingPage(), "setNetworkButton");
                      },
-                     {"AT+CSCA="}});
+                     {"AT+CSCA=", "15"}});
+    // The board's half cannot be refused once the centre has gone out: with
+    // the board away neither goes.
+    cases.push_back({"SmsServiceCentreBoardAway",
+                     Down::Ib,
+                     {},
+                     [](OutageActions& t) {
+                         t.open(D::IDC_SMS);
+                         t.sms()->SelectSubPage(CSmsPage::Setting);
+                         t.type(t.sms()->settingPage(), "scaEdit", QStringLiteral("+447700900000"));
+                         t.press(t.sms()->settingPage(), "setNetworkButton");
+                     },
+                     {"AT+CSCA=", "15"}});
     const Action openPhoneBook = [](OutageActions& t) { t.open(D::IDC_PHONE_BOOK); };
     cases.push_back({"PhoneBookSet",
                      Down::Cm,

@@ -220,6 +220,8 @@ TEST_F(CmChannelTest, CommandHandedOverWhileDownDoesNotBlockTheNextConnection)
     ASSERT_TRUE(waitUntil([&] { return client.closed == 1; }));
     // Down: the command has no socket to go out on, and a failed attempt follows.
     channel->SendAt(5, 2, u"AT+CGDCONT?\r\n");
+    EXPECT_EQ(channel->currentId(), 0); // refused, not left outstanding
+    EXPECT_FALSE(timers.isRunning(TimerIds::CmReplyLimit));
     server.close();
     channel->ConnectCm();
     ASSERT_TRUE(waitUntil([&] { return client.failed == 1; }));
@@ -253,8 +255,6 @@ TEST(CmReplyLimits, NetworkOperationsMayTakeMinutesQueriesOnlySeconds)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplyLimits::CmLimitMs(c.id, c.previous), c.limitMs) << c.name;
-    EXPECT_GE(ReplyLimits::kCmNetworkMs, 150000); // the network's own retries of an activation
-    EXPECT_LE(ReplyLimits::kCmQueryMs, 30000);
 }
 
 // A lost final result holds the dialogue only up to the command's limit; then

@@ -193,7 +193,9 @@ void CSmsPage::refreshLists()
         }
     }
     if (const CCMCtrl::UnconfirmedSms& unconfirmed = m_cm.unconfirmedSms(); unconfirmed.present)
-        m_draft->AddRow(CSmsListPage::kUnconfirmedIndex, {unconfirmed.number, messageText(unconfirmed.message)},
+        m_draft->AddRow(CSmsListPage::kUnconfirmedIndex,
+                        {TerminalText::Shown(unconfirmed.number),
+                         TerminalText::Shown(messageText(unconfirmed.message), TerminalText::LineBreaks::Keep)},
                         CSmsListPage::kMaybeSentMark);
     // Newest first; messages of the same time keep their storage order.
     std::stable_sort(received.begin(), received.end(),

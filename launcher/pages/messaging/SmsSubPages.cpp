@@ -507,7 +507,13 @@ void CSmsSettingPage::onSetNetwork()
         return;
     }
     // Both halves of the setting or neither: a refused centre (the module is
-    // busy with another SMS operation, or not connected) has said why.
+    // busy with another SMS operation, or not connected) has said why. The
+    // board's half is checked first, as it cannot be refused once the centre
+    // has gone out.
+    if (!m_host.ib().IsConnected()) {
+        m_host.ShowNotice(Notice::NotConnected);
+        return;
+    }
     if (!m_host.cm().SetSca(m_sca->text()))
         return;
     m_host.ib().SetSmsSetting(m_validity->currentIndex(), m_class->currentIndex(), m_statusReport->currentIndex() == 0);
