@@ -879,7 +879,12 @@ void CLauncherDlg::OnIbLinkState(bool up)
     const bool changed = up != m_app.ibLinkUp;
     const bool lost = !up && m_app.ibLinkUp;
     const bool cameUp = up && !m_app.ibLinkUp; // the user table's arrival reports it again
-    const bool lostWithBothUp = lost && m_app.cmLinkUp;
+    // A connection the board never answered was no working link: its loss
+    // ends no login and is no news to the operator (a board that takes
+    // connections and stays silent would otherwise log the fallback account
+    // out at every attempt).
+    const bool workingLinkLost = lost && m_ibCtrl->LinkHadAnswered();
+    const bool lostWithBothUp = workingLinkLost && m_app.cmLinkUp;
     m_app.ibLinkUp = up;
     // What the board reported belongs to the connection that is gone, logged
     // in or not: a later login (the fallback account needs no board) must not
@@ -895,7 +900,7 @@ void CLauncherDlg::OnIbLinkState(bool up)
     }
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
-    if (m_logout->isEnabled() && lost)
+    if (m_logout->isEnabled() && workingLinkLost)
         logOutOnIbLoss();
     else
         UpdateLoginStatus();

@@ -111,6 +111,7 @@ void CIBCtrl::OnLinkUp()
 
 void CIBCtrl::OnLinkDown()
 {
+    m_lostLinkHadAnswered = m_connected && !m_echoPending;
     m_connected = false;
     m_echoPending = false;
     // What the board had not answered went with the connection; the records

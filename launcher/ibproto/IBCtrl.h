@@ -152,6 +152,10 @@ class CIBCtrl final : public IIbReportSink {
     const std::vector<int>& importUnanswered() const { return m_import.unanswered; }
 
     bool IsConnected() const { return m_connected; }
+    // Whether the board has acknowledged the echo of the connection that is
+    // up, or had of the one that went last: a connection it never answered
+    // was not a working link.
+    bool LinkHadAnswered() const { return m_connected ? !m_echoPending : m_lostLinkHadAnswered; }
     CIbChannel& channel() { return m_channel; }
     quint16 profilePurpose() const { return m_profilePurpose; }
     quint16 callLogNextPart() const { return static_cast<quint16>(m_statusRecords.callLogNextPart); }
@@ -176,6 +180,7 @@ class CIBCtrl final : public IIbReportSink {
     bool m_connected = false;
     // The echo of this connection has not been acknowledged yet.
     bool m_echoPending = false;
+    bool m_lostLinkHadAnswered = false;
     quint16 m_profilePurpose = PurposeNetworkPage;
     struct ImportProgress {
         ImportState state = ImportState::Idle;

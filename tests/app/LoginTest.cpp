@@ -225,7 +225,7 @@ class LoginWindowTest : public ::testing::Test, protected CLauncherUnderTest {
     void SetUp() override
     {
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp; }));
+        ASSERT_TRUE(waitUntil([&] { return bothLinksWorking(); }));
     }
     void TearDown() override { app.reset(); }
 
@@ -369,7 +369,7 @@ TEST_F(OutageLoginTest, FallbackStaysLoggedInWhileTheTerminalIsAway)
 
     terminalBack();
     timers.advance(1000);
-    ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp; }));
+    ASSERT_TRUE(waitUntil([&] { return bothLinksWorking(); }));
     EXPECT_TRUE(dlg->IsLoggedIn());
     // The one login's requests go out once; a probe behind them shows that
     // nothing else was waiting in the tunnel.

@@ -34,7 +34,7 @@ class MainWindowTest : public ::testing::Test, protected CLauncherUnderTest {
 
     bool bothChannelsUp()
     {
-        return waitUntil([&] { return app->cmLinkUp && app->ibLinkUp; });
+        return waitUntil([&] { return bothLinksWorking(); });
     }
     QStringList visibleMenuButtons() const
     {

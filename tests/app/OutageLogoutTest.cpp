@@ -21,7 +21,7 @@ class OutageLogoutTest : public ::testing::Test, protected CLauncherUnderTest {
     void SetUp() override
     {
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp; }));
+        ASSERT_TRUE(waitUntil([&] { return bothLinksWorking(); }));
         dlg->loginPage()->userNameEdit()->setText(QStringLiteral("KROL"));
         dlg->loginPage()->passwordEdit()->setText(QStringLiteral("WUDE"));
         dlg->Login();

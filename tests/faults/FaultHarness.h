@@ -42,6 +42,10 @@ class CFaultHarness : protected CLauncherUnderTest {
             app->eventLog().EnableIfMarked();
     }
 
+    // Virtual time fires every timer due without running the event loop: an
+    // advance as long as a reply limit (ReplyLimits) lets a command's limit
+    // expire before SatSim's answer to it is read. Advance in steps with
+    // settleEvents between them.
     CCMCtrl& cm() { return dlg->cmCtrl(); }
     CIBCtrl& ib() { return dlg->ibCtrl(); }
     CTerminalData& data() { return app->terminalData(); }

@@ -132,10 +132,13 @@ TEST_F(SilentBoard, EchoRepeatsUntilTheBoardAnswers)
     EXPECT_EQ(sim.ib().clientCount(), 1); // the same connection throughout
 }
 
-// The tunnel itself stalls. The echo's answer is overdue after the command
-// limit: the launcher gives the connection up and retries, so the board is
-// read as soon as it answers again, without waiting for it to reset the
-// connection. Nothing issued on the stalled connection reaches the new one.
+// The tunnel itself stalls: the board takes connections and answers nothing.
+// The echo's answer is overdue after the command limit: the launcher gives the
+// connection up and retries, so the board is read as soon as it answers
+// again, without waiting for it to reset the connection. A connection the
+// board never answered was no working link: the fallback account, logged in
+// for exactly this, stays logged in through every attempt and no notice
+// repeats. Nothing issued on a stalled connection reaches the next one.
 TEST_F(SilentBoard, StalledTunnelIsGivenUpAtTheCommandLimit)
 {
     sim.control(QStringLiteral("stall ib"));
@@ -146,29 +149,42 @@ TEST_F(SilentBoard, StalledTunnelIsGivenUpAtTheCommandLimit)
     ASSERT_TRUE(login(QStringLiteral("KROL"), QStringLiteral("WUDE"))); // works without the terminal
     EXPECT_FALSE(dlg->menuButton(CLauncherDlg::IDC_ROM_CLEAR)->isHidden());
 
-    timers.advance(ReplyLimits::kIbCommandMs - 1000);
-    settleEvents(2);
-    EXPECT_TRUE(app->ibLinkUp);
-    EXPECT_TRUE(ib().channel().busy());
-    timers.advance(1000);
-    ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
-    EXPECT_EQ(logCount("[HIGH] IB command not answered in time, connection closed"), 1);
-    EXPECT_FALSE(ib().channel().busy());
-    EXPECT_EQ(ib().channel().queuedCount(), 0);
-    EXPECT_TRUE(loggedOutView());
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        timers.advance(ReplyLimits::kIbCommandMs - 1000);
+        settleEvents(2);
+        EXPECT_TRUE(app->ibLinkUp);
+        EXPECT_TRUE(ib().channel().busy());
+        timers.advance(1000);
+        ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
+        EXPECT_EQ(logCount("[HIGH] IB command not answered in time, connection closed"), attempt);
+        EXPECT_FALSE(ib().channel().busy());
+        EXPECT_EQ(ib().channel().queuedCount(), 0);
+        EXPECT_TRUE(dlg->IsLoggedIn());
+        ASSERT_TRUE(waitUntil([&] { return cmIdle(); })); // the module's registration, asked again
+        // The retry connects again, to the same silence.
+        timers.advance(CIBCtrl::kRetryMs);
+        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp; }));
+    }
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_FALSE(boxes.shown.contains(kDisconnected5));
 
-    // The board answers again: the next retry reads it.
+    // The board answers again: the stalled connection is given up once more
+    // and the next one reads it.
     sim.control(QStringLiteral("resume ib"));
     const qsizetype from = ibMark();
+    timers.advance(ReplyLimits::kIbCommandMs - 1000);
+    settleEvents(2); // the module's answers to the link polls meanwhile
+    timers.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
     ASSERT_TRUE(reconnect());
     ASSERT_TRUE(waitIbStarted(from));
     EXPECT_EQ(ibSince(from).first(), QByteArray("0")); // the new connection's own echo comes first
     EXPECT_EQ(ibSince(from).count("0"), 1);
-    ASSERT_TRUE(sendStatus());
-    EXPECT_EQ(ibField(), QStringLiteral("Connected"));
-    EXPECT_TRUE(login());
+    EXPECT_EQ(ibSince(from).count("1,13"), 1); // the fallback login's reads, once
+    EXPECT_TRUE(dlg->IsLoggedIn());
     ASSERT_TRUE(allAnswered());
-    EXPECT_TRUE(boxes.shown.contains(kDisconnected5));
 }
 
 // ---- The reboot event in the middle of a record transfer ----------------------------

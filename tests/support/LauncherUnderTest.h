@@ -56,6 +56,9 @@ class CLauncherUnderTest {
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the probe notice was never shown";
     }
+    // Both channels connected and the board has answered its echo: only the
+    // loss of such a link counts (logs out, notice 5).
+    bool bothLinksWorking() const { return app->cmLinkUp && app->ibLinkUp && dlg->ibCtrl().LinkHadAnswered(); }
     bool cmIdle() const
     {
         return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0;
