@@ -893,8 +893,8 @@ void CLauncherDlg::OnIbLinkState(bool up)
         if (CHistoryRecorder* history = m_app.history())
             history->TakeWaitingSample();
         m_app.terminalData().ResetAll();
-        // The reset takes the module's registration too; its channel may be up.
-        m_cmCtrl->QueryRegistration();
+        // The reset takes what the module reported too; its channel may be up.
+        m_cmCtrl->RequeryAfterReset();
         m_cmCtrl->ForgetSignal();
         exportPage()->CancelExport();
     }

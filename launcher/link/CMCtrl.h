@@ -126,9 +126,11 @@ class CCMCtrl final : public ICmChannelClient {
     void OnResultError(int tag, int code) override;
     void HandleUnsolicited(const CTokens& tokens) override;
 
-    // Asks the module for its CS and PS registration again: what it reported
-    // was forgotten with the board's link while this channel stayed up.
-    void QueryRegistration();
+    // Asks the module again for what it reports only when asked (its model,
+    // this PC's address as it sees it, the CS and PS registration, the spot
+    // beam and the position): the board's loss clears all the terminal
+    // reported, while this channel stayed up.
+    void RequeryAfterReset();
 
     // The signal meter from a level and a satellite type (1..4, 0 unknown).
     void OnSignalReport(int level, int satelliteType);

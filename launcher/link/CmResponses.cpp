@@ -79,12 +79,12 @@ void CCMCtrl::OnCgregLine(const CTokens& t)
     m_context.shell.UpdatePsIcon();
 }
 
-void CCMCtrl::QueryRegistration()
+void CCMCtrl::RequeryAfterReset()
 {
     if (!m_cmConnected)
         return;
-    send(AT_CREG_QUERY, TAG_NONE);
-    send(AT_CGREG_QUERY, TAG_NONE);
+    for (const AtId id : {AT_CGMM, AT_IHIPADDR_QUERY, AT_CREG_QUERY, AT_CGREG_QUERY, AT_IHBEAM_QUERY, AT_IGPS_QUERY})
+        send(id, TAG_NONE);
 }
 
 void CCMCtrl::OnCregLine(const CTokens& t)

@@ -99,6 +99,12 @@ void CImportPage::OnImport()
         m_app.mainWindow()->PostNotice(Notice::IllegalInput);
         return;
     }
+    // Without the board the import cannot begin: nothing of the file may go
+    // out, the packet filters on the module's channel included.
+    if (!m_ib.IsConnected()) {
+        m_app.mainWindow()->PostNotice(Notice::NotConnected);
+        return;
+    }
     if (!m_app.ConfirmReboot(this))
         return;
     m_progress->clear();

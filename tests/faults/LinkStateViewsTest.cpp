@@ -144,8 +144,9 @@ TEST_F(LinkStateViewsTest, ConnectionPagesShowNoLinkWhileTheCmChannelIsDown)
 }
 
 // The board's loss clears everything it and the module reported; the module
-// is still there and is asked for its registration at once, so the CS and PS
-// icons do not show it unregistered until its next change.
+// is still there and is asked again at once for what it tells only when
+// asked: the CS and PS icons do not show it unregistered until its next
+// change, and an import is checked against the model.
 TEST_F(LinkStateViewsTest, LosingOnlyTheBoardLeavesTheModulesRegistrationShown)
 {
     ASSERT_TRUE(waitUntil([&] { return bitmapOf("psIcon") == Bitmaps::kPsNoContext; }));
@@ -156,7 +157,9 @@ TEST_F(LinkStateViewsTest, LosingOnlyTheBoardLeavesTheModulesRegistrationShown)
     EXPECT_TRUE(waitUntil([&] { return cmIdle() && bitmapOf("psIcon") == Bitmaps::kPsNoContext; }));
     EXPECT_EQ(bitmapOf("csIcon"), Bitmaps::kCsNoService); // registered, no call listed
     EXPECT_TRUE(data().csRegistered);
-    EXPECT_EQ(cmSince(mark), (QList<QByteArray>{"AT+CREG?", "AT+CGREG?"}));
+    EXPECT_EQ(cmSince(mark),
+              (QList<QByteArray>{"AT+CGMM", "AT_IHIPADDR?", "AT+CREG?", "AT+CGREG?", "AT_IHBEAM?", "AT_IGPS?"}));
+    EXPECT_EQ(data().model, ModelMeraL1); // a settings file is checked against it
 }
 
 // The meter, the CS and PS icons and what MES CONT shows of the module go

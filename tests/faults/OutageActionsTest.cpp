@@ -148,12 +148,15 @@ class OutageActions : public ::testing::TestWithParam<OutageCase>, protected CFa
         press(dlg->importPage(), "browseButton");
     }
     CImportPage* importPage() { return dlg->importPage(); }
+    static constexpr int kSetupSelection = 1;
+    static constexpr int kNetworkSelection = 6;
     QString exportPath() { return dir.filePath(QStringLiteral("setup.zld")); }
     // The SETUP selection exported, as the operator does it.
-    void exportSetup(const QString& path)
+    void exportSetup(const QString& path) { exportSelection(path, kSetupSelection); }
+    void exportSelection(const QString& path, int selection)
     {
         open(CLauncherDlg::IDC_EXPORT);
-        choose(dlg->exportPage(), "selectionCombo", 1);
+        choose(dlg->exportPage(), "selectionCombo", selection);
         fileDialogs.setNextFileName(path);
         press(dlg->exportPage(), "exportButton");
         settle();
@@ -581,6 +584,20 @@ std::vector<OutageCase> outageCases()
                          t.press(t.importPage(), "importButton", {IDOK, IDOK});
                      },
                      {"41", "42"}});
+    // The filter series goes on the module's channel, which is up: with the
+    // board away it must not write the filters of an import that cannot begin.
+    cases.push_back({"ImportNetwork",
+                     Down::Ib,
+                     [](OutageActions& t) {
+                         t.exportSelection(t.exportPath(), OutageActions::kNetworkSelection);
+                         EXPECT_TRUE(waitUntil([&] { return QFile::exists(t.exportPath()); }));
+                     },
+                     [](OutageActions& t) {
+                         t.open(D::IDC_IMPORT);
+                         t.browseTo(t.exportPath());
+                         t.press(t.importPage(), "importButton", {IDOK, IDOK});
+                     },
+                     {"41", "AT_IHFILTER", "42"}});
     return cases;
 }
 
