@@ -152,6 +152,7 @@ void CSimInterfaceBoard::refuseCommand(int number, const QByteArray& result, con
 
 void CSimInterfaceBoard::acceptCommand(int number)
 {
+    m_unanswered.remove(number);
     m_refusals.removeIf([&](const Refusal& r) { return r.number == number; });
 }
 
@@ -161,6 +162,8 @@ void CSimInterfaceBoard::answerCommand(QTcpSocket* client, const Command& comman
     bool ok = false;
     const int number = (comma < 0 ? command.text : command.text.left(comma)).toInt(&ok);
     if (!ok)
+        return;
+    if (m_unanswered.contains(number))
         return;
     if (number == 0 && m_echoesUnanswered != 0) {
         if (m_echoesUnanswered > 0)
@@ -224,6 +227,7 @@ QString CSimInterfaceBoard::control(const QStringList& words)
 {
     static const QString usage =
         QStringLiteral("board refuse N [RESULT [EXTRA]]  command N is answered RESULT (default NG) instead of OK\n"
+                       "board silent N                  command N is taken and never answered\n"
                        "board accept N|all              command N (or every command) is answered OK again\n"
                        "board echo silent [COUNT]       the next COUNT echoes (default: all) get no reply\n"
                        "board echo answer               echoes are answered again\n"
@@ -246,6 +250,13 @@ QString CSimInterfaceBoard::control(const QStringList& words)
             return usage;
         refuseCommand(number, words.value(3, QString::fromLatin1(kRefusal)).toLatin1(), words.value(4).toLatin1());
         return QStringLiteral("command %1 refused").arg(number);
+    }
+    if (what == QLatin1String("silent") && words.size() == 3) {
+        const int number = words[2].toInt(&ok);
+        if (!ok)
+            return usage;
+        leaveCommandUnanswered(number);
+        return QStringLiteral("command %1 unanswered").arg(number);
     }
     if (what == QLatin1String("accept") && words.size() == 3) {
         if (words[2].toLower() == QLatin1String("all")) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "SimBoardModel.h"
 
 #include <QByteArray>
@@ -107,10 +109,16 @@ class CSimInterfaceBoard final : public QObject {
     // an extra text when one is given) until told otherwise.
     void refuseCommand(int number, const QByteArray& result = kRefusal, const QByteArray& extra = {});
     void acceptCommand(int number);
-    void clearRefusals() { m_refusals.clear(); }
+    void clearRefusals()
+    {
+        m_refusals.clear();
+        m_unanswered.clear();
+    }
     // The next count echoes ("0") get no command reply; -1 leaves every echo
     // unanswered until answerEchoes().
     void leaveEchoesUnanswered(int count = -1) { m_echoesUnanswered = count; }
+    // Command N is taken (the tunnel says OK) and never answered by the board.
+    void leaveCommandUnanswered(int number) { m_unanswered.insert(number); }
     void answerEchoes() { m_echoesUnanswered = 0; }
     // The set commands (11..48) the board applied, in order of arrival.
     const QList<QByteArray>& setCommands() const { return m_setCommands; }
@@ -144,6 +152,7 @@ class CSimInterfaceBoard final : public QObject {
     };
     QList<Refusal> m_refusals;
     int m_echoesUnanswered = 0;
+    QSet<int> m_unanswered;
     QList<QByteArray> m_setCommands;
 
     struct RebootDuring {

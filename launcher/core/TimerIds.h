@@ -16,6 +16,8 @@ constexpr int IbRetry = 21;
 constexpr int IbEcho = 22;
 // The outstanding tunnel command's final result is overdue.
 constexpr int IbReplyLimit = 23;
+// An import's settings have stopped being answered.
+constexpr int ImportReplyLimit = 24;
 constexpr int WaitLimit = 31;
 // The signal history writes what it has gathered.
 constexpr int HistoryFlush = 41;

@@ -5,9 +5,11 @@
 #include "core/Messages.h"
 #include "core/Notices.h"
 #include "core/TimerService.h"
+#include "link/ReplyLimits.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -117,6 +119,7 @@ void CIBCtrl::OnLinkDown()
     // What the board had not answered went with the connection; the records
     // the import changed are read afresh by the next connection anyway.
     if (m_import.state == ImportState::Open) {
+        m_context.timers.KillTimer(TimerIds::ImportReplyLimit);
         m_import.state = ImportState::Cut;
         m_import.rereads.clear();
         m_context.log.Write(LOG_NORMAL, QStringLiteral("Import cut, commands not answered"),
@@ -138,6 +141,19 @@ void CIBCtrl::OnTimer(int id)
         return;
     case TimerIds::IbReplyLimit:
         m_channel.OnReplyLimit();
+        return;
+    case TimerIds::ImportReplyLimit:
+        m_context.timers.KillTimer(TimerIds::ImportReplyLimit);
+        if (m_import.state != ImportState::Open)
+            return;
+        // What the import changed is read back, so the pages show what the
+        // board holds after all.
+        m_import.state = ImportState::Silent;
+        m_context.log.Write(LOG_HIGH, QStringLiteral("Import not answered, commands not answered"),
+                            static_cast<int>(m_import.unanswered.size()));
+        for (const int record : std::exchange(m_import.rereads, {}))
+            reread(record);
+        m_context.shell.PostMessage(UM_IMPORT_STEP, 0, 0);
         return;
     case DTMID_IBCTRL_ECHO:
         m_context.log.Write(LOG_INFO, QStringLiteral("Timeout DTMID_IBCTRL_ECHO"));
@@ -175,8 +191,11 @@ void CIBCtrl::noteImportReply(int number, QStringView result)
     std::vector<int>& unanswered = m_import.unanswered;
     if (const auto it = std::find(unanswered.begin(), unanswered.end(), number); it != unanswered.end())
         unanswered.erase(it);
-    if (number != kEndImport)
+    if (number != kEndImport) {
+        m_context.timers.SetTimer(TimerIds::ImportReplyLimit, ReplyLimits::kImportReplyMs);
         return;
+    }
+    m_context.timers.KillTimer(TimerIds::ImportReplyLimit);
     m_import.state = result == u"OK" ? ImportState::Ended : ImportState::EndRefused;
     const std::vector<int> rereads = std::move(m_import.rereads);
     m_import.rereads.clear();
@@ -657,6 +676,7 @@ void CIBCtrl::BeginImport()
 {
     m_import.state = ImportState::Open;
     m_import.unanswered.clear();
+    m_context.timers.SetTimer(TimerIds::ImportReplyLimit, ReplyLimits::kImportReplyMs);
     send(QStringLiteral("41"));
 }
 

@@ -145,6 +145,7 @@ class CIBCtrl final : public IIbReportSink {
         Ended,      // "42" answered "OK"
         EndRefused, // "42" answered with anything else
         Cut,        // the link went down before "42" was answered
+        Silent,     // the board stopped answering before "42" was answered
     };
     ImportState importState() const { return m_import.state; }
     // The import's commands the board has not answered, in sending order:

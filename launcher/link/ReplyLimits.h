@@ -18,6 +18,9 @@ constexpr int kCmNetworkMs = 180000;
 constexpr int kCmSmsSubmitMs = 150000;
 // The interface board answers every tunnel command from its own memory.
 constexpr int kIbCommandMs = 15000;
+// An import's settings are answered one after another; this long without
+// any answer, the board has stopped and the import's end will not come.
+constexpr int kImportReplyMs = 30000;
 
 // The limit for a CM command; previous is the command sent just before it,
 // which decides for the placeholder that waits for a submit's second result.

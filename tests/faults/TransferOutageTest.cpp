@@ -1,5 +1,6 @@
 #include "FaultHarness.h"
 #include "core/Notices.h"
+#include "link/ReplyLimits.h"
 #include "transfer/TransferPages.h"
 
 #include <QComboBox>
@@ -153,6 +154,32 @@ TEST_F(TransferOutage, ImportCutByTheBoardEndsFailedAndIsShownAfterTheNextLogin)
     dlg->menuButton(CLauncherDlg::IDC_IMPORT)->click();
     EXPECT_TRUE(progress().isEmpty());
     EXPECT_EQ(boxes.shown.size(), before + 1);
+}
+
+// The board takes "42" and never answers it: the import does not stay open
+// for good (every later setting would count as part of it and wait for its
+// end to be read back). After the limit it ends failed, and what it changed
+// is read back.
+TEST_F(TransferOutage, ImportWhoseEndTheBoardNeverAnswersEndsFailed)
+{
+    sim.control(QStringLiteral("board silent 42"));
+    const qsizetype ibFrom = ibMark();
+    startImport("[DATA VER]\nALL=V11.00\n" + kSetupSection + kAutoDisconnectSection);
+    ASSERT_TRUE(waitUntil([&] { return ibSince(ibFrom).contains("42") && ibIdle(); }));
+    timers.advance(ReplyLimits::kImportReplyMs - 1000);
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(summariesShown(), QStringList());
+    EXPECT_EQ(ib().importState(), CIBCtrl::ImportState::Open);
+
+    const qsizetype rereadFrom = ibMark();
+    timers.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return ibIdle() && ibSince(rereadFrom).contains("1,10"); }));
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_EQ(summariesShown(), QStringList{kFailedWithReboot});
+    EXPECT_EQ(ib().importState(), CIBCtrl::ImportState::Silent);
+    EXPECT_TRUE(ibSince(rereadFrom).contains("1,6")); // what the import changed, read back
+    EXPECT_TRUE(logText().contains("[HIGH] Import not answered"));
+    EXPECT_TRUE(app->ibLinkUp); // the board answers everything else
 }
 
 // The filter series cannot start: the module is away, or another filter

@@ -90,8 +90,12 @@ ImportEnding ImportEndingLines(CImportCommands::Series series, const FilterSerie
     if (cut)
         ending.failed = true;
     for (const int number : unanswered) {
-        if (number == ImportReplies::kBeginImport || number == ImportReplies::kEndImport)
+        // Listed as "Start" and "Complete" when answered; unanswered, the
+        // import was never confirmed begun or ended.
+        if (number == ImportReplies::kBeginImport || number == ImportReplies::kEndImport) {
+            ending.failed = true;
             continue;
+        }
         ending.lines << ImportReplyLine(number, u"no answer", cut ? QStringView(u"IB disconnected") : QStringView());
         ending.failed = true;
     }
