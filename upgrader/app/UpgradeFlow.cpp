@@ -23,6 +23,7 @@ CUpgradeFlow::CUpgradeFlow(IUpgraderShell& window, IOiuShell& windowOiu, IAddres
     m_state.manualReset = settings.manualReset;
     m_ftp.setAccount(settings.ftpAccount);
     m_ftp.setPort(settings.ftpPort);
+    m_ftp.setTransferMode(settings.ftpMode);
     m_ftp.setLocalDirectory(settings.workingDirectory);
     m_ftp.setRequestTimeoutSec(settings.ftpRequestTimeoutSec);
     m_timers.setSink([this](int id) { OnTimer(id); });

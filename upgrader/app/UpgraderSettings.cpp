@@ -57,6 +57,11 @@ FtpAccount CUpgraderSettings::ReadFtpAccount() const
             Read(QStringLiteral("ACCOUNT/FTP_PASSWORD"), factory.password)};
 }
 
+FtpTransferMode CUpgraderSettings::ReadFtpMode() const
+{
+    return ParseTransferMode(Read(QStringLiteral("NETWORK/FTP_MODE"), QString())).value_or(FtpTransferMode::Active);
+}
+
 OiuAccount CUpgraderSettings::ReadOiuAccount() const
 {
     const OiuAccount factory;

@@ -462,3 +462,79 @@ TEST_F(UpgradeFlowOiuTest, AnOiuTheOperatorSaysIsNotThereIsForgotten)
     EXPECT_EQ(dialogs.questions.back(), kProceed);
     EXPECT_FALSE(ftp->exists(QStringLiteral("home/RE500_OIU_app-01.03.tar.gz")));
 }
+
+namespace {
+
+QStringList verbs(const QStringList& commands, const QStringList& wanted)
+{
+    QStringList picked;
+    for (const QString& line : commands)
+        if (wanted.contains(line.section(u' ', 0, 0).toUpper()))
+            picked << line;
+    return picked;
+}
+
+TEST_F(UpgradeFlowTest, TerminalWhoseFlashRefusesTheRootIsReadAndUpgraded)
+{
+    startFtp(0, QStringLiteral("no-cwd-root,log"));
+    startAndRetrieve();
+    EXPECT_EQ(text(QStringLiteral("txtCurrentSoftwareVersion0")), QStringLiteral("12.01"));
+    EXPECT_EQ(status(), QStringLiteral("System version was retrieved!"));
+    upgradeToThePause();
+
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/skylan_2_10_5.bin")), cmImage);
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/fib0103.glo")), ibImage);
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/ade0305.kro")), adeImage);
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/version.txt")),
+              QByteArray("SYS, 12.03\r\nIB, 01.03\r\nADE, 03.05\r\nCM, 2.10.5\r\n"));
+    EXPECT_FALSE(ftp->exists(QStringLiteral("tffs0/bin/skylan_old.bin")));
+    timers.advance(kFiveSecDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_RESET_WAIT); }));
+    timers.advance(kResetWaitMs);
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes.back().text.startsWith(CUpgradeFlow::SuccessText()))
+        << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+
+    const QStringList wire = ftp->commands();
+    EXPECT_EQ(verbs(wire, {QStringLiteral("CWD")}), QStringList{QStringLiteral("CWD /tffs0/bin")});
+    EXPECT_EQ(verbs(wire, {QStringLiteral("STOR")}),
+              QStringList({QStringLiteral("STOR /tffs0/bin/skylan_2_10_5.bin"),
+                           QStringLiteral("STOR /tffs0/bin/fib0103.glo"), QStringLiteral("STOR /tffs0/bin/ade0305.kro"),
+                           QStringLiteral("STOR /tffs0/image.txt"), QStringLiteral("STOR /tffs0/version.txt")}));
+}
+
+TEST_F(UpgradeFlowTest, TransferModeComesFromTheSettingsFile)
+{
+    struct Case {
+        const char* name;
+        const char* setting; // NETWORK/FTP_MODE, or none
+        QStringList used;
+        QStringList unused;
+    };
+    const QStringList active = {QStringLiteral("PORT"), QStringLiteral("EPRT")};
+    const QStringList passive = {QStringLiteral("PASV"), QStringLiteral("EPSV")};
+    const Case cases[] = {
+        {"no setting: active", nullptr, active, passive},
+        {"passive", "passive", passive, active},
+        {"active", "Active", active, passive},
+        {"unknown word: active", "sideways", active, passive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        startFtp(0, QStringLiteral("log"));
+        QSettings ini(work.filePath(QStringLiteral("SatUpgrader.ini")), QSettings::IniFormat);
+        if (c.setting)
+            ini.setValue(QStringLiteral("NETWORK/FTP_MODE"), QString::fromLatin1(c.setting));
+        else
+            ini.remove(QStringLiteral("NETWORK/FTP_MODE"));
+        ini.sync();
+        startAndRetrieve();
+        EXPECT_EQ(status(), QStringLiteral("System version was retrieved!"));
+        const QStringList wire = ftp->commands();
+        EXPECT_FALSE(verbs(wire, c.used).isEmpty()) << wire.join(u'\n').toStdString();
+        EXPECT_TRUE(verbs(wire, c.unused).isEmpty()) << wire.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
