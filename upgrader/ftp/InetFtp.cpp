@@ -43,6 +43,12 @@ QString suddenlyClosedText()
 }
 } // namespace
 
+QString CInetFtp::FtpCannotConnectText()
+{
+    return QStringLiteral("Cannot connect to the terminal's FTP server (the terminal answers on its command link).") +
+           QStringLiteral("\r\n") + QStringLiteral("\r\n") + checkNetworkText();
+}
+
 CInetFtp::CInetFtp(IUpgraderShell& shell, UpgraderState& state, IOneShotTimers& timers, IFtpFlow& flow, QObject* parent)
     : QObject(parent), m_shell(shell), m_state(state), m_timers(timers), m_flow(flow),
       m_routines(shell, state, m_driver, *this), m_localDirectory(QDir::currentPath())
@@ -382,6 +388,9 @@ void CInetFtp::onError(int code, const QString& text)
         m_shell.SetBusy(false);
         m_shell.ShowMessage(QStringLiteral("Incorrect Username or Password!"), MessageIcon::Warning);
         m_shell.SetStatus(QString());
+        // The lamp keeps its colour, but the operator can go on: correct the
+        // account in the settings file, or try again.
+        m_shell.EnableControls(true);
         break;
     case kFtpCannotConnect:
         m_state.ftpEnded = true;
@@ -389,9 +398,8 @@ void CInetFtp::onError(int code, const QString& text)
         m_shell.SetBusy(false);
         m_shell.SetStatusLed(false);
         m_shell.EnableControls(true);
-        m_shell.ShowMessage(QStringLiteral("Cannot connect to terminal.") + QStringLiteral("\r\n") +
-                                QStringLiteral("\r\n") + checkNetworkText(),
-                            MessageIcon::Warning);
+        // The command link has just answered: it is FTP that is down.
+        m_shell.ShowMessage(FtpCannotConnectText(), MessageIcon::Warning);
         m_shell.SetStatus(QStringLiteral("Connection failed."));
         resetVersionTag();
         break;

@@ -27,6 +27,9 @@ class CInetFtp final : public QObject, public IFtpFailureSink {
              QObject* parent = nullptr);
     ~CInetFtp() override;
 
+    // The box when the FTP server cannot be reached.
+    static QString FtpCannotConnectText();
+
     void setAccount(const FtpAccount& account) { m_account = account; }
     const FtpAccount& account() const { return m_account; }
     // The terminal's FTP port (21); tests use their own.

@@ -217,7 +217,9 @@ TEST_F(UpgradeFlowTest, FtpServerGoneStopsTheUpgradeBeforeAnyCommandOfIts)
     ASSERT_TRUE(waitIdle());
     settleEvents();
 
-    EXPECT_EQ(dialogs.boxes[0].text, CannotConnectText());
+    // The command link answered: the box names FTP.
+    EXPECT_EQ(dialogs.boxes[0].text, CInetFtp::FtpCannotConnectText());
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("FTP server")));
     EXPECT_EQ(status(), QStringLiteral("Connection failed."));
     EXPECT_EQ(window->ledColor(), CStatusLed::Failed());
     EXPECT_TRUE(dialogs.questions.isEmpty());
@@ -472,6 +474,32 @@ QStringList verbs(const QStringList& commands, const QStringList& wanted)
         if (wanted.contains(line.section(u' ', 0, 0).toUpper()))
             picked << line;
     return picked;
+}
+
+TEST_F(UpgradeFlowTest, WrongFtpAccountLeavesTheWindowUsable)
+{
+    // The account is a setting of SatUpgrader.ini.
+    QSettings ini(work.filePath(QStringLiteral("SatUpgrader.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("ACCOUNT/FTP_PASSWORD"), QStringLiteral("not-the-password"));
+    ini.sync();
+    startAndRetrieve();
+    settleEvents();
+
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Incorrect Username or Password!")});
+    EXPECT_EQ(status(), QString());
+    for (const char* name : {"cmdGetSoftwareVersion", "mnuFileExit", "cmdDispMaintenanceNo"})
+        EXPECT_TRUE(control<QAction>(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(QStringLiteral("txtIPAddress"))->isEnabled());
+    EXPECT_FALSE(window->busy());
+
+    // The operator can try again at once.
+    control<QAction>(QStringLiteral("cmdGetSoftwareVersion"))->trigger();
+    ASSERT_TRUE(waitIdle());
+    settleEvents();
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(commands(), (QList<quint32>{4, 4}));
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
 }
 
 TEST_F(UpgradeFlowTest, TerminalWhoseFlashRefusesTheRootIsReadAndUpgraded)
