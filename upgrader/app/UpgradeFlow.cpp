@@ -228,6 +228,7 @@ void CUpgradeFlow::CheckDisk()
     SetBusy(true);
     EnableControls(false);
     m_wait = Wait::CheckDisk;
+    m_state.checkDiskUnconfirmed = false;
     m_state.zingCommand = UpgraderState::kCommandCheckDisk;
     m_zing.Connect(m_state.terminalAddress);
 }
@@ -361,7 +362,7 @@ void CUpgradeFlow::tmrFiveSecDelay_Timer()
     m_timers.Stop(TMR_FIVE_SEC_DELAY);
     if (m_state.manualReset) {
         ShowMessage(SuccessText() + QStringLiteral("Please turn OFF/ON the terminal.") + QStringLiteral("\r\n") +
-                        SwUpdateText(),
+                        SwUpdateText() + CheckDiskNote(m_state),
                     MessageIcon::Information);
         EndProgram();
         return;
@@ -395,7 +396,7 @@ void CUpgradeFlow::ResetWaitOver()
         m_oiu->ConnectOiu(IOiuUnit::kModeRestart);
         return;
     }
-    ShowMessage(SuccessText() + SwUpdateText(), MessageIcon::Information);
+    ShowMessage(SuccessText() + SwUpdateText() + CheckDiskNote(m_state), MessageIcon::Information);
     EndProgram();
 }
 

@@ -502,6 +502,49 @@ TEST_F(UpgradeFlowTest, WrongFtpAccountLeavesTheWindowUsable)
     EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
 }
 
+TEST_F(UpgradeFlowTest, UnansweredCheckDiskGoesOnButIsReportedAsNotConfirmed)
+{
+    struct Case {
+        const char* name;
+        bool manualReset;
+    };
+    for (const Case c : {Case{"reset", false}, Case{"manual reset", true}}) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        dialogs.boxes.clear();
+        sim.zing().setSilent(false);
+        startFtp();
+        UpgraderOptions opts = options();
+        opts.manualReset = c.manualReset;
+        makeWindow(opts);
+        ASSERT_TRUE(window->Startup());
+        ASSERT_TRUE(waitIdle());
+        // The terminal answers the version request, then falls silent.
+        dialogs.onQuestion = [&] { sim.zing().setSilent(true); };
+        const qsizetype checksBefore = commands().count(50);
+        control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
+        ASSERT_TRUE(waitUntil([&] { return commands().count(50) > checksBefore && timers.IsActive(TMR_RESPONSE); }));
+        timers.advance(5000);
+        ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_FIVE_SEC_DELAY); }, 30000))
+            << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/skylan_2_10_5.bin")), cmImage);
+        timers.advance(kFiveSecDelayMs);
+        if (!c.manualReset) {
+            ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_RESET_WAIT); }));
+            timers.advance(kResetWaitMs);
+        }
+        ASSERT_TRUE(waitUntil([&] { return window->programEnded(); }));
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(dialogs.boxes.back().text.startsWith(CUpgradeFlow::SuccessText()));
+        EXPECT_TRUE(dialogs.boxes.back().text.endsWith(
+            QStringLiteral("\r\n\r\nCheck disk: not confirmed (the terminal did not answer it within 5 s).")))
+            << dialogs.boxes.back().text.toStdString();
+        EXPECT_TRUE(logTexts().contains(
+            QStringLiteral("[ status ] : Check disk not confirmed: no reply within 5 s, the upgrade goes on")));
+        dialogs.onQuestion = {};
+    }
+}
+
 TEST_F(UpgradeFlowTest, TerminalWhoseFlashRefusesTheRootIsReadAndUpgraded)
 {
     startFtp(0, QStringLiteral("no-cwd-root,log"));
