@@ -208,7 +208,9 @@ void CUpgradeFlow::Wake()
 
 void CUpgradeFlow::AfterVersionRetrieval()
 {
-    if (!m_state.lastResultOk)
+    // An FTP failure that keeps the lamp (a refused login) ended the
+    // retrieval too: the terminal's versions were not read.
+    if (!m_state.lastResultOk || m_state.ftpEnded)
         return;
     if (!AskYesNo(QStringLiteral("Do you want to proceed with the upload?"))) {
         ReadFileVersions();

@@ -23,7 +23,9 @@ CFtpEasy::CFtpEasy(const QByteArray& url, const FtpAccount& account, int respons
     curl_easy_setopt(m_easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(responseTimeoutSec));
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(responseTimeoutSec));
-    curl_easy_setopt(m_easy, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(responseTimeoutSec) * 1000L);
+    // A data connection the terminal never opens back is given up early
+    // enough for the other mode to be tried within the step's watchdog.
+    curl_easy_setopt(m_easy, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(qMin(responseTimeoutSec, 20)) * 1000L);
     setTransferMode(FtpTransferMode::Active);
     // The server's replies come through the header callback.
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CFtpEasy::onHeader);

@@ -502,6 +502,25 @@ TEST_F(UpgradeFlowTest, WrongFtpAccountLeavesTheWindowUsable)
     EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
 }
 
+TEST_F(UpgradeFlowTest, LoginRefusedDuringTheUpgradesRetrievalStopsTheUpgrade)
+{
+    startAndRetrieve();
+    ASSERT_EQ(window->ledColor(), CStatusLed::Ok());
+    // The terminal's account changes behind the upgrader's back.
+    ftp = std::make_unique<CFtpServerProcess>(0, FtpServerAccount{QStringLiteral("marolink"), QStringLiteral("new")});
+    ASSERT_TRUE(ftp->running());
+    window->flow().ftp().setPort(ftp->port());
+
+    control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.boxes.empty(); }));
+    ASSERT_TRUE(waitIdle());
+    settleEvents();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Incorrect Username or Password!")});
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(commands().contains(50));
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
+}
+
 TEST_F(UpgradeFlowTest, UnansweredCheckDiskGoesOnButIsReportedAsNotConfirmed)
 {
     struct Case {
