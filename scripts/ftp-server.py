@@ -2,11 +2,18 @@
 """A plain FTP server on 127.0.0.1 (pyftpdlib), for the upgrader's demo,
 tests and benchmark.
 
-    ftp-server.py ROOT USER PASSWORD START_DIR [CUT_AFTER_BYTES]
+    ftp-server.py ROOT USER PASSWORD START_DIR [CUT_AFTER_BYTES [QUIRKS]]
 
 Serves ROOT to one account; after login the client starts in START_DIR (a
 path inside ROOT, such as /tffs0 on the terminal). With CUT_AFTER_BYTES > 0
 every upload's data connection is reset once that many bytes have arrived.
+QUIRKS, a comma-separated list, makes it behave like other servers:
+  no-cwd-root  refuses to change to "/" (550), as a flash file system whose
+               root holds only devices such as /tffs0 does
+  no-passive   refuses PASV and EPSV
+  no-active    refuses PORT and EPRT
+  log          prints every command received as "CMD <line>" (the password
+               as "PASS ******")
 Prints "PORT n" once it listens on a free port.
 """
 import logging
@@ -20,6 +27,7 @@ from pyftpdlib.servers import FTPServer
 
 root, user, password, start = sys.argv[1:5]
 cut = int(sys.argv[5]) if len(sys.argv) > 5 else 0
+quirks = set(filter(None, sys.argv[6].split(','))) if len(sys.argv) > 6 else set()
 logging.basicConfig(level=logging.CRITICAL)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm='elradfmwMT')
@@ -42,6 +50,20 @@ class Handler(FTPHandler):
 
     def on_login(self, username):
         self.fs.cwd = start
+
+    def pre_process_command(self, line, cmd, arg):
+        if 'log' in quirks:
+            shown = 'PASS ******' if cmd == 'PASS' else line
+            print('CMD %s' % shown, flush=True)
+        if 'no-cwd-root' in quirks and cmd in ('CWD', 'XCWD') and self.authenticated \
+                and self.fs.ftpnorm(arg or '/') == '/':
+            self.respond('550 /: no such device')
+            return
+        if ('no-passive' in quirks and cmd in ('PASV', 'EPSV')) or \
+                ('no-active' in quirks and cmd in ('PORT', 'EPRT')):
+            self.respond('502 %s not allowed here.' % cmd)
+            return
+        FTPHandler.pre_process_command(self, line, cmd, arg)
 
 
 Handler.authorizer = authorizer

@@ -62,7 +62,8 @@ ftp_server() {
   done
   printf -v "$var" '%s' "$(sed -n 's/^PORT //p' "$log")"
 }
-ftp_server ftp_port "$demo/ftp-terminal.out" "$demo/flash" marolink quietfern /tffs0
+# Like the terminal's flash, it refuses "CWD /"; its log shows the commands.
+ftp_server ftp_port "$demo/ftp-terminal.out" "$demo/flash" marolink quietfern /tffs0 0 no-cwd-root,log
 ftp_server oiu_ftp_port "$demo/ftp-oiu.out" "$demo/oiu" mera mera /
 [ -n "$ftp_port" ] && [ -n "$oiu_ftp_port" ] || { echo "the demo FTP servers did not start (python3-pyftpdlib?)" >&2; exit 1; }
 

@@ -23,6 +23,7 @@ CUpgradeFlow::CUpgradeFlow(IUpgraderShell& window, IOiuShell& windowOiu, IAddres
     m_state.manualReset = settings.manualReset;
     m_ftp.setAccount(settings.ftpAccount);
     m_ftp.setPort(settings.ftpPort);
+    m_ftp.setTransferMode(settings.ftpMode);
     m_ftp.setLocalDirectory(settings.workingDirectory);
     m_ftp.setRequestTimeoutSec(settings.ftpRequestTimeoutSec);
     m_timers.setSink([this](int id) { OnTimer(id); });
@@ -207,7 +208,9 @@ void CUpgradeFlow::Wake()
 
 void CUpgradeFlow::AfterVersionRetrieval()
 {
-    if (!m_state.lastResultOk)
+    // An FTP failure that keeps the lamp (a refused login) ended the
+    // retrieval too: the terminal's versions were not read.
+    if (!m_state.lastResultOk || m_state.ftpEnded)
         return;
     if (!AskYesNo(QStringLiteral("Do you want to proceed with the upload?"))) {
         ReadFileVersions();
@@ -227,6 +230,7 @@ void CUpgradeFlow::CheckDisk()
     SetBusy(true);
     EnableControls(false);
     m_wait = Wait::CheckDisk;
+    m_state.checkDiskUnconfirmed = false;
     m_state.zingCommand = UpgraderState::kCommandCheckDisk;
     m_zing.Connect(m_state.terminalAddress);
 }
@@ -360,7 +364,7 @@ void CUpgradeFlow::tmrFiveSecDelay_Timer()
     m_timers.Stop(TMR_FIVE_SEC_DELAY);
     if (m_state.manualReset) {
         ShowMessage(SuccessText() + QStringLiteral("Please turn OFF/ON the terminal.") + QStringLiteral("\r\n") +
-                        SwUpdateText(),
+                        SwUpdateText() + CheckDiskNote(m_state),
                     MessageIcon::Information);
         EndProgram();
         return;
@@ -394,7 +398,7 @@ void CUpgradeFlow::ResetWaitOver()
         m_oiu->ConnectOiu(IOiuUnit::kModeRestart);
         return;
     }
-    ShowMessage(SuccessText() + SwUpdateText(), MessageIcon::Information);
+    ShowMessage(SuccessText() + SwUpdateText() + CheckDiskNote(m_state), MessageIcon::Information);
     EndProgram();
 }
 

@@ -30,6 +30,7 @@ struct UpgradeFlowSettings {
     quint16 ftpPort = 21;
     int ftpRequestTimeoutSec = 60;
     FtpAccount ftpAccount;
+    FtpTransferMode ftpMode = FtpTransferMode::Active;
     bool manualReset = false;
 };
 

@@ -1,6 +1,10 @@
 #include "app/UpgraderSettings.h"
 
+#include "app/IniText.h"
+
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -23,11 +27,23 @@ QString CUpgraderSettings::Read(const QString& key, const QString& fallback) con
     return value.left(kValueCapacity);
 }
 
+// The file is the operator's as much as ours: only the one value changes,
+// the rest (comments, order, CR LF) stays as it is.
 void CUpgraderSettings::Write(const QString& key, const QString& value)
 {
-    QSettings settings(m_path, QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
+    QByteArray text;
+    QFile current(m_path);
+    if (current.open(QIODevice::ReadOnly))
+        text = current.readAll();
+    current.close();
+    const QByteArray updated = SetIniValue(text, key.section(u'/', 0, 0), key.section(u'/', 1), value);
+    if (updated == text)
+        return;
+    QSaveFile file(m_path);
+    file.setDirectWriteFallback(true);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(updated);
+    file.commit();
 }
 
 QString CUpgraderSettings::ReadAddress() const
@@ -55,6 +71,11 @@ FtpAccount CUpgraderSettings::ReadFtpAccount() const
     const FtpAccount factory;
     return {Read(QStringLiteral("ACCOUNT/FTP_USER"), factory.user),
             Read(QStringLiteral("ACCOUNT/FTP_PASSWORD"), factory.password)};
+}
+
+FtpTransferMode CUpgraderSettings::ReadFtpMode() const
+{
+    return ParseTransferMode(Read(QStringLiteral("NETWORK/FTP_MODE"), QString())).value_or(FtpTransferMode::Active);
 }
 
 OiuAccount CUpgraderSettings::ReadOiuAccount() const

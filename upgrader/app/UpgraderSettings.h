@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/FtpAccount.h"
+#include "ftp/FtpTransferMode.h"
 #include "oiu/OiuAccount.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ class CUpgraderSettings final {
     void WriteOiuAddress(const QString& address);
 
     FtpAccount ReadFtpAccount() const;
+    // "FTP_MODE" in "NETWORK": "active" (also when missing or unreadable) or
+    // "passive", the way the terminal's FTP data connections are opened.
+    FtpTransferMode ReadFtpMode() const;
     OiuAccount ReadOiuAccount() const;
 
   private:

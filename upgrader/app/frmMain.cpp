@@ -49,6 +49,7 @@ UpgradeFlowSettings FlowSettings(const UpgraderOptions& options, const QString& 
     if (options.ftpPort)
         flow.ftpPort = *options.ftpPort;
     flow.ftpAccount = settings.ReadFtpAccount();
+    flow.ftpMode = settings.ReadFtpMode();
     flow.manualReset = options.manualReset;
     return flow;
 }

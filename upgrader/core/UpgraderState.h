@@ -32,5 +32,16 @@ struct UpgraderState {
     bool manualReset = false;
     bool oiuExpected = false;
     bool oiuUpdatePending = false;
+    // The check disk of this upgrade went unanswered: it was let pass, but
+    // nothing confirmed it.
+    bool checkDiskUnconfirmed = false;
     QString cmVersionTag = QStringLiteral("0_0_0_0");
 };
+
+// What the final box adds about the check disk: nothing when it was answered.
+inline QString CheckDiskNote(const UpgraderState& state)
+{
+    if (!state.checkDiskUnconfirmed)
+        return {};
+    return QStringLiteral("\r\n\r\nCheck disk: not confirmed (the terminal did not answer it within 5 s).");
+}

@@ -15,11 +15,18 @@ CFtpEasy::CFtpEasy(const QByteArray& url, const FtpAccount& account, int respons
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error);
     curl_easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);
+    // One absolute path per command, as the terminal expects: its flash
+    // refuses to change to "/", which curl's default walk would do first.
+    curl_easy_setopt(m_easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     // A silent server or a stalled transfer ends in a time-out, never a hang.
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(responseTimeoutSec));
     curl_easy_setopt(m_easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(responseTimeoutSec));
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(responseTimeoutSec));
+    // A data connection the terminal never opens back is given up early
+    // enough for the other mode to be tried within the step's watchdog.
+    curl_easy_setopt(m_easy, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(qMin(responseTimeoutSec, 20)) * 1000L);
+    setTransferMode(FtpTransferMode::Active);
     // The server's replies come through the header callback.
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CFtpEasy::onHeader);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
@@ -32,6 +39,13 @@ CFtpEasy::~CFtpEasy()
     if (m_easy)
         curl_easy_cleanup(m_easy);
     curl_slist_free_all(m_commands);
+}
+
+void CFtpEasy::setTransferMode(FtpTransferMode mode)
+{
+    // "-": the terminal connects back to the address of the control
+    // connection.
+    curl_easy_setopt(m_easy, CURLOPT_FTPPORT, mode == FtpTransferMode::Active ? "-" : nullptr);
 }
 
 void CFtpEasy::setUpload(QIODevice* source, qint64 size, Progress progress)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/FtpAccount.h"
+#include "ftp/FtpTransferMode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,8 @@ class CFtpEasy final {
     CURL* handle() const { return m_easy; }
     bool valid() const { return m_easy != nullptr; }
 
+    // Who opens the data connection (active unless told).
+    void setTransferMode(FtpTransferMode mode);
     // STOR of size bytes read from source.
     void setUpload(QIODevice* source, qint64 size, Progress progress);
     // RETR (or a listing) into sink; a false return aborts the transfer.

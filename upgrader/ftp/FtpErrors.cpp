@@ -40,3 +40,21 @@ FtpFailedStage ClassifyFailedStage(CURLcode result, bool loggedIn, bool dataStar
         return FtpFailedStage::OpenRemote;
     return FtpFailedStage::Transfer;
 }
+
+bool IsRefusedDataConnection(CURLcode result, bool loggedIn, int refusalCode)
+{
+    if (!loggedIn)
+        return false;
+    switch (result) {
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_COULDNT_CONNECT: // the data port; the control connection stood
+        return true;
+    default:
+        return refusalCode == 425; // "Can't open data connection"
+    }
+}

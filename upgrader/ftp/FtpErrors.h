@@ -23,3 +23,9 @@ FtpControlFailure ClassifyControlFailure(CURLcode result, long osErrno);
 enum class FtpFailedStage { Connect, OpenRemote, Transfer };
 
 FtpFailedStage ClassifyFailedStage(CURLcode result, bool loggedIn, bool dataStarted);
+
+// The data connection could not be opened in the mode tried (the server
+// refused PORT/EPRT or EPSV/PASV, could not connect back, or was not reached
+// on the port it offered), after the login worked: worth one try in the
+// other mode. refusalCode: the server's last refusing reply (425), or 0.
+bool IsRefusedDataConnection(CURLcode result, bool loggedIn, int refusalCode);

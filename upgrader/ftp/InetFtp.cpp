@@ -43,6 +43,12 @@ QString suddenlyClosedText()
 }
 } // namespace
 
+QString CInetFtp::FtpCannotConnectText()
+{
+    return QStringLiteral("Cannot connect to the terminal's FTP server (the terminal answers on its command link).") +
+           QStringLiteral("\r\n") + QStringLiteral("\r\n") + checkNetworkText();
+}
+
 CInetFtp::CInetFtp(IUpgraderShell& shell, UpgraderState& state, IOneShotTimers& timers, IFtpFlow& flow, QObject* parent)
     : QObject(parent), m_shell(shell), m_state(state), m_timers(timers), m_flow(flow),
       m_routines(shell, state, m_driver, *this), m_localDirectory(QDir::currentPath())
@@ -78,7 +84,7 @@ void CInetFtp::GetCurrentVersions()
     m_state.ftpStep = UpgraderState::kStepGetVersionFile;
     m_state.ftpEnded = false;
     m_timers.Start(TMR_FTP_REQ, kFtpRequestMs);
-    if (!startRequest(m_state.ftpStep))
+    if (!startRequest(m_state.ftpStep, m_routines.transferMode()))
         m_shell.LogMsg(kLogError,
                        QStringLiteral("[ ERROR ] : Error occurred in GetCurrentVersions(): error info = invalid "
                                       "terminal address ") +
@@ -112,10 +118,10 @@ void CInetFtp::Execute(int step)
             Qt::QueuedConnection);
         return;
     }
-    startRequest(step);
+    startRequest(step, m_routines.transferMode());
 }
 
-bool CInetFtp::startRequest(int step)
+bool CInetFtp::startRequest(int step, FtpTransferMode mode, bool firstTry)
 {
     Cancel();
     QString path;
@@ -127,7 +133,8 @@ bool CInetFtp::startRequest(int step)
         path = QStringLiteral("image.txt"); // in the account's start directory
         break;
     case UpgraderState::kStepChangeDirectory:
-        path = kTerminalDirectory + QStringLiteral("/bin/");
+        // One CWD to the whole path, never by way of "/".
+        path = QString();
         break;
     case UpgraderState::kStepList:
         path = m_directory;
@@ -146,15 +153,19 @@ bool CInetFtp::startRequest(int step)
         m_received.append(data, static_cast<qsizetype>(size));
         return true;
     };
-    if (step == UpgraderState::kStepChangeDirectory)
+    m_request->setTransferMode(mode);
+    if (step == UpgraderState::kStepChangeDirectory) {
         m_request->setNoTransfer();
-    else if (step == UpgraderState::kStepList)
+        m_request->setCommands({QByteArrayLiteral("CWD ") + (kTerminalDirectory + QStringLiteral("/bin")).toUtf8()});
+    } else if (step == UpgraderState::kStepList)
         m_request->setNameListing(collect);
     else
         m_request->setDownload(collect);
 
     addState(kStateRequesting);
-    return m_driver.Start(m_request->handle(), [this, step](CURLcode result) { onRequestDone(step, result); });
+    return m_driver.Start(m_request->handle(), [this, step, mode, firstTry](CURLcode result) {
+        onRequestDone(step, mode, firstTry, result);
+    });
 }
 
 void CInetFtp::Cancel()
@@ -163,11 +174,15 @@ void CInetFtp::Cancel()
         m_driver.Cancel(m_request->handle());
 }
 
-void CInetFtp::onRequestDone(int step, CURLcode result)
+void CInetFtp::onRequestDone(int step, FtpTransferMode mode, bool firstTry, CURLcode result)
 {
     // Kept alive until the handlers below have run (they may start the next).
     const std::unique_ptr<CFtpEasy> request = std::move(m_request);
+    if (firstTry && IsRefusedDataConnection(result, request->loggedIn(), request->refusalCode()) &&
+        startRequest(step, m_routines.FallBackFrom(mode), false))
+        return;
     if (result == CURLE_OK) {
+        m_routines.KeepWorkingMode(mode);
         if (step == UpgraderState::kStepGetVersionFile || step == UpgraderState::kStepGetImageFile) {
             const QString name = step == UpgraderState::kStepGetVersionFile ? kVersionCopy : kImageCopy;
             QFile local(localPath(name));
@@ -373,6 +388,9 @@ void CInetFtp::onError(int code, const QString& text)
         m_shell.SetBusy(false);
         m_shell.ShowMessage(QStringLiteral("Incorrect Username or Password!"), MessageIcon::Warning);
         m_shell.SetStatus(QString());
+        // The lamp keeps its colour, but the operator can go on: correct the
+        // account in the settings file, or try again.
+        m_shell.EnableControls(true);
         break;
     case kFtpCannotConnect:
         m_state.ftpEnded = true;
@@ -380,9 +398,8 @@ void CInetFtp::onError(int code, const QString& text)
         m_shell.SetBusy(false);
         m_shell.SetStatusLed(false);
         m_shell.EnableControls(true);
-        m_shell.ShowMessage(QStringLiteral("Cannot connect to terminal.") + QStringLiteral("\r\n") +
-                                QStringLiteral("\r\n") + checkNetworkText(),
-                            MessageIcon::Warning);
+        // The command link has just answered: it is FTP that is down.
+        m_shell.ShowMessage(FtpCannotConnectText(), MessageIcon::Warning);
         m_shell.SetStatus(QStringLiteral("Connection failed."));
         resetVersionTag();
         break;

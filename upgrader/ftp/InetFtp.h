@@ -27,6 +27,9 @@ class CInetFtp final : public QObject, public IFtpFailureSink {
              QObject* parent = nullptr);
     ~CInetFtp() override;
 
+    // The box when the FTP server cannot be reached.
+    static QString FtpCannotConnectText();
+
     void setAccount(const FtpAccount& account) { m_account = account; }
     const FtpAccount& account() const { return m_account; }
     // The terminal's FTP port (21); tests use their own.
@@ -34,6 +37,9 @@ class CInetFtp final : public QObject, public IFtpFailureSink {
     // The folder of the local copies (version_current.txt, image.txt).
     void setLocalDirectory(const QString& directory) { m_localDirectory = directory; }
     QString localPath(const QString& name) const;
+    // Who opens the data connections, for the chain and the routines alike;
+    // a refused one is tried once in the other mode.
+    void setTransferMode(FtpTransferMode mode) { m_routines.setTransferMode(mode); }
     // The request time-out of each step.
     void setRequestTimeoutSec(int seconds);
 
@@ -56,8 +62,8 @@ class CInetFtp final : public QObject, public IFtpFailureSink {
     void OccureError(const QString& text) override;
 
   private:
-    bool startRequest(int step);
-    void onRequestDone(int step, CURLcode result);
+    bool startRequest(int step, FtpTransferMode mode, bool firstTry = true);
+    void onRequestDone(int step, FtpTransferMode mode, bool firstTry, CURLcode result);
     void addState(int state);
     void onCompleted();
     void onError(int code, const QString& text);

@@ -252,7 +252,11 @@ void CZingLink::tmrResponse_Timer()
         m_shell.EnableControls(true);
     }
     m_shell.SetBusy(false);
-    // The check disk goes on as after a reply.
-    if (command == UpgraderState::kCommandCheckDisk)
+    // The check disk goes on as after a reply, but is not taken for a pass.
+    if (command == UpgraderState::kCommandCheckDisk) {
+        m_state.checkDiskUnconfirmed = true;
+        m_shell.LogMsg(kLogTrace, QStringLiteral("[ status ] : Check disk not confirmed: no reply within 5 s, the "
+                                                 "upgrade goes on"));
         m_flow.OnCheckDiskEnded();
+    }
 }

@@ -215,7 +215,7 @@ void COiuUnit::sckOIU_DataArrival()
     if (!action.finished)
         return;
     m_oiuShell.ShowOiuAddress(false);
-    m_shell.ShowMessage(SuccessText() + SwUpdateText(), MessageIcon::Information);
+    m_shell.ShowMessage(SuccessText() + SwUpdateText() + CheckDiskNote(m_state), MessageIcon::Information);
     m_shell.EndProgram();
 }
 

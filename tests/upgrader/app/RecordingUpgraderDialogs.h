@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // The window's boxes, answered by the test and written down.
@@ -22,6 +23,7 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
     std::deque<bool> answers; // Yes/No answers in order; Yes when empty
     bool exitAtStart = false; // the start dialog's blnExitApplication
     int startDialogs = 0;
+    std::function<void()> onQuestion; // runs as a question is asked
     std::vector<MainteNoModel> mainteNo;
 
     void ShowMessage(QWidget*, const QString& text, MessageIcon icon, const QString& title) override
@@ -31,6 +33,8 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
     bool AskYesNo(QWidget*, const QString& text, const QString&) override
     {
         questions << text;
+        if (onQuestion)
+            onQuestion();
         if (answers.empty())
             return true;
         const bool answer = answers.front();

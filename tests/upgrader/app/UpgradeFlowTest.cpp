@@ -217,7 +217,9 @@ TEST_F(UpgradeFlowTest, FtpServerGoneStopsTheUpgradeBeforeAnyCommandOfIts)
     ASSERT_TRUE(waitIdle());
     settleEvents();
 
-    EXPECT_EQ(dialogs.boxes[0].text, CannotConnectText());
+    // The command link answered: the box names FTP.
+    EXPECT_EQ(dialogs.boxes[0].text, CInetFtp::FtpCannotConnectText());
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(QStringLiteral("FTP server")));
     EXPECT_EQ(status(), QStringLiteral("Connection failed."));
     EXPECT_EQ(window->ledColor(), CStatusLed::Failed());
     EXPECT_TRUE(dialogs.questions.isEmpty());
@@ -462,3 +464,167 @@ TEST_F(UpgradeFlowOiuTest, AnOiuTheOperatorSaysIsNotThereIsForgotten)
     EXPECT_EQ(dialogs.questions.back(), kProceed);
     EXPECT_FALSE(ftp->exists(QStringLiteral("home/RE500_OIU_app-01.03.tar.gz")));
 }
+
+namespace {
+
+QStringList verbs(const QStringList& commands, const QStringList& wanted)
+{
+    QStringList picked;
+    for (const QString& line : commands)
+        if (wanted.contains(line.section(u' ', 0, 0).toUpper()))
+            picked << line;
+    return picked;
+}
+
+TEST_F(UpgradeFlowTest, WrongFtpAccountLeavesTheWindowUsable)
+{
+    // The account is a setting of SatUpgrader.ini.
+    QSettings ini(work.filePath(QStringLiteral("SatUpgrader.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("ACCOUNT/FTP_PASSWORD"), QStringLiteral("not-the-password"));
+    ini.sync();
+    startAndRetrieve();
+    settleEvents();
+
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Incorrect Username or Password!")});
+    EXPECT_EQ(status(), QString());
+    for (const char* name : {"cmdGetSoftwareVersion", "mnuFileExit", "cmdDispMaintenanceNo"})
+        EXPECT_TRUE(control<QAction>(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(QStringLiteral("txtIPAddress"))->isEnabled());
+    EXPECT_FALSE(window->busy());
+
+    // The operator can try again at once.
+    control<QAction>(QStringLiteral("cmdGetSoftwareVersion"))->trigger();
+    ASSERT_TRUE(waitIdle());
+    settleEvents();
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(commands(), (QList<quint32>{4, 4}));
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
+}
+
+TEST_F(UpgradeFlowTest, LoginRefusedDuringTheUpgradesRetrievalStopsTheUpgrade)
+{
+    startAndRetrieve();
+    ASSERT_EQ(window->ledColor(), CStatusLed::Ok());
+    // The terminal's account changes behind the upgrader's back.
+    ftp = std::make_unique<CFtpServerProcess>(0, FtpServerAccount{QStringLiteral("marolink"), QStringLiteral("new")});
+    ASSERT_TRUE(ftp->running());
+    window->flow().ftp().setPort(ftp->port());
+
+    control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.boxes.empty(); }));
+    ASSERT_TRUE(waitIdle());
+    settleEvents();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Incorrect Username or Password!")});
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(commands().contains(50));
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
+}
+
+TEST_F(UpgradeFlowTest, UnansweredCheckDiskGoesOnButIsReportedAsNotConfirmed)
+{
+    struct Case {
+        const char* name;
+        bool manualReset;
+    };
+    for (const Case c : {Case{"reset", false}, Case{"manual reset", true}}) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        dialogs.boxes.clear();
+        sim.zing().setSilent(false);
+        startFtp();
+        UpgraderOptions opts = options();
+        opts.manualReset = c.manualReset;
+        makeWindow(opts);
+        ASSERT_TRUE(window->Startup());
+        ASSERT_TRUE(waitIdle());
+        // The terminal answers the version request, then falls silent.
+        dialogs.onQuestion = [&] { sim.zing().setSilent(true); };
+        const qsizetype checksBefore = commands().count(50);
+        control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
+        ASSERT_TRUE(waitUntil([&] { return commands().count(50) > checksBefore && timers.IsActive(TMR_RESPONSE); }));
+        timers.advance(5000);
+        ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_FIVE_SEC_DELAY); }, 30000))
+            << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/skylan_2_10_5.bin")), cmImage);
+        timers.advance(kFiveSecDelayMs);
+        if (!c.manualReset) {
+            ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_RESET_WAIT); }));
+            timers.advance(kResetWaitMs);
+        }
+        ASSERT_TRUE(waitUntil([&] { return window->programEnded(); }));
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(dialogs.boxes.back().text.startsWith(CUpgradeFlow::SuccessText()));
+        EXPECT_TRUE(dialogs.boxes.back().text.endsWith(
+            QStringLiteral("\r\n\r\nCheck disk: not confirmed (the terminal did not answer it within 5 s).")))
+            << dialogs.boxes.back().text.toStdString();
+        EXPECT_TRUE(logTexts().contains(
+            QStringLiteral("[ status ] : Check disk not confirmed: no reply within 5 s, the upgrade goes on")));
+        dialogs.onQuestion = {};
+    }
+}
+
+TEST_F(UpgradeFlowTest, TerminalWhoseFlashRefusesTheRootIsReadAndUpgraded)
+{
+    startFtp(0, QStringLiteral("no-cwd-root,log"));
+    startAndRetrieve();
+    EXPECT_EQ(text(QStringLiteral("txtCurrentSoftwareVersion0")), QStringLiteral("12.01"));
+    EXPECT_EQ(status(), QStringLiteral("System version was retrieved!"));
+    upgradeToThePause();
+
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/skylan_2_10_5.bin")), cmImage);
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/fib0103.glo")), ibImage);
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/ade0305.kro")), adeImage);
+    EXPECT_EQ(ftp->get(QStringLiteral("tffs0/version.txt")),
+              QByteArray("SYS, 12.03\r\nIB, 01.03\r\nADE, 03.05\r\nCM, 2.10.5\r\n"));
+    EXPECT_FALSE(ftp->exists(QStringLiteral("tffs0/bin/skylan_old.bin")));
+    timers.advance(kFiveSecDelayMs);
+    ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_RESET_WAIT); }));
+    timers.advance(kResetWaitMs);
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.boxes.back().text.startsWith(CUpgradeFlow::SuccessText()))
+        << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+
+    const QStringList wire = ftp->commands();
+    EXPECT_EQ(verbs(wire, {QStringLiteral("CWD")}), QStringList{QStringLiteral("CWD /tffs0/bin")});
+    EXPECT_EQ(verbs(wire, {QStringLiteral("STOR")}),
+              QStringList({QStringLiteral("STOR /tffs0/bin/skylan_2_10_5.bin"),
+                           QStringLiteral("STOR /tffs0/bin/fib0103.glo"), QStringLiteral("STOR /tffs0/bin/ade0305.kro"),
+                           QStringLiteral("STOR /tffs0/image.txt"), QStringLiteral("STOR /tffs0/version.txt")}));
+}
+
+TEST_F(UpgradeFlowTest, TransferModeComesFromTheSettingsFile)
+{
+    struct Case {
+        const char* name;
+        const char* setting; // NETWORK/FTP_MODE, or none
+        QStringList used;
+        QStringList unused;
+    };
+    const QStringList active = {QStringLiteral("PORT"), QStringLiteral("EPRT")};
+    const QStringList passive = {QStringLiteral("PASV"), QStringLiteral("EPSV")};
+    const Case cases[] = {
+        {"no setting: active", nullptr, active, passive},
+        {"passive", "passive", passive, active},
+        {"active", "Active", active, passive},
+        {"unknown word: active", "sideways", active, passive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        startFtp(0, QStringLiteral("log"));
+        QSettings ini(work.filePath(QStringLiteral("SatUpgrader.ini")), QSettings::IniFormat);
+        if (c.setting)
+            ini.setValue(QStringLiteral("NETWORK/FTP_MODE"), QString::fromLatin1(c.setting));
+        else
+            ini.remove(QStringLiteral("NETWORK/FTP_MODE"));
+        ini.sync();
+        startAndRetrieve();
+        EXPECT_EQ(status(), QStringLiteral("System version was retrieved!"));
+        const QStringList wire = ftp->commands();
+        EXPECT_FALSE(verbs(wire, c.used).isEmpty()) << wire.join(u'\n').toStdString();
+        EXPECT_TRUE(verbs(wire, c.unused).isEmpty()) << wire.join(u'\n').toStdString();
+    }
+}
+
+} // namespace

@@ -52,9 +52,10 @@ class UpgraderAppFixture : public ::testing::Test {
         startFtp();
     }
 
-    void startFtp(int cutAfterBytes = 0)
+    // quirks: those of scripts/ftp-server.py ("no-cwd-root,log").
+    void startFtp(int cutAfterBytes = 0, const QString& quirks = {})
     {
-        ftp = std::make_unique<CFtpServerProcess>(cutAfterBytes);
+        ftp = std::make_unique<CFtpServerProcess>(cutAfterBytes, FtpServerAccount{}, quirks);
         ASSERT_TRUE(ftp->running()) << ftp->errors().toStdString();
         ftp->put(QStringLiteral("tffs0/version.txt"), "SYS, 12.01\r\nIB, 01.02\r\nADE, 03.04\r\nCM, 2.10.4\r\n");
         ftp->put(QStringLiteral("tffs0/image.txt"), "/bin/skylan_2_10_4.bin");

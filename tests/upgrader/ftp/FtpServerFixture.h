@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A real FTP server (pyftpdlib, scripts/ftp-server.py) on 127.0.0.1, on a
@@ -14,7 +15,9 @@
 // flash. The account is the factory one and the start directory after login
 // is /tffs0, as on the terminal, unless the test names others.
 // cutAfterBytes > 0 makes the server reset every upload's data connection
-// once that many bytes have arrived.
+// once that many bytes have arrived. quirks are the script's (for example
+// "no-cwd-root,no-passive,log"); with "log", commands() is what the server
+// received.
 struct FtpServerAccount {
     QString user = QStringLiteral("marolink");
     QString password = QStringLiteral("quietfern");
@@ -23,14 +26,14 @@ struct FtpServerAccount {
 
 class CFtpServerProcess {
   public:
-    explicit CFtpServerProcess(int cutAfterBytes = 0, const FtpServerAccount& account = {})
+    explicit CFtpServerProcess(int cutAfterBytes = 0, const FtpServerAccount& account = {}, const QString& quirks = {})
     {
         const QString python =
             QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : "python3";
         QDir(m_root.path()).mkpath(QStringLiteral("tffs0/bin"));
         m_process.setProgram(python);
         m_process.setArguments({QStringLiteral(SAT_FTP_SERVER_SCRIPT), m_root.path(), account.user, account.password,
-                                account.startDirectory, QString::number(cutAfterBytes)});
+                                account.startDirectory, QString::number(cutAfterBytes), quirks});
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         waitUntil(
@@ -54,6 +57,19 @@ class CFtpServerProcess {
 
     CFtpServerProcess(const CFtpServerProcess&) = delete;
     CFtpServerProcess& operator=(const CFtpServerProcess&) = delete;
+
+    // Every command line the server has received so far (with "log").
+    QStringList commands()
+    {
+        while (m_process.waitForReadyRead(100))
+            m_output += m_process.readAllStandardOutput();
+        m_output += m_process.readAllStandardOutput();
+        QStringList lines;
+        for (const QByteArray& line : m_output.split('\n'))
+            if (line.startsWith("CMD "))
+                lines << QString::fromUtf8(line.mid(4).trimmed());
+        return lines;
+    }
 
     bool running() const { return m_port != 0 && m_process.state() == QProcess::Running; }
     quint16 port() const { return m_port; }

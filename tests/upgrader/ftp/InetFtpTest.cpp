@@ -235,8 +235,12 @@ TEST_F(InetFtpTest, NothingListeningCannotConnect)
     m_ftp.GetCurrentVersions();
     ASSERT_TRUE(waitForEnd(QStringLiteral("-")));
 
+    // Not the command link's "Cannot connect to terminal.": it is FTP that
+    // failed.
     EXPECT_EQ(m_shell.messageTexts(),
-              QStringList{QStringLiteral("Cannot connect to terminal.\r\n\r\n") + checkNetworkText()});
+              QStringList{QStringLiteral("Cannot connect to the terminal's FTP server (the terminal answers on its "
+                                         "command link).\r\n\r\n") +
+                          checkNetworkText()});
     EXPECT_EQ(m_shell.statuses.last(), QStringLiteral("Connection failed."));
     EXPECT_EQ(m_shell.led, 0);
     EXPECT_TRUE(m_shell.controlsEnabled);
