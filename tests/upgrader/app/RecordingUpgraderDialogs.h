@@ -23,6 +23,9 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
     bool exitAtStart = false; // the start dialog's blnExitApplication
     int startDialogs = 0;
     std::vector<MainteNoModel> mainteNo;
+    std::vector<QStringList> plans; // pre-flight screens shown
+    std::deque<bool> planAnswers;   // Upgrade (true) or Cancel; Upgrade when empty
+    std::vector<QStringList> histories;
 
     void ShowMessage(QWidget*, const QString& text, MessageIcon icon, const QString& title) override
     {
@@ -43,6 +46,16 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
         return exitAtStart;
     }
     void ShowMainteNo(QWidget*, const MainteNoModel& model) override { mainteNo.push_back(model); }
+    bool ConfirmUpgradePlan(QWidget*, const QStringList& planLines) override
+    {
+        plans.push_back(planLines);
+        if (planAnswers.empty())
+            return true;
+        const bool answer = planAnswers.front();
+        planAnswers.pop_front();
+        return answer;
+    }
+    void ShowHistory(QWidget*, const QStringList& lines, const QString&) override { histories.push_back(lines); }
 
     QStringList texts() const
     {
