@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // The window's boxes, answered by the test and written down.
@@ -26,6 +27,8 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
     std::vector<QStringList> plans; // pre-flight screens shown
     std::deque<bool> planAnswers;   // Upgrade (true) or Cancel; Upgrade when empty
     std::vector<QStringList> histories;
+    std::function<void()> onPlan;     // runs as the plan is shown
+    std::function<void()> onQuestion; // runs as a Yes/No question is asked
 
     void ShowMessage(QWidget*, const QString& text, MessageIcon icon, const QString& title) override
     {
@@ -34,6 +37,8 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
     bool AskYesNo(QWidget*, const QString& text, const QString&) override
     {
         questions << text;
+        if (onQuestion)
+            onQuestion();
         if (answers.empty())
             return true;
         const bool answer = answers.front();
@@ -49,6 +54,8 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
     bool ConfirmUpgradePlan(QWidget*, const QStringList& planLines) override
     {
         plans.push_back(planLines);
+        if (onPlan)
+            onPlan();
         if (planAnswers.empty())
             return true;
         const bool answer = planAnswers.front();
