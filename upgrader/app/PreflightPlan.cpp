@@ -166,6 +166,9 @@ QStringList UpgradePlanLines(const UpgradePlan& plan)
             action = QStringLiteral("version.txt written");
         else if (component.upload)
             action = QStringLiteral("upload %1 (%2)").arg(component.file, Bytes(component.bytes));
+        else if (component.name == u"OIU" && component.next != UnknownVersion() &&
+                 component.current == UnknownVersion())
+            action = QStringLiteral("not uploaded (the OIU was not asked for its version)");
         else
             action = QStringLiteral("kept");
         lines << QStringLiteral("%1 %2 -> %3: %4")

@@ -206,6 +206,13 @@ TEST(UpgradePlanTest, LinesNameEveryComponentFileAndTheRoom)
              "Room on the flash: unknown (the terminal's listing does not give its free space)",
          })
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << lines.join(u'\n').toStdString();
+
+    // An OIU that was not asked (the dry run, or an operator who said there is none) is not uploaded.
+    input.oiuUpdatePending = false;
+    input.versions.current[kComponentOiu] = UnknownVersion();
+    EXPECT_TRUE(UpgradePlanLines(BuildUpgradePlan(input))
+                    .contains(QStringLiteral("OIU  Unknown -> 01.03: not uploaded (the OIU was not asked for its "
+                                             "version)")));
 }
 
 TEST(VerifyAgainstPlanTest, VerifiedOnlyWhenEveryComponentReportsItsNewVersion)

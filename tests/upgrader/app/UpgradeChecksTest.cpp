@@ -124,7 +124,6 @@ TEST_F(UpgradeChecksTest, CancellingThePlanWritesNothingAndLeavesTheWindowUsable
 TEST_F(UpgradeChecksTest, AFlashThatCannotBeListedStopsBeforeTheCheckDisk)
 {
     startAndRetrieve();
-    const QMap<QString, QByteArray> before = flash();
     // The terminal's FTP goes away between the retrieval and the plan.
     dialogs.onQuestion = [&] { ftp.reset(); };
     control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
@@ -139,7 +138,7 @@ TEST_F(UpgradeChecksTest, AFlashThatCannotBeListedStopsBeforeTheCheckDisk)
     EXPECT_EQ(commands(), (QList<quint32>{4, 4}));
     EXPECT_EQ(window->ledColor(), CStatusLed::Failed());
     EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
-    Q_UNUSED(before);
+    EXPECT_TRUE(history().isEmpty());
 }
 
 TEST_F(UpgradeChecksTest, AnUpgradeIsVerifiedWhenTheTerminalComesBackWithTheNewVersions)
