@@ -236,6 +236,24 @@ TEST_F(UpgradeChecksTest, ATerminalThatDoesNotComeBackIsReportedNotVerified)
     EXPECT_EQ(history()[0].result, QStringLiteral("not verified"));
 }
 
+TEST_F(UpgradeChecksTest, ClosingTheWindowDuringTheReadBackIsRecordedAsInterrupted)
+{
+    startAndRetrieve();
+    upgradeToTheReadBack();
+    sim.control(QStringLiteral("zing refuse"));
+    timers.advance(kResetWaitMs);
+    ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_VERIFY_RETRY); }, 5000));
+    window->close();
+    settleEvents();
+    // Nothing is left waiting for the terminal.
+    EXPECT_FALSE(timers.IsActive(TMR_VERIFY_RETRY));
+    EXPECT_FALSE(timers.IsActive(TMR_VERIFY_LIMIT));
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(history()[0].result, QStringLiteral("interrupted"));
+    for (const QString& text : dialogs.texts())
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Upload Successful"))) << text.toStdString();
+}
+
 TEST_F(UpgradeChecksTest, TheHistoryKeepsEveryUpgradeAndToolsShowsIt)
 {
     startFtp(100); // the first upgrade's uploads are cut
@@ -267,6 +285,17 @@ TEST_F(UpgradeChecksTest, TheHistoryKeepsEveryUpgradeAndToolsShowsIt)
     EXPECT_TRUE(dialogs.histories[0][0].contains(QStringLiteral("127.0.0.1 (serial unknown)  failed")));
     EXPECT_TRUE(dialogs.histories[0][1].contains(QStringLiteral("verified")));
     EXPECT_TRUE(dialogs.histories[0][1].contains(QStringLiteral("CM 2.10.4 -> 2.10.5")));
+}
+
+TEST(DryRunOptionTest, ASwitchListedInTheHelp)
+{
+    EXPECT_FALSE(ParseUpgraderOptions({}).dryRun);
+    const UpgraderOptions options = ParseUpgraderOptions({QStringLiteral("--dry-run"), QStringLiteral("-m")});
+    EXPECT_TRUE(options.dryRun);
+    EXPECT_TRUE(options.manualReset);
+    EXPECT_EQ(options.action, CommandLineAction::Run);
+    EXPECT_EQ(ParseUpgraderOptions({QStringLiteral("--dry-run=yes")}).action, CommandLineAction::Error);
+    EXPECT_TRUE(HelpText(UpgraderCommandLine()).contains(QStringLiteral("  --dry-run ")));
 }
 
 class DryRunTest : public UpgradeChecksTest {
