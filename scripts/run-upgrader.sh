@@ -24,8 +24,12 @@ fi
 
 demo="$top/run-upgrader"
 if [ "$keep" -eq 0 ] || [ ! -d "$demo/work" ]; then
+  # The upgrade history is the engineer's record, not demo state: it stays.
+  history="$demo/work/SatUpgrader_History.jsonl"
+  [ -f "$history" ] && mv "$history" "$demo/history.keep"
   rm -rf "$demo/flash" "$demo/oiu" "$demo/work"
   mkdir -p "$demo/flash/tffs0/bin" "$demo/oiu/home" "$demo/work/12.03"
+  [ -f "$demo/history.keep" ] && mv "$demo/history.keep" "$history"
 
   # The terminal's flash: the factory image only, no version or image file.
   head -c 300000 /dev/urandom > "$demo/flash/tffs0/bin/skylan.bin"

@@ -1,5 +1,7 @@
 #include "app/UpgradeFlow.h"
 
+#include "app/PlanReader.h"
+#include "app/VersionCheck.h"
 #include "core/OneShotTimers.h"
 #include "core/TimerIds.h"
 #include "package/TerminalVersionFiles.h"
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 const QString kModelL1 = QStringLiteral("MERA-L1");
@@ -17,7 +20,8 @@ CUpgradeFlow::CUpgradeFlow(IUpgraderShell& window, IOiuShell& windowOiu, IAddres
                            IOneShotTimers& timers, const UpgradeFlowSettings& settings, QObject* parent)
     : QObject(parent), m_window(window), m_windowOiu(windowOiu), m_addressSetting(addressSetting), m_timers(timers),
       m_settings(settings), m_reader(*this, m_versions, settings.workingDirectory),
-      m_zing(timers, *this, m_state, *this, settings.zing), m_ftp(*this, m_state, timers, *this)
+      m_zing(timers, *this, m_state, *this, settings.zing), m_ftp(*this, m_state, timers, *this),
+      m_history(settings.historyDirectory.isEmpty() ? settings.workingDirectory : settings.historyDirectory)
 {
     m_state.oiuExpected = true;
     m_state.manualReset = settings.manualReset;
@@ -27,6 +31,12 @@ CUpgradeFlow::CUpgradeFlow(IUpgraderShell& window, IOiuShell& windowOiu, IAddres
     m_ftp.setLocalDirectory(settings.workingDirectory);
     m_ftp.setRequestTimeoutSec(settings.ftpRequestTimeoutSec);
     m_timers.setSink([this](int id) { OnTimer(id); });
+    VersionCheckSettings check;
+    check.zingPort = settings.zing.port;
+    check.ftpPort = settings.ftpPort;
+    check.account = settings.ftpAccount;
+    check.ftpTimeoutSec = settings.ftpRequestTimeoutSec;
+    m_versionCheck = std::make_unique<CVersionCheck>(timers, m_ftp.driver(), check);
 }
 
 CUpgradeFlow::~CUpgradeFlow()
@@ -59,7 +69,7 @@ QString CUpgradeFlow::LocalPath(const QString& name) const
 
 void CUpgradeFlow::OnTimer(int id)
 {
-    if (m_zing.OnTimer(id))
+    if (m_zing.OnTimer(id) || m_versionCheck->OnTimer(id))
         return;
     switch (id) {
     case TMR_FTP_REQ:
@@ -220,7 +230,93 @@ void CUpgradeFlow::AfterVersionRetrieval()
         QDir(m_settings.workingDirectory).entryList({QStringLiteral("image*.txt")}, QDir::Files, QDir::Name);
     if (!images.isEmpty())
         QFile::remove(LocalPath(images.first()));
+    if (!RunPreflight())
+        return;
     CheckDisk();
+}
+
+std::optional<UpgradePlan> CUpgradeFlow::ReadUpgradePlan(QString* failure)
+{
+    const FtpAccount& account = m_settings.ftpAccount;
+    CPlanReader reader(m_ftp.driver(), account, m_settings.ftpPort, m_settings.ftpRequestTimeoutSec);
+    const FlashSurvey survey = reader.Read(m_state.terminalAddress);
+    if (!survey.ok) {
+        if (failure)
+            *failure = survey.failure;
+        return std::nullopt;
+    }
+    PreflightInput input;
+    input.terminalAddress = m_state.terminalAddress;
+    input.versions = m_versions;
+    input.files = m_reader.files();
+    for (const QString& file : {input.files.cmFile, input.files.ibFile, input.files.adeFile, input.files.oiuFile}) {
+        if (!file.isEmpty())
+            input.packageSizes.insert(file, QFileInfo(input.files.LocalPath(file)).size());
+    }
+    input.imageFileFound = survey.imageFileFound;
+    input.imageName = survey.imageText;
+    input.bootromMode = m_state.bootromMode;
+    input.oiuUpdatePending = m_state.oiuUpdatePending && m_oiu;
+    input.nameListing = survey.nameListing;
+    input.longListing = survey.longListing;
+    return BuildUpgradePlan(input);
+}
+
+bool CUpgradeFlow::RunPreflight()
+{
+    Trace(QStringLiteral("RunPreflight"));
+    SetBusy(true);
+    EnableControls(false);
+    SetStatus(QStringLiteral("Reading the upgrade plan..."));
+    QString failure;
+    const std::optional<UpgradePlan> plan = ReadUpgradePlan(&failure);
+    SetBusy(false);
+    if (!plan) {
+        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Upgrade plan not read: ") + failure);
+        SetStatusLed(false);
+        EnableControls(true);
+        ShowMessage(QStringLiteral("The upgrade plan could not be read from the terminal:\r\n") + failure +
+                        QStringLiteral("\r\n\r\nNothing was written to the terminal."),
+                    MessageIcon::Warning);
+        SetStatus(QStringLiteral("Upgrade plan not read."));
+        return false;
+    }
+    const QStringList lines = UpgradePlanLines(*plan);
+    for (const QString& line : lines)
+        LogMsg(kLogTrace, QStringLiteral("[ plan ] : ") + line);
+    ++m_modalDepth;
+    const bool confirmed = !m_planScreen || m_planScreen->ConfirmUpgradePlan(lines);
+    --m_modalDepth;
+    if (!confirmed) {
+        LogMsg(kLogTrace, QStringLiteral("[ plan ] : Cancelled; nothing was written to the terminal."));
+        SetStatus(QStringLiteral("Upgrade cancelled."));
+        EnableControls(true);
+        ReadFileVersions();
+        return false;
+    }
+    LogMsg(kLogTrace, QStringLiteral("[ plan ] : Confirmed."));
+    m_plan = *plan;
+    m_verificationNote.clear();
+    UpgradeRecord record;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.address = m_state.terminalAddress;
+    record.oldVersions = m_versions.current;
+    record.newVersions = m_versions.newVersion;
+    m_record = record;
+    return true;
+}
+
+void CUpgradeFlow::CloseUpgradeRecord(const QString& result, const QString& detail)
+{
+    if (!m_record)
+        return;
+    UpgradeRecord record = *m_record;
+    m_record.reset();
+    record.result = result;
+    record.detail = detail;
+    record.durationSec = record.time.secsTo(QDateTime::currentDateTimeUtc());
+    if (!m_history.Append(record))
+        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Upgrade history not written: ") + m_history.filePath());
 }
 
 void CUpgradeFlow::CheckDisk()
@@ -363,6 +459,9 @@ void CUpgradeFlow::tmrFiveSecDelay_Timer()
     Trace(QStringLiteral("tmrFiveSecDelay_Timer"));
     m_timers.Stop(TMR_FIVE_SEC_DELAY);
     if (m_state.manualReset) {
+        CloseUpgradeRecord(QStringLiteral("not verified"),
+                           QStringLiteral("The terminal is power-cycled by the operator; its versions are not read "
+                                          "back."));
         ShowMessage(SuccessText() + QStringLiteral("Please turn OFF/ON the terminal.") + QStringLiteral("\r\n") +
                         SwUpdateText() + CheckDiskNote(m_state),
                     MessageIcon::Information);
@@ -394,6 +493,25 @@ void CUpgradeFlow::ResetWaitOver()
     m_timers.Stop(TMR_RESET_WAIT);
     SetStatus(QStringLiteral("Reset done."));
     LogMsg(kLogTrace, QStringLiteral("[ RESET ] : Reset done."));
+    // The terminal is asked again once it is back: the box tells whether it
+    // runs what was uploaded.
+    SetStatus(QStringLiteral("Reset done. Reading the versions again..."));
+    m_versionCheck->Start(m_state.terminalAddress,
+                          [this](const VersionReadBack& readBack) { OnVersionsReadBack(readBack); });
+}
+
+void CUpgradeFlow::OnVersionsReadBack(const VersionReadBack& readBack)
+{
+    const VerificationResult result = VerifyAgainstPlan(m_plan, readBack);
+    LogMsg(result.verified ? kLogTrace : kLogError, QStringLiteral("[ VERIFY ] : ") + result.text);
+    if (readBack.answered) {
+        for (int index : {kComponentSys, kComponentCm, kComponentIb, kComponentAde})
+            SetCurrentVersion(index, readBack.reported[index]);
+    }
+    SetStatus(result.verified ? QStringLiteral("Reset done. Versions verified.")
+                              : QStringLiteral("Reset done. Versions not verified."));
+    m_verificationNote = QStringLiteral("\r\n\r\n") + result.text;
+    CloseUpgradeRecord(result.verified ? QStringLiteral("verified") : QStringLiteral("not verified"), result.text);
     if (m_state.oiuUpdatePending && m_oiu) {
         m_oiu->ConnectOiu(IOiuUnit::kModeRestart);
         return;
@@ -434,6 +552,8 @@ void CUpgradeFlow::Shutdown()
 {
     Trace(QStringLiteral("Form_Unload"));
     m_wait = Wait::None;
+    m_versionCheck->Stop();
+    CloseUpgradeRecord(QStringLiteral("interrupted"), QStringLiteral("The upgrader was closed during the upgrade."));
     m_zing.Close();
     for (int id :
          std::initializer_list<int>{TMR_CONNECT, TMR_RESPONSE, TMR_FIVE_SEC_DELAY, TMR_FTP_REQ, TMR_RESET_WAIT})
@@ -465,6 +585,8 @@ void CUpgradeFlow::SetStatusLed(bool ok)
 {
     m_state.lastResultOk = ok;
     m_window.SetStatusLed(ok);
+    if (!ok)
+        CloseUpgradeRecord(QStringLiteral("failed"), QStringLiteral("The upgrade stopped on a failure; see the log."));
     // The OIU could not be asked: unreachable (and the operator says it is
     // there) or its FTP service did not answer.
     if (!ok && m_oiuContactRunning && (m_oiuQuestionAsked || m_state.downloadConnectFailed))
@@ -484,7 +606,12 @@ void CUpgradeFlow::AddLogBox(const QString& text)
 void CUpgradeFlow::ShowMessage(const QString& text, MessageIcon icon, const QString& title)
 {
     ++m_modalDepth;
-    m_window.ShowMessage(text, icon, title);
+    // This upgrade's success box, wherever it is shown from, says what the
+    // read-back found.
+    if (!m_verificationNote.isEmpty() && text == SuccessText() + SwUpdateText())
+        m_window.ShowMessage(text + m_verificationNote, icon, title);
+    else
+        m_window.ShowMessage(text, icon, title);
     --m_modalDepth;
     if (m_modalDepth == 0 && m_wakeAfterModal) {
         m_wakeAfterModal = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PreflightPlan.h"
+#include "app/UpgradeHistory.h"
 #include "core/OiuShell.h"
 #include "core/UpgraderShell.h"
 #include "core/UpgraderState.h"
@@ -13,7 +15,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
+class CVersionCheck;
 class IOneShotTimers;
 struct UploadDecision;
 struct WrittenFile;
@@ -32,6 +37,16 @@ struct UpgradeFlowSettings {
     FtpAccount ftpAccount;
     FtpTransferMode ftpMode = FtpTransferMode::Active;
     bool manualReset = false;
+    // Where the upgrade history is kept (beside the log); empty: the working
+    // directory.
+    QString historyDirectory;
+};
+
+// The pre-flight screen: the plan, confirmed (true) or cancelled.
+class IPlanScreen {
+  public:
+    virtual ~IPlanScreen() = default;
+    virtual bool ConfirmUpgradePlan(const QStringList& planLines) = 0;
 };
 
 // Where the flow keeps the terminal address that answered ("IP").
@@ -59,6 +74,8 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
 
     // The OIU, once there is one; the flow works without it (no OIU contact).
     void setOiuUnit(IOiuUnit* oiu) { m_oiu = oiu; }
+    // The pre-flight screen; without one the plan is only logged.
+    void setPlanScreen(IPlanScreen* screen) { m_planScreen = screen; }
 
     UpgraderState& state() { return m_state; }
     const UpgraderState& state() const { return m_state; }
@@ -80,6 +97,11 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     void StartUploading();
     void DeleteModemSetting();
     void DeleteUpdateLog();
+    // What an upgrade would do now, from the versions read last and the
+    // terminal's flash (read only). None, with the reason, when the flash
+    // cannot be read.
+    std::optional<UpgradePlan> ReadUpgradePlan(QString* failure);
+    const CUpgradeHistory& history() const { return m_history; }
     // Closing: timers stopped, FTP request cancelled, command socket closed.
     void Shutdown();
 
@@ -147,6 +169,10 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     void tmrFiveSecDelay_Timer();
     void ResetEET();
     void ResetWaitOver();
+    // Pre-flight: the plan shown and confirmed before anything is written.
+    bool RunPreflight();
+    void OnVersionsReadBack(const VersionReadBack& readBack);
+    void CloseUpgradeRecord(const QString& result, const QString& detail);
     void DeleteTerminalFiles(const QStringList& names);
     void EndOiuContact();
     QString LocalPath(const QString& name) const;
@@ -162,6 +188,14 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     CZingLink m_zing;
     CInetFtp m_ftp;
     IOiuUnit* m_oiu = nullptr;
+    IPlanScreen* m_planScreen = nullptr;
+    std::unique_ptr<CVersionCheck> m_versionCheck;
+    CUpgradeHistory m_history;
+    UpgradePlan m_plan;
+    // The record of the upgrade in progress, from the confirmed plan on.
+    std::optional<UpgradeRecord> m_record;
+    // The read-back's line, added to this upgrade's success box.
+    QString m_verificationNote;
 
     bool m_busy = false;
     Wait m_wait = Wait::None;

@@ -3,6 +3,7 @@
 #include "core/UpgraderShell.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 struct MainteNoModel;
@@ -20,6 +21,11 @@ class IUpgraderDialogs {
     virtual bool RunStartDialog(QWidget* parent) = 0;
     // The maintenance-number window frmMainteNo.
     virtual void ShowMainteNo(QWidget* parent, const MainteNoModel& model) = 0;
+    // The pre-flight screen: the upgrade plan, one line each, with "Upgrade"
+    // and "Cancel"; true when the operator goes ahead.
+    virtual bool ConfirmUpgradePlan(QWidget* parent, const QStringList& planLines) = 0;
+    // The upgrade history, one line per upgrade, oldest first.
+    virtual void ShowHistory(QWidget* parent, const QStringList& lines, const QString& filePath) = 0;
 };
 
 // The real boxes: QMessageBox and the two dialogs.
@@ -29,4 +35,6 @@ class CQtUpgraderDialogs final : public IUpgraderDialogs {
     bool AskYesNo(QWidget* parent, const QString& text, const QString& title) override;
     bool RunStartDialog(QWidget* parent) override;
     void ShowMainteNo(QWidget* parent, const MainteNoModel& model) override;
+    bool ConfirmUpgradePlan(QWidget* parent, const QStringList& planLines) override;
+    void ShowHistory(QWidget* parent, const QStringList& lines, const QString& filePath) override;
 };

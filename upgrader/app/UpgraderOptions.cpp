@@ -10,6 +10,11 @@ CommandLineSpec UpgraderCommandLine()
     spec.takesArguments = true;
     spec.options = {
         {QStringLiteral("-m"), {}, QStringLiteral("Leave the terminal's reset to the operator (power it off and on).")},
+        {QStringLiteral("--dry-run"),
+         {},
+         QStringLiteral("Print the upgrade plan (versions, files to upload, delete and keep, size, room on the "
+                        "flash) and exit: nothing is written to the terminal. Exit code 1 when the terminal cannot "
+                        "be read.")},
         {QStringLiteral("--workdir"), QStringLiteral("DIR"),
          QStringLiteral("The package folder (default: the current one).")},
         {QStringLiteral("--zing-port"), QStringLiteral("PORT"), QStringLiteral("Terminal's command link port (1827).")},
@@ -33,6 +38,7 @@ UpgraderOptions ParseUpgraderOptions(const QStringList& arguments)
         return options;
     options.startUnitInfo = arguments == QStringList{QStringLiteral("/UnitInfo")};
     options.manualReset = parsed.isSet(QStringLiteral("-m"));
+    options.dryRun = parsed.isSet(QStringLiteral("--dry-run"));
     const std::pair<const char*, std::optional<quint16>*> ports[] = {
         {"--zing-port", &options.zingPort},
         {"--ftp-port", &options.ftpPort},

@@ -14,6 +14,7 @@
 struct UpgraderOptions {
     bool manualReset = false;
     bool startUnitInfo = false;
+    bool dryRun = false; // print the upgrade plan and end; nothing is written to the terminal
     std::optional<quint16> zingPort;
     std::optional<quint16> ftpPort;
     std::optional<quint16> oiuPort;

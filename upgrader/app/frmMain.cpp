@@ -37,6 +37,7 @@ QLineEdit* VersionBox(QWidget* parent, const QString& name)
     box->setReadOnly(true);
     return box;
 }
+} // namespace
 
 UpgradeFlowSettings FlowSettings(const UpgraderOptions& options, const QString& workingDirectory,
                                  const CUpgraderSettings& settings)
@@ -51,9 +52,9 @@ UpgradeFlowSettings FlowSettings(const UpgraderOptions& options, const QString& 
     flow.ftpAccount = settings.ReadFtpAccount();
     flow.ftpMode = settings.ReadFtpMode();
     flow.manualReset = options.manualReset;
+    flow.historyDirectory = options.logDirectory.isEmpty() ? workingDirectory : options.logDirectory;
     return flow;
 }
-} // namespace
 
 frmMain::frmMain(const UpgraderOptions& options, IUpgraderDialogs& dialogs, IOneShotTimers& timers, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -76,6 +77,7 @@ frmMain::frmMain(const UpgraderOptions& options, IUpgraderDialogs& dialogs, IOne
     m_flow = std::make_unique<CUpgradeFlow>(*this, *this, *this, timers,
                                             FlowSettings(options, m_workingDirectory, m_settings));
     connect(m_flow.get(), &CUpgradeFlow::newVersionsChanged, this, &frmMain::ShowNewVersions);
+    m_flow->setPlanScreen(this);
     OiuUnitSettings oiuSettings;
     if (options.oiuPort)
         oiuSettings.telnetPort = *options.oiuPort;
@@ -194,6 +196,11 @@ void frmMain::BuildMenus()
     cmdDeleteUpdateLog->setObjectName(QStringLiteral("cmdDeleteUpdateLog"));
     cmdDeleteUpdateLog->setEnabled(false);
     connect(cmdDeleteUpdateLog, &QAction::triggered, this, [this] { m_flow->DeleteUpdateLog(); });
+    tools->addSeparator();
+    // Reading the history touches nothing: it stays usable while an operation runs.
+    cmdShowHistory = tools->addAction(QStringLiteral("Upgrade &History..."));
+    cmdShowHistory->setObjectName(QStringLiteral("cmdShowHistory"));
+    connect(cmdShowHistory, &QAction::triggered, this, &frmMain::cmdShowHistory_Click);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpAbout = help->addAction(QStringLiteral("&About Darudiza..."));
@@ -235,6 +242,15 @@ void frmMain::cmdDispMaintenanceNo_Click()
 {
     LogMsg(kLogTrace, QStringLiteral("[ function call ] : Calling cmdDispMaintenanceNo_Click()"));
     m_dialogs.ShowMainteNo(this, BuildMainteNoModel(m_flow->versions()));
+}
+
+void frmMain::cmdShowHistory_Click()
+{
+    const CUpgradeHistory& history = m_flow->history();
+    QStringList lines;
+    for (const UpgradeRecord& record : history.Read())
+        lines << HistoryListText(record);
+    m_dialogs.ShowHistory(this, lines, history.filePath());
 }
 
 QString frmMain::AboutText()
@@ -379,6 +395,11 @@ bool frmMain::AskYesNo(const QString& text)
 void frmMain::WriteTerminalAddress(const QString& address)
 {
     m_settings.WriteAddress(address);
+}
+
+bool frmMain::ConfirmUpgradePlan(const QStringList& planLines)
+{
+    return m_dialogs.ConfirmUpgradePlan(this, planLines);
 }
 
 // ---- closing

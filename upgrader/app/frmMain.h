@@ -22,10 +22,18 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 
+// What the flow is given from the command line and the settings file.
+UpgradeFlowSettings FlowSettings(const UpgraderOptions& options, const QString& workingDirectory,
+                                 const CUpgraderSettings& settings);
+
 // SatUpgrader's main window: addresses, versions, the lamp, the status line
 // and the progress bar, with the Upgrade button and the menus. It is the
 // shell the flow and its parts report to.
-class frmMain final : public QMainWindow, public IUpgraderShell, public IOiuShell, public IAddressSetting {
+class frmMain final : public QMainWindow,
+                      public IUpgraderShell,
+                      public IOiuShell,
+                      public IAddressSetting,
+                      public IPlanScreen {
     Q_OBJECT
   public:
     frmMain(const UpgraderOptions& options, IUpgraderDialogs& dialogs, IOneShotTimers& timers,
@@ -72,6 +80,9 @@ class frmMain final : public QMainWindow, public IUpgraderShell, public IOiuShel
     // IAddressSetting
     void WriteTerminalAddress(const QString& address) override;
 
+    // IPlanScreen
+    bool ConfirmUpgradePlan(const QStringList& planLines) override;
+
   signals:
     void programEnding();
 
@@ -84,6 +95,7 @@ class frmMain final : public QMainWindow, public IUpgraderShell, public IOiuShel
     void ShowNewVersions();
     void cmdUpgrade_Click();
     void cmdDispMaintenanceNo_Click();
+    void cmdShowHistory_Click();
     void mnuHelpAbout_Click();
     void StartUnitInfo();
     static int ProgressUnits(qint64 bytes, qint64 maximum);
@@ -112,6 +124,7 @@ class frmMain final : public QMainWindow, public IUpgraderShell, public IOiuShel
     QAction* cmdDispMaintenanceNo = nullptr;
     QAction* cmdDeleteModemSetting = nullptr;
     QAction* cmdDeleteUpdateLog = nullptr;
+    QAction* cmdShowHistory = nullptr;
     QAction* mnuHelpAbout = nullptr;
 
     bool m_busy = false;

@@ -1,3 +1,4 @@
+#include "app/DryRun.h"
 #include "app/UpgraderDialogs.h"
 #include "app/UpgraderOptions.h"
 #include "app/frmMain.h"
@@ -6,6 +7,7 @@
 #include "startup/DisplayCheck.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -24,6 +26,26 @@ int main(int argc, char** argv)
             AnswerCommandLine(UpgraderCommandLine(), options.action, options.error, QStringLiteral(SAT_VERSION));
         exitCode >= 0)
         return exitCode;
+    if (options.dryRun) {
+        // A plan on standard output: no window, no display needed.
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(program);
+        const ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(program));
+        if (!options.workingDirectory.isEmpty()) {
+            options.workingDirectory = QDir(options.workingDirectory).absolutePath();
+            QDir::setCurrent(options.workingDirectory);
+        }
+        if (places.installed) {
+            QString error;
+            if (!CreateProgramPlaces(places, &error))
+                qWarning("SatUpgrader: %s", qPrintable(error));
+            options.settingsDirectory = places.settingsDir;
+            options.logDirectory = places.logDir;
+        }
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return RunDryRun(options, out, err);
+    }
     if (!CheckDisplayConfigured(program))
         return 1;
 

@@ -23,8 +23,12 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
     std::deque<bool> answers; // Yes/No answers in order; Yes when empty
     bool exitAtStart = false; // the start dialog's blnExitApplication
     int startDialogs = 0;
-    std::function<void()> onQuestion; // runs as a question is asked
     std::vector<MainteNoModel> mainteNo;
+    std::vector<QStringList> plans; // pre-flight screens shown
+    std::deque<bool> planAnswers;   // Upgrade (true) or Cancel; Upgrade when empty
+    std::vector<QStringList> histories;
+    std::function<void()> onPlan;     // runs as the plan is shown
+    std::function<void()> onQuestion; // runs as a Yes/No question is asked
 
     void ShowMessage(QWidget*, const QString& text, MessageIcon icon, const QString& title) override
     {
@@ -47,6 +51,18 @@ class CRecordingUpgraderDialogs final : public IUpgraderDialogs {
         return exitAtStart;
     }
     void ShowMainteNo(QWidget*, const MainteNoModel& model) override { mainteNo.push_back(model); }
+    bool ConfirmUpgradePlan(QWidget*, const QStringList& planLines) override
+    {
+        plans.push_back(planLines);
+        if (onPlan)
+            onPlan();
+        if (planAnswers.empty())
+            return true;
+        const bool answer = planAnswers.front();
+        planAnswers.pop_front();
+        return answer;
+    }
+    void ShowHistory(QWidget*, const QStringList& lines, const QString&) override { histories.push_back(lines); }
 
     QStringList texts() const
     {

@@ -102,14 +102,18 @@ TEST_F(UpgradeFlowTest, UpgradeUploadsTheNewFilesResetsTheTerminalAndEnds)
     EXPECT_FALSE(window->programEnded());
     timers.advance(kResetWaitMs);
 
-    EXPECT_EQ(status(), QStringLiteral("Reset done."));
+    // The terminal is asked again once it is back; the box says what it runs.
+    EXPECT_EQ(status(), QStringLiteral("Reset done. Reading the versions again..."));
+    ASSERT_TRUE(waitUntil([&] { return window->programEnded(); }, 20000));
+    EXPECT_EQ(commands(), (QList<quint32>{4, 4, 50, 13, 4}));
     ASSERT_FALSE(dialogs.boxes.empty());
-    EXPECT_EQ(dialogs.boxes.back().text, CUpgradeFlow::SuccessText() + CUpgradeFlow::SwUpdateText());
     EXPECT_EQ(dialogs.boxes.back().text,
               QStringLiteral("Upload Successful, exiting Skylan Darudiza. \r\n\r\nHandset indicates \"SW UPDATE\" "
                              "during updating.\r\nPlease wait and not power-off terminal during indicating \"SW "
                              "UPDATE\".\r\nWhen upgrading is completed, terminal is rebooted automatically.\r\nThe new "
-                             "versions can be checked from Handset menu \r\n<1>Status-<5>Unit Info-<2>Mainte No."));
+                             "versions can be checked from Handset menu \r\n<1>Status-<5>Unit Info-<2>Mainte No."
+                             "\r\n\r\nVersions verified: SYS 12.03, CM 2.10.5, IB 01.03, ADE 03.05."));
+    EXPECT_EQ(text(QStringLiteral("txtCurrentSoftwareVersion0")), QStringLiteral("12.03"));
     EXPECT_EQ(dialogs.boxes.back().icon, MessageIcon::Information);
     EXPECT_EQ(dialogs.boxes.back().title, kTitle);
     EXPECT_EQ(dialogs.boxes.size(), 1u) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
@@ -436,11 +440,15 @@ TEST_F(UpgradeFlowOiuTest, OiuIsReadReplacedAndRestartedAfterTheTerminal)
     heard += oiuSession->readAll();
     EXPECT_TRUE(window->programEnded());
     EXPECT_TRUE(heard.contains("marolink\r\n"));
+    // The terminal was read back before the OIU's restart.
+    EXPECT_EQ(commands(), (QList<quint32>{4, 4, 50, 13, 4}));
     EXPECT_TRUE(heard.contains("quietfern\r\n"));
     EXPECT_TRUE(heard.contains("reboot\r\n"));
     ASSERT_FALSE(dialogs.boxes.empty());
-    EXPECT_EQ(dialogs.boxes.back().text, CUpgradeFlow::SuccessText() + CUpgradeFlow::SwUpdateText());
-    EXPECT_TRUE(commands().contains(13));
+    EXPECT_EQ(dialogs.boxes.back().text,
+              CUpgradeFlow::SuccessText() + CUpgradeFlow::SwUpdateText() +
+                  QStringLiteral("\r\n\r\nVersions verified: SYS 12.03, CM 2.10.5, IB 01.03, ADE 03.05. OIU 01.03 "
+                                 "is not read back: the OIU restarts after the terminal."));
 }
 
 TEST_F(UpgradeFlowOiuTest, AnOiuTheOperatorSaysIsNotThereIsForgotten)
@@ -550,9 +558,13 @@ TEST_F(UpgradeFlowTest, UnansweredCheckDiskGoesOnButIsReportedAsNotConfirmed)
         timers.advance(kFiveSecDelayMs);
         if (!c.manualReset) {
             ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_RESET_WAIT); }));
+            // The terminal is back after its reset and answers the read-back.
+            sim.zing().setSilent(false);
             timers.advance(kResetWaitMs);
         }
-        ASSERT_TRUE(waitUntil([&] { return window->programEnded(); }));
+        for (int poll = 0; poll < 40 && !waitUntil([&] { return window->programEnded(); }, 2000); ++poll)
+            timers.advance(5000);
+        ASSERT_TRUE(window->programEnded());
         ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(dialogs.boxes.back().text.startsWith(CUpgradeFlow::SuccessText()));
         EXPECT_TRUE(dialogs.boxes.back().text.endsWith(
@@ -581,8 +593,11 @@ TEST_F(UpgradeFlowTest, TerminalWhoseFlashRefusesTheRootIsReadAndUpgraded)
     timers.advance(kFiveSecDelayMs);
     ASSERT_TRUE(waitUntil([&] { return timers.IsActive(TMR_RESET_WAIT); }));
     timers.advance(kResetWaitMs);
+    ASSERT_TRUE(waitUntil([&] { return window->programEnded(); }, 20000));
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_TRUE(dialogs.boxes.back().text.startsWith(CUpgradeFlow::SuccessText()))
+        << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(dialogs.boxes.back().text.contains(QStringLiteral("Versions verified")))
         << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
 
     const QStringList wire = ftp->commands();

@@ -64,6 +64,8 @@ class UpgraderAppFixture : public ::testing::Test {
         ftp->put(QStringLiteral("tffs0/bin/fib0102.glo"), "old ib");
         ftp->put(QStringLiteral("tffs0/bin/ade0304.kro"), "old ade");
         ftp->put(QStringLiteral("tffs0/bin/README"), "not firmware");
+        // After a reset the terminal runs the image its image.txt names.
+        sim.zing().setFlashDir(ftp->path(QString()));
     }
 
     void writeLocal(const QString& relative, const QByteArray& contents)
