@@ -2,6 +2,7 @@
 
 #include "core/OneShotTimers.h"
 #include "core/TimerIds.h"
+#include "package/PackageCheck.h"
 #include "package/TerminalVersionFiles.h"
 #include "package/UploadPlan.h"
 #include "package/VersionText.h"
@@ -175,10 +176,25 @@ void CUpgradeFlow::ContinueVersionRetrieval()
 void CUpgradeFlow::StartUploading()
 {
     Trace(QStringLiteral("StartUploading"));
-    if (IsOperationRunning())
+    if (IsOperationRunning() || RefusePackage())
         return;
     m_wait = Wait::VersionRetrieval;
     GetCurrentSoftwareVersion();
+}
+
+// A package that cannot be uploaded as it is stops the upgrade before the
+// terminal is asked anything.
+bool CUpgradeFlow::RefusePackage()
+{
+    const auto refusal = PackageRefusal(m_reader.files(), m_versions.newVersion[kComponentSys]);
+    if (!refusal)
+        return false;
+    LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in StartUploading() : ") +
+                          refusal->section(QStringLiteral("\r\n"), 0, 0));
+    SetStatusLed(false);
+    SetStatus(QStringLiteral("Package refused."));
+    ShowMessage(*refusal, MessageIcon::Warning);
+    return true;
 }
 
 // The retrieval the upgrade waits for is over once the pointer is normal
