@@ -76,6 +76,7 @@ class COiuUnit final : public QObject, public IOiuUnit {
     IOiuShell& m_oiuShell;
     UpgraderState& m_state;
     OiuUnitSettings m_settings;
+    IFtpFailureSink& m_failures;
     CFtpRoutines m_ftp;
     OiuAccount m_account;
     OiuPackage m_package;

@@ -13,6 +13,7 @@
 
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -39,7 +40,12 @@ class COiuRecordingShell final : public IUpgraderShell, public IOiuShell {
     void SetBusy(bool on) override { busy = on; }
     void EnableControls(bool on) override { controlsEnabled = on; }
     void SetStatusLed(bool ok) override { led = ok ? 1 : 0; }
-    void SetStatus(const QString& text) override { statuses << text; }
+    void SetStatus(const QString& text) override
+    {
+        statuses << text;
+        if (onStatus)
+            onStatus(text);
+    }
     void AddLogBox(const QString&) override {}
     void ShowMessage(const QString& text, MessageIcon icon, const QString&) override
     {
@@ -74,6 +80,7 @@ class COiuRecordingShell final : public IUpgraderShell, public IOiuShell {
     QStringList oiuAddressSettings;
     QStringList questions;
     bool answerYes = true;
+    std::function<void(const QString&)> onStatus;
 };
 
 class CRecordingFtpFailures final : public IFtpFailureSink {
@@ -368,9 +375,12 @@ TEST_P(OiuUpdateTest, ReplacesThePackageOnlyWhenItDiffers)
         EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), newName.toLatin1());
         if (QString::fromLatin1(c.deletedName) != newName)
             EXPECT_FALSE(ftp.exists(QStringLiteral("home/") + QString::fromLatin1(c.deletedName)));
-        EXPECT_EQ(m_shell.statuses.mid(m_shell.statuses.size() - 3),
-                  (QStringList{QStringLiteral("Deleting OIU file..."), QStringLiteral("Uploading OIU file..."),
-                               QStringLiteral("Uploading image ver file...")}));
+        // The old package goes only once the new one and its image file are
+        // there; one of the same name was overwritten.
+        QStringList expected{QStringLiteral("Uploading OIU file..."), QStringLiteral("Uploading image ver file...")};
+        if (QString::fromLatin1(c.deletedName) != newName)
+            expected << QStringLiteral("Deleting OIU file...");
+        EXPECT_EQ(m_shell.statuses.mid(m_shell.statuses.size() - expected.size()), expected);
     } else {
         EXPECT_EQ(ftp.get(QStringLiteral("home/") + QString::fromLatin1(c.deletedName)), QByteArray("old package"));
         EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), oldImageFile);
@@ -408,6 +418,37 @@ TEST_F(OiuUnitTest, FailedPackageUploadLeavesTheOiuImageFileAlone)
     EXPECT_EQ(m_failures.texts, QStringList{QStringLiteral("Upload file failed.")});
     EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), QByteArray("RE500_OIU_app-01.02.tar.gz"));
     EXPECT_FALSE(m_shell.statuses.contains(QStringLiteral("Uploading image ver file...")));
+}
+
+TEST_F(OiuUnitTest, UpdateCutBeforeTheImageFileKeepsThePackageItNames)
+{
+    COiuFtpServer ftp(QStringLiteral("mera"), QStringLiteral("mera"));
+    ASSERT_TRUE(ftp.running()) << ftp.errors().toStdString();
+    ftp.put(QStringLiteral("home/image.txt"), "RE500_OIU_app-01.02.tar.gz");
+    ftp.put(QStringLiteral("home/RE500_OIU_app-01.02.tar.gz"), "old package");
+    makeUnit(ftp.port());
+    readVersion();
+    ASSERT_TRUE(m_state.oiuUpdatePending);
+
+    const QString newName = QStringLiteral("RE500_OIU_app-01.03.tar.gz");
+    const QByteArray newPackage = QByteArray("new package ").repeated(50);
+    m_unit->setPackage({newName, localFile(newName, newPackage), QStringLiteral("01.03")});
+    m_state.uploadFailed = false;
+    m_failures.texts.clear();
+    // The OIU goes away once its package is there, before its image file.
+    m_shell.onStatus = [&](const QString& text) {
+        if (text == QStringLiteral("Uploading image ver file..."))
+            ftp.stop();
+    };
+    m_unit->UpdateOIUSoftware();
+
+    EXPECT_TRUE(m_state.uploadFailed);
+    EXPECT_EQ(m_failures.texts, QStringList{QStringLiteral("Upload file failed.")});
+    // image.txt still names the old package, and the old package is there.
+    EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), QByteArray("RE500_OIU_app-01.02.tar.gz"));
+    EXPECT_EQ(ftp.get(QStringLiteral("home/RE500_OIU_app-01.02.tar.gz")), QByteArray("old package"));
+    EXPECT_EQ(ftp.get(QStringLiteral("home/") + newName), newPackage);
+    EXPECT_FALSE(m_shell.statuses.contains(QStringLiteral("Deleting OIU file...")));
 }
 
 } // namespace
