@@ -447,8 +447,8 @@ void CUpgradeFlow::Shutdown()
     Trace(QStringLiteral("Form_Unload"));
     m_wait = Wait::None;
     m_zing.Close();
-    for (int id :
-         std::initializer_list<int>{TMR_CONNECT, TMR_RESPONSE, TMR_FIVE_SEC_DELAY, TMR_FTP_REQ, TMR_RESET_WAIT})
+    for (int id : std::initializer_list<int>{TMR_CONNECT, TMR_RESPONSE, TMR_FIVE_SEC_DELAY, TMR_FTP_REQ, TMR_RESET_WAIT,
+                                             TMR_OIU_LOGIN})
         m_timers.Stop(id);
     m_ftp.Cancel();
 }

@@ -197,6 +197,12 @@ COiuTelnetDialogue::Action COiuTelnetDialogue::OnDataArrival(QByteArrayView rece
     if (m_step > 8)
         return action;
     m_read = ReadOiuLoginText(std::move(m_read), received);
+    // The text read since the password went out.
+    if ((m_step == 6 || m_step == 7) && OiuPromptArrived(OiuPrompt::Login, m_read.text)) {
+        m_step = 9;
+        action.loginRefused = true;
+        return action;
+    }
     // The prompt this waiting row stands for is already here.
     if (isWaitingRow(m_step) && PromptOfRowArrived(m_step + 1))
         ++m_step;

@@ -50,6 +50,9 @@ class COiuTelnetDialogue final {
     struct Action {
         QByteArray send;       // to write to the OIU now (may be empty)
         bool finished = false; // row 8 was reached with this arrival
+        // The OIU asked for the login again after the password: it refused
+        // the account. The dialogue has ended; "reboot" never goes out.
+        bool loginRefused = false;
     };
 
     COiuTelnetDialogue(QByteArray user, QByteArray password);

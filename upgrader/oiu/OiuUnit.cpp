@@ -111,6 +111,7 @@ void COiuUnit::ConnectOiu(int mode)
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         CloseSocket();
     m_host = OiuHost();
+    m_timers.Stop(TMR_OIU_LOGIN);
     m_timers.Start(TMR_CONNECT_OIU, kConnectOiuMs);
     m_dialogue.Reset();
     m_socket->connectToHost(m_host, m_settings.telnetPort);
@@ -118,10 +119,30 @@ void COiuUnit::ConnectOiu(int mode)
 
 bool COiuUnit::OnTimer(int id)
 {
+    if (id == TMR_OIU_LOGIN) {
+        EndFailedLogin(QStringLiteral("[ ERROR ] : OIU remote login did not end within %1 s (step %2)")
+                           .arg(kOiuLoginMs / 1000)
+                           .arg(m_dialogue.step()));
+        return true;
+    }
     if (id != TMR_CONNECT_OIU)
         return false;
     tmrConnectOIU_Timer();
     return true;
+}
+
+void COiuUnit::EndFailedLogin(const QString& error)
+{
+    m_timers.Stop(TMR_OIU_LOGIN);
+    m_shell.LogMsg(kLogError, error);
+    m_shell.LogMsg(kLogTrace, QStringLiteral("[ status ] : Terminal upgraded and reset; the OIU was not restarted"));
+    CloseSocket();
+    m_dialogue.Reset();
+    m_shell.SetBusy(false);
+    m_shell.SetStatusLed(false);
+    m_shell.EnableControls(true);
+    m_shell.ShowMessage(CannotConnectToOiuText(), MessageIcon::Warning);
+    m_shell.SetStatus(QStringLiteral("OIU not restarted: terminal upgraded and reset."));
 }
 
 void COiuUnit::sckOIU_Connect()
@@ -132,6 +153,7 @@ void COiuUnit::sckOIU_Connect()
     m_timers.Stop(TMR_CONNECT_OIU);
 
     if (m_oiuMode == kModeRestart) {
+        m_timers.Start(TMR_OIU_LOGIN, kOiuLoginMs);
         m_shell.SetStatus(QStringLiteral("Resetting OIU..."));
         return; // the dialogue runs on data arrival
     }
@@ -213,8 +235,13 @@ void COiuUnit::sckOIU_DataArrival()
         m_socket->write(action.send);
         m_socket->flush();
     }
+    if (action.loginRefused) {
+        EndFailedLogin(QStringLiteral("[ ERROR ] : OIU refused the login"));
+        return;
+    }
     if (!action.finished)
         return;
+    m_timers.Stop(TMR_OIU_LOGIN);
     m_oiuShell.ShowOiuAddress(false);
     m_shell.ShowMessage(SuccessText() + SwUpdateText(), MessageIcon::Information);
     m_shell.EndProgram();

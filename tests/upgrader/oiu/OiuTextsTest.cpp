@@ -180,6 +180,25 @@ TEST(OiuTelnetDialogue, TelnetCommandCutByTheReadIsNoPrompt)
           {"\r\n# ", "reboot\r\n"}});
 }
 
+TEST(OiuTelnetDialogue, LoginAskedAgainAfterThePasswordIsARefusal)
+{
+    COiuTelnetDialogue dialogue("oper", "pw");
+    for (const QByteArray& arrival : {QByteArray("a"), QByteArray("b"), QByteArray("login: ")})
+        dialogue.OnDataArrival(arrival);
+    EXPECT_EQ(dialogue.OnDataArrival("oper\r\nPassword: ").send, QByteArray("pw\r\n"));
+    // The refusal cut in two: the first part is no shell prompt either.
+    COiuTelnetDialogue::Action action = dialogue.OnDataArrival("\r\nLogin incorrect\r\n");
+    EXPECT_TRUE(action.send.isEmpty());
+    EXPECT_FALSE(action.loginRefused);
+    action = dialogue.OnDataArrival("login: ");
+    EXPECT_TRUE(action.loginRefused);
+    EXPECT_TRUE(action.send.isEmpty());
+    EXPECT_FALSE(action.finished);
+    // Nothing more goes out, whatever comes.
+    EXPECT_TRUE(dialogue.OnDataArrival("# ").send.isEmpty());
+    EXPECT_FALSE(dialogue.OnDataArrival("# ").finished);
+}
+
 // The text read is the same however the OIU's output is cut into reads.
 TEST(OiuLoginText, AnyCutReadsTheSameText)
 {

@@ -321,6 +321,7 @@ TEST_F(OiuUnitTest, RestartLogsInAndRebootsTheOiu)
     EXPECT_EQ(m_shell.oiuAddressSettings, QStringList{kHost});
     EXPECT_FALSE(m_timers.IsActive(TMR_RESPONSE));
     EXPECT_FALSE(m_timers.IsActive(TMR_CONNECT_OIU));
+    EXPECT_FALSE(m_timers.IsActive(TMR_OIU_LOGIN));
     EXPECT_TRUE(m_shell.logs.filter(QStringLiteral("s3cretpw")).isEmpty());
     EXPECT_TRUE(m_sim.control(QStringLiteral("status")).contains(QStringLiteral("1 restart(s)")));
 
@@ -328,6 +329,66 @@ TEST_F(OiuUnitTest, RestartLogsInAndRebootsTheOiu)
     ASSERT_TRUE(waitUntil([&] { return !m_shell.logs.filter(QStringLiteral("sckOIU_Close()")).isEmpty(); }));
     EXPECT_EQ(m_shell.ended, 1);
 }
+
+struct LoginFailureCase {
+    const char* name;
+    bool silent;            // SatSim's OIU accepts and never sends anything
+    QByteArray simPassword; // the OIU's password; the upgrader logs in with "mera"
+    const char* logged;     // the error written to the log
+};
+
+void PrintTo(const LoginFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OiuLoginFailureTest : public OiuUnitTest, public ::testing::WithParamInterface<LoginFailureCase> {};
+
+TEST_P(OiuLoginFailureTest, EndsInTheOiuFailureBoxWithoutARestart)
+{
+    const LoginFailureCase& c = GetParam();
+    if (c.silent)
+        ASSERT_EQ(m_sim.control(QStringLiteral("oiu silent")), QStringLiteral("oiu silent"));
+    m_sim.oiu().setAccount("mera", c.simPassword);
+    makeUnit(closedPort());
+
+    m_unit->ConnectOiu(IOiuUnit::kModeRestart);
+    ASSERT_TRUE(waitUntil([&] { return m_shell.statuses.contains(QStringLiteral("Resetting OIU...")); }));
+    if (c.silent) {
+        settleEvents(20);
+        m_timers.advance(kOiuLoginMs - 1);
+        EXPECT_TRUE(m_shell.messages.empty());
+        m_timers.advance(1);
+    } else {
+        // A refused login is told at once, not at the limit.
+        ASSERT_TRUE(waitUntil([&] { return !m_shell.messages.empty() || m_sim.oiu().restarts() > 0; }));
+        settleEvents(20);
+    }
+
+    ASSERT_EQ(m_shell.messages.size(), 1u);
+    EXPECT_EQ(m_shell.messages[0].text, cannotConnectToOiuText());
+    EXPECT_EQ(m_shell.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(m_shell.statuses.last(), QStringLiteral("OIU not restarted: terminal upgraded and reset."));
+    EXPECT_EQ(m_shell.led, 0);
+    EXPECT_FALSE(m_shell.busy);
+    EXPECT_TRUE(m_shell.controlsEnabled);
+    EXPECT_EQ(m_shell.ended, 0);
+    EXPECT_EQ(m_sim.oiu().restarts(), 0);
+    EXPECT_FALSE(m_timers.IsActive(TMR_OIU_LOGIN));
+    EXPECT_TRUE(waitUntil([&] { return m_sim.oiu().clientCount() == 0; }));
+    EXPECT_TRUE(m_shell.logs.contains(QStringLiteral("4|") + QString::fromLatin1(c.logged)))
+        << m_shell.logs.join(u'\n').toStdString();
+    // What was done and what was not.
+    EXPECT_TRUE(m_shell.logs.contains(QStringLiteral("3|[ status ] : Terminal upgraded and reset; the OIU was not "
+                                                     "restarted")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, OiuLoginFailureTest,
+    ::testing::Values(LoginFailureCase{"SilentOiu", true, "mera",
+                                       "[ ERROR ] : OIU remote login did not end within 30 s (step 0)"},
+                      LoginFailureCase{"WrongPassword", false, "other", "[ ERROR ] : OIU refused the login"}),
+    [](const ::testing::TestParamInfo<LoginFailureCase>& info) { return std::string(info.param.name); });
 
 // ---- replacing the OIU's package -------------------------------------------
 
