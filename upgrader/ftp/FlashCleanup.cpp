@@ -72,7 +72,8 @@ FlashCleanupPlan PlanFlashCleanup(const QString& listing, const QString& imageNa
         keep << image;
     }
     for (const QString& entry : plan.flashFileList)
-        if (entry.endsWith(u".bin") && !keep.contains(entry))
+        // The flash file system may not tell cases apart: keep on any case.
+        if (entry.endsWith(u".bin") && !keep.contains(entry, Qt::CaseInsensitive))
             plan.toDelete << entry;
     return plan;
 }

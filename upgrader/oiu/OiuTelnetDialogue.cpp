@@ -114,6 +114,14 @@ bool OiuPromptArrived(OiuPrompt prompt, QByteArrayView text)
     return end > 0 && (text[end - 1] == '#' || text[end - 1] == '$');
 }
 
+bool OiuLoginAskedFor(QByteArrayView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && isSpaceOrLineEnd(text[end - 1]))
+        --end;
+    return text.first(end).toByteArray().toLower().endsWith(promptText(OiuPrompt::Login));
+}
+
 bool OiuPromptOnItsWay(OiuPrompt prompt, QByteArrayView text)
 {
     if (prompt == OiuPrompt::Shell)
@@ -198,7 +206,7 @@ COiuTelnetDialogue::Action COiuTelnetDialogue::OnDataArrival(QByteArrayView rece
         return action;
     m_read = ReadOiuLoginText(std::move(m_read), received);
     // The text read since the password went out.
-    if ((m_step == 6 || m_step == 7) && OiuPromptArrived(OiuPrompt::Login, m_read.text)) {
+    if ((m_step == 6 || m_step == 7) && OiuLoginAskedFor(m_read.text)) {
         m_step = 9;
         action.loginRefused = true;
         return action;

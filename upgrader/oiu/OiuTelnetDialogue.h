@@ -26,6 +26,9 @@ enum class OiuPrompt { Login, Password, Shell };
 // "#" or "$" as the text's last character, spaces and line ends after it
 // aside.
 bool OiuPromptArrived(OiuPrompt prompt, QByteArrayView text);
+// The text ends in a login prompt, spaces and line ends aside: the OIU waits
+// for a user name (unlike a "Last login: ..." line after a login).
+bool OiuLoginAskedFor(QByteArrayView text);
 // The text ends in the first three or more characters of "login:" or
 // "password:" (in any case) but not the whole: the rest is still coming.
 // Never for the shell's one-character prompt.

@@ -199,6 +199,19 @@ TEST(OiuTelnetDialogue, LoginAskedAgainAfterThePasswordIsARefusal)
     EXPECT_FALSE(dialogue.OnDataArrival("# ").finished);
 }
 
+TEST(OiuTelnetDialogue, LastLoginLineIsNoRefusal)
+{
+    play({{kDoFirst, firstRefusals()},
+          {kDoSecond, secondRefusals()},
+          {"login: ", "oper\r\n"},
+          {"oper\r\nPassword: ", "pw\r\n"},
+          {"\r\nLast login: Sun Jan  3 10:00:00 on pts/0\r\n", {}},
+          {"# ", "reboot\r\n"},
+          {"reboot\r\n", {}, true}});
+    EXPECT_TRUE(OiuLoginAskedFor("\r\nLogin incorrect\r\nmera-l1 Login: "));
+    EXPECT_FALSE(OiuLoginAskedFor("Last login: Sun Jan  3\r\n# "));
+}
+
 // The text read is the same however the OIU's output is cut into reads.
 TEST(OiuLoginText, AnyCutReadsTheSameText)
 {
