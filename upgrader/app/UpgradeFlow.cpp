@@ -4,6 +4,7 @@
 #include "app/VersionCheck.h"
 #include "core/OneShotTimers.h"
 #include "core/TimerIds.h"
+#include "package/PackageCheck.h"
 #include "package/TerminalVersionFiles.h"
 #include "package/UploadPlan.h"
 #include "package/VersionText.h"
@@ -186,10 +187,25 @@ void CUpgradeFlow::ContinueVersionRetrieval()
 void CUpgradeFlow::StartUploading()
 {
     Trace(QStringLiteral("StartUploading"));
-    if (IsOperationRunning())
+    if (IsOperationRunning() || RefusePackage())
         return;
     m_wait = Wait::VersionRetrieval;
     GetCurrentSoftwareVersion();
+}
+
+// A package that cannot be uploaded as it is stops the upgrade before the
+// terminal is asked anything.
+bool CUpgradeFlow::RefusePackage()
+{
+    const auto refusal = PackageRefusal(m_reader.files(), m_versions.newVersion[kComponentSys]);
+    if (!refusal)
+        return false;
+    LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in StartUploading() : ") +
+                          refusal->section(QStringLiteral("\r\n"), 0, 0));
+    SetStatusLed(false);
+    SetStatus(QStringLiteral("Package refused."));
+    ShowMessage(*refusal, MessageIcon::Warning);
+    return true;
 }
 
 // The retrieval the upgrade waits for is over once the pointer is normal
@@ -555,8 +571,8 @@ void CUpgradeFlow::Shutdown()
     m_versionCheck->Stop();
     CloseUpgradeRecord(QStringLiteral("interrupted"), QStringLiteral("The upgrader was closed during the upgrade."));
     m_zing.Close();
-    for (int id :
-         std::initializer_list<int>{TMR_CONNECT, TMR_RESPONSE, TMR_FIVE_SEC_DELAY, TMR_FTP_REQ, TMR_RESET_WAIT})
+    for (int id : std::initializer_list<int>{TMR_CONNECT, TMR_RESPONSE, TMR_FIVE_SEC_DELAY, TMR_FTP_REQ, TMR_RESET_WAIT,
+                                             TMR_OIU_LOGIN})
         m_timers.Stop(id);
     m_ftp.Cancel();
 }

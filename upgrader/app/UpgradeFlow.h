@@ -153,6 +153,7 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     void Trace(const QString& procedure);
     void OnTimer(int id);
     void ContinueVersionRetrieval();
+    bool RefusePackage();
     void ScheduleWake();
     void Wake();
     void AfterVersionRetrieval();

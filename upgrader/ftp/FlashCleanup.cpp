@@ -1,7 +1,12 @@
 #include "ftp/FlashCleanup.h"
 
+#include "package/VersionText.h"
+
 namespace {
 const QString kBlank = QStringLiteral(" ");
+const QString kBinFolder = QStringLiteral("/bin/");
+// The factory image: what the terminal boots when image.txt names nothing
+// there.
 const QString kDefaultImage = QStringLiteral("/bin/skylan.bin");
 
 // Only spaces count as padding here: a CR is a line separator.
@@ -14,6 +19,12 @@ QString trimSpaces(const QString& text)
     while (end > begin && text.at(end - 1) == u' ')
         --end;
     return text.mid(begin, end - begin);
+}
+
+// "/bin/" followed by one plain file name.
+bool isPlainBinPath(const QString& path)
+{
+    return path.startsWith(kBinFolder) && IsSafePathComponent(path.mid(kBinFolder.size()));
 }
 
 bool isFirmwareName(const QString& entry)
@@ -40,14 +51,29 @@ FlashCleanupPlan PlanFlashCleanup(const QString& listing, const QString& imageNa
     text.replace(u'\n', u' ');
     plan.flashFileList = text.split(u'\r');
     for (QString& entry : plan.flashFileList) {
-        if (!entry.isEmpty() && entry != kBlank)
-            entry = QStringLiteral("/bin/") + trimSpaces(entry);
+        if (!entry.isEmpty() && entry != kBlank) {
+            const QString name = trimSpaces(entry);
+            // A name that is not one plain file name is never acted on.
+            entry = IsSafePathComponent(name) ? kBinFolder + name : kBlank;
+        }
         if (!isFirmwareName(entry))
             entry = kBlank;
     }
-    const QString keep = imageFileFound ? CleanImageName(imageName) : kDefaultImage;
+    QStringList keep{kDefaultImage};
+    if (imageFileFound) {
+        const QString image = CleanImageName(imageName);
+        if (!isPlainBinPath(image)) {
+            // What the terminal boots is not known: no image is deleted.
+            plan.imageNameRefused = true;
+            return plan;
+        }
+        // An image.txt naming a file that is not there boots the factory image,
+        // which is kept anyway.
+        keep << image;
+    }
     for (const QString& entry : plan.flashFileList)
-        if (entry.endsWith(u".bin") && entry != keep)
+        // The flash file system may not tell cases apart: keep on any case.
+        if (entry.endsWith(u".bin") && !keep.contains(entry, Qt::CaseInsensitive))
             plan.toDelete << entry;
     return plan;
 }

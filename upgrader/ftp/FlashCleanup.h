@@ -7,10 +7,15 @@
 // uploads work with, and the old CM images to delete.
 struct FlashCleanupPlan {
     // One entry per listing line: "/bin/" + name for a CM image (.bin), IB
-    // file (.glo) or ADE file (.kro); a single space for anything else.
+    // file (.glo) or ADE file (.kro); a single space for anything else,
+    // names that are not one plain file name included.
     QStringList flashFileList;
-    // Entries to delete from "/tffs0": every ".bin" but the image in use.
+    // Entries to delete from "/tffs0": every ".bin" but the image in use and
+    // the factory image /bin/skylan.bin; none when image.txt names no plain
+    // file under /bin/.
     QStringList toDelete;
+    // image.txt was read but names no plain file under /bin/.
+    bool imageNameRefused = false;
 };
 
 // listing: the name listing, one name per line (CR LF or LF ends). imageName: the current image from image.txt (used

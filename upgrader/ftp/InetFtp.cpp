@@ -315,6 +315,8 @@ void CInetFtp::listAndCleanUp(const QByteArray& listing)
     m_shell.SetStatus(QStringLiteral("Cleaning Up Flash Memory..."));
     const FlashCleanupPlan plan = PlanFlashCleanup(QString::fromLatin1(listing), m_imageName, m_state.imageFileFound);
     m_flashFileList = plan.flashFileList;
+    if (plan.imageNameRefused)
+        m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : image.txt names no usable image, no CM image deleted"));
     // A file that cannot be deleted does not stop the upgrade.
     for (const QString& entry : plan.toDelete)
         m_routines.DeleteFtpFile(m_state.terminalAddress, m_account.user, m_account.password, kTerminalDirectory,

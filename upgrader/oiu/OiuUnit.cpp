@@ -46,8 +46,9 @@ QString CannotConnectToOiuText()
 COiuUnit::COiuUnit(IOneShotTimers& timers, IUpgraderShell& shell, IOiuShell& oiuShell, UpgraderState& state,
                    CCurlMultiDriver& driver, IFtpFailureSink& failures, OiuUnitSettings settings, QObject* parent)
     : QObject(parent), m_timers(timers), m_shell(shell), m_oiuShell(oiuShell), m_state(state),
-      m_settings(std::move(settings)), m_ftp(shell, state, driver, failures), m_socket(new QTcpSocket(this)),
-      m_dialogue(m_account.user.toLatin1(), m_account.password.toLatin1()), m_currentVersion(UnknownVersion())
+      m_settings(std::move(settings)), m_failures(failures), m_ftp(shell, state, driver, failures),
+      m_socket(new QTcpSocket(this)), m_dialogue(m_account.user.toLatin1(), m_account.password.toLatin1()),
+      m_currentVersion(UnknownVersion())
 {
     m_ftp.setPort(m_settings.ftpPort);
     connect(m_socket, &QTcpSocket::connected, this, &COiuUnit::sckOIU_Connect);
@@ -110,6 +111,7 @@ void COiuUnit::ConnectOiu(int mode)
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         CloseSocket();
     m_host = OiuHost();
+    m_timers.Stop(TMR_OIU_LOGIN);
     m_timers.Start(TMR_CONNECT_OIU, kConnectOiuMs);
     m_dialogue.Reset();
     m_socket->connectToHost(m_host, m_settings.telnetPort);
@@ -117,10 +119,30 @@ void COiuUnit::ConnectOiu(int mode)
 
 bool COiuUnit::OnTimer(int id)
 {
+    if (id == TMR_OIU_LOGIN) {
+        EndFailedLogin(QStringLiteral("[ ERROR ] : OIU remote login did not end within %1 s (step %2)")
+                           .arg(kOiuLoginMs / 1000)
+                           .arg(m_dialogue.step()));
+        return true;
+    }
     if (id != TMR_CONNECT_OIU)
         return false;
     tmrConnectOIU_Timer();
     return true;
+}
+
+void COiuUnit::EndFailedLogin(const QString& error)
+{
+    m_timers.Stop(TMR_OIU_LOGIN);
+    m_shell.LogMsg(kLogError, error);
+    m_shell.LogMsg(kLogTrace, QStringLiteral("[ status ] : Terminal upgraded and reset; the OIU was not restarted"));
+    CloseSocket();
+    m_dialogue.Reset();
+    m_shell.SetBusy(false);
+    m_shell.SetStatusLed(false);
+    m_shell.EnableControls(true);
+    m_shell.ShowMessage(CannotConnectToOiuText(), MessageIcon::Warning);
+    m_shell.SetStatus(QStringLiteral("OIU not restarted: terminal upgraded and reset."));
 }
 
 void COiuUnit::sckOIU_Connect()
@@ -131,6 +153,7 @@ void COiuUnit::sckOIU_Connect()
     m_timers.Stop(TMR_CONNECT_OIU);
 
     if (m_oiuMode == kModeRestart) {
+        m_timers.Start(TMR_OIU_LOGIN, kOiuLoginMs);
         m_shell.SetStatus(QStringLiteral("Resetting OIU..."));
         return; // the dialogue runs on data arrival
     }
@@ -212,8 +235,13 @@ void COiuUnit::sckOIU_DataArrival()
         m_socket->write(action.send);
         m_socket->flush();
     }
+    if (action.loginRefused) {
+        EndFailedLogin(QStringLiteral("[ ERROR ] : OIU refused the login"));
+        return;
+    }
     if (!action.finished)
         return;
+    m_timers.Stop(TMR_OIU_LOGIN);
     m_oiuShell.ShowOiuAddress(false);
     m_shell.ShowMessage(SuccessText() + SwUpdateText() + CheckDiskNote(m_state), MessageIcon::Information);
     m_shell.EndProgram();
@@ -238,25 +266,39 @@ void COiuUnit::UpdateOIUSoftware()
     m_oiuShell.ShowOiuAddress(true);
     const QString host = OiuHost();
     if (m_currentVersion != m_package.newVersion || m_state.bootromMode) {
-        m_shell.SetStatus(QStringLiteral("Deleting OIU file..."));
-        m_ftp.DeleteFtpFile(host, m_account.user, m_account.password, kOiuHome,
-                            m_oiuImageFound ? m_imageName : DefaultOiuImageName());
-
+        // The old package goes last: until the new one and the image file
+        // naming it are both on the OIU, the image file names a package that
+        // is there.
+        const QString oldPackage = m_oiuImageFound ? m_imageName : DefaultOiuImageName();
         m_shell.SetStatus(QStringLiteral("Uploading OIU file..."));
-        const bool uploaded = m_ftp.FtpUploadFile(host, m_account.user, m_account.password, kOiuHome,
-                                                  m_package.fileName, m_package.localPath, true);
-        // The image file names the installed package: it is only written once
-        // the package is on the OIU.
-        if (uploaded) {
-            m_shell.SetStatus(QStringLiteral("Uploading image ver file..."));
-            const QString local = localPath(kLocalImageFile);
-            QFile file(local);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                file.write(m_package.fileName.toLatin1());
-                file.close();
-            }
-            m_ftp.FtpUploadFile(host, m_account.user, m_account.password, QStringLiteral("/home"),
-                                QStringLiteral("/image.txt"), local, false);
+        if (!m_ftp.FtpUploadFile(host, m_account.user, m_account.password, kOiuHome, m_package.fileName,
+                                 m_package.localPath, true)) {
+            m_oiuShell.ShowOiuAddress(false);
+            return;
+        }
+        m_shell.SetStatus(QStringLiteral("Uploading image ver file..."));
+        const QString local = localPath(kLocalImageFile);
+        QFile file(local);
+        const QByteArray contents = m_package.fileName.toLatin1();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
+            // A stale local copy must not go up in its place.
+            m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in UpdateOIUSoftware() : cannot "
+                                                     "write image.txt"));
+            m_state.uploadFailed = true;
+            m_failures.OccureError(QStringLiteral("Upload file failed."));
+            m_oiuShell.ShowOiuAddress(false);
+            return;
+        }
+        file.close();
+        if (!m_ftp.FtpUploadFile(host, m_account.user, m_account.password, QStringLiteral("/home"),
+                                 QStringLiteral("/image.txt"), local, false)) {
+            m_oiuShell.ShowOiuAddress(false);
+            return;
+        }
+        // The same name was just overwritten with the new package.
+        if (oldPackage != m_package.fileName) {
+            m_shell.SetStatus(QStringLiteral("Deleting OIU file..."));
+            m_ftp.DeleteFtpFile(host, m_account.user, m_account.password, kOiuHome, oldPackage);
         }
     }
     m_oiuShell.ShowOiuAddress(false);

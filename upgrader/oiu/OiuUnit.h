@@ -64,6 +64,9 @@ class COiuUnit final : public QObject, public IOiuUnit {
     void sckOIU_Close();
     void sckOIU_Error(QAbstractSocket::SocketError error);
     void tmrConnectOIU_Timer();
+    // The remote login ended without the restart: the operator is told, the
+    // window is usable again.
+    void EndFailedLogin(const QString& error);
 
     void ReadOiuVersion();
     void SetCurrentVersion(const QString& version);
@@ -76,6 +79,7 @@ class COiuUnit final : public QObject, public IOiuUnit {
     IOiuShell& m_oiuShell;
     UpgraderState& m_state;
     OiuUnitSettings m_settings;
+    IFtpFailureSink& m_failures;
     CFtpRoutines m_ftp;
     OiuAccount m_account;
     OiuPackage m_package;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QList>
 #include <QString>
 
 // The package files found by the package reader. An empty name means the
@@ -12,6 +13,14 @@ struct PackageFiles {
     QString ibFile;  // fib*.glo
     QString adeFile; // ade*.kro
     QString oiuFile; // RE500_OIU_app*.tar.gz
+
+    // A name the reader found but could not use in a path (the file is then
+    // left out): an upload of such a package is refused.
+    struct UnusableName {
+        QString what; // "IB file"
+        QString name;
+    };
+    QList<UnusableName> unusable;
 
     // The local path of a file of the package folder.
     QString LocalPath(const QString& fileName) const { return QDir(folder).filePath(fileName); }

@@ -14,16 +14,6 @@ const QString kOiuPattern = QStringLiteral("RE500_OIU_app-*.tar.gz");
 // The OIU file itself is taken with this wider pattern.
 const QString kOiuTakePattern = QStringLiteral("RE500_OIU_app*.tar.gz");
 
-// A name fit for a log line: control characters become "?".
-QString Printable(QString text)
-{
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return text;
-}
-
 } // namespace
 
 CPackageReader::CPackageReader(IUpgraderShell& shell, ComponentVersions& versions, const QString& workingDirectory)
@@ -67,8 +57,9 @@ bool CPackageReader::Usable(const QString& name, const QString& what)
 {
     if (IsSafePathComponent(name))
         return true;
+    m_files.unusable.append({what, name});
     m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : Unusable ") + what + QStringLiteral(" name: \"") +
-                                  Printable(name) + QStringLiteral("\""));
+                                  PrintableName(name) + QStringLiteral("\""));
     return false;
 }
 
@@ -98,7 +89,7 @@ void CPackageReader::TakeCmFile()
     const auto tag = CmTagFromFileName(matches.first());
     if (!tag) {
         m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : CM file name is not skylan_<version>.bin: \"") +
-                                      Printable(matches.first()) + QStringLiteral("\""));
+                                      PrintableName(matches.first()) + QStringLiteral("\""));
         return;
     }
     m_files.cmFile = matches.first();

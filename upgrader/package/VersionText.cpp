@@ -57,6 +57,17 @@ bool IsSafePathComponent(const QString& name)
     return true;
 }
 
+QString PrintableName(const QString& name)
+{
+    constexpr qsizetype kMaxShown = 80;
+    QString shown = name.left(kMaxShown);
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return name.size() > kMaxShown ? shown + QStringLiteral("...") : shown;
+}
+
 std::optional<QString> CmTagFromFileName(const QString& fileName)
 {
     if (!IsSafePathComponent(fileName) || fileName.size() <= kCmPrefix.size() + kCmSuffix.size())

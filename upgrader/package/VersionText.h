@@ -13,6 +13,9 @@
 // not empty, not "." or "..", no "/" or "\", no control character. Names and
 // version texts from outside pass this before they become part of a path.
 bool IsSafePathComponent(const QString& name);
+// A name fit for a log line or a box: every control character becomes "?",
+// and a name longer than 80 characters is cut there and ends in "...".
+QString PrintableName(const QString& name);
 
 // The tag of a CM image name "skylan_" + tag + ".bin" (skylan_2_10_4.bin →
 // 2_10_4). None when the name does not have that form, the tag is empty or it

@@ -71,6 +71,13 @@ class CFtpServerProcess {
         return lines;
     }
 
+    // Ends the server at once, as a cable pulled in the middle of an update.
+    void stop()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
     bool running() const { return m_port != 0 && m_process.state() == QProcess::Running; }
     quint16 port() const { return m_port; }
     QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }

@@ -122,7 +122,7 @@ TEST_F(InetFtpTest, ImageListAndCleanUpKeepTheImageInUse)
     const Case cases[] = {
         {"image.txt present",
          true,
-         {QStringLiteral("skylan_2_8_1.bin"), QStringLiteral("skylan.bin")},
+         {QStringLiteral("skylan_2_8_1.bin")}, // the factory image skylan.bin stays
          QStringLiteral("Searching vude*.bin lists")},
         {"image.txt absent",
          false,

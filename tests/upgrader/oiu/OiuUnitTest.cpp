@@ -13,6 +13,7 @@
 
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -39,7 +40,12 @@ class COiuRecordingShell final : public IUpgraderShell, public IOiuShell {
     void SetBusy(bool on) override { busy = on; }
     void EnableControls(bool on) override { controlsEnabled = on; }
     void SetStatusLed(bool ok) override { led = ok ? 1 : 0; }
-    void SetStatus(const QString& text) override { statuses << text; }
+    void SetStatus(const QString& text) override
+    {
+        statuses << text;
+        if (onStatus)
+            onStatus(text);
+    }
     void AddLogBox(const QString&) override {}
     void ShowMessage(const QString& text, MessageIcon icon, const QString&) override
     {
@@ -74,6 +80,7 @@ class COiuRecordingShell final : public IUpgraderShell, public IOiuShell {
     QStringList oiuAddressSettings;
     QStringList questions;
     bool answerYes = true;
+    std::function<void(const QString&)> onStatus;
 };
 
 class CRecordingFtpFailures final : public IFtpFailureSink {
@@ -314,6 +321,7 @@ TEST_F(OiuUnitTest, RestartLogsInAndRebootsTheOiu)
     EXPECT_EQ(m_shell.oiuAddressSettings, QStringList{kHost});
     EXPECT_FALSE(m_timers.IsActive(TMR_RESPONSE));
     EXPECT_FALSE(m_timers.IsActive(TMR_CONNECT_OIU));
+    EXPECT_FALSE(m_timers.IsActive(TMR_OIU_LOGIN));
     EXPECT_TRUE(m_shell.logs.filter(QStringLiteral("s3cretpw")).isEmpty());
     EXPECT_TRUE(m_sim.control(QStringLiteral("status")).contains(QStringLiteral("1 restart(s)")));
 
@@ -321,6 +329,66 @@ TEST_F(OiuUnitTest, RestartLogsInAndRebootsTheOiu)
     ASSERT_TRUE(waitUntil([&] { return !m_shell.logs.filter(QStringLiteral("sckOIU_Close()")).isEmpty(); }));
     EXPECT_EQ(m_shell.ended, 1);
 }
+
+struct LoginFailureCase {
+    const char* name;
+    bool silent;            // SatSim's OIU accepts and never sends anything
+    QByteArray simPassword; // the OIU's password; the upgrader logs in with "mera"
+    const char* logged;     // the error written to the log
+};
+
+void PrintTo(const LoginFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OiuLoginFailureTest : public OiuUnitTest, public ::testing::WithParamInterface<LoginFailureCase> {};
+
+TEST_P(OiuLoginFailureTest, EndsInTheOiuFailureBoxWithoutARestart)
+{
+    const LoginFailureCase& c = GetParam();
+    if (c.silent)
+        ASSERT_EQ(m_sim.control(QStringLiteral("oiu silent")), QStringLiteral("oiu silent"));
+    m_sim.oiu().setAccount("mera", c.simPassword);
+    makeUnit(closedPort());
+
+    m_unit->ConnectOiu(IOiuUnit::kModeRestart);
+    ASSERT_TRUE(waitUntil([&] { return m_shell.statuses.contains(QStringLiteral("Resetting OIU...")); }));
+    if (c.silent) {
+        settleEvents(20);
+        m_timers.advance(kOiuLoginMs - 1);
+        EXPECT_TRUE(m_shell.messages.empty());
+        m_timers.advance(1);
+    } else {
+        // A refused login is told at once, not at the limit.
+        ASSERT_TRUE(waitUntil([&] { return !m_shell.messages.empty() || m_sim.oiu().restarts() > 0; }));
+        settleEvents(20);
+    }
+
+    ASSERT_EQ(m_shell.messages.size(), 1u);
+    EXPECT_EQ(m_shell.messages[0].text, cannotConnectToOiuText());
+    EXPECT_EQ(m_shell.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(m_shell.statuses.last(), QStringLiteral("OIU not restarted: terminal upgraded and reset."));
+    EXPECT_EQ(m_shell.led, 0);
+    EXPECT_FALSE(m_shell.busy);
+    EXPECT_TRUE(m_shell.controlsEnabled);
+    EXPECT_EQ(m_shell.ended, 0);
+    EXPECT_EQ(m_sim.oiu().restarts(), 0);
+    EXPECT_FALSE(m_timers.IsActive(TMR_OIU_LOGIN));
+    EXPECT_TRUE(waitUntil([&] { return m_sim.oiu().clientCount() == 0; }));
+    EXPECT_TRUE(m_shell.logs.contains(QStringLiteral("4|") + QString::fromLatin1(c.logged)))
+        << m_shell.logs.join(u'\n').toStdString();
+    // What was done and what was not.
+    EXPECT_TRUE(m_shell.logs.contains(QStringLiteral("3|[ status ] : Terminal upgraded and reset; the OIU was not "
+                                                     "restarted")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, OiuLoginFailureTest,
+    ::testing::Values(LoginFailureCase{"SilentOiu", true, "mera",
+                                       "[ ERROR ] : OIU remote login did not end within 30 s (step 0)"},
+                      LoginFailureCase{"WrongPassword", false, "other", "[ ERROR ] : OIU refused the login"}),
+    [](const ::testing::TestParamInfo<LoginFailureCase>& info) { return std::string(info.param.name); });
 
 // ---- replacing the OIU's package -------------------------------------------
 
@@ -368,9 +436,12 @@ TEST_P(OiuUpdateTest, ReplacesThePackageOnlyWhenItDiffers)
         EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), newName.toLatin1());
         if (QString::fromLatin1(c.deletedName) != newName)
             EXPECT_FALSE(ftp.exists(QStringLiteral("home/") + QString::fromLatin1(c.deletedName)));
-        EXPECT_EQ(m_shell.statuses.mid(m_shell.statuses.size() - 3),
-                  (QStringList{QStringLiteral("Deleting OIU file..."), QStringLiteral("Uploading OIU file..."),
-                               QStringLiteral("Uploading image ver file...")}));
+        // The old package goes only once the new one and its image file are
+        // there; one of the same name was overwritten.
+        QStringList expected{QStringLiteral("Uploading OIU file..."), QStringLiteral("Uploading image ver file...")};
+        if (QString::fromLatin1(c.deletedName) != newName)
+            expected << QStringLiteral("Deleting OIU file...");
+        EXPECT_EQ(m_shell.statuses.mid(m_shell.statuses.size() - expected.size()), expected);
     } else {
         EXPECT_EQ(ftp.get(QStringLiteral("home/") + QString::fromLatin1(c.deletedName)), QByteArray("old package"));
         EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), oldImageFile);
@@ -408,6 +479,37 @@ TEST_F(OiuUnitTest, FailedPackageUploadLeavesTheOiuImageFileAlone)
     EXPECT_EQ(m_failures.texts, QStringList{QStringLiteral("Upload file failed.")});
     EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), QByteArray("RE500_OIU_app-01.02.tar.gz"));
     EXPECT_FALSE(m_shell.statuses.contains(QStringLiteral("Uploading image ver file...")));
+}
+
+TEST_F(OiuUnitTest, UpdateCutBeforeTheImageFileKeepsThePackageItNames)
+{
+    COiuFtpServer ftp(QStringLiteral("mera"), QStringLiteral("mera"));
+    ASSERT_TRUE(ftp.running()) << ftp.errors().toStdString();
+    ftp.put(QStringLiteral("home/image.txt"), "RE500_OIU_app-01.02.tar.gz");
+    ftp.put(QStringLiteral("home/RE500_OIU_app-01.02.tar.gz"), "old package");
+    makeUnit(ftp.port());
+    readVersion();
+    ASSERT_TRUE(m_state.oiuUpdatePending);
+
+    const QString newName = QStringLiteral("RE500_OIU_app-01.03.tar.gz");
+    const QByteArray newPackage = QByteArray("new package ").repeated(50);
+    m_unit->setPackage({newName, localFile(newName, newPackage), QStringLiteral("01.03")});
+    m_state.uploadFailed = false;
+    m_failures.texts.clear();
+    // The OIU goes away once its package is there, before its image file.
+    m_shell.onStatus = [&](const QString& text) {
+        if (text == QStringLiteral("Uploading image ver file..."))
+            ftp.stop();
+    };
+    m_unit->UpdateOIUSoftware();
+
+    EXPECT_TRUE(m_state.uploadFailed);
+    EXPECT_EQ(m_failures.texts, QStringList{QStringLiteral("Upload file failed.")});
+    // image.txt still names the old package, and the old package is there.
+    EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), QByteArray("RE500_OIU_app-01.02.tar.gz"));
+    EXPECT_EQ(ftp.get(QStringLiteral("home/RE500_OIU_app-01.02.tar.gz")), QByteArray("old package"));
+    EXPECT_EQ(ftp.get(QStringLiteral("home/") + newName), newPackage);
+    EXPECT_FALSE(m_shell.statuses.contains(QStringLiteral("Deleting OIU file...")));
 }
 
 } // namespace
