@@ -7,12 +7,17 @@ tests and benchmark.
 Serves ROOT to one account; after login the client starts in START_DIR (a
 path inside ROOT, such as /tffs0 on the terminal). With CUT_AFTER_BYTES > 0
 every upload's data connection is reset once that many bytes have arrived.
-Prints "PORT n" once it listens on a free port.
+Prints "PORT n" once it listens on a free port. With SAT_FTP_TIMINGS set to
+a file path, every upload appends one line to that file when its data
+connection closes: "STORED|INCOMPLETE path bytes seconds", the seconds counted
+from the STOR command's arrival to the file's closing on the server.
 """
 import logging
+import os
 import socket
 import struct
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -20,6 +25,7 @@ from pyftpdlib.servers import FTPServer
 
 root, user, password, start = sys.argv[1:5]
 cut = int(sys.argv[5]) if len(sys.argv) > 5 else 0
+timings = os.environ.get('SAT_FTP_TIMINGS')
 logging.basicConfig(level=logging.CRITICAL)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm='elradfmwMT')
@@ -42,6 +48,24 @@ class Handler(FTPHandler):
 
     def on_login(self, username):
         self.fs.cwd = start
+
+    def ftp_STOR(self, file, mode='w'):
+        self._stor_started = time.monotonic()
+        return FTPHandler.ftp_STOR(self, file, mode)
+
+    def _log_upload(self, verdict, path):
+        if not timings:
+            return
+        seconds = time.monotonic() - getattr(self, '_stor_started', time.monotonic())
+        size = os.path.getsize(path) if os.path.exists(path) else 0
+        with open(timings, 'a') as log:
+            log.write('%s %s %d %.6f\n' % (verdict, path, size, seconds))
+
+    def on_file_received(self, file):
+        self._log_upload('STORED', file)
+
+    def on_incomplete_file_received(self, file):
+        self._log_upload('INCOMPLETE', file)
 
 
 Handler.authorizer = authorizer
