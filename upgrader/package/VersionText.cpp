@@ -63,7 +63,11 @@ std::optional<QString> CmTagFromFileName(const QString& fileName)
         return std::nullopt;
     if (!fileName.startsWith(kCmPrefix, Qt::CaseInsensitive) || !fileName.endsWith(kCmSuffix, Qt::CaseInsensitive))
         return std::nullopt;
-    return fileName.mid(kCmPrefix.size(), fileName.size() - kCmPrefix.size() - kCmSuffix.size());
+    const QString tag = fileName.mid(kCmPrefix.size(), fileName.size() - kCmPrefix.size() - kCmSuffix.size());
+    // "skylan_..bin" is a usable file name, but its tag "." is not.
+    if (!IsSafePathComponent(tag))
+        return std::nullopt;
+    return tag;
 }
 
 QString CmShownVersion(const QString& tag)
