@@ -50,6 +50,10 @@ bool IsSafePathComponent(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
+    // QDir takes a path starting with ":" for one of the Qt resources, not
+    // for a name in the folder it is joined to.
+    if (name.startsWith(QLatin1Char(':')))
+        return false;
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
             return false;

@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(Names, PackagePathComponentTest,
                                            PathCase{".", false}, PathCase{"..", false}, PathCase{"../03.05", false},
                                            PathCase{"03/05", false}, PathCase{"/etc", false}, PathCase{"..\\up", false},
                                            PathCase{"03.05\r", false}, PathCase{"a\tb", false},
-                                           PathCase{"a\x7f", false}));
+                                           PathCase{"a\x7f", false},
+                                           // Joined by QDir, a name starting with ":" is taken for a Qt
+                                           // resource path and leaves the folder it was joined to.
+                                           PathCase{":03.05", false}, PathCase{"03:05", true}));
 
 struct SysCase {
     const char* text;
