@@ -124,26 +124,33 @@ QByteArray sha256Of(const QString& path)
     return hash.result();
 }
 
+// What the server measured of one upload.
+struct ServerTiming {
+    double seconds = 0;
+    double cpuSeconds = 0; // the server's own processor time meanwhile
+};
+
 // The server's line for the upload of a file named name: "STORED path bytes
-// seconds". None when the server wrote none or the upload was incomplete.
-std::optional<double> serverSeconds(const QString& timingsPath, const QString& name, qint64 expectedBytes)
+// seconds cpu". None when the server wrote none or the upload was incomplete.
+std::optional<ServerTiming> serverTiming(const QString& timingsPath, const QString& name, qint64 expectedBytes)
 {
     QFile file(timingsPath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    std::optional<double> seconds;
+    std::optional<ServerTiming> timing;
     while (!file.atEnd()) {
         const QList<QByteArray> fields = file.readLine().trimmed().split(' ');
-        if (fields.size() != 4 || !fields.at(1).endsWith("/" + name.toUtf8()))
+        if (fields.size() != 5 || !fields.at(1).endsWith("/" + name.toUtf8()))
             continue;
         if (fields.at(0) != "STORED" || fields.at(2).toLongLong() != expectedBytes)
             return std::nullopt;
         bool ok = false;
-        const double value = fields.at(3).toDouble(&ok);
-        if (ok && value > 0)
-            seconds = value;
+        bool cpuOk = false;
+        const ServerTiming read{fields.at(3).toDouble(&ok), fields.at(4).toDouble(&cpuOk)};
+        if (ok && cpuOk && read.seconds > 0)
+            timing = read;
     }
-    return seconds;
+    return timing;
 }
 
 struct Spread {
@@ -205,9 +212,9 @@ int main(int argc, char** argv)
     const QString curlUrl = QStringLiteral("ftp://127.0.0.1:%1/bin/curl.bin").arg(server.port());
 
     // One upload: runs it, checks that the file arrived whole and identical,
-    // and returns the server's seconds (none on any failure, said on stderr).
+    // and returns the server's timing (none on any failure, said on stderr).
     const auto upload = [&](const QString& name, const std::function<bool()>& send,
-                            double& clientMs) -> std::optional<double> {
+                            double& clientMs) -> std::optional<ServerTiming> {
         const QString stored = server.path(QStringLiteral("tffs0/bin/") + name);
         // No file or timing of an earlier round may pass for this one's.
         QFile::remove(stored);
@@ -221,16 +228,16 @@ int main(int argc, char** argv)
             return std::nullopt;
         }
         // The client may report before the server has closed the file.
-        waitUntil([&] { return serverSeconds(timings, name, fileBytes).has_value(); }, 10000);
-        const auto seconds = serverSeconds(timings, name, fileBytes);
+        waitUntil([&] { return serverTiming(timings, name, fileBytes).has_value(); }, 10000);
+        const auto timing = serverTiming(timings, name, fileBytes);
         const bool whole = QFileInfo(stored).size() == fileBytes && sha256Of(stored) == localHash;
         QFile::remove(stored);
-        if (!seconds || !whole) {
+        if (!timing || !whole) {
             std::fprintf(stderr, "bench_ftp_upload: %s arrived %s\n", qPrintable(name),
                          whole ? "without the server's timing" : "incomplete or different");
             return std::nullopt;
         }
-        return seconds;
+        return timing;
     };
     const auto ours = [&] {
         shell.progressUpdates = 0;
@@ -250,46 +257,52 @@ int main(int argc, char** argv)
                 megabytes, inMemory ? " in /dev/shm" : "", rounds);
     std::vector<double> oursRates;
     std::vector<double> curlRates;
+    std::vector<double> serverBusy; // the server's processor time per second of upload
     qint64 updates = 0;
     // Round 0 warms up the server, the loopback and the memory the files land
     // in; it is shown and checked but not counted.
     for (int round = 0; round <= rounds; ++round) {
         double oursMs = 0;
         double curlMs = 0;
-        std::optional<double> oursSeconds;
-        std::optional<double> curlSeconds;
+        std::optional<ServerTiming> oursTiming;
+        std::optional<ServerTiming> curlTiming;
         if (round % 2 == 1) {
-            oursSeconds = upload(QStringLiteral("ours.bin"), ours, oursMs);
-            curlSeconds = oursSeconds ? upload(QStringLiteral("curl.bin"), theirs, curlMs) : std::nullopt;
+            oursTiming = upload(QStringLiteral("ours.bin"), ours, oursMs);
+            curlTiming = oursTiming ? upload(QStringLiteral("curl.bin"), theirs, curlMs) : std::nullopt;
         } else {
-            curlSeconds = upload(QStringLiteral("curl.bin"), theirs, curlMs);
-            oursSeconds = curlSeconds ? upload(QStringLiteral("ours.bin"), ours, oursMs) : std::nullopt;
+            curlTiming = upload(QStringLiteral("curl.bin"), theirs, curlMs);
+            oursTiming = curlTiming ? upload(QStringLiteral("ours.bin"), ours, oursMs) : std::nullopt;
         }
-        if (!oursSeconds || !curlSeconds)
+        if (!oursTiming || !curlTiming)
             return 1;
         updates = shell.progressUpdates;
-        const double oursRate = megabytes / *oursSeconds;
-        const double curlRate = megabytes / *curlSeconds;
+        const double oursRate = megabytes / oursTiming->seconds;
+        const double curlRate = megabytes / curlTiming->seconds;
+        const double oursBusy = oursTiming->cpuSeconds / oursTiming->seconds;
+        const double curlBusy = curlTiming->cpuSeconds / curlTiming->seconds;
         if (round > 0) {
             oursRates.push_back(oursRate);
             curlRates.push_back(curlRate);
+            serverBusy.push_back(oursBusy);
+            serverBusy.push_back(curlBusy);
         }
-        std::printf("%s %d: SatUpgrader %.3f s (%.1f MB/s; client %.0f ms, %lld progress updates), "
-                    "curl -T %.3f s (%.1f MB/s; client %.0f ms with its start)\n",
-                    round > 0 ? "round" : "warm-up", round, *oursSeconds, oursRate, oursMs,
-                    static_cast<long long>(updates), *curlSeconds, curlRate, curlMs);
+        std::printf("%s %d: SatUpgrader %.3f s (%.1f MB/s, server CPU %.0f%%; client %.0f ms, %lld progress updates), "
+                    "curl -T %.3f s (%.1f MB/s, server CPU %.0f%%; client %.0f ms with its start)\n",
+                    round > 0 ? "round" : "warm-up", round, oursTiming->seconds, oursRate, oursBusy * 100, oursMs,
+                    static_cast<long long>(updates), curlTiming->seconds, curlRate, curlBusy * 100, curlMs);
         std::fflush(stdout);
     }
 
     const Spread o = spreadOf(oursRates);
     const Spread c = spreadOf(curlRates);
     const double ratio = c.median > 0 ? o.median / c.median : 0.0;
-    char line[512];
+    char line[600];
     std::snprintf(line, sizeof line,
                   "%.0f MB FTP upload, server side, median of %d (fastest-slowest): SatUpgrader %.1f MB/s "
-                  "(%.1f-%.1f, progress bar live), curl -T %.1f MB/s (%.1f-%.1f): %.2fx curl (goal >= 0.95x) %s",
+                  "(%.1f-%.1f, progress bar live), curl -T %.1f MB/s (%.1f-%.1f): %.2fx curl (goal >= 0.95x) %s; "
+                  "the server's CPU busy %.0f%% of the upload time (median)",
                   megabytes, rounds, o.median, o.high, o.low, c.median, c.high, c.low, ratio,
-                  ratio >= 0.95 ? "met" : "NOT met");
+                  ratio >= 0.95 ? "met" : "NOT met", spreadOf(serverBusy).median * 100);
     summary(line);
     return 0;
 }

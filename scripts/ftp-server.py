@@ -9,8 +9,9 @@ path inside ROOT, such as /tffs0 on the terminal). With CUT_AFTER_BYTES > 0
 every upload's data connection is reset once that many bytes have arrived.
 Prints "PORT n" once it listens on a free port. With SAT_FTP_TIMINGS set to
 a file path, every upload appends one line to that file when its data
-connection closes: "STORED|INCOMPLETE path bytes seconds", the seconds counted
-from the STOR command's arrival to the file's closing on the server.
+connection closes: "STORED|INCOMPLETE path bytes seconds cpu", the seconds
+counted from the STOR command's arrival to the file's closing on the server,
+cpu the server's own processor seconds in that time.
 """
 import logging
 import os
@@ -51,15 +52,17 @@ class Handler(FTPHandler):
 
     def ftp_STOR(self, file, mode='w'):
         self._stor_started = time.monotonic()
+        self._stor_cpu = time.process_time()
         return FTPHandler.ftp_STOR(self, file, mode)
 
     def _log_upload(self, verdict, path):
         if not timings:
             return
         seconds = time.monotonic() - getattr(self, '_stor_started', time.monotonic())
+        cpu = time.process_time() - getattr(self, '_stor_cpu', time.process_time())
         size = os.path.getsize(path) if os.path.exists(path) else 0
         with open(timings, 'a') as log:
-            log.write('%s %s %d %.6f\n' % (verdict, path, size, seconds))
+            log.write('%s %s %d %.6f %.6f\n' % (verdict, path, size, seconds, cpu))
 
     def on_file_received(self, file):
         self._log_upload('STORED', file)
