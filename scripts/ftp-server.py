@@ -14,12 +14,18 @@ QUIRKS, a comma-separated list, makes it behave like other servers:
   no-active    refuses PORT and EPRT
   log          prints every command received as "CMD <line>" (the password
                as "PASS ******")
-Prints "PORT n" once it listens on a free port.
+Prints "PORT n" once it listens on a free port. With SAT_FTP_TIMINGS set to
+a file path, every upload appends one line to that file when its data
+connection closes: "STORED|INCOMPLETE path bytes seconds cpu", the seconds
+counted from the STOR command's arrival to the file's closing on the server,
+cpu the server's own processor seconds in that time.
 """
 import logging
+import os
 import socket
 import struct
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -28,6 +34,7 @@ from pyftpdlib.servers import FTPServer
 root, user, password, start = sys.argv[1:5]
 cut = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 quirks = set(filter(None, sys.argv[6].split(','))) if len(sys.argv) > 6 else set()
+timings = os.environ.get('SAT_FTP_TIMINGS')
 logging.basicConfig(level=logging.CRITICAL)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm='elradfmwMT')
@@ -64,6 +71,26 @@ class Handler(FTPHandler):
             self.respond('502 %s not allowed here.' % cmd)
             return
         FTPHandler.pre_process_command(self, line, cmd, arg)
+
+    def ftp_STOR(self, file, mode='w'):
+        self._stor_started = time.monotonic()
+        self._stor_cpu = time.process_time()
+        return FTPHandler.ftp_STOR(self, file, mode)
+
+    def _log_upload(self, verdict, path):
+        if not timings:
+            return
+        seconds = time.monotonic() - getattr(self, '_stor_started', time.monotonic())
+        cpu = time.process_time() - getattr(self, '_stor_cpu', time.process_time())
+        size = os.path.getsize(path) if os.path.exists(path) else 0
+        with open(timings, 'a') as log:
+            log.write('%s %s %d %.6f %.6f\n' % (verdict, path, size, seconds, cpu))
+
+    def on_file_received(self, file):
+        self._log_upload('STORED', file)
+
+    def on_incomplete_file_received(self, file):
+        self._log_upload('INCOMPLETE', file)
 
 
 Handler.authorizer = authorizer

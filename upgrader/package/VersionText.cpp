@@ -50,6 +50,10 @@ bool IsSafePathComponent(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
+    // QDir takes a path starting with ":" for one of the Qt resources, not
+    // for a name in the folder it is joined to.
+    if (name.startsWith(QLatin1Char(':')))
+        return false;
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
             return false;
@@ -74,7 +78,11 @@ std::optional<QString> CmTagFromFileName(const QString& fileName)
         return std::nullopt;
     if (!fileName.startsWith(kCmPrefix, Qt::CaseInsensitive) || !fileName.endsWith(kCmSuffix, Qt::CaseInsensitive))
         return std::nullopt;
-    return fileName.mid(kCmPrefix.size(), fileName.size() - kCmPrefix.size() - kCmSuffix.size());
+    const QString tag = fileName.mid(kCmPrefix.size(), fileName.size() - kCmPrefix.size() - kCmSuffix.size());
+    // "skylan_..bin" is a usable file name, but its tag "." is not.
+    if (!IsSafePathComponent(tag))
+        return std::nullopt;
+    return tag;
 }
 
 QString CmShownVersion(const QString& tag)

@@ -10,8 +10,9 @@
 // terminal's version and image files.
 
 // True when name can be spliced into a local or remote path as one component:
-// not empty, not "." or "..", no "/" or "\", no control character. Names and
-// version texts from outside pass this before they become part of a path.
+// not empty, not "." or "..", no "/" or "\", no control character, no leading
+// ":" (which Qt reads as a resource path). Names and version texts from
+// outside pass this before they become part of a path.
 bool IsSafePathComponent(const QString& name);
 // A name fit for a log line or a box: every control character becomes "?",
 // and a name longer than 80 characters is cut there and ends in "...".

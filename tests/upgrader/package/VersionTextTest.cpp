@@ -21,7 +21,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CmNameCase{"skylan_2_10_4.bin", QStringLiteral("2_10_4")},
                       CmNameCase{"SKYLAN_3_0.BIN", QStringLiteral("3_0")}, CmNameCase{"skylan_.bin", std::nullopt},
                       CmNameCase{"skylan.bin", std::nullopt}, CmNameCase{"skylan2_10.bin", std::nullopt},
-                      CmNameCase{"skylan_2\\..\\x.bin", std::nullopt}, CmNameCase{"skylan_2\n10.bin", std::nullopt}));
+                      CmNameCase{"skylan_2\\..\\x.bin", std::nullopt}, CmNameCase{"skylan_2\n10.bin", std::nullopt},
+                      // A tag of dots would stand for the folder itself or its parent.
+                      CmNameCase{"skylan_..bin", std::nullopt}, CmNameCase{"skylan_...bin", std::nullopt}));
 
 TEST(PackageVersionNameTest, ShownVersionsOfThePackageNames)
 {
@@ -52,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(Names, PackagePathComponentTest,
                                            PathCase{".", false}, PathCase{"..", false}, PathCase{"../03.05", false},
                                            PathCase{"03/05", false}, PathCase{"/etc", false}, PathCase{"..\\up", false},
                                            PathCase{"03.05\r", false}, PathCase{"a\tb", false},
-                                           PathCase{"a\x7f", false}));
+                                           PathCase{"a\x7f", false},
+                                           // Joined by QDir, a name starting with ":" is taken for a Qt
+                                           // resource path and leaves the folder it was joined to.
+                                           PathCase{":03.05", false}, PathCase{"03:05", true}));
 
 struct SysCase {
     const char* text;
