@@ -1,7 +1,7 @@
 // The terminal's firmware directory listing as the clean-up reads it, with
 // the image name from its image.txt. Whatever they hold, every entry is a
 // blank or a "/bin/" firmware name, and only listed ".bin" images other than
-// the one in use are deleted.
+// the one in use and the factory image are deleted, each one plain name.
 //
 // Input: a control byte (bit 0: image.txt was found), then the bytes of
 // image.txt, a marker (FE FF) and the bytes of the name listing.
@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(plan.flashFileList.contains(entry));
         FUZZ_CHECK(entry.endsWith(QLatin1String(".bin")));
         FUZZ_CHECK(entry != inUse);
+        // Never the factory image, never anything but one plain name in /bin/.
+        FUZZ_CHECK(entry.compare(QLatin1String("/bin/skylan.bin"), Qt::CaseInsensitive) != 0);
+        FUZZ_CHECK(IsSafePathComponent(entry.mid(5)));
     }
     return 0;
 }

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     COiuTelnetDialogue dialogue(kUser, kPassword);
     QByteArray sent;
     int finished = 0;
+    bool refused = false;
     while (!input.isEmpty()) {
         const qsizetype length = qMin<qsizetype>(static_cast<quint8>(input.front()), input.size() - 1);
         const QByteArrayView read = input.sliced(1, length);
@@ -59,12 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         }
         FUZZ_CHECK(after >= before && after <= before + 4 && after <= 9);
-        FUZZ_CHECK(action.finished == (after == 9));
+        // The dialogue ends either way: the restart reached, or the account
+        // refused (the login asked for again after the password).
+        FUZZ_CHECK(!(action.finished && action.loginRefused));
+        FUZZ_CHECK((action.finished || action.loginRefused) == (after == 9));
+        refused = refused || action.loginRefused;
         finished += action.finished ? 1 : 0;
         sent += action.send;
         FUZZ_CHECK(IsScriptStart(sent));
     }
     FUZZ_CHECK(finished <= 1);
+    FUZZ_CHECK(!(refused && finished)); // a refused account is never asked to reboot
+    if (refused)
+        FUZZ_CHECK(!sent.contains("reboot"));
     // The password never goes out before the user name.
     if (sent.contains(kPassword + "\r\n"))
         FUZZ_CHECK(sent.indexOf(kUser + "\r\n") < sent.indexOf(kPassword + "\r\n"));
