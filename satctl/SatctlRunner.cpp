@@ -103,14 +103,20 @@ int CSatctlRunner::runCommand()
 int CSatctlRunner::status()
 {
     CTerminalData& data = m_session.data();
-    // As at a login: the contexts and the unit versions are read afresh.
+    // As at a login: the contexts, the unit versions and the current alarm
+    // entry (the signal meter's source until the module reports one) are
+    // read afresh.
     data.versions.state = NotReceived;
+    data.alarmPackState = NotReceived;
     m_session.ib().RequestVersions();
+    m_session.ib().RequestAlarmPack(0);
     m_session.cm().RefreshContexts();
     const bool answered =
         waitFor([&] { return data.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
     if (!answered)
         return fail(QStringLiteral("the terminal did not send its versions and data contexts"));
+    // Without the alarm pack the status still stands, without a signal.
+    waitFor([&] { return data.alarmPackState == Complete; }, kAnswerMs);
     SatctlReports::StatusExtras extras;
     extras.address = m_session.terminalAddress();
     extras.systemVersion = m_session.shell().systemVersion();

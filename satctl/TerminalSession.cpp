@@ -1,50 +1,32 @@
 #include "TerminalSession.h"
 
-#include "core/TimerIds.h"
-
 #include <QEventLoop>
 #include <QTimer>
 
 CTerminalSession::CTerminalSession(const SessionSettings& settings)
-    : m_log(settings.logDir),
-      m_accounts(MaintenanceAccounts::Load(settings.link.programDir)), m_context{m_log, m_data, m_timers, m_shell,
-                                                                                 settings.link}
+    : m_log(settings.logDir), m_accounts(MaintenanceAccounts::Load(settings.link.programDir)), m_link(settings.link)
 {
     m_accounts.ApplyTo(m_data);
     m_log.EnableIfMarked(settings.logMarkerDirs);
-    m_timers.setSink([this](int id) { onTimer(id); });
+    m_timers.setSink([this](int id) {
+        if (m_core)
+            m_core->OnTimer(id, m_shell.ibUp());
+    });
     // What this run receives joins the signal history, as the launcher's does.
-    if (!settings.history.path.isEmpty()) {
+    if (!settings.history.path.isEmpty())
         m_history = std::make_unique<CHistoryRecorder>(m_log, m_timers, settings.history);
-        m_history->setSampler(
-            [this](qint64 timeMs) { return SampleOf(m_data, m_cm ? m_cm->signalPercent() : 0, timeMs); });
-        m_context.liveReport = [history = m_history.get()] { history->OnReport(); };
-    }
 }
 
 CTerminalSession::~CTerminalSession()
 {
+    m_core.reset();    // samples a report still waiting
     m_history.reset(); // writes what is still pending
     m_timers.setSink({});
 }
 
-void CTerminalSession::onTimer(int id)
-{
-    if (id >= 10 && id <= 19) {
-        // Each CM reconnect attempt also asks the board for its status.
-        if (id == TimerIds::CmReconnect && m_shell.ibUp())
-            m_ib->RequestMesData();
-        m_cm->OnTimer(id);
-    } else if (id >= 20 && id <= 29) {
-        m_ib->OnTimer(id);
-    } else if (id == TimerIds::HistoryFlush && m_history) {
-        m_history->OnTimer(id);
-    }
-}
-
 bool CTerminalSession::ready() const
 {
-    return m_shell.cmUp() && m_shell.ibUp() && !m_cm->InitialSequenceRunning() && m_data.userTableReceived &&
+    return m_shell.cmUp() && m_shell.ibUp() && !m_core->cm().InitialSequenceRunning() && m_data.userTableReceived &&
            m_data.status.state == Complete;
 }
 
@@ -52,14 +34,13 @@ CTerminalSession::ConnectResult CTerminalSession::Connect(int timeoutMs)
 {
     // As the launcher starts them: the board's channel with its controller,
     // the module's at the end of the start.
-    m_cm = std::make_unique<CCMCtrl>(m_context);
-    m_ib = std::make_unique<CIBCtrl>(m_context);
-    m_cm->Start();
+    m_core = std::make_unique<CLauncherCore>(m_log, m_data, m_timers, m_shell, m_link, m_history.get());
+    m_core->cm().Start();
     const bool done = WaitUntil(
         [this] {
             if (m_shell.ibUp() && !m_statusAsked) {
                 m_statusAsked = true;
-                m_ib->RequestMesData();
+                m_core->ib().RequestMesData();
             }
             return ready();
         },
@@ -99,7 +80,7 @@ bool CTerminalSession::WaitUntil(const std::function<bool()>& done, int timeoutM
 QString CTerminalSession::terminalAddress()
 {
     QString address;
-    if (m_cm)
-        m_cm->GetTerminalAddress(address);
+    if (m_core)
+        m_core->cm().GetTerminalAddress(address);
     return address;
 }

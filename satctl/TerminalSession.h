@@ -9,6 +9,7 @@
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "link/LinkContext.h"
+#include "session/LauncherCore.h"
 
 #include <QObject>
 #include <QStringList>
@@ -44,27 +45,24 @@ class CTerminalSession final : public QObject {
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
     CTerminalData& data() { return m_data; }
-    CCMCtrl& cm() { return *m_cm; }
-    CIBCtrl& ib() { return *m_ib; }
+    CCMCtrl& cm() { return m_core->cm(); }
+    CIBCtrl& ib() { return m_core->ib(); }
     CHeadlessShell& shell() { return m_shell; }
     CEventLog& log() { return m_log; }
     const MaintenanceAccounts& accounts() const { return m_accounts; }
     // The folder of cmip.conf and this PC's own files, with a trailing separator.
-    const QString& programDir() const { return m_context.settings.programDir; }
+    const QString& programDir() const { return m_link.programDir; }
     QString terminalAddress();
     bool ready() const;
 
   private:
-    void onTimer(int id);
-
     CEventLog m_log;
     CTerminalData m_data;
     CQtTimerService m_timers;
     CHeadlessShell m_shell;
     MaintenanceAccounts m_accounts;
-    CoreContext m_context;
-    std::unique_ptr<CCMCtrl> m_cm;
-    std::unique_ptr<CIBCtrl> m_ib;
-    std::unique_ptr<CHistoryRecorder> m_history;
+    LinkSettings m_link;
+    std::unique_ptr<CHistoryRecorder> m_history; // outlives the core, which samples into it
+    std::unique_ptr<CLauncherCore> m_core;       // from Connect on
     bool m_statusAsked = false;
 };

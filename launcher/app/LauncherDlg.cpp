@@ -84,8 +84,7 @@ constexpr int kWindowWidth = 780;
 constexpr int kWindowHeight = 608;
 } // namespace
 
-CLauncherDlg::CLauncherDlg(CLauncherApp& app)
-    : QWidget(nullptr), m_app(app), m_core{app.eventLog(), app.terminalData(), app.timers(), *this, app.linkSettings()}
+CLauncherDlg::CLauncherDlg(CLauncherApp& app) : QWidget(nullptr), m_app(app)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("KRO Launcher"));
@@ -95,15 +94,10 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app)
 
     // The IB connection attempt begins while the window is being built; the
     // CM channel starts at the end of the initialisation (Start).
-    if (CHistoryRecorder* history = m_app.history()) {
-        history->setSampler(
-            [this](qint64 timeMs) { return SampleOf(m_app.terminalData(), m_cmCtrl->signalPercent(), timeMs); });
-        m_core.liveReport = [history] { history->OnReport(); };
-    }
-    m_cmCtrl = std::make_unique<CCMCtrl>(m_core);
-    m_ibCtrl = std::make_unique<CIBCtrl>(m_core);
-    m_ibCtrl->statusRecords().setSignalComputation(
-        [this](int level, int type) { m_cmCtrl->OnSignalReport(level, type); });
+    m_core = std::make_unique<CLauncherCore>(app.eventLog(), app.terminalData(), app.timers(), *this,
+                                             app.linkSettings(), app.history());
+    m_cmCtrl = &m_core->cm();
+    m_ibCtrl = &m_core->ib();
 
     createControls();
     createAboutItem();
@@ -256,13 +250,6 @@ void CLauncherDlg::AskTerminalAddress()
 CLauncherDlg::~CLauncherDlg()
 {
     m_app.timers().KillTimer(TimerIds::LinkPoll);
-    // The history samples through this window's controllers: a report still
-    // waiting is sampled now, later ones have nothing to sample from.
-    if (CHistoryRecorder* history = m_app.history()) {
-        history->TakeWaitingSample();
-        history->setSampler({});
-    }
-    m_core.liveReport = {};
 }
 
 void CLauncherDlg::Start()
@@ -818,17 +805,10 @@ void CLauncherDlg::SetTitle(const QString& address, bool connected)
 
 void CLauncherDlg::OnTimer(int id)
 {
-    if (id >= 10 && id <= 19) {
-        // Each CM reconnect attempt also asks the board for its status.
-        if (id == TimerIds::CmReconnect && m_app.ibLinkUp)
-            m_ibCtrl->RequestMesData();
-        m_cmCtrl->OnTimer(id);
-    } else if (id >= 20 && id <= 29)
-        m_ibCtrl->OnTimer(id);
-    else if (id == TimerIds::WaitLimit)
+    if (m_core->OnTimer(id, m_app.ibLinkUp))
+        return;
+    if (id == TimerIds::WaitLimit)
         m_waitDlg->OnTimer(id);
-    else if (id == TimerIds::HistoryFlush && m_app.history())
-        m_app.history()->OnTimer(id);
 }
 
 void CLauncherDlg::OnCmLinkState(bool up)

@@ -3,7 +3,7 @@
 #include "core/LauncherShell.h"
 #include "core/SavedLogin.h"
 #include "core/TimerIds.h"
-#include "link/LinkContext.h"
+#include "session/LauncherCore.h"
 
 #include <QWidget>
 #include <array>
@@ -200,9 +200,10 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void setBitmap(QLabel* label, int bitmapId);
 
     CLauncherApp& m_app;
-    CoreContext m_core;
-    std::unique_ptr<CCMCtrl> m_cmCtrl;
-    std::unique_ptr<CIBCtrl> m_ibCtrl;
+    std::unique_ptr<CLauncherCore> m_core;
+    // The core's controllers, as the pages are given them.
+    CCMCtrl* m_cmCtrl = nullptr;
+    CIBCtrl* m_ibCtrl = nullptr;
 
     QButtonGroup* m_menu = nullptr;
     QPushButton* m_logout = nullptr;

@@ -96,6 +96,19 @@ TEST_F(SatctlAgainstSatSimTest, StatusAsTextAndAsJson)
     EXPECT_FALSE(run.out.contains("1234") || run.err.contains("1234"));
 }
 
+// The signal meter of a status comes from the board's current alarm entry
+// when the module has sent no signal report, as the window's does.
+TEST_F(SatctlAgainstSatSimTest, StatusCarriesTheSignalOfTheCurrentAlarmEntry)
+{
+    ASSERT_TRUE(sim.board().model().currentAlarm.has_value());
+    sim.board().model().currentAlarm->rec = 56; // the T1X bearer's meter spans REC 51..60
+    const SatctlRun run = satctl({QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject signal = json(run)[QStringLiteral("signal")].toObject();
+    EXPECT_EQ(signal[QStringLiteral("rec")].toInt(-1), 56) << run.out.toStdString();
+    EXPECT_EQ(signal[QStringLiteral("percent")].toInt(), 55);
+}
+
 TEST_F(SatctlAgainstSatSimTest, PhonebookAndSmsChangeTheSim)
 {
     const SatctlRun added = satctl({QStringLiteral("phonebook"), QStringLiteral("add"), QStringLiteral("BRIDGE"),

@@ -9,7 +9,7 @@ if ldd "$binary" | grep -q 'libQt6Widgets'; then
   echo "FAIL: $binary links QtWidgets" >&2
   status=1
 fi
-for folder in core data ibproto link util pages/messaging/codec pages/network/conf transfer/file; do
+for folder in core data ibproto link session util pages/messaging/codec pages/network/conf transfer/file; do
   if grep -rnE '#include\s+"\.\./' "$source_root/$folder"; then
     echo "FAIL: a source in $folder includes by a relative path" >&2
     status=1
