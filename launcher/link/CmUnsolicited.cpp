@@ -1,6 +1,7 @@
 // What the module reports unasked: registration, connection events, signal,
 // spot beam, position, packet counters and new messages.
 #include "CMCtrl.h"
+#include "SignalMeter.h"
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
@@ -106,22 +107,9 @@ void CCMCtrl::OnSignalReport(int level, int satelliteType)
 {
     m_context.data.signalLevel = level;
     m_context.data.signalReceived = true;
-    static constexpr int kLow[] = {0, 40, 46, 51, 57};
-    static constexpr int kHigh[] = {0, 49, 54, 60, 67};
-    int percent = 0;
-    if (satelliteType >= 1 && satelliteType <= 4 && level > kLow[satelliteType]) {
-        const int low = kLow[satelliteType];
-        const int high = kHigh[satelliteType];
-        percent = level >= high ? 100 : (level - low) * 100 / (high - low);
-    }
-    m_signalPercent = percent;
-    const int cls = percent >= 100  ? 6
-                    : percent >= 81 ? 5
-                    : percent >= 61 ? 4
-                    : percent >= 41 ? 3
-                    : percent >= 21 ? 2
-                    : percent >= 1  ? 1
-                                    : 0;
+    const SignalMeter::Reading reading = SignalMeter::Read(level, satelliteType);
+    m_signalPercent = reading.percent;
+    const int cls = reading.meterClass;
     if (cls != m_signalClass) {
         m_signalClass = cls;
         m_context.shell.SetSignalIcon(cls);
