@@ -76,13 +76,7 @@ bool isBeamNumber(QStringView token)
 
 quint32 unsignedDecimal(QStringView token)
 {
-    quint64 value = 0;
-    for (QChar c : token) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = qMin<quint64>(value * 10 + (c.unicode() - u'0'), 0xFFFFFFFFull);
-    }
-    return static_cast<quint32>(value);
+    return static_cast<quint32>(ParseUtils::LeadingDecimal(token, 0xFFFFFFFF));
 }
 } // namespace
 
