@@ -351,6 +351,17 @@ std::optional<SignalReport> ParseIsig(const CTokens& t)
     return SignalReport{TokenToInt(t[1]), satelliteType};
 }
 
+std::optional<ContextEvent> ParseCgev(const CTokens& t)
+{
+    if (t[0] != u"+CGEV" || t.count < 2)
+        return std::nullopt;
+    const QStringView event = t[1];
+    const bool activated = event == u"ME ACTIV \"IP\"";
+    if (!activated && event != u"ME DEACT \"IP\"" && event != u"REJECT \"IP\"")
+        return std::nullopt;
+    return ContextEvent{activated};
+}
+
 std::optional<PacketCounters> ParseIhpacket(const CTokens& t)
 {
     using Use = PacketCounters::Use;

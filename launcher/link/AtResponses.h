@@ -195,6 +195,14 @@ struct SignalReport {
 };
 std::optional<SignalReport> ParseIsig(const CTokens& t);
 
+// "+CGEV: ME ACTIV "IP",...", "+CGEV: ME DEACT "IP",..." and
+// "+CGEV: REJECT "IP",...": whether the context was activated. nullopt for
+// any other event.
+struct ContextEvent {
+    bool activated = false;
+};
+std::optional<ContextEvent> ParseCgev(const CTokens& t);
+
 // "_IHPACKET: cid,p2,kind,down,up": a context's byte counters, only from a
 // report of kind 0. The counters read their leading digits, held at
 // 0xFFFFFFFF. A line with fewer than five parameters is Short; one of another

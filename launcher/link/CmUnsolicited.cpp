@@ -12,7 +12,6 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
 {
     CTerminalData& data = m_context.data;
     ILauncherShell& shell = m_context.shell;
-    const QStringView name = t[0];
     if (const auto beam = AtResponses::ParseIhbeam(t)) {
         data.spotBeam = beam->beam;
         shell.UpdateMesCont(false);
@@ -32,17 +31,11 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
     } else if (const auto ps = AtResponses::ParseCgregReport(t)) {
         data.psRegistered = ps->registered;
         shell.UpdatePsIcon();
-    } else if (name == u"+CGEV") {
-        if (t.count < 2)
-            return;
-        const QStringView event = t[1];
-        const bool activated = event == u"ME ACTIV \"IP\"";
-        if (!activated && event != u"ME DEACT \"IP\"" && event != u"REJECT \"IP\"")
-            return;
+    } else if (const auto event = AtResponses::ParseCgev(t)) {
         const CmConnectionSequence::Kind kind = m_connection.sequence.GetType();
         if (kind == CmConnectionSequence::Kind::ConnectOwn || kind == CmConnectionSequence::Kind::ConnectAddress)
-            OnConnectResult(activated);
-    } else if (name == u"+CMTI") {
+            OnConnectResult(event->activated);
+    } else if (t[0] == u"+CMTI") {
         shell.ShowSmsIcon(true);
     } else if (const auto packet = AtResponses::ParseIhpacket(t)) {
         using Use = AtResponses::PacketCounters::Use;

@@ -128,6 +128,10 @@ QString text(const PacketCounters& v)
     }
     return QStringLiteral("?");
 }
+QString text(const ContextEvent& v)
+{
+    return v.activated ? QStringLiteral("activated") : QStringLiteral("not activated");
+}
 template <typename T> QString text(const std::optional<T>& v)
 {
     return v ? text(*v) : QStringLiteral("none");
@@ -573,6 +577,22 @@ TEST(AtResponses, Isig)
                              {"type missing", "_ISIG: 47", "none"},
                              {"no parameters", "_ISIG", "none"},
                              {"other name", "_ISIGX: 47,\"T025Q\"", "none"},
+                         });
+}
+
+TEST(AtResponses, Cgev)
+{
+    checkRows(ParseCgev, {
+                             {"activated, from SatSim", "+CGEV: ME ACTIV \"IP\",\"10.0.0.9\",4", "activated"},
+                             {"deactivated", "+CGEV: ME DEACT \"IP\",\"10.0.0.9\",4", "not activated"},
+                             {"rejected", "+CGEV: REJECT \"IP\",\"10.0.0.9\"", "not activated"},
+                             {"event alone", "+CGEV: ME ACTIV \"IP\"", "activated"},
+                             {"by the network is not ours", "+CGEV: NW DEACT \"IP\",\"10.0.0.9\",4", "none"},
+                             {"another packet type", "+CGEV: ME ACTIV \"PPP\",\"10.0.0.9\"", "none"},
+                             {"without quotes", "+CGEV: ME ACTIV IP,\"10.0.0.9\"", "none"},
+                             {"lower case", "+CGEV: me activ \"IP\"", "none"},
+                             {"no event", "+CGEV", "none"},
+                             {"other name", "+CGEVX: ME ACTIV \"IP\"", "none"},
                          });
 }
 
