@@ -47,12 +47,36 @@ QString withoutQuotes(QStringView token, int maxChars)
     return out;
 }
 
+// Home (1) and roaming (5) count as registered.
+Registration registrationState(QStringView token)
+{
+    const int state = TokenToInt(token);
+    return Registration{state == 1 || state == 5};
+}
+
 std::optional<Registration> registration(const CTokens& t, QStringView name)
 {
     if (t[0] != name || t.count < 3)
         return std::nullopt;
-    const int state = TokenToInt(t[2]);
-    return Registration{state == 1 || state == 5};
+    return registrationState(t[2]);
+}
+
+std::optional<Registration> registrationReport(const CTokens& t, QStringView name)
+{
+    if (t[0] != name || t.count != 2)
+        return std::nullopt;
+    return registrationState(t[1]);
+}
+
+// A token that is "0" or starts with a non-zero number.
+bool isBeamNumber(QStringView token)
+{
+    return token == u"0" || TokenToInt(token) != 0;
+}
+
+quint32 unsignedDecimal(QStringView token)
+{
+    return static_cast<quint32>(ParseUtils::LeadingDecimal(token, 0xFFFFFFFF));
 }
 } // namespace
 
@@ -111,6 +135,16 @@ std::optional<Registration> ParseCreg(const CTokens& t)
 std::optional<Registration> ParseCgreg(const CTokens& t)
 {
     return registration(t, u"+CGREG");
+}
+
+std::optional<Registration> ParseCregReport(const CTokens& t)
+{
+    return registrationReport(t, u"+CREG");
+}
+
+std::optional<Registration> ParseCgregReport(const CTokens& t)
+{
+    return registrationReport(t, u"+CGREG");
 }
 
 std::optional<PhonebookLine> ParseCpbr(const CTokens& t)
@@ -285,6 +319,62 @@ std::optional<PcAddressLine> ParseIhipaddr(const CTokens& t)
     if (!ParseUtils::IsDottedIpv4(t[1]))
         return PcAddressLine{};
     return PcAddressLine{true, t[1].toString()};
+}
+
+std::optional<SpotBeam> ParseIhbeam(const CTokens& t)
+{
+    if (t[0] != u"_IHBEAM")
+        return std::nullopt;
+    return SpotBeam{t.count >= 2 && isBeamNumber(t[1]) ? TokenToInt(t[1]) : -1};
+}
+
+std::optional<PositionReport> ParseIgps(const CTokens& t)
+{
+    if (t[0] != u"_IGPS" || t.count < 4)
+        return std::nullopt;
+    const QStringView fix = t[3];
+    if (fix != u"3D" && fix != u"2D")
+        return PositionReport{};
+    return PositionReport{fix == u"3D" ? 2 : 1, t[1].toString().toDouble(), t[2].toString().toDouble()};
+}
+
+std::optional<SignalReport> ParseIsig(const CTokens& t)
+{
+    if (t[0] != u"_ISIG" || t.count < 3)
+        return std::nullopt;
+    const QStringView type = t[2];
+    const int satelliteType = type == u"\"T025Q\""  ? 1
+                              : type == u"\"T1Q\""  ? 2
+                              : type == u"\"T1X\""  ? 3
+                              : type == u"\"T45X\"" ? 4
+                                                    : 0;
+    return SignalReport{TokenToInt(t[1]), satelliteType};
+}
+
+std::optional<ContextEvent> ParseCgev(const CTokens& t)
+{
+    if (t[0] != u"+CGEV" || t.count < 2)
+        return std::nullopt;
+    const QStringView event = t[1];
+    const bool activated = event == u"ME ACTIV \"IP\"";
+    if (!activated && event != u"ME DEACT \"IP\"" && event != u"REJECT \"IP\"")
+        return std::nullopt;
+    return ContextEvent{activated};
+}
+
+std::optional<PacketCounters> ParseIhpacket(const CTokens& t)
+{
+    using Use = PacketCounters::Use;
+    if (t[0] != u"_IHPACKET")
+        return std::nullopt;
+    if (t.count < 6)
+        return PacketCounters{Use::Short};
+    if (TokenToInt(t[3]) != 0)
+        return PacketCounters{Use::NotCounters};
+    const int cid = TokenToInt(t[1]);
+    if (!isContextId(cid))
+        return PacketCounters{Use::IllegalContext, cid};
+    return PacketCounters{Use::Counters, cid, unsignedDecimal(t[5]), unsignedDecimal(t[4])};
 }
 
 } // namespace AtResponses

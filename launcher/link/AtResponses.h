@@ -49,6 +49,11 @@ struct Registration {
 std::optional<Registration> ParseCreg(const CTokens& t);
 std::optional<Registration> ParseCgreg(const CTokens& t);
 
+// The same states reported unasked: "+CREG: stat" and "+CGREG: stat", with
+// exactly one parameter (a report with location and cell is not used).
+std::optional<Registration> ParseCregReport(const CTokens& t);
+std::optional<Registration> ParseCgregReport(const CTokens& t);
+
 // "+CPBR: index,"number",type,"name"" for a slot 1..256; the quotes are
 // dropped wherever they stand and both texts cut to their slot.
 struct PhonebookLine {
@@ -162,5 +167,53 @@ struct PcAddressLine {
     QString address; // only when legal
 };
 std::optional<PcAddressLine> ParseIhipaddr(const CTokens& t);
+
+// The reports the module sends unasked, beside the registration ones above.
+
+// "_IHBEAM: beam": the spot beam the terminal is in; -1 when the line has no
+// parameter or the beam is neither "0" nor starts with a non-zero number.
+struct SpotBeam {
+    int beam = -1;
+};
+std::optional<SpotBeam> ParseIhbeam(const CTokens& t);
+
+// "_IGPS: latitude,longitude,fix": a "3D" or "2D" fix gives the position;
+// any other fix gives none, at 0,0. nullopt when the fix is missing.
+struct PositionReport {
+    int fix = 0; // 0 none, 1 2D, 2 3D
+    double latitude = 0;
+    double longitude = 0;
+};
+std::optional<PositionReport> ParseIgps(const CTokens& t);
+
+// "_ISIG: level,"type"": the satellite type 1 "T025Q", 2 "T1Q", 3 "T1X",
+// 4 "T45X" (quotes and case exact), 0 any other. nullopt when the type is
+// missing.
+struct SignalReport {
+    int level = 0;
+    int satelliteType = 0;
+};
+std::optional<SignalReport> ParseIsig(const CTokens& t);
+
+// "+CGEV: ME ACTIV "IP",...", "+CGEV: ME DEACT "IP",..." and
+// "+CGEV: REJECT "IP",...": whether the context was activated. nullopt for
+// any other event.
+struct ContextEvent {
+    bool activated = false;
+};
+std::optional<ContextEvent> ParseCgev(const CTokens& t);
+
+// "_IHPACKET: cid,p2,kind,down,up": a context's byte counters, only from a
+// report of kind 0. The counters read their leading digits, held at
+// 0xFFFFFFFF. A line with fewer than five parameters is Short; one of another
+// kind is NotCounters (whatever its cid); a cid outside 1..11 IllegalContext.
+struct PacketCounters {
+    enum class Use { Counters, Short, NotCounters, IllegalContext };
+    Use use = Use::Counters;
+    int cid = 0;
+    quint32 uplinkBytes = 0;
+    quint32 downlinkBytes = 0;
+};
+std::optional<PacketCounters> ParseIhpacket(const CTokens& t);
 
 } // namespace AtResponses

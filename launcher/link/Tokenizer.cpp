@@ -1,5 +1,7 @@
 #include "Tokenizer.h"
 
+#include "util/ParseUtils.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -78,9 +80,7 @@ int TokenToInt(QStringView text)
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
         negative = text[i++] == u'-';
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = qMin<qint64>(value * 10 + (text[i].unicode() - u'0'), qint64(INT_MAX) + 1);
+    qint64 value = ParseUtils::LeadingDecimal(text.sliced(i), qint64(INT_MAX) + 1);
     if (negative)
         value = -value;
     return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));

@@ -17,6 +17,17 @@ bool ParseInt(int& out, QStringView text, int min, int max)
     return true;
 }
 
+qint64 LeadingDecimal(QStringView text, qint64 ceiling)
+{
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            break;
+        value = qMin(value * 10 + (c.unicode() - u'0'), ceiling);
+    }
+    return value;
+}
+
 quint32 ParseIpv4(QStringView text)
 {
     const QStringView head = text.first(qMin<qsizetype>(text.size(), 16));

@@ -10,6 +10,11 @@ constexpr quint32 kInvalidAddress = 0xFFFFFFFF;
 // A complete decimal integer (optional sign, no trailing characters, no
 // overflow, not empty) within min..max.
 bool ParseInt(int& out, QStringView text, int min, int max);
+// The value of the decimal digits at the start of text, 0 when it starts with
+// none; a sign or a space is not a digit, callers that allow them skip them
+// first. The value is held at ceiling (0..10^17) once it would pass it, so a
+// long run of digits never overflows.
+qint64 LeadingDecimal(QStringView text, qint64 ceiling);
 // Dotted IPv4: only digits and at most three dots in the first 15
 // characters, the text ending by then; anything else gives kInvalidAddress.
 quint32 ParseIpv4(QStringView text);

@@ -102,6 +102,36 @@ QString text(const PcAddressLine& v)
 {
     return v.legal ? v.address : QStringLiteral("illegal '%1'").arg(v.address);
 }
+QString text(const SpotBeam& v)
+{
+    return QStringLiteral("beam %1").arg(v.beam);
+}
+QString text(const PositionReport& v)
+{
+    return QStringLiteral("fix %1 at %2,%3").arg(v.fix).arg(v.latitude).arg(v.longitude);
+}
+QString text(const SignalReport& v)
+{
+    return QStringLiteral("level %1 type %2").arg(v.level).arg(v.satelliteType);
+}
+QString text(const PacketCounters& v)
+{
+    switch (v.use) {
+    case PacketCounters::Use::Counters:
+        return QStringLiteral("cid %1 up %2 down %3").arg(v.cid).arg(v.uplinkBytes).arg(v.downlinkBytes);
+    case PacketCounters::Use::Short:
+        return QStringLiteral("short");
+    case PacketCounters::Use::NotCounters:
+        return QStringLiteral("not counters");
+    case PacketCounters::Use::IllegalContext:
+        return QStringLiteral("illegal cid %1").arg(v.cid);
+    }
+    return QStringLiteral("?");
+}
+QString text(const ContextEvent& v)
+{
+    return v.activated ? QStringLiteral("activated") : QStringLiteral("not activated");
+}
 template <typename T> QString text(const std::optional<T>& v)
 {
     return v ? text(*v) : QStringLiteral("none");
@@ -473,6 +503,118 @@ TEST(AtResponses, Ihipaddr)
                                  {"no parameters", "_IHIPADDR", "none"},
                                  {"other name", "_IHIPADDRX: 10.0.0.7", "none"},
                              });
+}
+
+TEST(AtResponses, RegistrationReport)
+{
+    const std::initializer_list<Case> rows = {
+        {"home, from SatSim", "+CREG: 1", "registered"},
+        {"roaming", "+CREG: 5", "registered"},
+        {"searching", "+CREG: 2", "not registered"},
+        {"not registered", "+CREG: 0", "not registered"},
+        {"state not a number", "+CREG: x", "not registered"},
+        {"state missing", "+CREG", "none"},
+        {"the reply to a query is not a report", "+CREG: 1,1", "none"},
+        {"with location and cell", "+CREG: 1,\"0001\",\"00000001\"", "none"},
+        {"other name", "+CREGX: 1", "none"},
+    };
+    checkRows(ParseCregReport, rows);
+    for (const Case& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTokens tokens;
+        const QString packet = QString(row.line).replace(QStringLiteral("+CREG"), QStringLiteral("+CGREG"));
+        Tokenize(packet, QuoteMode::Keep, tokens);
+        EXPECT_EQ(text(ParseCgregReport(tokens)).toStdString(), row.expected.toStdString());
+        Tokenize(row.line, QuoteMode::Keep, tokens);
+        EXPECT_EQ(text(ParseCgregReport(tokens)).toStdString(), "none") << "+CREG is not +CGREG";
+    }
+}
+
+TEST(AtResponses, Ihbeam)
+{
+    checkRows(ParseIhbeam, {
+                               {"from SatSim", "_IHBEAM: 12", "beam 12"},
+                               {"beam 0", "_IHBEAM: 0", "beam 0"},
+                               {"leading digits", "_IHBEAM: 7x", "beam 7"},
+                               {"00 is not 0", "_IHBEAM: 00", "beam -1"},
+                               {"not a number", "_IHBEAM: x", "beam -1"},
+                               {"negative", "_IHBEAM: -3", "beam -3"},
+                               {"no parameter", "_IHBEAM", "beam -1"},
+                               {"empty parameter", "_IHBEAM: ", "beam -1"},
+                               {"other name", "_IHBEAMX: 12", "none"},
+                           });
+}
+
+TEST(AtResponses, Igps)
+{
+    checkRows(ParseIgps, {
+                             {"3D, from SatSim", "_IGPS: 35.6917,139.7,3D", "fix 2 at 35.6917,139.7"},
+                             {"2D, south and west", "_IGPS: -33.5,-70.25,2D", "fix 1 at -33.5,-70.25"},
+                             {"no fix drops the position", "_IGPS: 35.6917,139.7,NO FIX", "fix 0 at 0,0"},
+                             {"lower case is no fix", "_IGPS: 35.6917,139.7,3d", "fix 0 at 0,0"},
+                             {"quoted fix is no fix", "_IGPS: 35.6917,139.7,\"3D\"", "fix 0 at 0,0"},
+                             {"unreadable position reads 0", "_IGPS: north,east,3D", "fix 2 at 0,0"},
+                             {"extra parameters ignored", "_IGPS: 1.5,2.5,2D,9", "fix 1 at 1.5,2.5"},
+                             {"fix missing", "_IGPS: 35.6917,139.7", "none"},
+                             {"no parameters", "_IGPS", "none"},
+                             {"other name", "_IGPSX: 1,2,3D", "none"},
+                         });
+}
+
+TEST(AtResponses, Isig)
+{
+    checkRows(ParseIsig, {
+                             {"T025Q, from SatSim", "_ISIG: 47,\"T025Q\"", "level 47 type 1"},
+                             {"T1Q", "_ISIG: 50,\"T1Q\"", "level 50 type 2"},
+                             {"T1X", "_ISIG: 55,\"T1X\"", "level 55 type 3"},
+                             {"T45X", "_ISIG: 60,\"T45X\"", "level 60 type 4"},
+                             {"unknown type", "_ISIG: 70,\"OTHER\"", "level 70 type 0"},
+                             {"type without quotes", "_ISIG: 47,T025Q", "level 47 type 0"},
+                             {"lower-case type", "_ISIG: 47,\"t025q\"", "level 47 type 0"},
+                             {"level not a number", "_ISIG: abc,\"T1Q\"", "level 0 type 2"},
+                             {"empty type", "_ISIG: abc,", "level 0 type 0"},
+                             {"extra parameters ignored", "_ISIG: 47,\"T1X\",3,4", "level 47 type 3"},
+                             {"type missing", "_ISIG: 47", "none"},
+                             {"no parameters", "_ISIG", "none"},
+                             {"other name", "_ISIGX: 47,\"T025Q\"", "none"},
+                         });
+}
+
+TEST(AtResponses, Cgev)
+{
+    checkRows(ParseCgev, {
+                             {"activated, from SatSim", "+CGEV: ME ACTIV \"IP\",\"10.0.0.9\",4", "activated"},
+                             {"deactivated", "+CGEV: ME DEACT \"IP\",\"10.0.0.9\",4", "not activated"},
+                             {"rejected", "+CGEV: REJECT \"IP\",\"10.0.0.9\"", "not activated"},
+                             {"event alone", "+CGEV: ME ACTIV \"IP\"", "activated"},
+                             {"by the network is not ours", "+CGEV: NW DEACT \"IP\",\"10.0.0.9\",4", "none"},
+                             {"another packet type", "+CGEV: ME ACTIV \"PPP\",\"10.0.0.9\"", "none"},
+                             {"without quotes", "+CGEV: ME ACTIV IP,\"10.0.0.9\"", "none"},
+                             {"lower case", "+CGEV: me activ \"IP\"", "none"},
+                             {"no event", "+CGEV", "none"},
+                             {"other name", "+CGEVX: ME ACTIV \"IP\"", "none"},
+                         });
+}
+
+TEST(AtResponses, Ihpacket)
+{
+    checkRows(ParseIhpacket,
+              {
+                  {"counters, from SatSim", "_IHPACKET: 2,0,0,1000,2000", "cid 2 up 2000 down 1000"},
+                  {"last slot", "_IHPACKET: 11,0,0,1,2", "cid 11 up 2 down 1"},
+                  {"held at 32 bits", "_IHPACKET: 1,0,0,99999999999,4294967295", "cid 1 up 4294967295 down 4294967295"},
+                  {"leading digits", "_IHPACKET: 1,0,0,12ab,34 ", "cid 1 up 34 down 12"},
+                  {"counter not a number reads 0", "_IHPACKET: 1,0,0,-5,x", "cid 1 up 0 down 0"},
+                  {"extra parameters ignored", "_IHPACKET: 1,0,0,5,6,7", "cid 1 up 6 down 5"},
+                  {"another kind", "_IHPACKET: 3,0,1,5,5", "not counters"},
+                  {"another kind, whatever its cid", "_IHPACKET: 99,0,2,5,5", "not counters"},
+                  {"cid 0", "_IHPACKET: 0,0,0,1,1", "illegal cid 0"},
+                  {"cid 12", "_IHPACKET: 12,0,0,1,1", "illegal cid 12"},
+                  {"four parameters", "_IHPACKET: 2,0,0,1000", "short"},
+                  {"one parameter", "_IHPACKET: 1", "short"},
+                  {"no parameters", "_IHPACKET", "short"},
+                  {"other name", "_IHPACKETX: 2,0,0,1000,2000", "none"},
+              });
 }
 
 } // namespace

@@ -90,4 +90,31 @@ TEST(Tokenizer, TokensBeyondCountAreEmpty)
     EXPECT_TRUE(tokens[15].isEmpty());
 }
 
+TEST(Tokenizer, TokenToIntReadsSignAndLeadingDigits)
+{
+    const struct {
+        const char* token;
+        int expected;
+    } cases[] = {
+        {"42", 42},
+        {"-42", -42},
+        {"+42", 42},
+        {"  7", 7},
+        {"\t7", 0},
+        {"- 7", 0},
+        {"12ab", 12},
+        {"", 0},
+        {"-", 0},
+        {"x1", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-2147483649", -2147483647 - 1},
+        {"99999999999999999999999", 2147483647},
+        {"-99999999999999999999999", -2147483647 - 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TokenToInt(QString::fromLatin1(c.token)), c.expected) << '"' << c.token << '"';
+}
+
 } // namespace

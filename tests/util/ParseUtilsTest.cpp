@@ -1,0 +1,47 @@
+#include "util/ParseUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ParseUtils, LeadingDecimal)
+{
+    constexpr qint64 kCeiling = 4294967295;
+    const struct {
+        const char* name;
+        const char* text;
+        qint64 ceiling;
+        qint64 expected;
+    } cases[] = {
+        {"digits only", "1234", kCeiling, 1234},
+        {"zero", "0", kCeiling, 0},
+        {"leading zeros", "007", kCeiling, 7},
+        {"stops at the first other character", "12ab34", kCeiling, 12},
+        {"stops at a dot", "3.75", kCeiling, 3},
+        {"empty", "", kCeiling, 0},
+        {"no digits", "abc", kCeiling, 0},
+        {"a sign is not a digit", "-5", kCeiling, 0},
+        {"a plus is not a digit", "+5", kCeiling, 0},
+        {"a space is not a digit", " 5", kCeiling, 0},
+        {"trailing space ends it", "5 ", kCeiling, 5},
+        {"at the ceiling", "4294967295", kCeiling, kCeiling},
+        {"one past the ceiling", "4294967296", kCeiling, kCeiling},
+        {"far past the ceiling", "99999999999999999999999999999999", kCeiling, kCeiling},
+        {"past the ceiling then more digits", "42949672950000x1", kCeiling, kCeiling},
+        {"one below the ceiling", "4294967294", kCeiling, 4294967294},
+        {"ceiling of an int plus one", "2147483649", qint64(2147483648), 2147483648},
+        {"largest ceiling", "999999999999999999999", Q_INT64_C(100000000000000000), Q_INT64_C(100000000000000000)},
+        {"ceiling 0", "12", 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseUtils::LeadingDecimal(QString::fromLatin1(c.text), c.ceiling), c.expected) << c.name;
+}
+
+TEST(ParseUtils, LeadingDecimalReadsOnlyAsciiDigits)
+{
+    // Other scripts' digits are digits to QChar::isDigit(), not to the terminal.
+    EXPECT_EQ(ParseUtils::LeadingDecimal(QStringLiteral("1\u0663"), 1000), 1);
+    EXPECT_EQ(ParseUtils::LeadingDecimal(QStringLiteral("\uff15"), 1000), 0);
+}
+
+} // namespace
