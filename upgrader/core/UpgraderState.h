@@ -2,6 +2,22 @@
 
 #include <QString>
 
+// The step of the FTP chain. The numbers are the ones the FTP state texts and
+// the log show ("Requesting command= 4...").
+enum class FtpStep : int {
+    None = 0,
+    GetVersionFile = 1,
+    GetImageFile = 2,
+    ChangeDirectory = 3,
+    List = 4,
+    Close = 5,
+};
+
+inline int FtpStepNumber(FtpStep step)
+{
+    return static_cast<int>(step);
+}
+
 // The upgrader's program state, shared by the command link, FTP and the
 // upgrade flow. One instance lives as long as the main window.
 struct UpgraderState {
@@ -10,15 +26,15 @@ struct UpgraderState {
     static constexpr int kCommandReset = 13;
     static constexpr int kCommandCheckDisk = 50;
     // Steps of the FTP chain.
-    static constexpr int kStepGetVersionFile = 1;
-    static constexpr int kStepGetImageFile = 2;
-    static constexpr int kStepChangeDirectory = 3;
-    static constexpr int kStepList = 4;
-    static constexpr int kStepClose = 5;
+    static constexpr FtpStep kStepGetVersionFile = FtpStep::GetVersionFile;
+    static constexpr FtpStep kStepGetImageFile = FtpStep::GetImageFile;
+    static constexpr FtpStep kStepChangeDirectory = FtpStep::ChangeDirectory;
+    static constexpr FtpStep kStepList = FtpStep::List;
+    static constexpr FtpStep kStepClose = FtpStep::Close;
 
     QString terminalAddress; // command link and FTP host
     int zingCommand = 0;     // the command in progress on the command link
-    int ftpStep = 0;
+    FtpStep ftpStep = FtpStep::None;
     bool bootromMode = false;
     bool lastResultOk = false;
     bool uploadFailed = false;
