@@ -58,8 +58,11 @@ class IAddressSetting {
 
 // The upgrade, as a chain of events: version retrieval, the operator's
 // go-ahead, check disk, the FTP chain, the uploads, the pause, the reset and
-// the end. Nothing waits in a loop: each step starts the next when its event
-// comes in.
+// the end. Each step starts the next when its event comes in. The exceptions
+// are the blocking routines (core/BlockingRoutine.h): the uploads and
+// deletions, the reading of the plan and the OIU's download return only when
+// their transfer has ended, running the event loop nested meanwhile; and a
+// box is modal.
 //
 // The parts below (command link, FTP, package, OIU) talk to the window through
 // this object, which passes every call on and watches a few of them: the

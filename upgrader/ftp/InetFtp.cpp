@@ -1,5 +1,6 @@
 #include "ftp/InetFtp.h"
 
+#include "core/BlockingRoutine.h"
 #include "core/OneShotTimers.h"
 #include "core/TimerIds.h"
 #include "core/UpgraderShell.h"
@@ -10,7 +11,6 @@
 #include "ftp/FtpFlow.h"
 #include "ftp/FtpUrl.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -471,5 +471,5 @@ void CInetFtp::OccureError(const QString& text)
                         MessageIcon::Warning);
     m_shell.SetStatus(text);
     goToStep(FtpStep::Close);
-    QCoreApplication::processEvents();
+    BlockingRoutine::LetQueuedEventsRun();
 }

@@ -1,5 +1,6 @@
 #include "oiu/OiuUnit.h"
 
+#include "core/BlockingRoutine.h"
 #include "core/OneShotTimers.h"
 #include "core/TimerIds.h"
 #include "core/UpgraderShell.h"
@@ -7,7 +8,6 @@
 #include "oiu/OiuImageFile.h"
 #include "package/ComponentVersions.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
@@ -106,7 +106,7 @@ void COiuUnit::ConnectOiu(int mode)
     m_oiuMode = mode;
     m_oiuShell.ShowOiuAddress(true);
     m_shell.SetStatus(QStringLiteral("Connecting to OIU..."));
-    QCoreApplication::processEvents();
+    BlockingRoutine::LetQueuedEventsRun();
 
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         CloseSocket();
@@ -181,7 +181,7 @@ void COiuUnit::ReadOiuVersion()
     m_state.downloadConnectFailed = false;
 
     m_ftp.FtpDownloadFile(m_host, m_account.user, m_account.password, kOiuImageFile, local);
-    QCoreApplication::processEvents();
+    BlockingRoutine::LetQueuedEventsRun();
     if (m_state.downloadFailed) {
         m_shell.SetStatus(kImageFileMissing);
         return;
