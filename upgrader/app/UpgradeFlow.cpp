@@ -118,7 +118,7 @@ void CUpgradeFlow::GetCurrentSoftwareVersion()
     m_shell.EnableControls(false);
     m_shell.SetStatus(QStringLiteral("Trying to retrieve system version..."));
     m_state.terminalAddress = m_shell.TerminalAddressText().trimmed();
-    m_state.zingCommand = UpgraderState::kCommandVersion;
+    m_state.zingCommand = ZingCommand::Version;
     m_zing.Connect(m_state.terminalAddress);
 }
 
@@ -343,7 +343,7 @@ void CUpgradeFlow::CheckDisk()
     m_shell.EnableControls(false);
     m_wait = Wait::CheckDisk;
     m_state.checkDiskUnconfirmed = false;
-    m_state.zingCommand = UpgraderState::kCommandCheckDisk;
+    m_state.zingCommand = ZingCommand::CheckDisk;
     m_zing.Connect(m_state.terminalAddress);
 }
 
@@ -493,7 +493,7 @@ void CUpgradeFlow::ResetEET()
     m_zing.Close();
     m_shell.SetBusy(true);
     m_shell.EnableControls(false);
-    m_state.zingCommand = UpgraderState::kCommandReset;
+    m_state.zingCommand = ZingCommand::Reset;
     m_zing.Connect(m_state.terminalAddress);
 }
 

@@ -13,18 +13,32 @@ enum class FtpStep : int {
     Close = 5,
 };
 
-inline int FtpStepNumber(FtpStep step)
+constexpr int FtpStepNumber(FtpStep step)
 {
     return static_cast<int>(step);
+}
+
+// The command in progress on the command link. The numbers are the ones the
+// terminal is sent; an exchange runs one command from connect to reply.
+enum class ZingCommand : int {
+    None = 0,
+    Version = 4,
+    Reset = 13,
+    CheckDisk = 50,
+};
+
+constexpr int ZingCommandNumber(ZingCommand command)
+{
+    return static_cast<int>(command);
 }
 
 // The upgrader's program state, shared by the command link, FTP and the
 // upgrade flow. One instance lives as long as the main window.
 struct UpgraderState {
     // Commands of the command link.
-    static constexpr int kCommandVersion = 4;
-    static constexpr int kCommandReset = 13;
-    static constexpr int kCommandCheckDisk = 50;
+    static constexpr ZingCommand kCommandVersion = ZingCommand::Version;
+    static constexpr ZingCommand kCommandReset = ZingCommand::Reset;
+    static constexpr ZingCommand kCommandCheckDisk = ZingCommand::CheckDisk;
     // Steps of the FTP chain.
     static constexpr FtpStep kStepGetVersionFile = FtpStep::GetVersionFile;
     static constexpr FtpStep kStepGetImageFile = FtpStep::GetImageFile;
@@ -33,7 +47,7 @@ struct UpgraderState {
     static constexpr FtpStep kStepClose = FtpStep::Close;
 
     QString terminalAddress; // command link and FTP host
-    int zingCommand = 0;     // the command in progress on the command link
+    ZingCommand zingCommand = ZingCommand::None;
     FtpStep ftpStep = FtpStep::None;
     bool bootromMode = false;
     bool lastResultOk = false;
