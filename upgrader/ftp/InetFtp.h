@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/UpgraderState.h"
 #include "ftp/CurlMultiDriver.h"
 #include "ftp/FtpAccount.h"
-#include "core/UpgraderState.h"
 #include "ftp/FtpRoutines.h"
 
 #include <QObject>
