@@ -174,7 +174,7 @@ void CUpgradeFlow::ContinueVersionRetrieval()
     const bool packageForL1 = ModelOfSysVersion(m_versions.newVersion[kComponentSys]) == kModelL1;
     if (packageForL1 && m_state.oiuExpected && !m_reader.files().oiuFile.isEmpty() && m_oiu) {
         m_oiuContact = OiuContact::ReadingVersion;
-        m_oiu->ConnectOiu(IOiuUnit::kModeReadVersion);
+        m_oiu->ConnectOiu(OiuMode::ReadVersion);
         return;
     }
     m_shell.SetBusy(false);
@@ -529,7 +529,7 @@ void CUpgradeFlow::OnVersionsReadBack(const VersionReadBack& readBack)
     m_verificationNote = QStringLiteral("\r\n\r\n") + result.text;
     CloseUpgradeRecord(result.verified ? QStringLiteral("verified") : QStringLiteral("not verified"), result.text);
     if (m_state.oiuUpdatePending && m_oiu) {
-        m_oiu->ConnectOiu(IOiuUnit::kModeRestart);
+        m_oiu->ConnectOiu(OiuMode::Restart);
         return;
     }
     m_shell.ShowMessage(SuccessText() + SwUpdateText() + CheckDiskNote(m_state), MessageIcon::Information);

@@ -100,7 +100,7 @@ void COiuUnit::SetCurrentVersion(const QString& version)
     m_shell.SetCurrentVersion(kComponentOiu, version);
 }
 
-void COiuUnit::ConnectOiu(int mode)
+void COiuUnit::ConnectOiu(OiuMode mode)
 {
     Trace(QStringLiteral("[ function call ] : Calling ConnectOiu()"));
     m_oiuMode = mode;
@@ -152,7 +152,7 @@ void COiuUnit::sckOIU_Connect()
     Trace(QStringLiteral("[ status ] : OIU IP address = ") + m_host);
     m_timers.Stop(TMR_CONNECT_OIU);
 
-    if (m_oiuMode == kModeRestart) {
+    if (m_oiuMode == OiuMode::Restart) {
         m_timers.Start(TMR_OIU_LOGIN, kOiuLoginMs);
         m_shell.SetStatus(QStringLiteral("Resetting OIU..."));
         return; // the dialogue runs on data arrival
@@ -227,7 +227,7 @@ void COiuUnit::sckOIU_DataArrival()
 {
     Trace(QStringLiteral("[ function call ] : Calling sckOIU_DataArrival()"));
     const QByteArray received = m_socket->readAll();
-    if (m_oiuMode != kModeRestart)
+    if (m_oiuMode != OiuMode::Restart)
         return;
     m_timers.Stop(TMR_RESPONSE);
     const COiuTelnetDialogue::Action action = m_dialogue.OnDataArrival(received);
