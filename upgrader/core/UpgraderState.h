@@ -47,25 +47,35 @@ struct UpgraderState {
     static constexpr FtpStep kStepClose = FtpStep::Close;
 
     QString terminalAddress; // command link and FTP host
+
+    // Where the two chains are. The upgrade flow's own waits (the retrieval,
+    // the check disk, the OIU contact) are its own phases.
     ZingCommand zingCommand = ZingCommand::None;
     FtpStep ftpStep = FtpStep::None;
+
+    // What the terminal told.
     bool bootromMode = false;
+    QString cmVersionTag = QStringLiteral("0_0_0_0");
+    bool imageFileFound = false;
+    bool versionFileFound = false;
+    // The check disk of this upgrade went unanswered: it was let pass, but
+    // nothing confirmed it.
+    bool checkDiskUnconfirmed = false;
+
+    // How the last operations ended: the lamp, the FTP chain (ended early,
+    // by its watchdog), the blocking transfers.
     bool lastResultOk = false;
+    bool ftpEnded = false;
+    bool ftpTimedOut = false;
     bool uploadFailed = false;
     bool downloadFailed = false;
     bool downloadConnectFailed = false;
     bool deleteFailed = false;
-    bool ftpEnded = false;
-    bool ftpTimedOut = false;
-    bool imageFileFound = false;
-    bool versionFileFound = false;
+
+    // The operator's choices and the OIU's part in this upgrade.
     bool manualReset = false;
     bool oiuExpected = false;
     bool oiuUpdatePending = false;
-    // The check disk of this upgrade went unanswered: it was let pass, but
-    // nothing confirmed it.
-    bool checkDiskUnconfirmed = false;
-    QString cmVersionTag = QStringLiteral("0_0_0_0");
 };
 
 // What the final box adds about the check disk: nothing when it was answered.
