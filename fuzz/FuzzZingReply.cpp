@@ -73,7 +73,7 @@ void CheckLink(int command, int pieceSize, QByteArrayView bytes)
     CRecordingZingFlow flow;
     // Port 1 of an address that is never dialled: the socket stays closed.
     CZingLink link(timers, shell, state, flow, ZingLinkSettings{1, QStringLiteral("127.0.0.1")});
-    state.zingCommand = command;
+    state.zingCommand = static_cast<ZingCommand>(command);
     timers.Start(TMR_RESPONSE, kResponseMs);
 
     qsizetype fed = 0;
@@ -99,7 +99,7 @@ void CheckLink(int command, int pieceSize, QByteArrayView bytes)
         FUZZ_CHECK(!state.cmVersionTag.contains(u'.'));
         FUZZ_CHECK(flow.addressSettings.size() == (state.bootromMode ? 0 : flow.versionHandled));
     }
-    if (command != UpgraderState::kCommandCheckDisk)
+    if (command != ZingCommandNumber(ZingCommand::CheckDisk))
         FUZZ_CHECK(flow.checkDiskEnded == 0);
 }
 
@@ -111,8 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
     if (input.isEmpty())
         return 0;
-    static constexpr int kCommands[4] = {UpgraderState::kCommandVersion, UpgraderState::kCommandCheckDisk,
-                                         UpgraderState::kCommandReset, 7};
+    static constexpr int kCommands[4] = {ZingCommandNumber(ZingCommand::Version),
+                                         ZingCommandNumber(ZingCommand::CheckDisk),
+                                         ZingCommandNumber(ZingCommand::Reset), 7};
     static constexpr int kPieceSizes[8] = {0, 1, 2, 3, 5, 9, 64, 4097};
     const quint8 control = static_cast<quint8>(input.front());
     const QByteArrayView bytes = input.sliced(1);

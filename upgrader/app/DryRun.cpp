@@ -4,9 +4,9 @@
 #include "app/UpgraderLog.h"
 #include "app/UpgraderSettings.h"
 #include "app/frmMain.h"
+#include "core/BlockingRoutine.h"
 #include "core/OneShotTimers.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -66,8 +66,7 @@ int RunDryRun(const UpgraderOptions& options, QTextStream& out, QTextStream& err
     CUpgradeFlow flow(shell, shell, shell, timers, FlowSettings(options, workingDirectory, settings));
 
     flow.StartUp();
-    while (flow.IsOperationRunning() && !shell.ended)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    BlockingRoutine::RunUntil([&] { return !flow.IsOperationRunning() || shell.ended; });
     if (shell.ended || !flow.state().lastResultOk) {
         err << "SatUpgrader --dry-run: the terminal could not be read (" << shell.lastStatus << ")\n";
         err.flush();

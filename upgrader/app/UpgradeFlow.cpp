@@ -19,9 +19,9 @@ const QString kModelL1 = QStringLiteral("MERA-L1");
 
 CUpgradeFlow::CUpgradeFlow(IUpgraderShell& window, IOiuShell& windowOiu, IAddressSetting& addressSetting,
                            IOneShotTimers& timers, const UpgradeFlowSettings& settings, QObject* parent)
-    : QObject(parent), m_window(window), m_windowOiu(windowOiu), m_addressSetting(addressSetting), m_timers(timers),
-      m_settings(settings), m_reader(*this, m_versions, settings.workingDirectory),
-      m_zing(timers, *this, m_state, *this, settings.zing), m_ftp(*this, m_state, timers, *this),
+    : QObject(parent), m_addressSetting(addressSetting), m_timers(timers), m_settings(settings),
+      m_shell(window, windowOiu, *this), m_reader(m_shell, m_versions, settings.workingDirectory),
+      m_zing(timers, m_shell, m_state, *this, settings.zing), m_ftp(m_shell, m_state, timers, *this),
       m_history(settings.historyDirectory.isEmpty() ? settings.workingDirectory : settings.historyDirectory)
 {
     m_state.oiuExpected = true;
@@ -60,7 +60,7 @@ QString CUpgradeFlow::SwUpdateText()
 
 void CUpgradeFlow::Trace(const QString& procedure)
 {
-    LogMsg(kLogTrace, QStringLiteral("[ function call ] : Calling ") + procedure + QStringLiteral("()"));
+    m_shell.LogMsg(kLogTrace, QStringLiteral("[ function call ] : Calling ") + procedure + QStringLiteral("()"));
 }
 
 QString CUpgradeFlow::LocalPath(const QString& name) const
@@ -112,13 +112,13 @@ void CUpgradeFlow::RunVersionRetrieval()
 void CUpgradeFlow::GetCurrentSoftwareVersion()
 {
     Trace(QStringLiteral("GetCurrentSoftwareVersion"));
-    m_oiuContactRunning = false;
+    m_oiuContact = OiuContact::None;
     m_zing.Close();
-    SetBusy(true);
-    EnableControls(false);
-    SetStatus(QStringLiteral("Trying to retrieve system version..."));
-    m_state.terminalAddress = m_window.TerminalAddressText().trimmed();
-    m_state.zingCommand = UpgraderState::kCommandVersion;
+    m_shell.SetBusy(true);
+    m_shell.EnableControls(false);
+    m_shell.SetStatus(QStringLiteral("Trying to retrieve system version..."));
+    m_state.terminalAddress = m_shell.TerminalAddressText().trimmed();
+    m_state.zingCommand = ZingCommand::Version;
     m_zing.Connect(m_state.terminalAddress);
 }
 
@@ -131,13 +131,14 @@ void CUpgradeFlow::OnVersionReplyHandled()
 {
     if (m_state.ftpTimedOut) {
         m_state.ftpTimedOut = false;
-        ShowMessage(QStringLiteral("FTP timeout.") + QStringLiteral("\r\n") + QStringLiteral("\r\n") +
-                        QStringLiteral("Retry Darudiza. If error repeats, close\r\nand restart Darudiza or restart "
-                                       "terminal"),
-                    MessageIcon::Warning);
-        SetBusy(false);
-        SetStatusLed(false);
-        EnableControls(true);
+        m_shell.ShowMessage(
+            QStringLiteral("FTP timeout.") + QStringLiteral("\r\n") + QStringLiteral("\r\n") +
+                QStringLiteral("Retry Darudiza. If error repeats, close\r\nand restart Darudiza or restart "
+                               "terminal"),
+            MessageIcon::Warning);
+        m_shell.SetBusy(false);
+        m_shell.SetStatusLed(false);
+        m_shell.EnableControls(true);
         return;
     }
     m_ftp.GetCurrentVersions();
@@ -145,14 +146,14 @@ void CUpgradeFlow::OnVersionReplyHandled()
 
 void CUpgradeFlow::VersionFileFetched(const QString& localPath)
 {
-    ReadCurrentVersionFile(localPath, m_state.bootromMode, m_versions, *this);
-    SetStatus(QStringLiteral("System version was retrieved!"));
+    ReadCurrentVersionFile(localPath, m_state.bootromMode, m_versions, m_shell);
+    m_shell.SetStatus(QStringLiteral("System version was retrieved!"));
     ContinueVersionRetrieval();
 }
 
 void CUpgradeFlow::VersionFileMissing()
 {
-    SetStatus(QStringLiteral("Version file does not exists on terminal"));
+    m_shell.SetStatus(QStringLiteral("Version file does not exists on terminal"));
     ContinueVersionRetrieval();
 }
 
@@ -163,23 +164,22 @@ QString CUpgradeFlow::ReadImageFile(const QString& localPath)
 
 void CUpgradeFlow::ContinueVersionRetrieval()
 {
-    if (!CheckCompatibility(m_versions, *this)) {
+    if (!CheckCompatibility(m_versions, m_shell)) {
         // A package for the other model must not be uploaded at all.
         m_wait = Wait::None;
-        SetBusy(false);
-        EndProgram();
+        m_shell.SetBusy(false);
+        m_shell.EndProgram();
         return;
     }
     const bool packageForL1 = ModelOfSysVersion(m_versions.newVersion[kComponentSys]) == kModelL1;
     if (packageForL1 && m_state.oiuExpected && !m_reader.files().oiuFile.isEmpty() && m_oiu) {
-        m_oiuContactRunning = true;
-        m_oiuQuestionAsked = false;
-        m_oiu->ConnectOiu(IOiuUnit::kModeReadVersion);
+        m_oiuContact = OiuContact::ReadingVersion;
+        m_oiu->ConnectOiu(OiuMode::ReadVersion);
         return;
     }
-    SetBusy(false);
-    EnableControls(true);
-    SetStatusLed(true);
+    m_shell.SetBusy(false);
+    m_shell.EnableControls(true);
+    m_shell.SetStatusLed(true);
 }
 
 // ---- the upgrade sequence
@@ -200,11 +200,11 @@ bool CUpgradeFlow::RefusePackage()
     const auto refusal = PackageRefusal(m_reader.files(), m_versions.newVersion[kComponentSys]);
     if (!refusal)
         return false;
-    LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in StartUploading() : ") +
-                          refusal->section(QStringLiteral("\r\n"), 0, 0));
-    SetStatusLed(false);
-    SetStatus(QStringLiteral("Package refused."));
-    ShowMessage(*refusal, MessageIcon::Warning);
+    m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in StartUploading() : ") +
+                                  refusal->section(QStringLiteral("\r\n"), 0, 0));
+    m_shell.SetStatusLed(false);
+    m_shell.SetStatus(QStringLiteral("Package refused."));
+    m_shell.ShowMessage(*refusal, MessageIcon::Warning);
     return true;
 }
 
@@ -222,7 +222,7 @@ void CUpgradeFlow::ScheduleWake()
 void CUpgradeFlow::Wake()
 {
     m_wakePosted = false;
-    if (m_wait != Wait::VersionRetrieval || m_busy || m_oiuContactRunning)
+    if (m_wait != Wait::VersionRetrieval || m_busy || m_oiuContact != OiuContact::None)
         return;
     if (m_modalDepth > 0) {
         m_wakeAfterModal = true;
@@ -238,7 +238,7 @@ void CUpgradeFlow::AfterVersionRetrieval()
     // retrieval too: the terminal's versions were not read.
     if (!m_state.lastResultOk || m_state.ftpEnded)
         return;
-    if (!AskYesNo(QStringLiteral("Do you want to proceed with the upload?"))) {
+    if (!m_shell.AskYesNo(QStringLiteral("Do you want to proceed with the upload?"))) {
         ReadFileVersions();
         return;
     }
@@ -281,36 +281,36 @@ std::optional<UpgradePlan> CUpgradeFlow::ReadUpgradePlan(QString* failure)
 bool CUpgradeFlow::RunPreflight()
 {
     Trace(QStringLiteral("RunPreflight"));
-    SetBusy(true);
-    EnableControls(false);
-    SetStatus(QStringLiteral("Reading the upgrade plan..."));
+    m_shell.SetBusy(true);
+    m_shell.EnableControls(false);
+    m_shell.SetStatus(QStringLiteral("Reading the upgrade plan..."));
     QString failure;
     const std::optional<UpgradePlan> plan = ReadUpgradePlan(&failure);
-    SetBusy(false);
+    m_shell.SetBusy(false);
     if (!plan) {
-        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Upgrade plan not read: ") + failure);
-        SetStatusLed(false);
-        EnableControls(true);
-        ShowMessage(QStringLiteral("The upgrade plan could not be read from the terminal:\r\n") + failure +
-                        QStringLiteral("\r\n\r\nNothing was written to the terminal."),
-                    MessageIcon::Warning);
-        SetStatus(QStringLiteral("Upgrade plan not read."));
+        m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : Upgrade plan not read: ") + failure);
+        m_shell.SetStatusLed(false);
+        m_shell.EnableControls(true);
+        m_shell.ShowMessage(QStringLiteral("The upgrade plan could not be read from the terminal:\r\n") + failure +
+                                QStringLiteral("\r\n\r\nNothing was written to the terminal."),
+                            MessageIcon::Warning);
+        m_shell.SetStatus(QStringLiteral("Upgrade plan not read."));
         return false;
     }
     const QStringList lines = UpgradePlanLines(*plan);
     for (const QString& line : lines)
-        LogMsg(kLogTrace, QStringLiteral("[ plan ] : ") + line);
+        m_shell.LogMsg(kLogTrace, QStringLiteral("[ plan ] : ") + line);
     ++m_modalDepth;
     const bool confirmed = !m_planScreen || m_planScreen->ConfirmUpgradePlan(lines);
     --m_modalDepth;
     if (!confirmed) {
-        LogMsg(kLogTrace, QStringLiteral("[ plan ] : Cancelled; nothing was written to the terminal."));
-        SetStatus(QStringLiteral("Upgrade cancelled."));
-        EnableControls(true);
+        m_shell.LogMsg(kLogTrace, QStringLiteral("[ plan ] : Cancelled; nothing was written to the terminal."));
+        m_shell.SetStatus(QStringLiteral("Upgrade cancelled."));
+        m_shell.EnableControls(true);
         ReadFileVersions();
         return false;
     }
-    LogMsg(kLogTrace, QStringLiteral("[ plan ] : Confirmed."));
+    m_shell.LogMsg(kLogTrace, QStringLiteral("[ plan ] : Confirmed."));
     m_plan = *plan;
     m_verificationNote.clear();
     UpgradeRecord record;
@@ -332,18 +332,18 @@ void CUpgradeFlow::CloseUpgradeRecord(const QString& result, const QString& deta
     record.detail = detail;
     record.durationSec = record.time.secsTo(QDateTime::currentDateTimeUtc());
     if (!m_history.Append(record))
-        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Upgrade history not written: ") + m_history.filePath());
+        m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : Upgrade history not written: ") + m_history.filePath());
 }
 
 void CUpgradeFlow::CheckDisk()
 {
     Trace(QStringLiteral("CheckDisk"));
     m_zing.Close();
-    SetBusy(true);
-    EnableControls(false);
+    m_shell.SetBusy(true);
+    m_shell.EnableControls(false);
     m_wait = Wait::CheckDisk;
     m_state.checkDiskUnconfirmed = false;
-    m_state.zingCommand = UpgraderState::kCommandCheckDisk;
+    m_state.zingCommand = ZingCommand::CheckDisk;
     m_zing.Connect(m_state.terminalAddress);
 }
 
@@ -361,7 +361,7 @@ void CUpgradeFlow::AfterCheckDisk()
         return;
     m_wait = Wait::None;
     if (!m_state.lastResultOk) {
-        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in StartUploading() : Failed check disk"));
+        m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in StartUploading() : Failed check disk"));
         return;
     }
     // A failed upload of an earlier attempt must not stop this one.
@@ -394,7 +394,7 @@ void CUpgradeFlow::PutNewFilesToEet()
         if (m_state.uploadFailed)
             return;
     }
-    SetStatus(QStringLiteral("Successfully uploaded! Wait..."));
+    m_shell.SetStatus(QStringLiteral("Successfully uploaded! Wait..."));
     m_timers.Start(TMR_FIVE_SEC_DELAY, kFiveSecDelayMs);
 }
 
@@ -418,10 +418,10 @@ void CUpgradeFlow::PutKroToEet()
 
 void CUpgradeFlow::RunUpload(const UploadDecision& decision)
 {
-    SetStatus(decision.status);
-    SetProgressValue(0);
+    m_shell.SetStatus(decision.status);
+    m_shell.SetProgressValue(0);
     if (!decision.upload) {
-        LogMsg(kLogTrace, decision.logText);
+        m_shell.LogMsg(kLogTrace, decision.logText);
         return;
     }
     const FtpAccount& account = m_settings.ftpAccount;
@@ -434,7 +434,7 @@ void CUpgradeFlow::RunUpload(const UploadDecision& decision)
     // The old file is still there: the new one is not put beside it.
     if (lastDeletionFailed)
         return;
-    LogMsg(kLogTrace, decision.logText);
+    m_shell.LogMsg(kLogTrace, decision.logText);
     routines.FtpUploadFile(m_state.terminalAddress, account.user, account.password, FlashDirectory(),
                            decision.remoteName, decision.localPath, true);
 }
@@ -453,12 +453,12 @@ void CUpgradeFlow::createAndSendVersionFile()
 
 void CUpgradeFlow::sendWrittenFile(const WrittenFile& file, const QString& procedure)
 {
-    SetStatus(file.status);
+    m_shell.SetStatus(file.status);
     if (!file.send)
         return;
     if (!WriteLocalFile(file, m_settings.workingDirectory)) {
-        LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in ") + procedure +
-                              QStringLiteral("() : cannot write ") + file.localName);
+        m_shell.LogMsg(kLogError, QStringLiteral("[ ERROR ] : Error occurred in ") + procedure +
+                                      QStringLiteral("() : cannot write ") + file.localName);
         // A file that never reached the terminal fails the upload like a
         // transfer does: the operator is told, and nothing claims success.
         m_state.uploadFailed = true;
@@ -478,10 +478,10 @@ void CUpgradeFlow::tmrFiveSecDelay_Timer()
         CloseUpgradeRecord(QStringLiteral("not verified"),
                            QStringLiteral("The terminal is power-cycled by the operator; its versions are not read "
                                           "back."));
-        ShowMessage(SuccessText() + QStringLiteral("Please turn OFF/ON the terminal.") + QStringLiteral("\r\n") +
-                        SwUpdateText() + CheckDiskNote(m_state),
-                    MessageIcon::Information);
-        EndProgram();
+        m_shell.ShowMessage(SuccessText() + QStringLiteral("Please turn OFF/ON the terminal.") +
+                                QStringLiteral("\r\n") + SwUpdateText() + CheckDiskNote(m_state),
+                            MessageIcon::Information);
+        m_shell.EndProgram();
         return;
     }
     ResetEET();
@@ -491,15 +491,15 @@ void CUpgradeFlow::ResetEET()
 {
     Trace(QStringLiteral("ResetEET"));
     m_zing.Close();
-    SetBusy(true);
-    EnableControls(false);
-    m_state.zingCommand = UpgraderState::kCommandReset;
+    m_shell.SetBusy(true);
+    m_shell.EnableControls(false);
+    m_state.zingCommand = ZingCommand::Reset;
     m_zing.Connect(m_state.terminalAddress);
 }
 
 void CUpgradeFlow::OnResetCommandSent()
 {
-    SetStatus(QStringLiteral("Resetting terminal..."));
+    m_shell.SetStatus(QStringLiteral("Resetting terminal..."));
     // The terminal needs a moment before it starts over.
     m_timers.Start(TMR_RESET_WAIT, kResetWaitMs);
 }
@@ -507,11 +507,11 @@ void CUpgradeFlow::OnResetCommandSent()
 void CUpgradeFlow::ResetWaitOver()
 {
     m_timers.Stop(TMR_RESET_WAIT);
-    SetStatus(QStringLiteral("Reset done."));
-    LogMsg(kLogTrace, QStringLiteral("[ RESET ] : Reset done."));
+    m_shell.SetStatus(QStringLiteral("Reset done."));
+    m_shell.LogMsg(kLogTrace, QStringLiteral("[ RESET ] : Reset done."));
     // The terminal is asked again once it is back: the box tells whether it
     // runs what was uploaded.
-    SetStatus(QStringLiteral("Reset done. Reading the versions again..."));
+    m_shell.SetStatus(QStringLiteral("Reset done. Reading the versions again..."));
     m_versionCheck->Start(m_state.terminalAddress,
                           [this](const VersionReadBack& readBack) { OnVersionsReadBack(readBack); });
 }
@@ -519,21 +519,21 @@ void CUpgradeFlow::ResetWaitOver()
 void CUpgradeFlow::OnVersionsReadBack(const VersionReadBack& readBack)
 {
     const VerificationResult result = VerifyAgainstPlan(m_plan, readBack);
-    LogMsg(result.verified ? kLogTrace : kLogError, QStringLiteral("[ VERIFY ] : ") + result.text);
+    m_shell.LogMsg(result.verified ? kLogTrace : kLogError, QStringLiteral("[ VERIFY ] : ") + result.text);
     if (readBack.answered) {
         for (int index : {kComponentSys, kComponentCm, kComponentIb, kComponentAde})
-            SetCurrentVersion(index, readBack.reported[index]);
+            m_shell.SetCurrentVersion(index, readBack.reported[index]);
     }
-    SetStatus(result.verified ? QStringLiteral("Reset done. Versions verified.")
-                              : QStringLiteral("Reset done. Versions not verified."));
+    m_shell.SetStatus(result.verified ? QStringLiteral("Reset done. Versions verified.")
+                                      : QStringLiteral("Reset done. Versions not verified."));
     m_verificationNote = QStringLiteral("\r\n\r\n") + result.text;
     CloseUpgradeRecord(result.verified ? QStringLiteral("verified") : QStringLiteral("not verified"), result.text);
     if (m_state.oiuUpdatePending && m_oiu) {
-        m_oiu->ConnectOiu(IOiuUnit::kModeRestart);
+        m_oiu->ConnectOiu(OiuMode::Restart);
         return;
     }
-    ShowMessage(SuccessText() + SwUpdateText() + CheckDiskNote(m_state), MessageIcon::Information);
-    EndProgram();
+    m_shell.ShowMessage(SuccessText() + SwUpdateText() + CheckDiskNote(m_state), MessageIcon::Information);
+    m_shell.EndProgram();
 }
 
 // ---- Tools menu
@@ -561,7 +561,7 @@ void CUpgradeFlow::DeleteTerminalFiles(const QStringList& names)
     for (const QString& name : names)
         m_ftp.routines().DeleteFtpFile(m_state.terminalAddress, account.user, account.password, directory, name);
     if (!m_state.deleteFailed)
-        ShowMessage(QStringLiteral("Delete Successful. "), MessageIcon::Information);
+        m_shell.ShowMessage(QStringLiteral("Delete Successful. "), MessageIcon::Information);
 }
 
 void CUpgradeFlow::Shutdown()
@@ -577,57 +577,53 @@ void CUpgradeFlow::Shutdown()
     m_ftp.Cancel();
 }
 
-// ---- the window, watched on the way
+// ---- the window's calls, watched on the way
 
-void CUpgradeFlow::LogMsg(int level, const QString& text)
-{
-    m_window.LogMsg(level, text);
-}
-
-void CUpgradeFlow::SetBusy(bool on)
+void CUpgradeFlow::BusyChanged(bool on)
 {
     m_busy = on;
-    m_window.SetBusy(on);
     if (!on && m_wait == Wait::VersionRetrieval)
         ScheduleWake();
 }
 
-void CUpgradeFlow::EnableControls(bool on)
-{
-    m_window.EnableControls(on);
-}
-
-void CUpgradeFlow::SetStatusLed(bool ok)
+void CUpgradeFlow::LampChanged(bool ok)
 {
     m_state.lastResultOk = ok;
-    m_window.SetStatusLed(ok);
-    if (!ok)
-        CloseUpgradeRecord(QStringLiteral("failed"), QStringLiteral("The upgrade stopped on a failure; see the log."));
+    if (ok)
+        return;
+    CloseUpgradeRecord(QStringLiteral("failed"), QStringLiteral("The upgrade stopped on a failure; see the log."));
     // The OIU could not be asked: unreachable (and the operator says it is
     // there) or its FTP service did not answer.
-    if (!ok && m_oiuContactRunning && (m_oiuQuestionAsked || m_state.downloadConnectFailed))
+    if (m_oiuContact == OiuContact::QuestionAsked ||
+        (m_oiuContact == OiuContact::ReadingVersion && m_state.downloadConnectFailed))
         EndOiuContact();
 }
 
-void CUpgradeFlow::SetStatus(const QString& text)
+void CUpgradeFlow::VersionShown(int index, const QString& version)
 {
-    m_window.SetStatus(text);
+    if (index >= 0 && index < kComponentCount)
+        m_versions.current[index] = version;
 }
 
-void CUpgradeFlow::AddLogBox(const QString& text)
-{
-    m_window.AddLogBox(text);
-}
-
-void CUpgradeFlow::ShowMessage(const QString& text, MessageIcon icon, const QString& title)
+QString CUpgradeFlow::MessageOpening(const QString& text)
 {
     ++m_modalDepth;
     // This upgrade's success box, wherever it is shown from, says what the
     // read-back found.
     if (!m_verificationNote.isEmpty() && text == SuccessText() + SwUpdateText())
-        m_window.ShowMessage(text + m_verificationNote, icon, title);
-    else
-        m_window.ShowMessage(text, icon, title);
+        return text + m_verificationNote;
+    return text;
+}
+
+void CUpgradeFlow::QuestionOpening()
+{
+    if (m_oiuContact == OiuContact::ReadingVersion)
+        m_oiuContact = OiuContact::QuestionAsked;
+    ++m_modalDepth;
+}
+
+void CUpgradeFlow::BoxClosed()
+{
     --m_modalDepth;
     if (m_modalDepth == 0 && m_wakeAfterModal) {
         m_wakeAfterModal = false;
@@ -635,73 +631,20 @@ void CUpgradeFlow::ShowMessage(const QString& text, MessageIcon icon, const QStr
     }
 }
 
-void CUpgradeFlow::SetProgressRange(qint64 maximum)
-{
-    m_window.SetProgressRange(maximum);
-}
-
-void CUpgradeFlow::SetProgressValue(qint64 value)
-{
-    m_window.SetProgressValue(value);
-}
-
-QString CUpgradeFlow::TerminalAddressText() const
-{
-    return m_window.TerminalAddressText();
-}
-
-void CUpgradeFlow::SetTerminalAddressText(const QString& address)
-{
-    m_window.SetTerminalAddressText(address);
-}
-
-void CUpgradeFlow::SetCurrentVersion(int index, const QString& version)
-{
-    if (index >= 0 && index < kComponentCount)
-        m_versions.current[index] = version;
-    m_window.SetCurrentVersion(index, version);
-}
-
-void CUpgradeFlow::EndProgram()
+void CUpgradeFlow::ProgramEnding()
 {
     m_wait = Wait::None;
-    m_window.EndProgram();
 }
 
-void CUpgradeFlow::ShowOiuAddress(bool show)
+void CUpgradeFlow::OiuAddressShown(bool show)
 {
-    m_windowOiu.ShowOiuAddress(show);
-    if (!show && m_oiuContactRunning)
+    if (!show && m_oiuContact != OiuContact::None)
         EndOiuContact();
 }
 
 void CUpgradeFlow::EndOiuContact()
 {
-    m_oiuContactRunning = false;
+    m_oiuContact = OiuContact::None;
     if (!m_busy && m_wait == Wait::VersionRetrieval)
         ScheduleWake();
-}
-
-QString CUpgradeFlow::OiuAddressText() const
-{
-    return m_windowOiu.OiuAddressText();
-}
-
-void CUpgradeFlow::WriteOiuAddressSetting(const QString& address)
-{
-    m_windowOiu.WriteOiuAddressSetting(address);
-}
-
-bool CUpgradeFlow::AskYesNo(const QString& text)
-{
-    if (m_oiuContactRunning)
-        m_oiuQuestionAsked = true;
-    ++m_modalDepth;
-    const bool yes = m_windowOiu.AskYesNo(text);
-    --m_modalDepth;
-    if (m_modalDepth == 0 && m_wakeAfterModal) {
-        m_wakeAfterModal = false;
-        ScheduleWake();
-    }
-    return yes;
 }

@@ -2,6 +2,7 @@
 
 #include "app/PreflightPlan.h"
 #include "app/UpgradeHistory.h"
+#include "app/WatchedShell.h"
 #include "core/OiuShell.h"
 #include "core/UpgraderShell.h"
 #include "core/UpgraderState.h"
@@ -58,14 +59,18 @@ class IAddressSetting {
 
 // The upgrade, as a chain of events: version retrieval, the operator's
 // go-ahead, check disk, the FTP chain, the uploads, the pause, the reset and
-// the end. Nothing waits in a loop: each step starts the next when its event
-// comes in.
+// the end. Each step starts the next when its event comes in. The exceptions
+// are the blocking routines (core/BlockingRoutine.h): the uploads and
+// deletions, the reading of the plan and the OIU's download return only when
+// their transfer has ended, running the event loop nested meanwhile; and a
+// box is modal.
 //
-// The parts below (command link, FTP, package, OIU) talk to the window through
-// this object, which passes every call on and watches a few of them: the
-// pointer going back to normal ends a retrieval the upgrade is waiting for,
-// the lamp is the last result, and the version boxes are the current versions.
-class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, public IUpgraderShell, public IOiuShell {
+// The parts below (command link, FTP, package, OIU) talk to the window
+// through shell(), which passes every call on; the flow watches a few of them:
+// the pointer going back to normal ends a retrieval the upgrade is waiting
+// for, the lamp is the last result, the version boxes are the current
+// versions, and no step goes on while a box is open.
+class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, private IShellWatcher {
     Q_OBJECT
   public:
     CUpgradeFlow(IUpgraderShell& window, IOiuShell& windowOiu, IAddressSetting& addressSetting, IOneShotTimers& timers,
@@ -85,6 +90,8 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     CInetFtp& ftp() { return m_ftp; }
     CZingLink& zing() { return m_zing; }
     const UpgradeFlowSettings& settings() const { return m_settings; }
+    // The window as the parts below the flow talk to it.
+    CWatchedShell& shell() { return m_shell; }
 
     // An operation runs (the pointer is the hourglass) or the upgrade sequence
     // is between its steps.
@@ -121,27 +128,6 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     void PutNewFilesToEet() override;
     void RunVersionRetrieval() override;
 
-    // IUpgraderShell: passed on to the window.
-    void LogMsg(int level, const QString& text) override;
-    void SetBusy(bool on) override;
-    void EnableControls(bool on) override;
-    void SetStatusLed(bool ok) override;
-    void SetStatus(const QString& text) override;
-    void AddLogBox(const QString& text) override;
-    void ShowMessage(const QString& text, MessageIcon icon, const QString& title = {}) override;
-    void SetProgressRange(qint64 maximum) override;
-    void SetProgressValue(qint64 value) override;
-    QString TerminalAddressText() const override;
-    void SetTerminalAddressText(const QString& address) override;
-    void SetCurrentVersion(int index, const QString& version) override;
-    void EndProgram() override;
-
-    // IOiuShell: passed on to the window.
-    void ShowOiuAddress(bool show) override;
-    QString OiuAddressText() const override;
-    void WriteOiuAddressSetting(const QString& address) override;
-    bool AskYesNo(const QString& text) override;
-
   signals:
     // The package was read again: the new version boxes follow.
     void newVersionsChanged();
@@ -149,6 +135,19 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
   private:
     // What the upgrade sequence is waiting for.
     enum class Wait { None, VersionRetrieval, CheckDisk };
+    // The OIU asked for its version as the last part of a retrieval: not at
+    // all, being read, or read after the operator was asked a question.
+    enum class OiuContact { None, ReadingVersion, QuestionAsked };
+
+    // IShellWatcher
+    void BusyChanged(bool on) override;
+    void LampChanged(bool ok) override;
+    void VersionShown(int index, const QString& version) override;
+    QString MessageOpening(const QString& text) override;
+    void QuestionOpening() override;
+    void BoxClosed() override;
+    void OiuAddressShown(bool show) override;
+    void ProgramEnding() override;
 
     void Trace(const QString& procedure);
     void OnTimer(int id);
@@ -178,13 +177,12 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     void EndOiuContact();
     QString LocalPath(const QString& name) const;
 
-    IUpgraderShell& m_window;
-    IOiuShell& m_windowOiu;
     IAddressSetting& m_addressSetting;
     IOneShotTimers& m_timers;
     UpgradeFlowSettings m_settings;
     UpgraderState m_state;
     ComponentVersions m_versions;
+    CWatchedShell m_shell;
     CPackageReader m_reader;
     CZingLink m_zing;
     CInetFtp m_ftp;
@@ -203,7 +201,5 @@ class CUpgradeFlow final : public QObject, public IZingFlow, public IFtpFlow, pu
     bool m_wakePosted = false;
     bool m_wakeAfterModal = false;
     int m_modalDepth = 0;
-    // The OIU is being asked for its version as the last part of a retrieval.
-    bool m_oiuContactRunning = false;
-    bool m_oiuQuestionAsked = false;
+    OiuContact m_oiuContact = OiuContact::None;
 };

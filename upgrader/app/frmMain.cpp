@@ -85,8 +85,8 @@ frmMain::frmMain(const UpgraderOptions& options, IUpgraderDialogs& dialogs, IOne
         oiuSettings.ftpPort = *options.oiuFtpPort;
     oiuSettings.localDirectory = m_workingDirectory;
     // The OIU reports through the flow, like every other part.
-    m_oiu = std::make_unique<COiuUnit>(timers, *m_flow, *m_flow, m_flow->state(), m_flow->ftp().driver(), m_flow->ftp(),
-                                       oiuSettings);
+    m_oiu = std::make_unique<COiuUnit>(timers, m_flow->shell(), m_flow->shell(), m_flow->state(),
+                                       m_flow->ftp().driver(), m_flow->ftp(), oiuSettings);
     m_oiu->setAccount(m_settings.ReadOiuAccount());
     m_flow->setOiuUnit(m_oiu.get());
 

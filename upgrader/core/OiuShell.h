@@ -19,14 +19,17 @@ class IOiuShell {
     virtual bool AskYesNo(const QString& text) = 0;
 };
 
+// What a contact with the OIU is for.
+enum class OiuMode { ReadVersion, Restart };
+
 // The OIU as the upgrade flow drives it.
 class IOiuUnit {
   public:
     virtual ~IOiuUnit() = default;
-    static constexpr int kModeReadVersion = 0;
-    static constexpr int kModeRestart = 1;
-    // Contacts the OIU: read its version (mode 0) or restart it (mode 1).
-    virtual void ConnectOiu(int mode) = 0;
+    static constexpr OiuMode kModeReadVersion = OiuMode::ReadVersion;
+    static constexpr OiuMode kModeRestart = OiuMode::Restart;
+    // Contacts the OIU: read its version or restart it.
+    virtual void ConnectOiu(OiuMode mode) = 0;
     // Replaces the package on the OIU when its version differs (or in
     // BOOTROM mode); sets uploadFailed on failure.
     virtual void UpdateOIUSoftware() = 0;

@@ -1,6 +1,7 @@
 #include "ftp/CurlMultiDriver.h"
 
-#include <QEventLoop>
+#include "core/BlockingRoutine.h"
+
 #include <QSocketNotifier>
 #include <vector>
 
@@ -69,18 +70,15 @@ void CCurlMultiDriver::Cancel(CURL* easy)
 
 CURLcode CCurlMultiDriver::Run(CURL* easy)
 {
-    QEventLoop loop;
-    bool finished = false;
+    BlockingRoutine::CWait wait;
     CURLcode result = CURLE_FAILED_INIT;
     const bool started = Start(easy, [&](CURLcode code) {
         result = code;
-        finished = true;
-        loop.quit();
+        wait.Finish();
     });
     if (!started)
         return CURLE_FAILED_INIT;
-    if (!finished)
-        loop.exec();
+    wait.Run();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "ftp/InetFtp.h"
 
+#include "core/BlockingRoutine.h"
 #include "core/OneShotTimers.h"
 #include "core/TimerIds.h"
 #include "core/UpgraderShell.h"
@@ -10,7 +11,6 @@
 #include "ftp/FtpFlow.h"
 #include "ftp/FtpUrl.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -81,7 +81,7 @@ void CInetFtp::GetCurrentVersions()
 {
     m_shell.LogMsg(kLogTrace, QStringLiteral("[ function call ] : Calling GetCurrentVersions()"));
     QFile::remove(localPath(kVersionCopy));
-    m_state.ftpStep = UpgraderState::kStepGetVersionFile;
+    m_state.ftpStep = FtpStep::GetVersionFile;
     m_state.ftpEnded = false;
     m_timers.Start(TMR_FTP_REQ, kFtpRequestMs);
     if (!startRequest(m_state.ftpStep, m_routines.transferMode()))
@@ -93,16 +93,21 @@ void CInetFtp::GetCurrentVersions()
 
 void CInetFtp::StartImageStep()
 {
-    m_state.ftpStep = UpgraderState::kStepGetImageFile;
     m_shell.SetStatus(QStringLiteral("Downloading image ver file to PC..."));
     m_state.ftpEnded = false;
     m_timers.Start(TMR_FTP_REQ, kFtpRequestMs);
-    Execute(m_state.ftpStep);
+    goToStep(FtpStep::GetImageFile);
 }
 
-void CInetFtp::Execute(int step)
+void CInetFtp::goToStep(FtpStep step)
 {
-    if (step == UpgraderState::kStepClose) {
+    m_state.ftpStep = step;
+    Execute(step);
+}
+
+void CInetFtp::Execute(FtpStep step)
+{
+    if (step == FtpStep::Close) {
         // The connection of every step closes with it; what is left to end
         // is a request still running.
         Cancel();
@@ -121,22 +126,22 @@ void CInetFtp::Execute(int step)
     startRequest(step, m_routines.transferMode());
 }
 
-bool CInetFtp::startRequest(int step, FtpTransferMode mode, bool firstTry)
+bool CInetFtp::startRequest(FtpStep step, FtpTransferMode mode, bool firstTry)
 {
     Cancel();
     QString path;
     switch (step) {
-    case UpgraderState::kStepGetVersionFile:
+    case FtpStep::GetVersionFile:
         path = kTerminalDirectory + QStringLiteral("/version.txt");
         break;
-    case UpgraderState::kStepGetImageFile:
+    case FtpStep::GetImageFile:
         path = QStringLiteral("image.txt"); // in the account's start directory
         break;
-    case UpgraderState::kStepChangeDirectory:
+    case FtpStep::ChangeDirectory:
         // One CWD to the whole path, never by way of "/".
         path = QString();
         break;
-    case UpgraderState::kStepList:
+    case FtpStep::List:
         path = m_directory;
         break;
     default:
@@ -154,10 +159,10 @@ bool CInetFtp::startRequest(int step, FtpTransferMode mode, bool firstTry)
         return true;
     };
     m_request->setTransferMode(mode);
-    if (step == UpgraderState::kStepChangeDirectory) {
+    if (step == FtpStep::ChangeDirectory) {
         m_request->setNoTransfer();
         m_request->setCommands({QByteArrayLiteral("CWD ") + (kTerminalDirectory + QStringLiteral("/bin")).toUtf8()});
-    } else if (step == UpgraderState::kStepList)
+    } else if (step == FtpStep::List)
         m_request->setNameListing(collect);
     else
         m_request->setDownload(collect);
@@ -174,7 +179,7 @@ void CInetFtp::Cancel()
         m_driver.Cancel(m_request->handle());
 }
 
-void CInetFtp::onRequestDone(int step, FtpTransferMode mode, bool firstTry, CURLcode result)
+void CInetFtp::onRequestDone(FtpStep step, FtpTransferMode mode, bool firstTry, CURLcode result)
 {
     // Kept alive until the handlers below have run (they may start the next).
     const std::unique_ptr<CFtpEasy> request = std::move(m_request);
@@ -183,8 +188,8 @@ void CInetFtp::onRequestDone(int step, FtpTransferMode mode, bool firstTry, CURL
         return;
     if (result == CURLE_OK) {
         m_routines.KeepWorkingMode(mode);
-        if (step == UpgraderState::kStepGetVersionFile || step == UpgraderState::kStepGetImageFile) {
-            const QString name = step == UpgraderState::kStepGetVersionFile ? kVersionCopy : kImageCopy;
+        if (step == FtpStep::GetVersionFile || step == FtpStep::GetImageFile) {
+            const QString name = step == FtpStep::GetVersionFile ? kVersionCopy : kImageCopy;
             QFile local(localPath(name));
             if (!local.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
                 local.write(m_received) != m_received.size()) {
@@ -193,9 +198,9 @@ void CInetFtp::onRequestDone(int step, FtpTransferMode mode, bool firstTry, CURL
                 return;
             }
         }
-        if (step == UpgraderState::kStepChangeDirectory)
+        if (step == FtpStep::ChangeDirectory)
             m_directory = kTerminalDirectory + QStringLiteral("/bin/");
-        if (step == UpgraderState::kStepList)
+        if (step == FtpStep::List)
             m_lastListing = m_received;
         addState(kStateComplete);
         onCompleted();
@@ -238,14 +243,15 @@ void CInetFtp::addState(int state)
         m_shell.AddLogBox(QStringLiteral("Connected"));
         break;
     case kStateRequesting:
-        m_shell.AddLogBox(QStringLiteral("Requesting command= ") + QString::number(m_state.ftpStep) +
+        m_shell.AddLogBox(QStringLiteral("Requesting command= ") + QString::number(FtpStepNumber(m_state.ftpStep)) +
                           QStringLiteral("..."));
         break;
     case 6:
         m_shell.AddLogBox(QStringLiteral("Sent request"));
         break;
     case 7:
-        m_shell.AddLogBox(QStringLiteral("ReceivingResponse from command= ") + QString::number(m_state.ftpStep));
+        m_shell.AddLogBox(QStringLiteral("ReceivingResponse from command= ") +
+                          QString::number(FtpStepNumber(m_state.ftpStep)));
         break;
     case 8:
         m_shell.AddLogBox(QStringLiteral("Received response"));
@@ -271,27 +277,25 @@ void CInetFtp::onCompleted()
 {
     m_timers.Stop(TMR_FTP_REQ);
     switch (m_state.ftpStep) {
-    case UpgraderState::kStepGetVersionFile:
+    case FtpStep::GetVersionFile:
         m_shell.LogMsg(kLogTrace, QStringLiteral("[ FTP Command Complete ] : Get version.txt file successfully"));
         m_state.versionFileFound = true;
         m_shell.SetStatus(QStringLiteral("System version was retrieved!"));
         m_flow.VersionFileFetched(localPath(kVersionCopy));
         break;
-    case UpgraderState::kStepGetImageFile:
+    case FtpStep::GetImageFile:
         m_shell.LogMsg(kLogTrace, QStringLiteral("[ FTP Command Complete ] : Get image.txt file successfully"));
         m_state.imageFileFound = true;
         m_imageName = m_flow.ReadImageFile(localPath(kImageCopy));
         m_shell.SetStatus(QStringLiteral("Searching vude*.bin lists"));
-        m_state.ftpStep = UpgraderState::kStepChangeDirectory;
-        Execute(m_state.ftpStep);
+        goToStep(FtpStep::ChangeDirectory);
         break;
-    case UpgraderState::kStepChangeDirectory:
+    case FtpStep::ChangeDirectory:
         m_shell.LogMsg(kLogTrace, QStringLiteral("[ FTP Command Complete ] : Change Directory to bin folder"));
         m_shell.SetStatus(QStringLiteral("Retriving bescylan.bin lists"));
-        m_state.ftpStep = UpgraderState::kStepList;
-        Execute(m_state.ftpStep);
+        goToStep(FtpStep::List);
         break;
-    case UpgraderState::kStepList:
+    case FtpStep::List:
         m_shell.LogMsg(kLogTrace, QStringLiteral("[ FTP Command Complete ] : Lists of files retrieved"));
         listAndCleanUp(m_lastListing);
         m_flow.PutNewFilesToEet();
@@ -301,7 +305,7 @@ void CInetFtp::onCompleted()
         m_shell.SetBusy(false);
         m_shell.ShowMessage(QStringLiteral("Upgrade failed.  Click OK and close the upgrader.  ") +
                                 QStringLiteral("Check connection before retrying upgrade.  Darudiza FTP state = ") +
-                                QString::number(m_state.ftpStep),
+                                QString::number(FtpStepNumber(m_state.ftpStep)),
                             MessageIcon::Warning);
         m_shell.SetStatus(QString());
         break;
@@ -351,23 +355,22 @@ void CInetFtp::onError(int code, const QString& text)
         break;
     case kFtpRefused:
         switch (m_state.ftpStep) {
-        case UpgraderState::kStepGetVersionFile:
+        case FtpStep::GetVersionFile:
             m_shell.LogMsg(kLogTrace,
                            QStringLiteral("[ FTP Command Complete ] : version.txt file not exists in flash memory."));
             m_shell.SetStatus(QStringLiteral("Version file does not exists on terminal"));
             m_state.versionFileFound = false;
             m_flow.VersionFileMissing();
             break;
-        case UpgraderState::kStepGetImageFile:
+        case FtpStep::GetImageFile:
             m_shell.LogMsg(kLogTrace, QStringLiteral("[ FTP Command Complete ] : image.txt file not exists in flash "
                                                      "memory, default name to skylan.bin"));
             m_shell.SetStatus(QStringLiteral("Image ver file does not exists on terminal, use default software"));
             m_state.imageFileFound = false;
-            m_state.ftpStep = UpgraderState::kStepChangeDirectory;
-            Execute(m_state.ftpStep);
+            goToStep(FtpStep::ChangeDirectory);
             m_shell.SetStatus(QStringLiteral("Searching skylan.bin lists"));
             break;
-        case UpgraderState::kStepList:
+        case FtpStep::List:
             m_shell.LogMsg(kLogError, unexpected);
             m_flow.PutNewFilesToEet();
             break;
@@ -411,8 +414,7 @@ void CInetFtp::onError(int code, const QString& text)
         m_shell.EnableControls(true);
         m_shell.ShowMessage(suddenlyClosedText(), MessageIcon::Warning);
         m_shell.SetStatus(QStringLiteral("Connection failed."));
-        m_state.ftpStep = UpgraderState::kStepClose;
-        Execute(m_state.ftpStep);
+        goToStep(FtpStep::Close);
         m_state.uploadFailed = true;
         break;
     default:
@@ -437,13 +439,13 @@ void CInetFtp::onDisconnected()
     m_state.ftpEnded = true;
     m_shell.SetBusy(false);
     m_shell.EnableControls(true);
-    if (m_state.ftpStep == UpgraderState::kStepClose)
+    if (m_state.ftpStep == FtpStep::Close)
         return;
     m_shell.ShowMessage(suddenlyClosedText(), MessageIcon::Warning);
     m_shell.SetStatus(QStringLiteral("Connection failed."));
     m_shell.SetStatusLed(false);
     m_shell.LogMsg(kLogError, QStringLiteral("[ FTP ERROR ] : Connection was suddenly closed. FTP command = ") +
-                                  QString::number(m_state.ftpStep));
+                                  QString::number(FtpStepNumber(m_state.ftpStep)));
 }
 
 void CInetFtp::OnFtpRequestTimer()
@@ -468,7 +470,6 @@ void CInetFtp::OccureError(const QString& text)
     m_shell.ShowMessage(text + QStringLiteral("\r\n") + QStringLiteral("\r\n") + checkNetworkText(),
                         MessageIcon::Warning);
     m_shell.SetStatus(text);
-    m_state.ftpStep = UpgraderState::kStepClose;
-    Execute(m_state.ftpStep);
-    QCoreApplication::processEvents();
+    goToStep(FtpStep::Close);
+    BlockingRoutine::LetQueuedEventsRun();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/UpgraderState.h"
 #include "ftp/CurlMultiDriver.h"
 #include "ftp/FtpAccount.h"
 #include "ftp/FtpRoutines.h"
@@ -53,7 +54,7 @@ class CInetFtp final : public QObject, public IFtpFailureSink {
     // Step 2: fetch the terminal's image file; 3 and 4 follow by themselves.
     void StartImageStep();
     // Runs the command of a step.
-    void Execute(int step);
+    void Execute(FtpStep step);
     // Drops the request in progress; no event follows.
     void Cancel();
     // The watchdog (TMR_FTP_REQ) expired.
@@ -62,8 +63,10 @@ class CInetFtp final : public QObject, public IFtpFailureSink {
     void OccureError(const QString& text) override;
 
   private:
-    bool startRequest(int step, FtpTransferMode mode, bool firstTry = true);
-    void onRequestDone(int step, FtpTransferMode mode, bool firstTry, CURLcode result);
+    // The chain moves on only here: the step is recorded, then run.
+    void goToStep(FtpStep step);
+    bool startRequest(FtpStep step, FtpTransferMode mode, bool firstTry = true);
+    void onRequestDone(FtpStep step, FtpTransferMode mode, bool firstTry, CURLcode result);
     void addState(int state);
     void onCompleted();
     void onError(int code, const QString& text);

@@ -106,9 +106,9 @@ void CZingLink::sckZING_Connect()
 {
     Trace(QStringLiteral("[ function call ] : Calling sckZING_Connect()"));
     m_timers.Stop(TMR_CONNECT);
-    const int command = m_state.zingCommand;
-    SendZINGCommand(command);
-    if (command == UpgraderState::kCommandReset) {
+    const ZingCommand command = m_state.zingCommand;
+    SendZINGCommand(ZingCommandNumber(command));
+    if (command == ZingCommand::Reset) {
         // The terminal restarts on this command: no reply comes.
         m_timers.Stop(TMR_RESPONSE);
         m_resetSent = true;
@@ -145,7 +145,7 @@ void CZingLink::HandleReply(const ZingFrames::ZingReply& reply)
         HandleVersionReply(reply.payloadText);
     } else if (reply.code == ZingFrames::kReplyCheckDisk) {
         m_shell.SetBusy(false);
-        if (m_state.zingCommand == UpgraderState::kCommandCheckDisk)
+        if (m_state.zingCommand == ZingCommand::CheckDisk)
             m_flow.OnCheckDiskEnded();
     }
     // Any other code is not ours to answer.
@@ -175,7 +175,7 @@ void CZingLink::sckZING_Close()
     Trace(QStringLiteral("[ function call ] : Calling sckZING_Close()"));
     // After the reset command the terminal restarts and drops the connection:
     // that is the command working, not a lost connection.
-    if (m_resetSent && m_state.zingCommand == UpgraderState::kCommandReset)
+    if (m_resetSent && m_state.zingCommand == ZingCommand::Reset)
         return;
     m_shell.ShowMessage(QStringLiteral("Terminal closed the connection. Connection lost."), MessageIcon::Critical,
                         QStringLiteral("Error"));
@@ -196,13 +196,13 @@ void CZingLink::tmrConnect_Timer()
     m_timers.Stop(TMR_CONNECT);
     m_timers.Stop(TMR_RESPONSE);
     switch (m_state.zingCommand) {
-    case UpgraderState::kCommandVersion:
+    case ZingCommand::Version:
         if (m_remoteHost != m_settings.fallbackAddress)
             Connect(m_settings.fallbackAddress); // once, to the factory address
         else
             ConnectionFailed();
         break;
-    case UpgraderState::kCommandReset:
+    case ZingCommand::Reset:
         m_shell.SetBusy(false);
         m_shell.SetStatusLed(false);
         m_shell.EnableControls(false);
@@ -212,7 +212,7 @@ void CZingLink::tmrConnect_Timer()
         m_shell.SetStatus(QString());
         m_shell.EndProgram();
         break;
-    case UpgraderState::kCommandCheckDisk:
+    case ZingCommand::CheckDisk:
         m_shell.SetStatus(kNoResponseForChkdsk);
         m_shell.AddLogBox(kNoResponseForChkdsk);
         m_shell.ShowMessage(QStringLiteral("Connection was suddenly closed.") + QStringLiteral("\r\n") +
@@ -245,15 +245,15 @@ void CZingLink::tmrResponse_Timer()
     Trace(QStringLiteral("[ function call ] : Calling tmrResponse_Timer()"));
     CloseSocket();
     m_timers.Stop(TMR_RESPONSE);
-    const int command = m_state.zingCommand;
-    if (command == UpgraderState::kCommandVersion) {
+    const ZingCommand command = m_state.zingCommand;
+    if (command == ZingCommand::Version) {
         m_shell.ShowMessage(CannotConnectText(), MessageIcon::Warning);
         m_shell.SetStatusLed(false);
         m_shell.EnableControls(true);
     }
     m_shell.SetBusy(false);
     // The check disk goes on as after a reply, but is not taken for a pass.
-    if (command == UpgraderState::kCommandCheckDisk) {
+    if (command == ZingCommand::CheckDisk) {
         m_state.checkDiskUnconfirmed = true;
         m_shell.LogMsg(kLogTrace, QStringLiteral("[ status ] : Check disk not confirmed: no reply within 5 s, the "
                                                  "upgrade goes on"));

@@ -1,5 +1,6 @@
 #include "oiu/OiuUnit.h"
 
+#include "core/BlockingRoutine.h"
 #include "core/OneShotTimers.h"
 #include "core/TimerIds.h"
 #include "core/UpgraderShell.h"
@@ -7,7 +8,6 @@
 #include "oiu/OiuImageFile.h"
 #include "package/ComponentVersions.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
@@ -100,13 +100,13 @@ void COiuUnit::SetCurrentVersion(const QString& version)
     m_shell.SetCurrentVersion(kComponentOiu, version);
 }
 
-void COiuUnit::ConnectOiu(int mode)
+void COiuUnit::ConnectOiu(OiuMode mode)
 {
     Trace(QStringLiteral("[ function call ] : Calling ConnectOiu()"));
     m_oiuMode = mode;
     m_oiuShell.ShowOiuAddress(true);
     m_shell.SetStatus(QStringLiteral("Connecting to OIU..."));
-    QCoreApplication::processEvents();
+    BlockingRoutine::LetQueuedEventsRun();
 
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         CloseSocket();
@@ -152,7 +152,7 @@ void COiuUnit::sckOIU_Connect()
     Trace(QStringLiteral("[ status ] : OIU IP address = ") + m_host);
     m_timers.Stop(TMR_CONNECT_OIU);
 
-    if (m_oiuMode == kModeRestart) {
+    if (m_oiuMode == OiuMode::Restart) {
         m_timers.Start(TMR_OIU_LOGIN, kOiuLoginMs);
         m_shell.SetStatus(QStringLiteral("Resetting OIU..."));
         return; // the dialogue runs on data arrival
@@ -181,7 +181,7 @@ void COiuUnit::ReadOiuVersion()
     m_state.downloadConnectFailed = false;
 
     m_ftp.FtpDownloadFile(m_host, m_account.user, m_account.password, kOiuImageFile, local);
-    QCoreApplication::processEvents();
+    BlockingRoutine::LetQueuedEventsRun();
     if (m_state.downloadFailed) {
         m_shell.SetStatus(kImageFileMissing);
         return;
@@ -227,7 +227,7 @@ void COiuUnit::sckOIU_DataArrival()
 {
     Trace(QStringLiteral("[ function call ] : Calling sckOIU_DataArrival()"));
     const QByteArray received = m_socket->readAll();
-    if (m_oiuMode != kModeRestart)
+    if (m_oiuMode != OiuMode::Restart)
         return;
     m_timers.Stop(TMR_RESPONSE);
     const COiuTelnetDialogue::Action action = m_dialogue.OnDataArrival(received);

@@ -46,11 +46,11 @@ class COiuUnit final : public QObject, public IOiuUnit {
     void setPackage(const OiuPackage& package) { m_package = package; }
     const OiuPackage& package() const { return m_package; }
 
-    void ConnectOiu(int mode) override;
+    void ConnectOiu(OiuMode mode) override;
     void UpdateOIUSoftware() override;
     bool OnTimer(int id) override;
 
-    int oiuMode() const { return m_oiuMode; }
+    OiuMode oiuMode() const { return m_oiuMode; }
     int telnetStep() const { return m_dialogue.step(); }
     bool oiuImageFound() const { return m_oiuImageFound; }
     QString imageName() const { return m_imageName; }
@@ -86,7 +86,7 @@ class COiuUnit final : public QObject, public IOiuUnit {
     QTcpSocket* m_socket;
     QString m_host;
     COiuTelnetDialogue m_dialogue;
-    int m_oiuMode = kModeReadVersion;
+    OiuMode m_oiuMode = OiuMode::ReadVersion;
     bool m_oiuImageFound = false;
     QString m_imageName;
     QString m_currentVersion;

@@ -36,7 +36,7 @@ class ZingLinkTest : public ::testing::Test {
         link = std::make_unique<CZingLink>(timers, shell, state, flow, ZingLinkSettings{sim.zing().port(), kLoopback});
     }
 
-    void request(int command, const QString& host = kLoopback)
+    void request(ZingCommand command, const QString& host = kLoopback)
     {
         state.zingCommand = command;
         link->Connect(host);
@@ -192,7 +192,7 @@ TEST_F(ZingLinkTest, ConnectTimeOutOfCheckDiskAndReset)
 {
     sim.control(QStringLiteral("zing refuse"));
     struct Case {
-        int command;
+        ZingCommand command;
         QString box;
         QStringList statuses;
         QStringList logBox;
@@ -217,7 +217,7 @@ TEST_F(ZingLinkTest, ConnectTimeOutOfCheckDiskAndReset)
          0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(ZingCommandNumber(c.command));
         shell = CRecordingUpgraderShell();
         flow = CRecordingZingFlow();
         request(c.command);
@@ -241,13 +241,13 @@ TEST_F(ZingLinkTest, ReplyTimeOut)
 {
     sim.control(QStringLiteral("zing silent"));
     struct Case {
-        int command;
+        ZingCommand command;
         bool box;
         int checkDiskEnded;
     };
     const Case cases[] = {{UpgraderState::kCommandVersion, true, 0}, {UpgraderState::kCommandCheckDisk, false, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(ZingCommandNumber(c.command));
         shell = CRecordingUpgraderShell();
         flow = CRecordingZingFlow();
         const qsizetype before = received().size();
