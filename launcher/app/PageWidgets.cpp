@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace PageWidgets {
@@ -34,14 +35,30 @@ QLabel* settingLabel(QWidget* parent, const QString& text, int x, int y, int wid
     return l;
 }
 
-QComboBox* settingCombo(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width)
+QComboBox* settingCombo(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width,
+                        Initial initial)
 {
     auto* box = new QComboBox(parent);
     setId(box, name, id);
     box->addItems(items);
-    box->setCurrentIndex(-1); // no selection until the first refresh
+    box->setCurrentIndex(initial == Initial::First ? 0 : -1);
     box->setGeometry(x, y, width, 24);
     return box;
+}
+
+QLineEdit* settingEdit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width)
+{
+    auto* e = new QLineEdit(parent);
+    setId(e, name, id);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setGeometry(x, y, width, 24);
+    return e;
+}
+
+QPushButton* setButton(QWidget* parent, const QString& name, int id, int x, int y)
+{
+    return button(parent, QStringLiteral("SET"), name, id, x, y);
 }
 
 } // namespace PageWidgets

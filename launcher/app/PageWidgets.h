@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -18,6 +19,11 @@ QPushButton* button(QWidget* parent, const QString& text, const QString& name, i
 // The settings pages' controls, 24 high: a label, and a drop-down list that
 // shows no selection until the page's first refresh.
 QLabel* settingLabel(QWidget* parent, const QString& text, int x, int y, int width);
-QComboBox* settingCombo(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y,
-                        int width);
+enum class Initial { None, First };
+QComboBox* settingCombo(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width,
+                        Initial initial = Initial::None);
+// A 24-high edit; maxLength 0 keeps the edit's own limit.
+QLineEdit* settingEdit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width);
+// A settings page's 80 x 26 "SET" button.
+QPushButton* setButton(QWidget* parent, const QString& name, int id, int x, int y);
 } // namespace PageWidgets
