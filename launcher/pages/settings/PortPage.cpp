@@ -216,7 +216,7 @@ void CPortPage::onSetIsdn()
     const QString udi = small ? QString() : m_udiMsn->text().left(kMsnChars);
     const QString rdi = small ? QString() : m_rdiMsn->text().left(kMsnChars);
     const bool legal = digitsOnly(voice) && digitsOnly(audio) && digitsOnly(udi) && digitsOnly(rdi);
-    Submit(legal, [&] { m_ib.SetIsdnMsn(voice, audio, udi, rdi); });
+    Submit(legal, [this, &voice, &audio, &udi, &rdi] { m_ib.SetIsdnMsn(voice, audio, udi, rdi); });
 }
 
 void CPortPage::onSetHandset()
@@ -249,7 +249,7 @@ void CPortPage::onSetEthernet()
         return;
     Submit(
         check.outcome == EthernetCheck::Send,
-        [&] {
+        [this, &check] {
             const EthernetValues& v = check.command;
             m_ib.SetEthernet(v.address[0], v.address[1], v.address[2], v.address[3], v.prefixLength, v.dhcp, v.dhcpBase,
                              v.dhcpCount);
