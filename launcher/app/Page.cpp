@@ -34,18 +34,17 @@ bool CPage::Refresh()
     return true;
 }
 
-void CPage::NoticeIllegalInput()
+CLauncherApp& CPage::app() const
 {
-    Q_ASSERT(m_app);
-    m_app->mainWindow()->PostNotice(Notice::IllegalInput);
+    Q_ASSERT(m_app); // a settings page is built with the application
+    return *m_app;
 }
 
-bool CPage::Accept(bool legal, Reboot reboot)
+bool PageSubmit::Accept(CLauncherApp& app, QWidget* page, bool legal, Reboot reboot)
 {
-    Q_ASSERT(m_app);
     if (!legal) {
-        NoticeIllegalInput();
+        app.mainWindow()->PostNotice(Notice::IllegalInput);
         return false;
     }
-    return reboot == Reboot::NotNeeded || m_app->ConfirmReboot(this);
+    return reboot == Reboot::NotNeeded || app.ConfirmReboot(page);
 }

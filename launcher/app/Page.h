@@ -6,6 +6,38 @@
 
 class CLauncherApp;
 
+// Sending a setting: the values the page read off its controls go out through
+// send, unless they are illegal (notice 1) or the operator declines the reboot
+// the setting causes. For the pages and the widgets inside one (the NETWORK
+// page's sub-pages).
+namespace PageSubmit {
+enum class Reboot { NotNeeded, Confirm };
+
+// Posts notice 1 for an illegal input, else asks about the reboot when there
+// is one; true when the setting may go.
+bool Accept(CLauncherApp& app, QWidget* page, bool legal, Reboot reboot);
+
+template <class Values, class Send>
+bool Submit(CLauncherApp& app, QWidget* page, const std::optional<Values>& values, Send&& send,
+            Reboot reboot = Reboot::NotNeeded)
+{
+    if (!Accept(app, page, values.has_value(), reboot))
+        return false;
+    std::forward<Send>(send)(*values);
+    return true;
+}
+
+// The same for a check that gives only legal or not.
+template <class Send>
+bool Submit(CLauncherApp& app, QWidget* page, bool legal, Send&& send, Reboot reboot = Reboot::NotNeeded)
+{
+    if (!Accept(app, page, legal, reboot))
+        return false;
+    std::forward<Send>(send)();
+    return true;
+}
+} // namespace PageSubmit
+
 // A page of the main window: placed at (180, 24) in the page area, created
 // hidden, one visible at a time.
 //
@@ -34,36 +66,26 @@ class CPage : public QWidget {
     // The page's heading; pages lay their controls out below it.
     static constexpr int kBodyTop = 40;
 
-    enum class Reboot { NotNeeded, Confirm };
+    using Reboot = PageSubmit::Reboot;
 
     // Whether the terminal data holds the page's record, and the controls
     // filled from it; the default Refresh() calls these.
     virtual bool RecordHeld() const { return true; }
     virtual void Fill() {}
 
-    // The values the page read off its controls go out through send, unless
-    // they are illegal (notice 1) or the operator declines the reboot.
+    // PageSubmit::Submit() for this page.
     template <class Values, class Send>
     bool Submit(const std::optional<Values>& values, Send&& send, Reboot reboot = Reboot::NotNeeded)
     {
-        if (!Accept(values.has_value(), reboot))
-            return false;
-        std::forward<Send>(send)(*values);
-        return true;
+        return PageSubmit::Submit(app(), this, values, std::forward<Send>(send), reboot);
     }
-    // The same for a page whose check gives only legal or not.
     template <class Send> bool Submit(bool legal, Send&& send, Reboot reboot = Reboot::NotNeeded)
     {
-        if (!Accept(legal, reboot))
-            return false;
-        std::forward<Send>(send)();
-        return true;
+        return PageSubmit::Submit(app(), this, legal, std::forward<Send>(send), reboot);
     }
-    // Notice 1 for an illegal input.
-    void NoticeIllegalInput();
 
   private:
-    bool Accept(bool legal, Reboot reboot);
+    CLauncherApp& app() const;
 
     int m_templateId;
     CLauncherApp* m_app = nullptr;
