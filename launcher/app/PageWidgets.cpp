@@ -20,6 +20,23 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
     return l;
 }
 
+namespace {
+QLineEdit* lineEdit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width, int height)
+{
+    auto* e = new QLineEdit(parent);
+    setId(e, name, id);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setGeometry(x, y, width, height);
+    return e;
+}
+} // namespace
+
+QLineEdit* edit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width)
+{
+    return lineEdit(parent, name, id, maxLength, x, y, width, 22);
+}
+
 QPushButton* button(QWidget* parent, const QString& text, const QString& name, int id, int x, int y)
 {
     auto* b = new QPushButton(text, parent);
@@ -48,12 +65,7 @@ QComboBox* settingCombo(QWidget* parent, const QString& name, int id, const QStr
 
 QLineEdit* settingEdit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width)
 {
-    auto* e = new QLineEdit(parent);
-    setId(e, name, id);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setGeometry(x, y, width, 24);
-    return e;
+    return lineEdit(parent, name, id, maxLength, x, y, width, 24);
 }
 
 QPushButton* setButton(QWidget* parent, const QString& name, int id, int x, int y)

@@ -14,6 +14,8 @@ namespace PageWidgets {
 // The object name tests find a control by, and its dialog control id.
 void setId(QWidget* widget, const QString& name, int id);
 QLabel* label(QWidget* parent, const QString& text, int x, int y, int width);
+// A 22-high edit beside such a label; maxLength 0 keeps the edit's own limit.
+QLineEdit* edit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width);
 // An 80 x 26 push button.
 QPushButton* button(QWidget* parent, const QString& text, const QString& name, int id, int x, int y);
 // The settings pages' controls, 24 high: a label, and a drop-down list that
