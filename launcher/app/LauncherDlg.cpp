@@ -438,117 +438,142 @@ void CLauncherDlg::SetMenuLevel(int level)
     m_menu->setExclusive(true);
 }
 
+// What each menu button does to its page. A settings page names the record
+// it shows: the page opens when the record is held, else the record is
+// requested and its arrival shows the page while the button is still
+// selected. The pages that open otherwise have their own small function; a
+// button not listed shows its page as it is.
+const CLauncherDlg::PageOpening CLauncherDlg::kOpenings[] = {
+    {IDC_MES_CONT, nullptr, &CLauncherDlg::openMesCont},
+    {IDC_PHONE_BOOK, nullptr, &CLauncherDlg::openPhoneBook},
+    {IDC_SMS, nullptr, &CLauncherDlg::openSms},
+    {IDC_CALL_LOG, nullptr, &CLauncherDlg::openReadingPage<CCallLogPage>},
+    {IDC_SELF_TEST, nullptr, &CLauncherDlg::openReadingPage<CSelfTestPage>},
+    {IDC_ALARM_PACK, nullptr, &CLauncherDlg::openReadingPage<CAlarmPackPage>},
+    {IDC_STANDARD, nullptr, &CLauncherDlg::openProfilePage},
+    {IDC_STREAMING, nullptr, &CLauncherDlg::openProfilePage},
+    {IDC_SETUP, &CIBCtrl::RequestSetup, nullptr},
+    {IDC_PORT_CONTROL, &CIBCtrl::RequestPortControl, nullptr},
+    {IDC_PORT, &CIBCtrl::RequestPort, nullptr},
+    {IDC_AUTO_DISCONNECT, &CIBCtrl::RequestAutoDisconnect, nullptr},
+    {IDC_USER, nullptr, &CLauncherDlg::openUserReg},
+    {IDC_OPTION, nullptr, &CLauncherDlg::openOption},
+    {IDC_TEST_CONFIG, &CIBCtrl::RequestTestConfig, nullptr},
+    {IDC_SIM_MENU, nullptr, &CLauncherDlg::openSimMenu},
+    {IDC_EXPORT, nullptr, &CLauncherDlg::openExport},
+    {IDC_IMPORT, nullptr, &CLauncherDlg::openImport},
+    {IDC_NETWORK, nullptr, &CLauncherDlg::openNetwork},
+};
+
 void CLauncherDlg::onMenuButton(int buttonId)
 {
     HideAllPages();
-    switch (buttonId) {
-    case IDC_MES_CONT:
-        m_cmCtrl->RefreshContexts();
-        if (!PageForButton(buttonId)->Refresh())
-            m_ibCtrl->RequestMesData();
-        PageForButton(buttonId)->show();
-        break;
-    case IDC_PHONE_BOOK: {
-        auto* phoneBook = static_cast<CPhoneBookPage*>(PageForButton(buttonId));
-        phoneBook->ResetPosition();
-        if (phoneBook->Refresh())
-            phoneBook->show();
-        // The read shows the page when it is done.
-        m_cmCtrl->ReadPhonebook();
-        break;
+    for (const PageOpening& opening : kOpenings) {
+        if (opening.buttonId != buttonId)
+            continue;
+        if (opening.open)
+            (this->*opening.open)(buttonId);
+        else if (!showIfHeld(buttonId))
+            (m_ibCtrl->*opening.request)();
+        return;
     }
-    case IDC_SMS: {
-        auto* sms = smsPage();
-        sms->SelectSubPage(CSmsPage::Inbox);
-        if (!sms->Refresh())
-            m_ibCtrl->RequestSmsSetting();
-        m_cmCtrl->ReadSms();
-        m_cmCtrl->ReadPhonebook();
-        sms->show();
-        break;
-    }
-    case IDC_CALL_LOG:
-        static_cast<CCallLogPage*>(PageForButton(buttonId))->Open();
-        break;
-    case IDC_SELF_TEST:
-        static_cast<CSelfTestPage*>(PageForButton(buttonId))->Open();
-        break;
-    case IDC_ALARM_PACK:
-        static_cast<CAlarmPackPage*>(PageForButton(buttonId))->Open();
-        break;
-    case IDC_STANDARD:
-    case IDC_STREAMING: {
-        const bool standard = buttonId == IDC_STANDARD;
-        m_ibCtrl->RequestProfile(standard ? standardRight : streamingRight,
-                                 standard ? CIBCtrl::PurposeStandard : CIBCtrl::PurposeStreaming);
-        m_cmCtrl->RefreshContexts();
-        PageForButton(buttonId)->Refresh();
-        PageForButton(buttonId)->show();
-        break;
-    }
-    case IDC_SETUP:
-        showOrRequest(buttonId, [this] { m_ibCtrl->RequestSetup(); });
-        break;
-    case IDC_PORT_CONTROL:
-        showOrRequest(buttonId, [this] { m_ibCtrl->RequestPortControl(); });
-        break;
-    case IDC_PORT:
-        showOrRequest(buttonId, [this] { m_ibCtrl->RequestPort(); });
-        break;
-    case IDC_AUTO_DISCONNECT:
-        showOrRequest(buttonId, [this] { m_ibCtrl->RequestAutoDisconnect(); });
-        break;
-    case IDC_USER: {
-        auto* users = static_cast<CUserRegPage*>(PageForButton(buttonId));
-        users->ResetPosition();
-        showOrRequest(buttonId, [this] {
-            m_ibCtrl->RequestMissingProfiles();
-            m_ibCtrl->RequestUserReg();
-        });
-        break;
-    }
-    case IDC_OPTION:
-        // Always read afresh: the option unit can be changed at the terminal.
-        PageForButton(buttonId)->Refresh();
-        m_ibCtrl->RequestOption();
-        break;
-    case IDC_TEST_CONFIG:
-        showOrRequest(buttonId, [this] { m_ibCtrl->RequestTestConfig(); });
-        break;
-    case IDC_SIM_MENU:
-        // The query's end refreshes the page again while it is selected.
-        m_cmCtrl->ReadSimState();
-        PageForButton(buttonId)->Refresh();
-        PageForButton(buttonId)->show();
-        break;
-    case IDC_EXPORT:
-        exportPage()->show();
-        break;
-    case IDC_IMPORT:
-        importPage()->Clear();
-        importPage()->show();
-        importPage()->ShowHeldResult();
-        break;
-    case IDC_NETWORK: {
-        auto* network = static_cast<CNetworkPage*>(PageForButton(buttonId));
-        network->show();
-        network->Open();
-        break;
-    }
-    default:
-        showPageFor(buttonId);
-        break;
-    }
+    showPageFor(buttonId);
 }
 
-void CLauncherDlg::showOrRequest(int buttonId, const std::function<void()>& request)
+bool CLauncherDlg::showIfHeld(int buttonId)
 {
-    // The record's arrival shows the page while its button is still selected.
     CPage* page = PageForButton(buttonId);
-    if (page->Refresh())
-        page->show();
-    else
-        request();
+    if (!page->Refresh())
+        return false;
+    page->show();
+    return true;
+}
+
+void CLauncherDlg::openMesCont(int buttonId)
+{
+    m_cmCtrl->RefreshContexts();
+    if (!PageForButton(buttonId)->Refresh())
+        m_ibCtrl->RequestMesData();
+    PageForButton(buttonId)->show();
+}
+
+void CLauncherDlg::openPhoneBook(int buttonId)
+{
+    auto* phoneBook = static_cast<CPhoneBookPage*>(PageForButton(buttonId));
+    phoneBook->ResetPosition();
+    if (phoneBook->Refresh())
+        phoneBook->show();
+    // The read shows the page when it is done.
+    m_cmCtrl->ReadPhonebook();
+}
+
+void CLauncherDlg::openSms(int)
+{
+    auto* sms = smsPage();
+    sms->SelectSubPage(CSmsPage::Inbox);
+    if (!sms->Refresh())
+        m_ibCtrl->RequestSmsSetting();
+    m_cmCtrl->ReadSms();
+    m_cmCtrl->ReadPhonebook();
+    sms->show();
+}
+
+template <class Page> void CLauncherDlg::openReadingPage(int buttonId)
+{
+    static_cast<Page*>(PageForButton(buttonId))->Open();
+}
+
+void CLauncherDlg::openProfilePage(int buttonId)
+{
+    const bool standard = buttonId == IDC_STANDARD;
+    m_ibCtrl->RequestProfile(standard ? standardRight : streamingRight,
+                             standard ? CIBCtrl::PurposeStandard : CIBCtrl::PurposeStreaming);
+    m_cmCtrl->RefreshContexts();
+    PageForButton(buttonId)->Refresh();
+    PageForButton(buttonId)->show();
+}
+
+void CLauncherDlg::openUserReg(int buttonId)
+{
+    static_cast<CUserRegPage*>(PageForButton(buttonId))->ResetPosition();
+    if (showIfHeld(buttonId))
+        return;
+    m_ibCtrl->RequestMissingProfiles();
+    m_ibCtrl->RequestUserReg();
+}
+
+void CLauncherDlg::openOption(int buttonId)
+{
+    // Always read afresh: the option unit can be changed at the terminal.
+    PageForButton(buttonId)->Refresh();
+    m_ibCtrl->RequestOption();
+}
+
+void CLauncherDlg::openSimMenu(int buttonId)
+{
+    // The query's end refreshes the page again while it is selected.
+    m_cmCtrl->ReadSimState();
+    PageForButton(buttonId)->Refresh();
+    PageForButton(buttonId)->show();
+}
+
+void CLauncherDlg::openExport(int)
+{
+    exportPage()->show();
+}
+
+void CLauncherDlg::openImport(int)
+{
+    importPage()->Clear();
+    importPage()->show();
+    importPage()->ShowHeldResult();
+}
+
+void CLauncherDlg::openNetwork(int buttonId)
+{
+    auto* network = static_cast<CNetworkPage*>(PageForButton(buttonId));
+    network->show();
+    network->Open();
 }
 
 void CLauncherDlg::showPageFor(int buttonId)
@@ -558,7 +583,7 @@ void CLauncherDlg::showPageFor(int buttonId)
         page->show();
 }
 
-bool CLauncherDlg::updatePage(int buttonId, bool show)
+bool CLauncherDlg::UpdatePage(int buttonId, bool show)
 {
     if (!IsButtonSelected(buttonId))
         return false;
@@ -646,13 +671,13 @@ CSmsPage* CLauncherDlg::smsPage() const
 
 void CLauncherDlg::UpdateMesCont(bool show)
 {
-    updatePage(IDC_MES_CONT, show);
+    UpdatePage(IDC_MES_CONT, show);
     UpdateCsIcon();
 }
 
 void CLauncherDlg::UpdatePhoneBook(bool show)
 {
-    updatePage(IDC_PHONE_BOOK, show);
+    UpdatePage(IDC_PHONE_BOOK, show);
     // The SMS page's actions come back once the list and the book are read.
     if (IsButtonSelected(IDC_SMS)) {
         smsPage()->EnableActions(true);
@@ -660,95 +685,10 @@ void CLauncherDlg::UpdatePhoneBook(bool show)
     }
 }
 
-void CLauncherDlg::UpdateCallLog(bool show)
-{
-    updatePage(IDC_CALL_LOG, show);
-}
-
-void CLauncherDlg::UpdateSelfTest(bool show)
-{
-    updatePage(IDC_SELF_TEST, show);
-}
-
-void CLauncherDlg::UpdateAlarmPack(bool show)
-{
-    updatePage(IDC_ALARM_PACK, show);
-}
-
-void CLauncherDlg::UpdateStandard(bool show)
-{
-    updatePage(IDC_STANDARD, show);
-}
-
-void CLauncherDlg::UpdateStreaming(bool show)
-{
-    updatePage(IDC_STREAMING, show);
-}
-
 void CLauncherDlg::UpdateSms(bool show)
 {
     m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("UpdateSMS:start"));
-    updatePage(IDC_SMS, show);
-}
-
-void CLauncherDlg::UpdateSetup(bool show)
-{
-    updatePage(IDC_SETUP, show);
-}
-
-void CLauncherDlg::UpdatePortControl(bool show)
-{
-    updatePage(IDC_PORT_CONTROL, show);
-}
-
-void CLauncherDlg::UpdatePort(bool show)
-{
-    updatePage(IDC_PORT, show);
-}
-
-void CLauncherDlg::UpdateUserReg(bool show)
-{
-    updatePage(IDC_USER, show);
-}
-
-void CLauncherDlg::UpdateAutoDisconnect(bool show)
-{
-    updatePage(IDC_AUTO_DISCONNECT, show);
-}
-
-void CLauncherDlg::UpdateSimMenu(bool show)
-{
-    updatePage(IDC_SIM_MENU, show);
-}
-
-void CLauncherDlg::UpdateOption(bool show)
-{
-    updatePage(IDC_OPTION, show);
-}
-
-void CLauncherDlg::UpdateTestConfig(bool show)
-{
-    updatePage(IDC_TEST_CONFIG, show);
-}
-
-void CLauncherDlg::UpdateProfiles(bool show)
-{
-    updateNetworkSubPage(kProfileSubPage, show);
-}
-
-void CLauncherDlg::UpdatePacketFilter(bool show)
-{
-    updateNetworkSubPage(kPacketFilterSubPage, show);
-}
-
-void CLauncherDlg::UpdatePda(bool show)
-{
-    updateNetworkSubPage(kPdaSubPage, show);
-}
-
-void CLauncherDlg::UpdateAla(bool show)
-{
-    updateNetworkSubPage(kAlaSubPage, show);
+    UpdatePage(IDC_SMS, show);
 }
 
 void CLauncherDlg::UpdateConnections()

@@ -95,26 +95,30 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void PostCloseWait() override;
     void SmsEnableActions(bool enable) override;
     void SmsClearNewMessage() override;
+    // Refreshes the page of a menu button while that button is the selected
+    // one, and shows it when asked; false when another page is selected. The
+    // Update calls below are this for their page.
+    bool UpdatePage(int buttonId, bool show);
     void UpdateMesCont(bool show) override;
     void UpdatePhoneBook(bool show) override;
-    void UpdateCallLog(bool show) override;
-    void UpdateSelfTest(bool show) override;
-    void UpdateAlarmPack(bool show) override;
-    void UpdateStandard(bool show) override;
-    void UpdateStreaming(bool show) override;
+    void UpdateCallLog(bool show) override { UpdatePage(IDC_CALL_LOG, show); }
+    void UpdateSelfTest(bool show) override { UpdatePage(IDC_SELF_TEST, show); }
+    void UpdateAlarmPack(bool show) override { UpdatePage(IDC_ALARM_PACK, show); }
+    void UpdateStandard(bool show) override { UpdatePage(IDC_STANDARD, show); }
+    void UpdateStreaming(bool show) override { UpdatePage(IDC_STREAMING, show); }
     void UpdateSms(bool show) override;
-    void UpdateSetup(bool show) override;
-    void UpdatePortControl(bool show) override;
-    void UpdatePort(bool show) override;
-    void UpdateUserReg(bool show) override;
-    void UpdateAutoDisconnect(bool show) override;
-    void UpdateSimMenu(bool show) override;
-    void UpdateOption(bool show) override;
-    void UpdateTestConfig(bool show) override;
-    void UpdateProfiles(bool show) override;
-    void UpdatePacketFilter(bool show) override;
-    void UpdatePda(bool show) override;
-    void UpdateAla(bool show) override;
+    void UpdateSetup(bool show) override { UpdatePage(IDC_SETUP, show); }
+    void UpdatePortControl(bool show) override { UpdatePage(IDC_PORT_CONTROL, show); }
+    void UpdatePort(bool show) override { UpdatePage(IDC_PORT, show); }
+    void UpdateUserReg(bool show) override { UpdatePage(IDC_USER, show); }
+    void UpdateAutoDisconnect(bool show) override { UpdatePage(IDC_AUTO_DISCONNECT, show); }
+    void UpdateSimMenu(bool show) override { UpdatePage(IDC_SIM_MENU, show); }
+    void UpdateOption(bool show) override { UpdatePage(IDC_OPTION, show); }
+    void UpdateTestConfig(bool show) override { UpdatePage(IDC_TEST_CONFIG, show); }
+    void UpdateProfiles(bool show) override { updateNetworkSubPage(kProfileSubPage, show); }
+    void UpdatePacketFilter(bool show) override { updateNetworkSubPage(kPacketFilterSubPage, show); }
+    void UpdatePda(bool show) override { updateNetworkSubPage(kPdaSubPage, show); }
+    void UpdateAla(bool show) override { updateNetworkSubPage(kAlaSubPage, show); }
     void UpdateConnections() override;
     void UpdateLoginStatus() override;
     void RefreshStandardPage() override;
@@ -172,14 +176,32 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void createControls();
     void createAboutItem();
     void createPages();
+    // A menu button's page: a settings page's record request, or its own
+    // opening.
+    struct PageOpening {
+        int buttonId;
+        void (CIBCtrl::*request)();
+        void (CLauncherDlg::*open)(int buttonId);
+    };
+    static const PageOpening kOpenings[];
+
     void onMenuButton(int buttonId);
-    // Refreshes the page of a menu button while that button is the selected
-    // one, and shows it when asked; false when another page is selected.
-    bool updatePage(int buttonId, bool show);
     void updateNetworkSubPage(int subPage, bool show);
     void showPageFor(int buttonId);
-    // The settings pages: shown when their record is held, else it is requested.
-    void showOrRequest(int buttonId, const std::function<void()>& request);
+    // Shows the page when it holds its record; false otherwise.
+    bool showIfHeld(int buttonId);
+    void openMesCont(int buttonId);
+    void openPhoneBook(int buttonId);
+    void openSms(int buttonId);
+    // The pages that read what they show themselves when opened.
+    template <class Page> void openReadingPage(int buttonId);
+    void openProfilePage(int buttonId);
+    void openUserReg(int buttonId);
+    void openOption(int buttonId);
+    void openSimMenu(int buttonId);
+    void openExport(int buttonId);
+    void openImport(int buttonId);
+    void openNetwork(int buttonId);
     void showPostedBox(const PendingBox& box);
     void ShowNotice(int code);
     void ShowPopup(int id, int style);

@@ -1,5 +1,9 @@
 #include "Page.h"
 
+#include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
+#include "core/Notices.h"
+
 #include <QLabel>
 
 CPage::CPage(int templateId, const QString& title, QWidget* parent) : QWidget(parent), m_templateId(templateId)
@@ -14,4 +18,33 @@ CPage::CPage(int templateId, const QString& title, QWidget* parent) : QWidget(pa
     heading->setFont(big);
     heading->setGeometry(8, 4, kWidth - 16, 30);
     hide();
+}
+
+CPage::CPage(int templateId, const QString& title, CLauncherApp& app, QWidget* parent)
+    : CPage(templateId, title, parent)
+{
+    m_app = &app;
+}
+
+bool CPage::Refresh()
+{
+    if (!RecordHeld())
+        return false;
+    Fill();
+    return true;
+}
+
+CLauncherApp& CPage::app() const
+{
+    Q_ASSERT(m_app); // a settings page is built with the application
+    return *m_app;
+}
+
+bool PageSubmit::Accept(CLauncherApp& app, QWidget* page, bool legal, Reboot reboot)
+{
+    if (!legal) {
+        app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return false;
+    }
+    return reboot == Reboot::NotNeeded || app.ConfirmReboot(page);
 }

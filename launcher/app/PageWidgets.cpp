@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace PageWidgets {
@@ -19,6 +20,23 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
     return l;
 }
 
+namespace {
+QLineEdit* lineEdit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width, int height)
+{
+    auto* e = new QLineEdit(parent);
+    setId(e, name, id);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setGeometry(x, y, width, height);
+    return e;
+}
+} // namespace
+
+QLineEdit* edit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width)
+{
+    return lineEdit(parent, name, id, maxLength, x, y, width, 22);
+}
+
 QPushButton* button(QWidget* parent, const QString& text, const QString& name, int id, int x, int y)
 {
     auto* b = new QPushButton(text, parent);
@@ -34,14 +52,25 @@ QLabel* settingLabel(QWidget* parent, const QString& text, int x, int y, int wid
     return l;
 }
 
-QComboBox* settingCombo(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width)
+QComboBox* settingCombo(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width,
+                        Initial initial)
 {
     auto* box = new QComboBox(parent);
     setId(box, name, id);
     box->addItems(items);
-    box->setCurrentIndex(-1); // no selection until the first refresh
+    box->setCurrentIndex(initial == Initial::First ? 0 : -1);
     box->setGeometry(x, y, width, 24);
     return box;
+}
+
+QLineEdit* settingEdit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width)
+{
+    return lineEdit(parent, name, id, maxLength, x, y, width, 24);
+}
+
+QPushButton* setButton(QWidget* parent, const QString& name, int id, int x, int y)
+{
+    return button(parent, QStringLiteral("SET"), name, id, x, y);
 }
 
 } // namespace PageWidgets

@@ -2,6 +2,7 @@
 
 #include "app/FileDialogService.h"
 #include "app/LauncherApp.h"
+#include "app/PageWidgets.h"
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
 #include "util/TerminalText.h"
@@ -87,22 +88,12 @@ QLineEdit* CPhoneBookPage::edit(const char* name, int id, const QString& label, 
 {
     auto* caption = new QLabel(label, this);
     caption->setGeometry(x, y, width, 20);
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QLatin1String(name));
-    e->setProperty("controlId", id);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setGeometry(x, y + 20, width, 24);
-    return e;
+    return PageWidgets::settingEdit(this, QLatin1String(name), id, maxLength, x, y + 20, width);
 }
 
 QPushButton* CPhoneBookPage::button(const char* name, int id, const QString& text, int x, int y)
 {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    b->setProperty("controlId", id);
-    b->setGeometry(x, y, 80, 26);
-    return b;
+    return PageWidgets::button(this, text, QLatin1String(name), id, x, y);
 }
 
 bool CPhoneBookPage::IsValidPosition(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/MessageBoxService.h"
+#include "app/PageWidgets.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
@@ -35,11 +36,7 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name, int 
     return b;
 }
 
-void label(QWidget* parent, const QString& text, int x, int y, int w = 90)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 22);
-}
+constexpr int kLabelWidth = 90;
 
 // The multi-line edits hold line feeds; the display form of a message has CR LF.
 QString forEdit(QString text)
@@ -56,16 +53,16 @@ constexpr int kTextRole = Qt::UserRole + 1; // the message without the row's mar
 
 CSmsNewPage::CSmsNewPage(CSmsPage& host) : QWidget(&host), m_host(host)
 {
-    label(this, QStringLiteral("To:"), 8, 8);
+    PageWidgets::label(this, QStringLiteral("To:"), 8, 8, kLabelWidth);
     m_to = make<QLineEdit>(this, "toEdit", 1063, 100, 8, 200, 22);
     m_to->setMaxLength(20);
-    label(this, QStringLiteral("Refer to Phonebook"), 310, 8, 130);
+    PageWidgets::label(this, QStringLiteral("Refer to Phonebook"), 310, 8, 130);
     m_phonebook = make<QComboBox>(this, "phonebookCombo", 1064, 440, 8, 140, 24);
-    label(this, QStringLiteral("Text"), 8, 40);
+    PageWidgets::label(this, QStringLiteral("Text"), 8, 40, kLabelWidth);
     m_text = make<QPlainTextEdit>(this, "textEdit", 1027, 100, 40, 480, 200);
     m_count = make<QLineEdit>(this, "countEdit", 1070, 100, 248, 60, 22);
     m_count->setReadOnly(true);
-    label(this, QStringLiteral("/"), 166, 248, 10);
+    PageWidgets::label(this, QStringLiteral("/"), 166, 248, 10);
     m_max = make<QLineEdit>(this, "maxEdit", 1028, 180, 248, 60, 22);
     m_max->setReadOnly(true);
     m_overwrite = make<QCheckBox>(this, "overwriteCheck", 1066, 260, 248, 120, 22);
@@ -267,17 +264,17 @@ CSmsListPage::CSmsListPage(CSmsPage& host, Kind kind) : QWidget(&host), m_host(h
     m_list->setHeaderLabels(layout.columns);
     for (int i = 0; i < layout.widths.size(); ++i)
         m_list->setColumnWidth(i, layout.widths[i]);
-    label(this, QLatin1String(layout.numberLabel), 8, 210);
+    PageWidgets::label(this, QLatin1String(layout.numberLabel), 8, 210, kLabelWidth);
     m_number = make<QLineEdit>(this, "numberEdit", layout.numberId, 100, 210, 200, 22);
     m_number->setReadOnly(kind == Kind::Inbox);
     int y = 240;
     if (kind == Kind::Inbox) {
-        label(this, QStringLiteral("Date"), 8, y);
+        PageWidgets::label(this, QStringLiteral("Date"), 8, y, kLabelWidth);
         m_date = make<QLineEdit>(this, "dateEdit", 1027, 100, y, 200, 22);
         m_date->setReadOnly(true);
         y += 30;
     }
-    label(this, QStringLiteral("Text"), 8, y);
+    PageWidgets::label(this, QStringLiteral("Text"), 8, y, kLabelWidth);
     m_text = make<QPlainTextEdit>(this, "textEdit", kind == Kind::Inbox ? 1028 : 1027, 100, y, 480, 120);
     m_text->setReadOnly(kind == Kind::Inbox);
     m_shownIndex = make<QLineEdit>(this, "shownIndexEdit", layout.shownId, 0, 0, 0, 0);
@@ -415,41 +412,41 @@ constexpr int kMaxSignatureChars = 70;
 
 CSmsSettingPage::CSmsSettingPage(CSmsPage& host) : QWidget(&host), m_host(host)
 {
-    label(this, QStringLiteral("Capacity"), 8, 8);
+    PageWidgets::label(this, QStringLiteral("Capacity"), 8, 8, kLabelWidth);
     m_used = make<QLineEdit>(this, "usedEdit", 1090, 100, 8, 60, 22);
     m_used->setReadOnly(true);
-    label(this, QStringLiteral("/"), 166, 8, 10);
+    PageWidgets::label(this, QStringLiteral("/"), 166, 8, 10);
     m_total = make<QLineEdit>(this, "totalEdit", 1028, 180, 8, 60, 22);
     m_total->setReadOnly(true);
     m_deleteAll = button(this, QStringLiteral("DELETE ALL"), "deleteAllButton", 1083, 480, 6);
 
-    label(this, QStringLiteral("Service Center Address"), 8, 48, 160);
+    PageWidgets::label(this, QStringLiteral("Service Center Address"), 8, 48, 160);
     m_sca = make<QLineEdit>(this, "scaEdit", 1084, 180, 48, 200, 22);
     m_sca->setMaxLength(20);
-    label(this, QStringLiteral("Validity"), 8, 78);
+    PageWidgets::label(this, QStringLiteral("Validity"), 8, 78, kLabelWidth);
     m_validity = make<QComboBox>(this, "validityCombo", 1085, 180, 78, 140, 24);
     m_validity->addItems({QStringLiteral("1 Hour"), QStringLiteral("6 Hours"), QStringLiteral("1 Day"),
                           QStringLiteral("1 Week"), QStringLiteral("Maximum")});
-    label(this, QStringLiteral("Class"), 8, 108);
+    PageWidgets::label(this, QStringLiteral("Class"), 8, 108, kLabelWidth);
     m_class = make<QComboBox>(this, "classCombo", 1086, 180, 108, 140, 24);
     m_class->addItems({QStringLiteral("No Class"), QStringLiteral("Class 0"), QStringLiteral("Class 1"),
                        QStringLiteral("Class 2"), QStringLiteral("Class 3")});
-    label(this, QStringLiteral("Send Status Report"), 8, 138, 160);
+    PageWidgets::label(this, QStringLiteral("Send Status Report"), 8, 138, 160);
     m_statusReport = make<QComboBox>(this, "statusReportCombo", 1087, 180, 138, 140, 24);
     m_statusReport->addItems({QStringLiteral("ON"), QStringLiteral("OFF")});
     auto* setNetwork = button(this, QStringLiteral("SET"), "setNetworkButton", 1089, 480, 136);
 
-    label(this, QStringLiteral("Local Setting"), 8, 186, 160);
-    label(this, QStringLiteral("Send Character Code"), 8, 214, 160);
+    PageWidgets::label(this, QStringLiteral("Local Setting"), 8, 186, 160);
+    PageWidgets::label(this, QStringLiteral("Send Character Code"), 8, 214, 160);
     m_code = make<QComboBox>(this, "codeCombo", 1143, 180, 214, 140, 24);
     m_code->addItems({QStringLiteral("GSM7"), QStringLiteral("Unicode")});
-    label(this, QStringLiteral("Signature"), 8, 244, 160);
+    PageWidgets::label(this, QStringLiteral("Signature"), 8, 244, 160);
     m_signatureSwitch = make<QComboBox>(this, "signatureCombo", 1088, 180, 244, 140, 24);
     m_signatureSwitch->addItems({QStringLiteral("ON"), QStringLiteral("OFF")});
     m_signature = make<QPlainTextEdit>(this, "signatureEdit", 1027, 180, 274, 400, 80);
     m_signatureLength = make<QLineEdit>(this, "signatureLengthEdit", 1091, 180, 360, 60, 22);
     m_signatureLength->setReadOnly(true);
-    label(this, QStringLiteral("/"), 246, 360, 10);
+    PageWidgets::label(this, QStringLiteral("/"), 246, 360, 10);
     auto* max = make<QLineEdit>(this, "signatureMaxEdit", 1092, 260, 360, 60, 22);
     max->setReadOnly(true);
     max->setText(QStringLiteral("70"));

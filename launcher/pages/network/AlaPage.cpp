@@ -1,8 +1,7 @@
 #include "AlaPage.h"
 
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
-#include "core/Notices.h"
+#include "app/Page.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
@@ -153,24 +152,26 @@ void CAlaPage::onSet(int index)
     const Setting& s = m_settings[size_t(index)];
     const int entry = index + 1;
     const int profile = s.profile->currentIndex();
+    using PageSubmit::Reboot;
     if (profile == kDisabled) {
-        if (m_app.ConfirmReboot(this))
-            m_ib.DisableAla(entry);
+        PageSubmit::Submit(
+            m_app, this, true, [this, entry] { m_ib.DisableAla(entry); }, Reboot::Confirm);
         return;
     }
     NetworkSettings::OctetTexts texts;
     for (size_t i = 0; i < 4; ++i)
         texts[i] = s.octets[i]->text();
-    const std::optional<NetworkSettings::Octets> address = NetworkSettings::AlaAddress(texts);
-    if (profile < 0 || profile > CTerminalData::kProfiles || !address) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    if (!m_app.ConfirmReboot(this))
-        return;
-    // A streaming entry keeps its rates: they go back as the codes behind
-    // the (absent) second address.
-    const bool streaming = s.service->currentIndex() == kStreamingService;
-    m_ib.SetAla(entry, profile, *address, std::nullopt, streaming, s.desired->currentIndex(),
-                s.minimum->currentIndex());
+    std::optional<NetworkSettings::Octets> address = NetworkSettings::AlaAddress(texts);
+    if (profile < 0 || profile > CTerminalData::kProfiles)
+        address.reset();
+    PageSubmit::Submit(
+        m_app, this, address,
+        [this, &s, entry, profile](const NetworkSettings::Octets& octets) {
+            // A streaming entry keeps its rates: they go back as the codes
+            // behind the (absent) second address.
+            const bool streaming = s.service->currentIndex() == kStreamingService;
+            m_ib.SetAla(entry, profile, octets, std::nullopt, streaming, s.desired->currentIndex(),
+                        s.minimum->currentIndex());
+        },
+        Reboot::Confirm);
 }

@@ -3,6 +3,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
+#include "app/PageWidgets.h"
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
@@ -28,18 +29,9 @@ const QStringList kHeaders = {QStringLiteral("ACT"),       QStringLiteral("CID")
 constexpr int kManualRight = 6;
 constexpr int kPepOn = 0; // "ON" is the first entry, "OFF" the second
 
-void setId(QWidget* widget, const char* name, int id)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setProperty("controlId", id);
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width = 86)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 22);
-    return l;
-}
+using PageWidgets::label;
+using PageWidgets::setId;
+constexpr int kLabelWidth = 86;
 
 // The connection sequence's kinds that leave this PC's connection alone.
 bool idleOrRefreshing(int kind)
@@ -116,7 +108,7 @@ void CConnectionPage::buildSettingsGroup(const ControlIds& ids)
     QGroupBox* group = m_settingsGroup;
     group->setGeometry(8, kBodyTop + 196, kWidth - 16, 236);
 
-    label(group, QStringLiteral("Local IP"), 10, 22);
+    label(group, QStringLiteral("Local IP"), 10, 22, kLabelWidth);
     for (int i = 0; i < 4; ++i)
         m_localIp[size_t(i)] = octetEdit(group, "localIp", i, ids.localIp[size_t(i)], 100, 22);
     m_multiple = new QCheckBox(QStringLiteral("Multiple connection"), group);
@@ -124,13 +116,13 @@ void CConnectionPage::buildSettingsGroup(const ControlIds& ids)
     m_multiple->setGeometry(290, 22, 200, 22);
     connect(m_multiple, &QCheckBox::clicked, this, [this] { Refresh(); });
 
-    label(group, QStringLiteral("Profile"), 10, 52);
+    label(group, QStringLiteral("Profile"), 10, 52, kLabelWidth);
     m_profile = new QComboBox(group);
     setId(m_profile, "profileCombo", ids.profile);
     m_profile->setGeometry(100, 52, 180, 24);
     connect(m_profile, &QComboBox::activated, this, &CConnectionPage::onProfileChanged);
 
-    label(group, QStringLiteral("APN"), 10, 82);
+    label(group, QStringLiteral("APN"), 10, 82, kLabelWidth);
     m_apnMode = new QComboBox(group);
     setId(m_apnMode, "apnModeCombo", ids.apnMode);
     m_apnMode->addItems(
@@ -142,7 +134,7 @@ void CConnectionPage::buildSettingsGroup(const ControlIds& ids)
     m_apn->setMaxLength(ConnectionSettings::kApnChars);
     m_apn->setGeometry(250, 82, 310, 22);
 
-    label(group, QStringLiteral("User/Pass"), 10, 112);
+    label(group, QStringLiteral("User/Pass"), 10, 112, kLabelWidth);
     m_user = new QLineEdit(group);
     setId(m_user, "userEdit", ids.user);
     m_user->setMaxLength(ConnectionSettings::kUserChars);
@@ -153,7 +145,7 @@ void CConnectionPage::buildSettingsGroup(const ControlIds& ids)
     m_password->setMaxLength(ConnectionSettings::kPasswordChars);
     m_password->setGeometry(250, 112, 140, 22);
 
-    label(group, QStringLiteral("Global IP"), 10, 142);
+    label(group, QStringLiteral("Global IP"), 10, 142, kLabelWidth);
     m_ipMode = new QComboBox(group);
     setId(m_ipMode, "ipModeCombo", ids.ipMode);
     m_ipMode->addItems({QStringLiteral("Dynamic"), QStringLiteral("Static")});

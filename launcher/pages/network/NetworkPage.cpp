@@ -20,13 +20,10 @@ std::array<QLineEdit*, 4> octetEdits(QWidget* parent, const QString& name, const
     constexpr int kStep = 40;
     std::array<QLineEdit*, 4> edits{};
     for (int i = 0; i < 4; ++i) {
-        auto* edit = new QLineEdit(parent);
-        setId(edit, QStringLiteral("%1%2").arg(name).arg(i + 1), ids[size_t(i)]);
-        edit->setMaxLength(3);
-        edit->setGeometry(x + i * kStep, y, kOctetWidth, 22);
+        edits[size_t(i)] = PageWidgets::edit(parent, QStringLiteral("%1%2").arg(name).arg(i + 1), ids[size_t(i)], 3,
+                                             x + i * kStep, y, kOctetWidth);
         if (i < 3)
             label(parent, QStringLiteral("."), x + i * kStep + kOctetWidth + 2, y, 6);
-        edits[size_t(i)] = edit;
     }
     return edits;
 }

@@ -41,23 +41,7 @@ constexpr int kListHeight = 250;
 constexpr int kOctetChars = 3;
 constexpr int kPortChars = 5;
 
-QLineEdit* lineEdit(QWidget* parent, const QString& name, int id, int maxChars, int x, int y, int width)
-{
-    auto* edit = new QLineEdit(parent);
-    setId(edit, name, id);
-    edit->setMaxLength(maxChars);
-    edit->setGeometry(x, y, width, 22);
-    return edit;
-}
-
-QComboBox* dropDown(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width)
-{
-    auto* box = new QComboBox(parent);
-    setId(box, name, id);
-    box->addItems(items);
-    box->setGeometry(x, y, width, 24);
-    return box;
-}
+using PageWidgets::edit;
 } // namespace
 
 CPacketFilterPage::CPacketFilterPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
@@ -94,24 +78,26 @@ void CPacketFilterPage::buildEditor()
 {
     int y = kListHeight + 14;
     label(this, QStringLiteral("No."), 8, y, 28);
-    m_number = lineEdit(this, QStringLiteral("numberEdit"), kNumberId, 2, 36, y, 28);
+    m_number = edit(this, QStringLiteral("numberEdit"), kNumberId, 2, 36, y, 28);
     m_number->setReadOnly(true);
     label(this, QStringLiteral("Priority"), 74, y, 50);
-    m_priority = lineEdit(this, QStringLiteral("priorityEdit"), kPriorityId, 3, 126, y, 40);
+    m_priority = edit(this, QStringLiteral("priorityEdit"), kPriorityId, 3, 126, y, 40);
     label(this, QStringLiteral("Action"), 176, y, 44);
-    m_action = dropDown(this, QStringLiteral("actionCombo"), kActionId,
-                        {QStringLiteral("Pass"), QStringLiteral("Ignore")}, 222, y, 80);
+    m_action = PageWidgets::settingCombo(this, QStringLiteral("actionCombo"), kActionId,
+                                         {QStringLiteral("Pass"), QStringLiteral("Ignore")}, 222, y, 80,
+                                         PageWidgets::Initial::First);
     label(this, QStringLiteral("Direction"), 312, y, 60);
-    m_direction = dropDown(this, QStringLiteral("directionCombo"), kDirectionId,
-                           {QStringLiteral("Outgoing"), QStringLiteral("Incoming")}, 374, y, 100);
+    m_direction = PageWidgets::settingCombo(this, QStringLiteral("directionCombo"), kDirectionId,
+                                            {QStringLiteral("Outgoing"), QStringLiteral("Incoming")}, 374, y, 100,
+                                            PageWidgets::Initial::First);
 
     y += 34;
     label(this, QStringLiteral("Protocol"), 8, y, 60);
-    m_protocol = dropDown(this, QStringLiteral("protocolCombo"), kProtocolId,
-                          {QStringLiteral("ALL"), QStringLiteral("TCP"), QStringLiteral("UDP"), QStringLiteral("ICMP"),
-                           QStringLiteral("Specific")},
-                          74, y, 100);
-    m_protocolNumber = lineEdit(this, QStringLiteral("protocolNumberEdit"), kProtocolNumberId, 3, 184, y, 40);
+    m_protocol = PageWidgets::settingCombo(this, QStringLiteral("protocolCombo"), kProtocolId,
+                                           {QStringLiteral("ALL"), QStringLiteral("TCP"), QStringLiteral("UDP"),
+                                            QStringLiteral("ICMP"), QStringLiteral("Specific")},
+                                           74, y, 100, PageWidgets::Initial::First);
+    m_protocolNumber = edit(this, QStringLiteral("protocolNumberEdit"), kProtocolNumberId, 3, 184, y, 40);
     connect(m_protocol, &QComboBox::activated, this, &CPacketFilterPage::onProtocolChanged);
 
     y += 34;
@@ -141,9 +127,9 @@ void CPacketFilterPage::buildEndpoint(Endpoint& side, const QString& name, const
     setId(side.any, name + QStringLiteral("AllCheck"), anyId);
     side.any->setGeometry(252, y, 50, 22);
     label(this, QStringLiteral("Port"), 310, y, 32);
-    side.portLow = lineEdit(this, name + QStringLiteral("PortLowEdit"), portLowId, kPortChars, 344, y, 60);
+    side.portLow = edit(this, name + QStringLiteral("PortLowEdit"), portLowId, kPortChars, 344, y, 60);
     label(this, QStringLiteral("--"), 410, y, 16);
-    side.portHigh = lineEdit(this, name + QStringLiteral("PortHighEdit"), portHighId, kPortChars, 430, y, 60);
+    side.portHigh = edit(this, name + QStringLiteral("PortHighEdit"), portHighId, kPortChars, 430, y, 60);
 
     connect(side.any, &QCheckBox::clicked, this, [this, &side] { onAnyClicked(side); });
     for (int i = 0; i < 3; ++i)

@@ -1,8 +1,7 @@
 #include "PdaPage.h"
 
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
-#include "core/Notices.h"
+#include "app/Page.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
@@ -158,13 +157,11 @@ void CPdaPage::onSet()
         rows[r].serviceIndex = row.service->currentIndex();
         rows[r].profileIndex = row.profile->currentIndex();
     }
-    const std::optional<NetworkSettings::AcaSettings> settings = NetworkSettings::AcaSettingsFrom(rows);
-    if (!settings) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    if (!m_app.ConfirmReboot(this))
-        return;
-    for (const NetworkSettings::AcaSetting& s : *settings)
-        m_ib.SetAca(s.entry, s.enabled, s.base, s.count, s.serviceIndex, s.profile);
+    PageSubmit::Submit(
+        m_app, this, NetworkSettings::AcaSettingsFrom(rows),
+        [this](const NetworkSettings::AcaSettings& settings) {
+            for (const NetworkSettings::AcaSetting& s : settings)
+                m_ib.SetAca(s.entry, s.enabled, s.base, s.count, s.serviceIndex, s.profile);
+        },
+        PageSubmit::Reboot::Confirm);
 }

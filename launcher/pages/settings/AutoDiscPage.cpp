@@ -1,9 +1,7 @@
 #include "AutoDiscPage.h"
 
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
-#include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 
@@ -14,8 +12,12 @@
 #include <QPushButton>
 
 namespace {
+using PageWidgets::setButton;
+using PageWidgets::settingCombo;
+using PageWidgets::settingEdit;
 using PageWidgets::settingLabel;
 constexpr int kMinutesChars = 3;
+constexpr int kMinutesWidth = 50;
 
 // The minutes as typed: digits only, from `least` to 240; nothing otherwise.
 std::optional<int> minutesOf(const QString& text, int least)
@@ -57,7 +59,7 @@ std::optional<AutoDiscValues> AutoDiscValuesFrom(const AutoDiscEntries& e)
 }
 
 CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
-    : CPage(141, QStringLiteral("AUTO DISCONNECT"), parent), m_app(app), m_ib(ib)
+    : CPage(141, QStringLiteral("AUTO DISCONNECT"), app, parent), m_app(app), m_ib(ib)
 {
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("autoDiscGroup"));
@@ -75,54 +77,41 @@ CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
     int y = 20;
     for (std::size_t i = 0; i < m_minutes.size(); ++i, y += 36) {
         settingLabel(group, QLatin1String(ports[i].label), 12, y, 120);
-        m_minutes[i] = minutesEdit(group, ports[i].name, ports[i].id, 140, y);
+        m_minutes[i] = settingEdit(group, ports[i].name, ports[i].id, kMinutesChars, 140, y, kMinutesWidth);
         settingLabel(group, QStringLiteral("min"), 196, y, 40);
     }
 
     settingLabel(group, QStringLiteral("STANDARD"), 12, y, 120);
-    m_mode = new QComboBox(group);
-    m_mode->setObjectName(QStringLiteral("modeCombo"));
-    m_mode->setProperty("controlId", 1144);
-    m_mode->addItems({QStringLiteral("OFF"), QStringLiteral("AnyTime"), QStringLiteral("Send Idle"),
-                      QStringLiteral("Recv Idle"), QStringLiteral("Both Idle")});
-    m_mode->setGeometry(140, y, 110, 24);
-    m_standardMinutes = minutesEdit(group, "standardMinutesEdit", 1143, 260, y);
+    m_mode = settingCombo(group, "modeCombo", 1144,
+                          {QStringLiteral("OFF"), QStringLiteral("AnyTime"), QStringLiteral("Send Idle"),
+                           QStringLiteral("Recv Idle"), QStringLiteral("Both Idle")},
+                          140, y, 110, PageWidgets::Initial::First);
+    m_standardMinutes = settingEdit(group, "standardMinutesEdit", 1143, kMinutesChars, 260, y, kMinutesWidth);
     settingLabel(group, QStringLiteral("min"), 316, y, 40);
     // Only the operator's choice moves the focus; a refresh sets the mode itself.
     connect(m_mode, &QComboBox::activated, this, &CAutoDiscPage::onModeChosen);
 
-    m_set = new QPushButton(QStringLiteral("SET"), group);
-    m_set->setObjectName(QStringLiteral("setButton"));
-    m_set->setProperty("controlId", 1142);
-    m_set->setGeometry(kWidth - 120, y + 40, 80, 26);
+    m_set = setButton(group, "setButton", 1142, kWidth - 120, y + 40);
     connect(m_set, &QPushButton::clicked, this, &CAutoDiscPage::onSet);
 
     m_mode->setCurrentIndex(kModeOff);
     showStandardMinutes(0);
 }
 
-QLineEdit* CAutoDiscPage::minutesEdit(QWidget* parent, const char* name, int id, int x, int y)
+bool CAutoDiscPage::RecordHeld() const
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setProperty("controlId", id);
-    edit->setMaxLength(kMinutesChars);
-    edit->setGeometry(x, y, 50, 24);
-    return edit;
+    return m_app.terminalData().autoDisconnect.state == CTerminalData::kCommitted;
 }
 
-bool CAutoDiscPage::Refresh()
+void CAutoDiscPage::Fill()
 {
     CTerminalData::AutoDisconnect& ad = m_app.terminalData().autoDisconnect;
-    if (ad.state != CTerminalData::kCommitted)
-        return false;
     for (std::size_t i = 0; i < m_minutes.size(); ++i)
         m_minutes[i]->setText(QString::number(ad.minutes[i]));
     if (ad.standardMode < 0 || ad.standardMode >= kModes)
         ad.standardMode = kModeOff;
     m_mode->setCurrentIndex(ad.standardMode);
     showStandardMinutes(ad.standardMinutes);
-    return true;
 }
 
 void CAutoDiscPage::showStandardMinutes(int minutes)
@@ -151,10 +140,6 @@ void CAutoDiscPage::onSet()
         entries.minutesText[i] = m_minutes[i]->text();
     entries.modeIndex = m_mode->currentIndex();
     entries.standardMinutesText = m_standardMinutes->text();
-    const std::optional<AutoDiscValues> values = AutoDiscValuesFrom(entries);
-    if (!values) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    m_ib.SetAutoDisconnect(values->minutes, values->standardMode, values->standardMinutes);
+    Submit(AutoDiscValuesFrom(entries),
+           [this](const AutoDiscValues& v) { m_ib.SetAutoDisconnect(v.minutes, v.standardMode, v.standardMinutes); });
 }

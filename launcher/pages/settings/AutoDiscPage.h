@@ -45,10 +45,9 @@ class CAutoDiscPage final : public CPage {
 
     CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent);
 
-    bool Refresh() override;
-
   private:
-    QLineEdit* minutesEdit(QWidget* parent, const char* name, int id, int x, int y);
+    bool RecordHeld() const override;
+    void Fill() override;
     void showStandardMinutes(int minutes);
     void onModeChosen();
     void onSet();

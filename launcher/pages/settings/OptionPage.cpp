@@ -1,9 +1,7 @@
 #include "OptionPage.h"
 
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
-#include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 
@@ -14,7 +12,10 @@
 #include <QPushButton>
 
 namespace {
+using PageWidgets::setButton;
 using PageWidgets::setId;
+using PageWidgets::settingCombo;
+using PageWidgets::settingEdit;
 using PageWidgets::settingLabel;
 constexpr int kMaxOctet = 255;
 constexpr int kMinPrefix = 8;
@@ -75,34 +76,6 @@ bool inRange(qint64 value, int least, int most)
 bool breaksCommand(QChar c)
 {
     return c == u',' || c == u'"' || c.unicode() < 0x20 || c.unicode() >= 0x7F;
-}
-
-QComboBox* list(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y, int width)
-{
-    auto* box = new QComboBox(parent);
-    setId(box, name, id);
-    box->addItems(items);
-    box->setCurrentIndex(0);
-    box->setGeometry(x, y, width, 24);
-    return box;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width)
-{
-    auto* e = new QLineEdit(parent);
-    setId(e, name, id);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setGeometry(x, y, width, 24);
-    return e;
-}
-
-QPushButton* setButton(QWidget* parent, const QString& name, int id, int x, int y)
-{
-    auto* button = new QPushButton(QStringLiteral("SET"), parent);
-    setId(button, name, id);
-    button->setGeometry(x, y, 80, 26);
-    return button;
 }
 
 // A list position from a stored value; a value the list does not hold leaves
@@ -232,7 +205,7 @@ OptionIpCheck CheckOptionIp(const OptionIpEntries& entries)
 // ---- The page ----
 
 COptionPage::COptionPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
-    : CPage(143, QStringLiteral("OPTION"), parent), m_app(app), m_ib(ib)
+    : CPage(143, QStringLiteral("OPTION"), app, parent), m_app(app), m_ib(ib)
 {
     buildTelGroup();
     buildBuzzerGroup();
@@ -267,16 +240,17 @@ void COptionPage::buildTelGroup()
                      kTelFirstColumnX - kTelCaptionX - 4);
         auto x = [](int column) { return kTelFirstColumnX + column * kTelColumnStep; };
         TelRow& row = m_tel[size_t(port)];
-        row.type = list(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, x(0), y, kTelColumnWidth);
-        row.secretCode =
-            list(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1, kOnOff, x(1), y, kTelColumnWidth);
-        row.volume =
-            list(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2, kVolumes, x(2), y, kTelColumnWidth);
-        row.callRequest =
-            list(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3, kOnOff, x(3), y, kTelColumnWidth);
-        row.callReception = list(group, prefix + QStringLiteral("CallReceptionCombo"), firstId + 4, kReceptions, x(4),
-                                 y, kTelColumnWidth);
-        row.minutes = edit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, x(5), y, 44);
+        row.type = settingCombo(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, x(0), y, kTelColumnWidth,
+                                PageWidgets::Initial::First);
+        row.secretCode = settingCombo(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1, kOnOff, x(1), y,
+                                      kTelColumnWidth, PageWidgets::Initial::First);
+        row.volume = settingCombo(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2, kVolumes, x(2), y,
+                                  kTelColumnWidth, PageWidgets::Initial::First);
+        row.callRequest = settingCombo(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3, kOnOff, x(3), y,
+                                       kTelColumnWidth, PageWidgets::Initial::First);
+        row.callReception = settingCombo(group, prefix + QStringLiteral("CallReceptionCombo"), firstId + 4, kReceptions,
+                                         x(4), y, kTelColumnWidth, PageWidgets::Initial::First);
+        row.minutes = settingEdit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, x(5), y, 44);
         settingLabel(group, QStringLiteral("min"), x(5) + 48, y, 30);
     }
 
@@ -300,8 +274,8 @@ void COptionPage::buildBuzzerGroup()
         settingLabel(group, QString::number(buzzer + 1), 12, y, 16);
         for (int kind = 0; kind < kCallKinds; ++kind) {
             const QString name = QStringLiteral("buzzer%1%2Combo").arg(buzzer + 1).arg(QLatin1String(kinds[kind]));
-            m_buzzer[size_t(buzzer)][size_t(kind)] =
-                list(group, name, 1168 + buzzer * kCallKinds + kind, kOnOff, x(kind), y, 58);
+            m_buzzer[size_t(buzzer)][size_t(kind)] = settingCombo(group, name, 1168 + buzzer * kCallKinds + kind,
+                                                                  kOnOff, x(kind), y, 58, PageWidgets::Initial::First);
         }
     }
     QPushButton* set = setButton(group, QStringLiteral("buzzerSetButton"), 1184, 282 - 92, 152);
@@ -322,10 +296,10 @@ void COptionPage::buildButtonGroup()
         const int y = 40 + int(i) * 28;
         settingLabel(group, QString::number(i + 1), 12, y, 16);
         ButtonRow& row = m_buttons[i];
-        row.terminal =
-            list(group, QStringLiteral("button%1TermCombo").arg(i + 1), ids[i][0], kTerminalNames, 30, y, 70);
-        row.dial = edit(group, QStringLiteral("button%1DialEdit").arg(i + 1), ids[i][1], kDialChars, 106, y,
-                        kGroupWidth - 106 - 10);
+        row.terminal = settingCombo(group, QStringLiteral("button%1TermCombo").arg(i + 1), ids[i][0], kTerminalNames,
+                                    30, y, 70, PageWidgets::Initial::First);
+        row.dial = settingEdit(group, QStringLiteral("button%1DialEdit").arg(i + 1), ids[i][1], kDialChars, 106, y,
+                               kGroupWidth - 106 - 10);
         row.dial->setEnabled(false); // TERM starts at "OFF"
         connect(row.terminal, &QComboBox::currentIndexChanged, this, [this, i] { onTerminalChanged(m_buttons[i]); });
         connect(row.dial, &QLineEdit::textChanged, this, [this, i] { onDialChanged(m_buttons[i].dial); });
@@ -339,7 +313,7 @@ void COptionPage::buildGpsGroup()
     auto* group = new QGroupBox(QStringLiteral("GPS"), this);
     group->setObjectName(QStringLiteral("gpsGroup"));
     group->setGeometry(8, kBodyTop + 384, 180, 110);
-    m_gps = list(group, QStringLiteral("gpsCombo"), 1190, kGpsNames, 12, 24, 120);
+    m_gps = settingCombo(group, QStringLiteral("gpsCombo"), 1190, kGpsNames, 12, 24, 120, PageWidgets::Initial::First);
     QPushButton* set = setButton(group, QStringLiteral("gpsSetButton"), 1196, 180 - 92, 72);
     connect(set, &QPushButton::clicked, this, &COptionPage::onSetGps);
 }
@@ -349,7 +323,8 @@ void COptionPage::buildDiagnosticGroup()
     auto* group = new QGroupBox(QStringLiteral("DIAGNOSTIC"), this);
     group->setObjectName(QStringLiteral("diagnosticGroup"));
     group->setGeometry(194, kBodyTop + 384, 180, 110);
-    m_diagnostic = list(group, QStringLiteral("diagnosticCombo"), 1191, kDiagnosticNames, 12, 24, 120);
+    m_diagnostic = settingCombo(group, QStringLiteral("diagnosticCombo"), 1191, kDiagnosticNames, 12, 24, 120,
+                                PageWidgets::Initial::First);
     QPushButton* set = setButton(group, QStringLiteral("diagnosticSetButton"), 1197, 180 - 92, 72);
     connect(set, &QPushButton::clicked, this, &COptionPage::onSetDiagnostic);
 }
@@ -369,8 +344,9 @@ void COptionPage::buildIpGroup()
     settingLabel(group, QStringLiteral("MASK"), 8, 44, 38);
     for (int i = 0; i < 4; ++i) {
         const int x = kOctetX + i * kOctetStep;
-        m_ip[size_t(i)] = edit(group, QStringLiteral("ip%1Edit").arg(i + 1), ipIds[i], kOctetChars, x, 16, 32);
-        m_mask[size_t(i)] = edit(group, QStringLiteral("mask%1Edit").arg(i + 1), maskIds[i], kOctetChars, x, 44, 32);
+        m_ip[size_t(i)] = settingEdit(group, QStringLiteral("ip%1Edit").arg(i + 1), ipIds[i], kOctetChars, x, 16, 32);
+        m_mask[size_t(i)] =
+            settingEdit(group, QStringLiteral("mask%1Edit").arg(i + 1), maskIds[i], kOctetChars, x, 44, 32);
         if (i < 3) {
             settingLabel(group, QStringLiteral("."), x + 33, 16, 5);
             settingLabel(group, QStringLiteral("."), x + 33, 44, 5);
@@ -384,9 +360,20 @@ void COptionPage::buildIpGroup()
 
 bool COptionPage::Refresh()
 {
+    // Never shown from what is held: the option unit can be changed at the
+    // terminal, so the page waits for the record read afresh.
+    CPage::Refresh();
+    return false;
+}
+
+bool COptionPage::RecordHeld() const
+{
+    return m_app.terminalData().option.state == CTerminalData::kCommitted;
+}
+
+void COptionPage::Fill()
+{
     const CTerminalData::Option& record = m_app.terminalData().option;
-    if (record.state != CTerminalData::kCommitted)
-        return false;
 
     for (std::size_t i = 0; i < m_tel.size(); ++i) {
         const TelRow& row = m_tel[i];
@@ -421,7 +408,6 @@ bool COptionPage::Refresh()
         onDialChanged(row.dial); // also when the text was already there
         row.dial->setEnabled(button.terminal != kTerminalOff);
     }
-    return false;
 }
 
 void COptionPage::onTerminalChanged(const ButtonRow& row)
@@ -441,11 +427,6 @@ void COptionPage::onDialChanged(QLineEdit* dial)
         dial->setMaxLength(limit);
 }
 
-void COptionPage::noticeIllegalInput()
-{
-    m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-}
-
 void COptionPage::onSetTel()
 {
     OptionTelEntries entries;
@@ -454,12 +435,7 @@ void COptionPage::onSetTel()
         entries[i] = {row.type->currentIndex(),        row.secretCode->currentIndex(),    row.volume->currentIndex(),
                       row.callRequest->currentIndex(), row.callReception->currentIndex(), row.minutes->text()};
     }
-    const std::optional<OptionTelValues> values = OptionTelValuesFrom(entries);
-    if (!values) {
-        noticeIllegalInput();
-        return;
-    }
-    m_ib.SetOptionTel(values->ports, values->minutes);
+    Submit(OptionTelValuesFrom(entries), [this](const OptionTelValues& v) { m_ib.SetOptionTel(v.ports, v.minutes); });
 }
 
 void COptionPage::onSetBuzzer()
@@ -477,36 +453,23 @@ void COptionPage::onSetButton()
     OptionButtonEntries entries;
     for (std::size_t i = 0; i < m_buttons.size(); ++i)
         entries[i] = {m_buttons[i].terminal->currentIndex(), m_buttons[i].dial->text()};
-    const std::optional<OptionButtonValues> values = OptionButtonValuesFrom(entries);
-    if (!values) {
-        noticeIllegalInput();
-        return;
-    }
-    m_ib.SetOptionButton(values->terminals[0], values->numbers[0], values->terminals[1], values->numbers[1]);
+    Submit(OptionButtonValuesFrom(entries), [this](const OptionButtonValues& v) {
+        m_ib.SetOptionButton(v.terminals[0], v.numbers[0], v.terminals[1], v.numbers[1]);
+    });
 }
 
 void COptionPage::onSetGps()
 {
     const int output = m_gps->currentIndex();
-    if (output < 0) {
-        noticeIllegalInput();
-        return;
-    }
-    if (!m_app.ConfirmReboot(this))
-        return;
-    m_ib.SetOptionGps(output);
+    Submit(
+        output >= 0, [this, output] { m_ib.SetOptionGps(output); }, Reboot::Confirm);
 }
 
 void COptionPage::onSetDiagnostic()
 {
     const int index = m_diagnostic->currentIndex();
-    if (index < 0) {
-        noticeIllegalInput();
-        return;
-    }
-    if (!m_app.ConfirmReboot(this))
-        return;
-    m_ib.SetOptionDiagnostic(index + 1);
+    Submit(
+        index >= 0, [this, index] { m_ib.SetOptionDiagnostic(index + 1); }, Reboot::Confirm);
 }
 
 void COptionPage::onSetIp()
@@ -521,17 +484,13 @@ void COptionPage::onSetIp()
         entries.recordedMask[i] = record.netmask[i];
     }
     const OptionIpCheck check = CheckOptionIp(entries);
-    switch (check.outcome) {
-    case OptionIpCheck::Refused:
-        noticeIllegalInput();
+    if (check.outcome == OptionIpCheck::Unchanged)
         return;
-    case OptionIpCheck::Unchanged:
-        return;
-    case OptionIpCheck::Send:
-        break;
-    }
-    if (!m_app.ConfirmReboot(this))
-        return;
-    const std::array<int, 4>& a = check.address;
-    m_ib.SetOptionIp(a[0], a[1], a[2], a[3], check.prefixLength);
+    Submit(
+        check.outcome == OptionIpCheck::Send,
+        [this, &check] {
+            const std::array<int, 4>& a = check.address;
+            m_ib.SetOptionIp(a[0], a[1], a[2], a[3], check.prefixLength);
+        },
+        Reboot::Confirm);
 }

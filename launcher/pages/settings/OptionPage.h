@@ -134,6 +134,8 @@ class COptionPage final : public CPage {
     bool Refresh() override;
 
   private:
+    bool RecordHeld() const override;
+    void Fill() override;
     struct TelRow {
         QComboBox* type = nullptr;
         QComboBox* secretCode = nullptr;
@@ -163,7 +165,6 @@ class COptionPage final : public CPage {
     void onSetGps();
     void onSetDiagnostic();
     void onSetIp();
-    void noticeIllegalInput();
 
     CLauncherApp& m_app;
     CIBCtrl& m_ib;

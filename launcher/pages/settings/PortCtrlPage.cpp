@@ -1,6 +1,7 @@
 #include "PortCtrlPage.h"
 
 #include "app/LauncherApp.h"
+#include "app/PageWidgets.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 
@@ -21,7 +22,6 @@ constexpr int kCaptionX = 12;
 constexpr int kFirstColumnX = 66;
 constexpr int kColumnStep = 98;
 constexpr int kColumnWidth = 94;
-constexpr int kRecordComplete = 2;
 
 int columnX(int column)
 {
@@ -30,18 +30,13 @@ int columnX(int column)
 
 QComboBox* list(QWidget* parent, const QString& name, int id, const QStringList& items, int column, int y)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setProperty("controlId", id);
-    box->addItems(items);
-    box->setCurrentIndex(0);
-    box->setGeometry(columnX(column), y, kColumnWidth, 24);
-    return box;
+    return PageWidgets::settingCombo(parent, name, id, items, columnX(column), y, kColumnWidth,
+                                     PageWidgets::Initial::First);
 }
 } // namespace
 
 CPortCtrlPage::CPortCtrlPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
-    : CPage(138, QStringLiteral("PORT CONTROL"), parent), m_app(app), m_ib(ib)
+    : CPage(138, QStringLiteral("PORT CONTROL"), app, parent), m_app(app), m_ib(ib)
 {
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("portGroup"));
@@ -55,25 +50,21 @@ CPortCtrlPage::CPortCtrlPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
     }
 
     m_handset = buildRow(group, QStringLiteral("Handset"), {"handset", 0, 1112, 1115, 1118, 1121}, 44);
-    m_handsetType = new QLineEdit(QStringLiteral("VOICE"), group);
-    m_handsetType->setObjectName(QStringLiteral("handsetTypeEdit"));
-    m_handsetType->setProperty("controlId", 1124);
+    m_handsetType =
+        PageWidgets::settingEdit(group, QStringLiteral("handsetTypeEdit"), 1124, 0, columnX(0), 44, kColumnWidth);
+    m_handsetType->setText(QStringLiteral("VOICE"));
     m_handsetType->setReadOnly(true);
-    m_handsetType->setGeometry(columnX(0), 44, kColumnWidth, 24);
     m_tel1 = buildRow(group, QStringLiteral("TEL1"), {"tel1", 1110, 1113, 1116, 1119, 1122}, 76);
     m_tel2 = buildRow(group, QStringLiteral("TEL2"), {"tel2", 1111, 1114, 1117, 1120, 1123}, 108);
 
-    auto* set = new QPushButton(QStringLiteral("SET"), group);
-    set->setObjectName(QStringLiteral("setButton"));
-    set->setProperty("controlId", 1125);
-    set->setGeometry(columnX(4) + kColumnWidth - 80, 138, 80, 26);
+    QPushButton* set =
+        PageWidgets::setButton(group, QStringLiteral("setButton"), 1125, columnX(4) + kColumnWidth - 80, 138);
     connect(set, &QPushButton::clicked, this, &CPortCtrlPage::onSet);
 }
 
 CPortCtrlPage::Row CPortCtrlPage::buildRow(QWidget* group, const QString& caption, const RowIds& ids, int y)
 {
-    auto* label = new QLabel(caption, group);
-    label->setGeometry(kCaptionX, y, kFirstColumnX - kCaptionX - 4, 24);
+    PageWidgets::settingLabel(group, caption, kCaptionX, y, kFirstColumnX - kCaptionX - 4);
     const QString prefix = QLatin1String(ids.name);
     Row row;
     if (ids.type != 0)
@@ -86,15 +77,17 @@ CPortCtrlPage::Row CPortCtrlPage::buildRow(QWidget* group, const QString& captio
     return row;
 }
 
-bool CPortCtrlPage::Refresh()
+bool CPortCtrlPage::RecordHeld() const
+{
+    return m_app.terminalData().portControl.state == CTerminalData::kCommitted;
+}
+
+void CPortCtrlPage::Fill()
 {
     const CTerminalData::PortControl& record = m_app.terminalData().portControl;
-    if (record.state != kRecordComplete)
-        return false;
     showRow(m_handset, record.handset);
     showRow(m_tel1, record.tel1);
     showRow(m_tel2, record.tel2);
-    return true;
 }
 
 void CPortCtrlPage::showRow(const Row& row, const CPortOptionGroup& group)

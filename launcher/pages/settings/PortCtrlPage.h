@@ -20,9 +20,9 @@ class CPortCtrlPage final : public CPage {
 
     CPortCtrlPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent);
 
-    bool Refresh() override;
-
   private:
+    bool RecordHeld() const override;
+    void Fill() override;
     // The lists of one port's row; the handset has no type list.
     struct Row {
         QComboBox* type = nullptr;

@@ -1,8 +1,7 @@
 #include "PortPage.h"
 
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
-#include "core/Notices.h"
+#include "app/PageWidgets.h"
 #include "data/CmData.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
@@ -15,7 +14,10 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kRecordComplete = 2;
+using PageWidgets::setButton;
+using PageWidgets::settingCombo;
+using PageWidgets::settingEdit;
+using PageWidgets::settingLabel;
 constexpr int kMaxLevel = 4;  // back light and dimmer: "4".."1", "OFF"
 constexpr int kMaxVolume = 3; // ring and voice volume: "3".."1"
 constexpr int kLabelWidth = 100;
@@ -29,55 +31,17 @@ const QStringList kRingTypes = {QStringLiteral("1"), QStringLiteral("2"), QStrin
                                 QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
 const QStringList kOnOff = {QStringLiteral("ON"), QStringLiteral("OFF")};
 
-void setId(QWidget* widget, const QString& name, int id)
-{
-    widget->setObjectName(name);
-    widget->setProperty("controlId", id);
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width = kLabelWidth)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 24);
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, int id, int maxLength, int x, int y, int width)
-{
-    auto* e = new QLineEdit(parent);
-    setId(e, name, id);
-    e->setMaxLength(maxLength);
-    e->setGeometry(x, y, width, 24);
-    return e;
-}
-
-QComboBox* list(QWidget* parent, const QString& name, int id, const QStringList& items, int x, int y)
-{
-    auto* box = new QComboBox(parent);
-    setId(box, name, id);
-    box->addItems(items);
-    box->setCurrentIndex(-1); // no selection until the first refresh
-    box->setGeometry(x, y, 80, 24);
-    return box;
-}
-
-QPushButton* setButton(QWidget* parent, const QString& name, int id, int x, int y)
-{
-    auto* button = new QPushButton(QStringLiteral("SET"), parent);
-    setId(button, name, id);
-    button->setGeometry(x, y, 80, 26);
-    return button;
-}
+constexpr int kListWidth = 80;
 
 // Four 3-character octet edits named name1..name4, dots between them.
 std::array<QLineEdit*, 4> octets(QWidget* parent, const QString& name, const std::array<int, 4>& ids, int x, int y)
 {
     std::array<QLineEdit*, 4> edits{};
     for (int i = 0; i < 4; ++i) {
-        edits[size_t(i)] = edit(parent, name + QString::number(i + 1), ids[size_t(i)], CPortPage::kOctetChars,
-                                x + i * kOctetStep, y, 34);
+        edits[size_t(i)] = settingEdit(parent, name + QString::number(i + 1), ids[size_t(i)], CPortPage::kOctetChars,
+                                       x + i * kOctetStep, y, 34);
         if (i < 3)
-            label(parent, QStringLiteral("."), x + i * kOctetStep + 36, y, 6);
+            settingLabel(parent, QStringLiteral("."), x + i * kOctetStep + 36, y, 6);
     }
     return edits;
 }
@@ -92,7 +56,7 @@ bool digitsOnly(const QString& text)
 } // namespace
 
 CPortPage::CPortPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
-    : CPage(139, QStringLiteral("PORT"), parent), m_app(app), m_ib(ib)
+    : CPage(139, QStringLiteral("PORT"), app, parent), m_app(app), m_ib(ib)
 {
     buildIsdnGroup();
     buildHandsetGroup();
@@ -104,16 +68,16 @@ void CPortPage::buildIsdnGroup()
     auto* group = new QGroupBox(QStringLiteral("ISDN"), this);
     group->setObjectName(QStringLiteral("isdnGroup"));
     group->setGeometry(8, kBodyTop, kWidth - 16, 120);
-    label(group, QStringLiteral("VOICE MSN"), 12, 22);
-    m_voiceMsn = edit(group, QStringLiteral("voiceMsnEdit"), 1126, kMsnChars, 112, 22, 160);
-    label(group, QStringLiteral("AUDIO MSN"), 12, 54);
-    m_audioMsn = edit(group, QStringLiteral("audioMsnEdit"), 1127, kMsnChars, 112, 54, 160);
-    m_udiLabel = label(group, QStringLiteral("UDI MSN"), kRightColumnX, 22);
+    settingLabel(group, QStringLiteral("VOICE MSN"), 12, 22, kLabelWidth);
+    m_voiceMsn = settingEdit(group, QStringLiteral("voiceMsnEdit"), 1126, kMsnChars, 112, 22, 160);
+    settingLabel(group, QStringLiteral("AUDIO MSN"), 12, 54, kLabelWidth);
+    m_audioMsn = settingEdit(group, QStringLiteral("audioMsnEdit"), 1127, kMsnChars, 112, 54, 160);
+    m_udiLabel = settingLabel(group, QStringLiteral("UDI MSN"), kRightColumnX, 22, kLabelWidth);
     m_udiLabel->setObjectName(QStringLiteral("udiMsnLabel"));
-    m_udiMsn = edit(group, QStringLiteral("udiMsnEdit"), 1128, kMsnChars, kRightColumnX + 100, 22, 160);
-    m_rdiLabel = label(group, QStringLiteral("RDI MSN"), kRightColumnX, 54);
+    m_udiMsn = settingEdit(group, QStringLiteral("udiMsnEdit"), 1128, kMsnChars, kRightColumnX + 100, 22, 160);
+    m_rdiLabel = settingLabel(group, QStringLiteral("RDI MSN"), kRightColumnX, 54, kLabelWidth);
     m_rdiLabel->setObjectName(QStringLiteral("rdiMsnLabel"));
-    m_rdiMsn = edit(group, QStringLiteral("rdiMsnEdit"), 1129, kMsnChars, kRightColumnX + 100, 54, 160);
+    m_rdiMsn = settingEdit(group, QStringLiteral("rdiMsnEdit"), 1129, kMsnChars, kRightColumnX + 100, 54, 160);
     QPushButton* set = setButton(group, QStringLiteral("isdnSetButton"), 1136, kWidth - 112, 86);
     connect(set, &QPushButton::clicked, this, &CPortPage::onSetIsdn);
 }
@@ -123,18 +87,20 @@ void CPortPage::buildHandsetGroup()
     auto* group = new QGroupBox(QStringLiteral("HANDSET"), this);
     group->setObjectName(QStringLiteral("handsetGroup"));
     group->setGeometry(8, kBodyTop + 126, kWidth - 16, 132);
-    label(group, QStringLiteral("BACK LIGHT"), 12, 22);
-    m_backlight = list(group, QStringLiteral("backLightCombo"), 1130, kLevels, 112, 22);
-    label(group, QStringLiteral("DIMMER"), kRightColumnX, 22);
-    m_dimmer = list(group, QStringLiteral("dimmerCombo"), 1133, kLevels, kRightColumnX + 100, 22);
-    label(group, QStringLiteral("RING VOLUME"), 12, 54);
-    m_ringVolume = list(group, QStringLiteral("ringVolumeCombo"), 1131, kVolumes, 112, 54);
-    label(group, QStringLiteral("RING TYPE"), kRightColumnX, 54);
-    m_ringType = list(group, QStringLiteral("ringTypeCombo"), 1134, kRingTypes, kRightColumnX + 100, 54);
-    label(group, QStringLiteral("VOICE VOLUME"), 12, 86);
-    m_voiceVolume = list(group, QStringLiteral("voiceVolumeCombo"), 1132, kVolumes, 112, 86);
-    label(group, QStringLiteral("CLICK TONE"), kRightColumnX, 86);
-    m_clickTone = list(group, QStringLiteral("clickToneCombo"), 1135, kOnOff, kRightColumnX + 100, 86);
+    settingLabel(group, QStringLiteral("BACK LIGHT"), 12, 22, kLabelWidth);
+    m_backlight = settingCombo(group, QStringLiteral("backLightCombo"), 1130, kLevels, 112, 22, kListWidth);
+    settingLabel(group, QStringLiteral("DIMMER"), kRightColumnX, 22, kLabelWidth);
+    m_dimmer = settingCombo(group, QStringLiteral("dimmerCombo"), 1133, kLevels, kRightColumnX + 100, 22, kListWidth);
+    settingLabel(group, QStringLiteral("RING VOLUME"), 12, 54, kLabelWidth);
+    m_ringVolume = settingCombo(group, QStringLiteral("ringVolumeCombo"), 1131, kVolumes, 112, 54, kListWidth);
+    settingLabel(group, QStringLiteral("RING TYPE"), kRightColumnX, 54, kLabelWidth);
+    m_ringType =
+        settingCombo(group, QStringLiteral("ringTypeCombo"), 1134, kRingTypes, kRightColumnX + 100, 54, kListWidth);
+    settingLabel(group, QStringLiteral("VOICE VOLUME"), 12, 86, kLabelWidth);
+    m_voiceVolume = settingCombo(group, QStringLiteral("voiceVolumeCombo"), 1132, kVolumes, 112, 86, kListWidth);
+    settingLabel(group, QStringLiteral("CLICK TONE"), kRightColumnX, 86, kLabelWidth);
+    m_clickTone =
+        settingCombo(group, QStringLiteral("clickToneCombo"), 1135, kOnOff, kRightColumnX + 100, 86, kListWidth);
     QPushButton* set = setButton(group, QStringLiteral("handsetSetButton"), 1167, kWidth - 112, 98);
     connect(set, &QPushButton::clicked, this, &CPortPage::onSetHandset);
 }
@@ -144,9 +110,9 @@ void CPortPage::buildEthernetGroup()
     auto* group = new QGroupBox(QStringLiteral("Ethernet"), this);
     group->setObjectName(QStringLiteral("ethernetGroup"));
     group->setGeometry(8, kBodyTop + 264, kWidth - 16, 228);
-    label(group, QStringLiteral("IP"), 12, 22);
+    settingLabel(group, QStringLiteral("IP"), 12, 22, kLabelWidth);
     m_ip = octets(group, QStringLiteral("ip"), {1154, 1148, 1160, 1166}, 112, 22);
-    label(group, QStringLiteral("MASK"), 12, 54);
+    settingLabel(group, QStringLiteral("MASK"), 12, 54, kLabelWidth);
     m_mask = octets(group, QStringLiteral("mask"), {1186, 1188, 1192, 1193}, 112, 54);
     m_mask[0]->setReadOnly(true);
     m_mask[0]->setText(QStringLiteral("255"));
@@ -154,14 +120,14 @@ void CPortPage::buildEthernetGroup()
     auto* dhcp = new QGroupBox(QStringLiteral("DHCP"), group);
     dhcp->setObjectName(QStringLiteral("dhcpGroup"));
     dhcp->setGeometry(8, 88, kWidth - 32, 100);
-    m_dhcp = list(dhcp, QStringLiteral("dhcpCombo"), 1143, kOnOff, 104, 20);
+    m_dhcp = settingCombo(dhcp, QStringLiteral("dhcpCombo"), 1143, kOnOff, 104, 20, kListWidth);
     connect(m_dhcp, &QComboBox::activated, this, &CPortPage::applyDhcpRule);
-    label(dhcp, QStringLiteral("BASE IP"), 4, 52);
+    settingLabel(dhcp, QStringLiteral("BASE IP"), 4, 52, kLabelWidth);
     m_baseIp = octets(dhcp, QStringLiteral("baseIp"), {1195, 1263, 1264, 1265}, 104, 52);
     for (int i = 0; i < 3; ++i)
         m_baseIp[size_t(i)]->setReadOnly(true);
-    label(dhcp, QStringLiteral("COUNT"), kRightColumnX, 52, 60);
-    m_count = edit(dhcp, QStringLiteral("countEdit"), 1194, kOctetChars, kRightColumnX + 64, 52, 34);
+    settingLabel(dhcp, QStringLiteral("COUNT"), kRightColumnX, 52, 60);
+    m_count = settingEdit(dhcp, QStringLiteral("countEdit"), 1194, kOctetChars, kRightColumnX + 64, 52, 34);
 
     // The DHCP range lies in the terminal's own network: what is typed into
     // the address shows in the range at once.
@@ -187,10 +153,19 @@ void CPortPage::applyModelRule()
 
 bool CPortPage::Refresh()
 {
+    // The model decides which MSNs show even before the record is read.
     applyModelRule();
+    return CPage::Refresh();
+}
+
+bool CPortPage::RecordHeld() const
+{
+    return m_app.terminalData().port.state == CTerminalData::kCommitted;
+}
+
+void CPortPage::Fill()
+{
     const CTerminalData::Port& record = m_app.terminalData().port;
-    if (record.state != kRecordComplete)
-        return false;
 
     m_voiceMsn->setText(record.voiceMsn);
     m_audioMsn->setText(record.audioMsn);
@@ -216,7 +191,6 @@ bool CPortPage::Refresh()
     m_baseIp[3]->setText(QString::number(record.dhcpBase));
     m_count->setText(QString::number(record.dhcpCount));
     applyDhcpRule();
-    return true;
 }
 
 void CPortPage::applyDhcpRule()
@@ -241,13 +215,8 @@ void CPortPage::onSetIsdn()
     const QString audio = m_audioMsn->text().left(kMsnChars);
     const QString udi = small ? QString() : m_udiMsn->text().left(kMsnChars);
     const QString rdi = small ? QString() : m_rdiMsn->text().left(kMsnChars);
-    for (const QString& msn : {voice, audio, udi, rdi}) {
-        if (!digitsOnly(msn)) {
-            m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-            return;
-        }
-    }
-    m_ib.SetIsdnMsn(voice, audio, udi, rdi);
+    const bool legal = digitsOnly(voice) && digitsOnly(audio) && digitsOnly(udi) && digitsOnly(rdi);
+    Submit(legal, [this, &voice, &audio, &udi, &rdi] { m_ib.SetIsdnMsn(voice, audio, udi, rdi); });
 }
 
 void CPortPage::onSetHandset()
@@ -276,18 +245,14 @@ void CPortPage::onSetEthernet()
     input.recorded.dhcpCount = record.dhcpCount;
 
     const EthernetCheck check = CheckEthernetSettings(input);
-    switch (check.outcome) {
-    case EthernetCheck::Refused:
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+    if (check.outcome == EthernetCheck::Unchanged)
         return;
-    case EthernetCheck::Unchanged:
-        return;
-    case EthernetCheck::Send:
-        break;
-    }
-    if (!m_app.ConfirmReboot(this))
-        return;
-    const EthernetValues& v = check.command;
-    m_ib.SetEthernet(v.address[0], v.address[1], v.address[2], v.address[3], v.prefixLength, v.dhcp, v.dhcpBase,
-                     v.dhcpCount);
+    Submit(
+        check.outcome == EthernetCheck::Send,
+        [this, &check] {
+            const EthernetValues& v = check.command;
+            m_ib.SetEthernet(v.address[0], v.address[1], v.address[2], v.address[3], v.prefixLength, v.dhcp, v.dhcpBase,
+                             v.dhcpCount);
+        },
+        Reboot::Confirm);
 }

@@ -27,6 +27,8 @@ class CPortPage final : public CPage {
     bool Refresh() override;
 
   private:
+    bool RecordHeld() const override;
+    void Fill() override;
     void buildIsdnGroup();
     void buildHandsetGroup();
     void buildEthernetGroup();

@@ -1,9 +1,7 @@
 #include "SetupPage.h"
 
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
-#include "core/Notices.h"
 #include "data/CmData.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
@@ -18,7 +16,9 @@
 #include <cstdlib>
 
 namespace {
+using PageWidgets::setButton;
 using PageWidgets::settingCombo;
+using PageWidgets::settingEdit;
 using PageWidgets::settingLabel;
 constexpr int kYearChars = 4;
 constexpr int kFirstYear = 2000;
@@ -84,19 +84,10 @@ std::optional<int> TrackingValueFrom(int trackingIndex, int gyroIndex)
 }
 
 CSetupPage::CSetupPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
-    : CPage(137, QStringLiteral("SETUP"), parent), m_app(app), m_ib(ib)
+    : CPage(137, QStringLiteral("SETUP"), app, parent), m_app(app), m_ib(ib)
 {
     buildDateGroup();
     buildTrackingGroup();
-}
-
-QPushButton* CSetupPage::setButton(QWidget* parent, const char* name, int id, int x, int y)
-{
-    auto* button = new QPushButton(QStringLiteral("SET"), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setProperty("controlId", id);
-    button->setGeometry(x, y, 80, 26);
-    return button;
 }
 
 void CSetupPage::buildDateGroup()
@@ -114,11 +105,7 @@ void CSetupPage::buildDateGroup()
                             QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
                            212, 20, 70);
     settingLabel(group, QStringLiteral("/"), 286, 20, 8);
-    m_year = new QLineEdit(group);
-    m_year->setObjectName(QStringLiteral("yearEdit"));
-    m_year->setProperty("controlId", 1027);
-    m_year->setMaxLength(kYearChars);
-    m_year->setGeometry(298, 20, 56, 24);
+    m_year = settingEdit(group, "yearEdit", 1027, kYearChars, 298, 20, 56);
 
     settingLabel(group, QStringLiteral("LOCAL TIME"), 12, 56, 120);
     m_sign = settingCombo(group, "signCombo", 1101, {QStringLiteral("+"), QStringLiteral("-")}, 140, 56, 44);
@@ -154,12 +141,15 @@ void CSetupPage::buildTrackingGroup()
     connect(m_setTracking, &QPushButton::clicked, this, &CSetupPage::onSetTracking);
 }
 
-bool CSetupPage::Refresh()
+bool CSetupPage::RecordHeld() const
+{
+    return m_app.terminalData().setup.state == CTerminalData::kCommitted;
+}
+
+void CSetupPage::Fill()
 {
     const CTerminalData& data = m_app.terminalData();
     const CTerminalData::Setup& setup = data.setup;
-    if (setup.state != CTerminalData::kCommitted)
-        return false;
     if (data.model == ModelMeraS1)
         ApplySmallTerminal();
 
@@ -177,7 +167,6 @@ bool CSetupPage::Refresh()
     // Without "LAN" a LAN interface leaves the list without a selection.
     m_gyro->setCurrentIndex(setup.gyroInterface % 4);
     enableGyro();
-    return true;
 }
 
 void CSetupPage::ApplySmallTerminal()
@@ -204,21 +193,13 @@ void CSetupPage::onSetDate()
     s.hoursIndex = m_hours->currentIndex();
     s.minutesIndex = m_minutes->currentIndex();
     s.ledIndex = m_led->currentIndex();
-    const std::optional<SetupValues> values = SetupValuesFrom(s);
-    if (!values) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    m_ib.SetSetup(values->year, values->month, values->day, values->timeOffset, values->panelLed);
+    Submit(SetupValuesFrom(s),
+           [this](const SetupValues& v) { m_ib.SetSetup(v.year, v.month, v.day, v.timeOffset, v.panelLed); });
 }
 
 void CSetupPage::onSetTracking()
 {
-    const std::optional<int> value = TrackingValueFrom(m_tracking->currentIndex(), m_gyro->currentIndex());
-    if (!value) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    if (m_app.ConfirmReboot(this))
-        m_ib.SetTracking(*value);
+    Submit(
+        TrackingValueFrom(m_tracking->currentIndex(), m_gyro->currentIndex()),
+        [this](int value) { m_ib.SetTracking(value); }, Reboot::Confirm);
 }

@@ -57,13 +57,13 @@ class CSetupPage final : public CPage {
 
     CSetupPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent);
 
-    bool Refresh() override;
     // The MERA-S1 has no LAN gyro interface: a selected "LAN" becomes
     // "NMEA(4.8K)" and the entry goes. Only once.
     void ApplySmallTerminal();
 
   private:
-    QPushButton* setButton(QWidget* parent, const char* name, int id, int x, int y);
+    bool RecordHeld() const override;
+    void Fill() override;
     void buildDateGroup();
     void buildTrackingGroup();
     void enableGyro();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 namespace {
+using PageWidgets::setButton;
 using PageWidgets::settingLabel;
 const QString kPin = QStringLiteral("PIN");
 const QString kPuk = QStringLiteral("PUK");
@@ -28,28 +29,16 @@ bool allDigits(const QString& text)
     return true;
 }
 
+// A code entry (hidden, at most maxLength digits), or with maxLength 0 a
+// field the page writes.
 QLineEdit* edit(QWidget* parent, const char* name, int id, int x, int y, int maxLength)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setProperty("controlId", id);
-    e->setGeometry(x, y, 120, 24);
-    if (maxLength > 0) {
-        e->setMaxLength(maxLength);
+    QLineEdit* e = PageWidgets::settingEdit(parent, QLatin1String(name), id, maxLength, x, y, 120);
+    if (maxLength > 0)
         e->setEchoMode(QLineEdit::Password);
-    } else {
+    else
         e->setReadOnly(true);
-    }
     return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, int id, int x, int y)
-{
-    auto* b = new QPushButton(QStringLiteral("SET"), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setProperty("controlId", id);
-    b->setGeometry(x, y, 80, 26);
-    return b;
 }
 } // namespace
 
@@ -89,7 +78,7 @@ CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     m_newPin = edit(changeGroup, "newPinEdit", 1213, 150, 56, kPinChars);
     settingLabel(changeGroup, QStringLiteral("new PIN (re-input)"), 12, 88, 130);
     m_newPinAgain = edit(changeGroup, "newPinAgainEdit", 1214, 150, 88, kPinChars);
-    m_change = button(changeGroup, "changePinButton", 1217, kWidth - 120, 116);
+    m_change = setButton(changeGroup, "changePinButton", 1217, kWidth - 120, 116);
 
     auto* lockGroup = new QGroupBox(QStringLiteral("PIN INPUT STATUS"), this);
     lockGroup->setObjectName(QStringLiteral("pinLockGroup"));
@@ -97,12 +86,9 @@ CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     settingLabel(lockGroup, QStringLiteral("input PIN"), 12, 24, 130);
     m_lockPin = edit(lockGroup, "lockPinEdit", 1215, 150, 24, kPukChars);
     settingLabel(lockGroup, QStringLiteral("PIN STATUS"), 12, 56, 130);
-    m_pinStatus = new QComboBox(lockGroup);
-    m_pinStatus->setObjectName(QStringLiteral("pinStatusCombo"));
-    m_pinStatus->setProperty("controlId", 1216);
-    m_pinStatus->addItems({kEnable, kDisable});
-    m_pinStatus->setGeometry(150, 56, 120, 24);
-    m_setLock = button(lockGroup, "pinLockButton", 1218, kWidth - 120, 86);
+    m_pinStatus = PageWidgets::settingCombo(lockGroup, "pinStatusCombo", 1216, {kEnable, kDisable}, 150, 56, 120,
+                                            PageWidgets::Initial::First);
+    m_setLock = setButton(lockGroup, "pinLockButton", 1218, kWidth - 120, 86);
 
     for (QLineEdit* e : {m_oldPin, m_newPin, m_newPinAgain})
         connect(e, &QLineEdit::textChanged, this, &CSimMenuPage::updateChangeButton);
@@ -114,7 +100,8 @@ CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     m_setLock->setEnabled(false);
 }
 
-bool CSimMenuPage::Refresh()
+// The SIM state is always held: a SIM that cannot be read shows as "Error".
+void CSimMenuPage::Fill()
 {
     clearCodes();
     m_change->setEnabled(false);
@@ -144,7 +131,6 @@ bool CSimMenuPage::Refresh()
     m_lockPin->setEnabled(pinMode);
     if (m_cm.TakeInterruptedEdit(CCMCtrl::Edit::Sim))
         restoreInterruptedEdit();
-    return true;
 }
 
 void CSimMenuPage::restoreInterruptedEdit()

@@ -42,9 +42,8 @@ class CSimMenuPage final : public CPage {
 
     CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent);
 
-    bool Refresh() override;
-
   private:
+    void Fill() override;
     void updateChangeButton();
     void updateLockButton();
     void onChangePin();

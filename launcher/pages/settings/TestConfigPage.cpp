@@ -1,9 +1,7 @@
 #include "TestConfigPage.h"
 
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
-#include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 
@@ -16,6 +14,7 @@
 
 namespace {
 using PageWidgets::settingCombo;
+using PageWidgets::settingEdit;
 using PageWidgets::settingLabel;
 constexpr int kNumberChars = 4; // year, heading, azimuth, elevation
 constexpr int kFirstYear = 2000;
@@ -94,6 +93,12 @@ void showDms(int degrees, int minutes, int seconds, QLineEdit* degreesEdit, QLin
     minutesEdit->setText(QString::number(minutes));
     secondsEdit->setText(QString::number(seconds));
 }
+// Every row's SET button stands at the right edge of its group.
+QPushButton* rowSetButton(QWidget* group, const char* name, int id, int y)
+{
+    return PageWidgets::setButton(group, QLatin1String(name), id, group->width() - 100, y);
+}
+
 } // namespace
 
 std::optional<TestDateTimeValues> TestDateTimeValuesFrom(const TestDateTimeEntries& e)
@@ -133,28 +138,10 @@ std::optional<int> TestAngleFrom(const QString& text, int maximum)
 }
 
 CTestConfigPage::CTestConfigPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
-    : CPage(147, QStringLiteral("TEST CONFIG"), parent), m_app(app), m_ib(ib)
+    : CPage(147, QStringLiteral("TEST CONFIG"), app, parent), m_app(app), m_ib(ib)
 {
     buildBdeGroup();
     buildAduGroup();
-}
-
-QLineEdit* CTestConfigPage::edit(QWidget* parent, const char* name, int id, int x, int y, int width)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setProperty("controlId", id);
-    e->setGeometry(x, y, width, 24);
-    return e;
-}
-
-QPushButton* CTestConfigPage::setButton(QWidget* parent, const char* name, int id, int y)
-{
-    auto* button = new QPushButton(QStringLiteral("SET"), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setProperty("controlId", id);
-    button->setGeometry(parent->width() - 100, y, 80, 26);
-    return button;
 }
 
 QComboBox* CTestConfigPage::onOffRow(QWidget* parent, const char* text, const char* comboName, int comboId,
@@ -162,7 +149,7 @@ QComboBox* CTestConfigPage::onOffRow(QWidget* parent, const char* text, const ch
 {
     settingLabel(parent, QLatin1String(text), 12, y, 120);
     QComboBox* list = settingCombo(parent, comboName, comboId, onOffItems(), 140, y, 80);
-    QPushButton* set = setButton(parent, buttonName, buttonId, y);
+    QPushButton* set = rowSetButton(parent, buttonName, buttonId, y);
     connect(set, &QPushButton::clicked, this, [this, list, command] { sendOnOff(list, command); });
     return list;
 }
@@ -171,8 +158,8 @@ QLineEdit* CTestConfigPage::angleRow(QWidget* parent, const char* text, const ch
                                      const char* buttonName, int buttonId, int y, int maximum, AngleCommand command)
 {
     settingLabel(parent, QLatin1String(text), 12, y, 120);
-    QLineEdit* angle = edit(parent, editName, editId, 140, y, 60);
-    QPushButton* set = setButton(parent, buttonName, buttonId, y);
+    QLineEdit* angle = settingEdit(parent, editName, editId, 0, 140, y, 60);
+    QPushButton* set = rowSetButton(parent, buttonName, buttonId, y);
     connect(set, &QPushButton::clicked, this, [this, angle, maximum, command] { sendAngle(angle, maximum, command); });
     return angle;
 }
@@ -201,7 +188,7 @@ void CTestConfigPage::buildDateTimePositionGroup(QGroupBox* bde)
                             QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
                             QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
                            182, 22, 70);
-    m_year = edit(group, "yearEdit", 1224, 258, 22, 60);
+    m_year = settingEdit(group, "yearEdit", 1224, 0, 258, 22, 60);
 
     settingLabel(group, QStringLiteral("TIME"), 12, 52, 100);
     m_hour = settingCombo(group, "hourCombo", 1225, numbers(0, kHours - 1), 120, 52, 56);
@@ -213,18 +200,18 @@ void CTestConfigPage::buildDateTimePositionGroup(QGroupBox* bde)
     settingLabel(group, QStringLiteral("POSITION"), 12, 82, 100);
     m_latitudeHemisphere =
         settingCombo(group, "latitudeHemisphereCombo", 1228, {QStringLiteral("N"), QStringLiteral("S")}, 120, 82, 50);
-    m_latitudeDegrees = edit(group, "latitudeDegreesEdit", 1151, 176, 82, 50);
-    m_latitudeMinutes = edit(group, "latitudeMinutesEdit", 1153, 232, 82, 40);
-    m_latitudeSeconds = edit(group, "latitudeSecondsEdit", 1155, 278, 82, 40);
+    m_latitudeDegrees = settingEdit(group, "latitudeDegreesEdit", 1151, 0, 176, 82, 50);
+    m_latitudeMinutes = settingEdit(group, "latitudeMinutesEdit", 1153, 0, 232, 82, 40);
+    m_latitudeSeconds = settingEdit(group, "latitudeSecondsEdit", 1155, 0, 278, 82, 40);
     m_longitudeHemisphere =
         settingCombo(group, "longitudeHemisphereCombo", 1229, {QStringLiteral("E"), QStringLiteral("W")}, 120, 112, 50);
-    m_longitudeDegrees = edit(group, "longitudeDegreesEdit", 1152, 176, 112, 50);
-    m_longitudeMinutes = edit(group, "longitudeMinutesEdit", 1154, 232, 112, 40);
-    m_longitudeSeconds = edit(group, "longitudeSecondsEdit", 1156, 278, 112, 40);
+    m_longitudeDegrees = settingEdit(group, "longitudeDegreesEdit", 1152, 0, 176, 112, 50);
+    m_longitudeMinutes = settingEdit(group, "longitudeMinutesEdit", 1154, 0, 232, 112, 40);
+    m_longitudeSeconds = settingEdit(group, "longitudeSecondsEdit", 1156, 0, 278, 112, 40);
 
     settingLabel(group, QStringLiteral("FUNCTION"), 12, 142, 100);
     m_function = settingCombo(group, "functionCombo", 1227, onOffItems(), 120, 142, 80);
-    QPushButton* set = setButton(group, "setDateTimePositionButton", 1168, 142);
+    QPushButton* set = rowSetButton(group, "setDateTimePositionButton", 1168, 142);
     connect(set, &QPushButton::clicked, this, &CTestConfigPage::onSetDateTimePosition);
 }
 
@@ -239,7 +226,7 @@ void CTestConfigPage::buildAduGroup()
     settingLabel(group, QStringLiteral("ADU Mode"), 12, y, 120);
     m_aduMode = settingCombo(group, "aduModeCombo", 1230,
                              {QStringLiteral("DEFAULT"), QStringLiteral("GYRO"), QStringLiteral("Test")}, 140, y, 100);
-    QPushButton* setMode = setButton(group, "setAduModeButton", 1169, y);
+    QPushButton* setMode = rowSetButton(group, "setAduModeButton", 1169, y);
     connect(setMode, &QPushButton::clicked, this, &CTestConfigPage::onSetAduMode);
 
     m_stepTrack = onOffRow(group, "Step Track", "stepTrackCombo", 1231, "setStepTrackButton", 1170, y += kRow,
@@ -256,11 +243,14 @@ void CTestConfigPage::buildAduGroup()
                            &CIBCtrl::SetRateSense);
 }
 
-bool CTestConfigPage::Refresh()
+bool CTestConfigPage::RecordHeld() const
+{
+    return m_app.terminalData().testConfig.state == CTerminalData::kCommitted;
+}
+
+void CTestConfigPage::Fill()
 {
     const CTerminalData::TestConfig& t = m_app.terminalData().testConfig;
-    if (t.state != CTerminalData::kCommitted)
-        return false;
     const auto onOff = [](bool on) { return on ? kOn : kOff; };
 
     m_hpa->setCurrentIndex(onOff(t.hpaOutput));
@@ -285,40 +275,22 @@ bool CTestConfigPage::Refresh()
     m_elevation->setText(QString::number(t.elevation));
     m_servoSwitch->setCurrentIndex(onOff(t.servoSwitch));
     m_rateSense->setCurrentIndex(onOff(t.rateSense));
-    return true;
-}
-
-void CTestConfigPage::illegalInput()
-{
-    m_app.mainWindow()->PostNotice(Notice::IllegalInput);
 }
 
 void CTestConfigPage::sendOnOff(const QComboBox* list, OnOffCommand command)
 {
-    if (!selected(list->currentIndex(), 2)) {
-        illegalInput();
-        return;
-    }
-    (m_ib.*command)(list->currentIndex() == kOn);
+    Submit(selected(list->currentIndex(), 2),
+           [ib = &m_ib, list, command] { (ib->*command)(list->currentIndex() == kOn); });
 }
 
 void CTestConfigPage::sendAngle(const QLineEdit* angleEdit, int maximum, AngleCommand command)
 {
-    const std::optional<int> degrees = TestAngleFrom(angleEdit->text(), maximum);
-    if (!degrees) {
-        illegalInput();
-        return;
-    }
-    (m_ib.*command)(*degrees);
+    Submit(TestAngleFrom(angleEdit->text(), maximum), [ib = &m_ib, command](int degrees) { (ib->*command)(degrees); });
 }
 
 void CTestConfigPage::onSetAduMode()
 {
-    if (!selected(m_aduMode->currentIndex(), kAduModes)) {
-        illegalInput();
-        return;
-    }
-    m_ib.SetAduMode(m_aduMode->currentIndex());
+    Submit(selected(m_aduMode->currentIndex(), kAduModes), [this] { m_ib.SetAduMode(m_aduMode->currentIndex()); });
 }
 
 void CTestConfigPage::onSetDateTimePosition()
@@ -339,21 +311,17 @@ void CTestConfigPage::onSetDateTimePosition()
     e.longitudeDegreesText = m_longitudeDegrees->text();
     e.longitudeMinutesText = m_longitudeMinutes->text();
     e.longitudeSecondsText = m_longitudeSeconds->text();
-    const std::optional<TestDateTimeValues> values = TestDateTimeValuesFrom(e);
-    if (!values) {
-        illegalInput();
-        return;
-    }
-
-    CIBCtrl::TestDateTimePosition command;
-    command.function = values->function;
-    command.year = values->year;
-    command.month = values->month;
-    command.day = values->day;
-    command.hour = values->hour;
-    command.minute = values->minute;
-    command.second = values->second;
-    command.latitudeSeconds = values->latitudeSeconds;
-    command.longitudeSeconds = values->longitudeSeconds;
-    m_ib.SetTestDateTimePosition(command);
+    Submit(TestDateTimeValuesFrom(e), [this](const TestDateTimeValues& values) {
+        CIBCtrl::TestDateTimePosition command;
+        command.function = values.function;
+        command.year = values.year;
+        command.month = values.month;
+        command.day = values.day;
+        command.hour = values.hour;
+        command.minute = values.minute;
+        command.second = values.second;
+        command.latitudeSeconds = values.latitudeSeconds;
+        command.longitudeSeconds = values.longitudeSeconds;
+        m_ib.SetTestDateTimePosition(command);
+    });
 }

@@ -73,8 +73,6 @@ class CTestConfigPage final : public CPage {
 
     CTestConfigPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent);
 
-    bool Refresh() override;
-
   private:
     using OnOffCommand = void (CIBCtrl::*)(bool);
     using AngleCommand = void (CIBCtrl::*)(int);
@@ -82,8 +80,8 @@ class CTestConfigPage final : public CPage {
     void buildBdeGroup();
     void buildDateTimePositionGroup(QGroupBox* bde);
     void buildAduGroup();
-    QLineEdit* edit(QWidget* parent, const char* name, int id, int x, int y, int width);
-    QPushButton* setButton(QWidget* parent, const char* name, int id, int y);
+    bool RecordHeld() const override;
+    void Fill() override;
     QComboBox* onOffRow(QWidget* parent, const char* label, const char* comboName, int comboId, const char* buttonName,
                         int buttonId, int y, OnOffCommand command);
     QLineEdit* angleRow(QWidget* parent, const char* label, const char* editName, int editId, const char* buttonName,
@@ -92,7 +90,6 @@ class CTestConfigPage final : public CPage {
     void sendAngle(const QLineEdit* edit, int maximum, AngleCommand command);
     void onSetAduMode();
     void onSetDateTimePosition();
-    void illegalInput();
 
     CLauncherApp& m_app;
     CIBCtrl& m_ib;

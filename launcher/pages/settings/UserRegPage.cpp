@@ -2,9 +2,7 @@
 
 #include "app/FileDialogService.h"
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
-#include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/settings/UserRegTable.h"
@@ -39,7 +37,7 @@ constexpr int kListHeight = 300;
 } // namespace
 
 CUserRegPage::CUserRegPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
-    : CPage(140, QStringLiteral("USER REGISTRATION"), parent), m_app(app), m_ib(ib)
+    : CPage(140, QStringLiteral("USER REGISTRATION"), app, parent), m_app(app), m_ib(ib)
 {
     buildList();
     buildEditor();
@@ -94,13 +92,9 @@ void CUserRegPage::buildEditor()
     auto* profileGroup = new QGroupBox(QStringLiteral("Profile"), this);
     profileGroup->setGeometry(8, y, 360, 64);
     label(profileGroup, QStringLiteral("Standard"), 8, 26, 64);
-    m_standard = new QComboBox(profileGroup);
-    setId(m_standard, "standardCombo", kStandardId);
-    m_standard->setGeometry(74, 24, 100, 24);
+    m_standard = PageWidgets::settingCombo(profileGroup, "standardCombo", kStandardId, {}, 74, 24, 100);
     label(profileGroup, QStringLiteral("Streaming"), 184, 26, 70);
-    m_streaming = new QComboBox(profileGroup);
-    setId(m_streaming, "streamingCombo", kStreamingId);
-    m_streaming->setGeometry(254, 24, 100, 24);
+    m_streaming = PageWidgets::settingCombo(profileGroup, "streamingCombo", kStreamingId, {}, 254, 24, 100);
 
     y += 20;
     m_set = button(this, QStringLiteral("SET"), "setButton", kSetId, 380, y);
@@ -111,15 +105,21 @@ void CUserRegPage::buildEditor()
     connect(m_file, &QPushButton::clicked, this, &CUserRegPage::onFile);
 }
 
-bool CUserRegPage::Refresh()
+bool CUserRegPage::RecordHeld() const
 {
-    CTerminalData& data = m_app.terminalData();
+    // The rows name the users' profiles: all of them must be in as well.
+    const CTerminalData& data = m_app.terminalData();
     if (data.userRegState != CTerminalData::kCommitted)
         return false;
     for (int n = 1; n <= CTerminalData::kProfiles; ++n)
         if (!data.profiles[size_t(n)].valid)
             return false;
+    return true;
+}
 
+void CUserRegPage::Fill()
+{
+    CTerminalData& data = m_app.terminalData();
     if (data.profileListChanged.userReg) {
         data.profileListChanged.userReg = false;
         m_standard->clear();
@@ -141,7 +141,6 @@ bool CUserRegPage::Refresh()
         m_list->setCurrentItem(row);
     m_list->doItemsLayout(); // the scroll range, also while the page is hidden
     m_list->verticalScrollBar()->setValue(m_rememberedScroll);
-    return true;
 }
 
 void CUserRegPage::fillProfileChoices()
@@ -204,24 +203,16 @@ void CUserRegPage::onSet()
     form.standardSetting = m_standard->currentIndex();
     form.streamingSetting = m_streaming->currentIndex();
     form.multi = m_multi->isChecked();
-    const std::optional<UserRegTable::Registration> user =
-        UserRegTable::RegistrationFrom(form, m_app.terminalData().users);
-    if (!user) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    m_ib.SetUser(user->number, user->name, user->code, user->standardSetting, user->streamingSetting, user->multi);
+    Submit(UserRegTable::RegistrationFrom(form, m_app.terminalData().users),
+           [this](const UserRegTable::Registration& user) {
+               m_ib.SetUser(user.number, user.name, user.code, user.standardSetting, user.streamingSetting, user.multi);
+           });
 }
 
 void CUserRegPage::onDelete()
 {
     rememberScrollPosition();
-    const std::optional<int> number = UserRegTable::SlotNumber(m_number->text());
-    if (!number) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    m_ib.DeleteUser(*number);
+    Submit(UserRegTable::SlotNumber(m_number->text()), [this](int number) { m_ib.DeleteUser(number); });
 }
 
 void CUserRegPage::onFile()

@@ -18,12 +18,13 @@ class CUserRegPage final : public CPage {
   public:
     CUserRegPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent);
 
-    bool Refresh() override;
     // Before each opening from the menu: the list starts at its top and the
     // fields are empty.
     void ResetPosition();
 
   private:
+    bool RecordHeld() const override;
+    void Fill() override;
     void buildList();
     void buildEditor();
     void fillProfileChoices();

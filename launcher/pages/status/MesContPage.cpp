@@ -2,6 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/PageWidgets.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
@@ -104,15 +105,10 @@ CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
 
 QLineEdit* CMesContPage::display(const char* name, int id, const QString& label, int x, int y, int width)
 {
-    if (!label.isEmpty()) {
-        auto* l = new QLabel(label, this);
-        l->setGeometry(x, y, 90, 24);
-    }
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QLatin1String(name));
-    edit->setProperty("controlId", id);
+    if (!label.isEmpty())
+        PageWidgets::settingLabel(this, label, x, y, 90);
+    QLineEdit* edit = PageWidgets::settingEdit(this, QLatin1String(name), id, 0, x + 92, y, width);
     edit->setReadOnly(true);
-    edit->setGeometry(x + 92, y, width, 24);
     return edit;
 }
 

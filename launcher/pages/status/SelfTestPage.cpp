@@ -1,6 +1,7 @@
 #include "SelfTestPage.h"
 
 #include "app/LauncherApp.h"
+#include "app/PageWidgets.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 
@@ -13,13 +14,10 @@ constexpr int kHandsetId = 1197;
 
 QLineEdit* resultField(QWidget* parent, const QString& labelText, const char* name, int id, int y)
 {
-    auto* label = new QLabel(labelText, parent);
-    label->setGeometry(8, y, 120, 24);
-    auto* edit = new QLineEdit(QStringLiteral("Unknown"), parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setProperty("controlId", id);
+    PageWidgets::settingLabel(parent, labelText, 8, y, 120);
+    QLineEdit* edit = PageWidgets::settingEdit(parent, QLatin1String(name), id, 0, 132, y, 160);
+    edit->setText(QStringLiteral("Unknown"));
     edit->setReadOnly(true);
-    edit->setGeometry(132, y, 160, 24);
     return edit;
 }
 
