@@ -8,9 +8,10 @@
 
 CCMCtrl::CCMCtrl(CoreContext& context)
     : pep(context.log, context.settings.pepDevice, context.settings.pepDevicePaths), m_context(context),
-      m_channel(std::make_unique<CCmChannel>(context, *this))
+      m_channel(std::make_unique<CCmChannel>(context, *this)), m_filters(context, *m_channel, m_cmConnected, m_edits)
 {
     installResponseHandlers();
+    m_filters.InstallHandlers();
 }
 
 CCMCtrl::~CCMCtrl() = default;
@@ -55,7 +56,7 @@ void CCMCtrl::linkDown(int reconnectAfterMs)
     m_cmConnected = false;
     resetSequences();
     // The rest of an import's series went with the connection.
-    endFilterSeries(FilterSeriesResult::State::Cut);
+    m_filters.EndSeries(FilterSeriesResult::State::Cut);
     m_context.shell.OnCmLinkState(false);
     m_context.timers.SetTimer(TimerIds::CmReconnect, reconnectAfterMs);
 }
@@ -70,7 +71,7 @@ void CCMCtrl::resetSequences()
     m_phonebook.sequence.Reset();
     m_sms.sequence.Reset();
     m_sim.sequence.Reset();
-    m_filter.sequence.Reset();
+    m_filters.Reset();
     m_context.timers.KillTimer(TimerIds::PinPause);
 }
 
@@ -154,7 +155,7 @@ void CCMCtrl::routeResult(int tag, bool ok)
         OnContextPollResult();
         break;
     case TAG_PACKET_FILTER:
-        OnFilterResult(ok);
+        m_filters.OnResult(ok);
         break;
     default:
         break;
@@ -194,4 +195,26 @@ bool CCMCtrl::HasOwnContext(int* cid) const
         }
     }
     return false;
+}
+
+// ---- Packet filters ----
+
+bool CCMCtrl::ReadFilters()
+{
+    return m_filters.Read();
+}
+
+bool CCMCtrl::WriteFilter(int number, const PacketFilter& filter, bool deleteFirst)
+{
+    return m_filters.Write(number, filter, deleteFirst);
+}
+
+bool CCMCtrl::DeleteFilter(int number)
+{
+    return m_filters.Delete(number);
+}
+
+bool CCMCtrl::StartFilterSeries(const std::array<PacketFilter, 21>& filters)
+{
+    return m_filters.StartSeries(filters);
 }

@@ -7,7 +7,8 @@
 #include "link/CmChannel.h"
 #include "link/CmConnectionSequence.h"
 #include "link/CmEditCut.h"
-#include "link/CmFilterSequence.h"
+#include "link/CmEditMarks.h"
+#include "link/CmFilters.h"
 #include "link/CmInitialSequence.h"
 #include "link/CmPhonebookSequence.h"
 #include "link/CmSimSequence.h"
@@ -92,22 +93,22 @@ class CCMCtrl final : public ICmChannelClient {
     // (stored, or cut by the link) posts UM_IMPORT_STEP.
     bool StartFilterSeries(const std::array<PacketFilter, 21>& filters);
     // A read of the filter table is on its way: its end sets the read flag.
-    bool FilterReadRunning() const { return m_filter.sequence.GetType() == CmFilterSequence::Kind::Read; }
-    bool FilterSeriesRunning() const { return m_filter.seriesResult.state == FilterSeriesResult::State::Running; }
-    const FilterSeriesResult& filterSeriesResult() const { return m_filter.seriesResult; }
+    bool FilterReadRunning() const { return m_filters.ReadRunning(); }
+    bool FilterSeriesRunning() const { return m_filters.SeriesRunning(); }
+    const FilterSeriesResult& filterSeriesResult() const { return m_filters.seriesResult(); }
 
     // ---- Edits the link cut in the middle ----
-    enum class Edit { Phonebook, Sms, Sim, Filter };
+    using Edit = CmEdit;
     // True from the loss of the link in the middle of an edit of that kind
     // until its page has shown the terminal's state read again: while it is
     // true the page puts back what the operator typed (a retry is one click).
     // Taking it once the terminal has been read again ends it.
-    bool TakeInterruptedEdit(Edit edit);
-    bool EditInterrupted(Edit edit) const { return m_cut[size_t(edit)] != CutState::None; }
+    bool TakeInterruptedEdit(Edit edit) { return m_edits.Take(edit); }
+    bool EditInterrupted(Edit edit) const { return m_edits.Interrupted(edit); }
     // What the last edit of each kind sent, as the operator typed it.
     const CmPhonebookSequence& phonebookEdit() const { return m_phonebook; }
     const CmSimSequence& simEdit() const { return m_sim; }
-    const CmFilterSequence& filterEdit() const { return m_filter; }
+    const CmFilterSequence& filterEdit() const { return m_filters.edit(); }
     // A message the module may have sent while no copy of it is stored: the
     // Draft list shows it as such until the operator removes it or sends it.
     struct UnconfirmedSms {
@@ -167,9 +168,9 @@ class CCMCtrl final : public ICmChannelClient {
     // On a new connection: reads what the cut edits may have changed.
     void rereadInterruptedEdits();
     // The terminal's state of that kind has been read again.
-    void editReread(Edit edit);
+    void editReread(Edit edit) { m_edits.Reread(edit); }
     // The operator starts a new edit of that kind.
-    void editStarted(Edit edit) { m_cut[size_t(edit)] = CutState::None; }
+    void editStarted(Edit edit) { m_edits.Started(edit); }
     void resetSequences();
     void send(AtId id, SeqTag tag, const QString& text) { m_channel->SendAt(id, tag, text); }
     void send(AtId id, SeqTag tag, const AtText& text) { m_channel->SendAt(id, tag, text.text, text.logText); }
@@ -192,7 +193,6 @@ class CCMCtrl final : public ICmChannelClient {
     void OnIhreadLine(const CTokens& t);
     void OnPinLine(const CTokens& t);
     void OnClckLine(const CTokens& t);
-    void OnIhfilterLine(const CTokens& t);
     void OnIhipaddrLine(const CTokens& t);
     void storeSimState(int state);
 
@@ -217,11 +217,6 @@ class CCMCtrl final : public ICmChannelClient {
     void OnReadSimResult(bool ok);
     void OnChangePinResult(bool ok);
     void OnSetLockResult(bool ok);
-    void OnFilterResult(bool ok);
-    void OnWriteFilterResult();
-    void OnDeleteFilterResult();
-    void OnWriteInSeriesResult();
-    void OnDeleteInSeriesResult();
 
     bool startConnect(CmConnectionSequence::Kind kind, const ConnectParams& params, quint32 lanAddress = 0);
     void startSms(CmSmsSequence::Kind kind);
@@ -234,28 +229,20 @@ class CCMCtrl final : public ICmChannelClient {
     void simShow();
     void simRecheck();
     void sendPinLockOff();
-    void sendFilter();
-    void storeFilters();
-    void rereadFilters();
-    void showFilters();
-    void startSeriesEntry(int entry);
-    bool startNextSeriesEntry();
-    void endFilterSeries(FilterSeriesResult::State state);
 
     CoreContext& m_context;
     std::unique_ptr<CCmChannel> m_channel;
     bool m_cmConnected = false;
     bool m_pollToggle = false;
+    CCmEditMarks m_edits;
 
     CmInitialSequence m_initial;
     CmConnectionSequence m_connection;
     CmPhonebookSequence m_phonebook;
     CmSmsSequence m_sms;
     CmSimSequence m_sim;
-    CmFilterSequence m_filter;
+    CCmFilters m_filters;
     QString m_simDefaultApn;
-    enum class CutState { None, AwaitingReread, Reread };
-    std::array<CutState, 4> m_cut{};
     UnconfirmedSms m_unconfirmedSms;
 
     int m_signalPercent = 0;

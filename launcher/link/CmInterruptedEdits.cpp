@@ -23,7 +23,7 @@ void CCMCtrl::reportInterruptedEdits()
     noteCut(Edit::Sim, "SeqSIM", int(sim.GetType()), sim.StepNumber(),
             CmEditCut::Sim(sim.GetType(), sim.StepNumber(), m_sim.pinChanged, !m_context.data.sim.pinLockOn));
 
-    const auto& filter = m_filter.sequence;
+    const auto& filter = m_filters.edit().sequence;
     noteCut(Edit::Filter, "SeqPKTF", int(filter.GetType()), filter.StepNumber(),
             CmEditCut::Filter(filter.GetType(), filter.StepNumber()));
 }
@@ -36,12 +36,12 @@ void CCMCtrl::noteCut(Edit edit, const char* name, int type, int step, const CmE
     if (cut.notice != 0)
         notice(cut.notice);
     if (cut.reread)
-        m_cut[size_t(edit)] = CutState::AwaitingReread;
+        m_edits.MarkCut(edit);
 }
 
 void CCMCtrl::rereadInterruptedEdits()
 {
-    const auto awaiting = [this](Edit edit) { return m_cut[size_t(edit)] == CutState::AwaitingReread; };
+    const auto awaiting = [this](Edit edit) { return m_edits.AwaitingReread(edit); };
     if (awaiting(Edit::Sms)) {
         // As RELOAD does; the phonebook's reading enables the SMS page again.
         ReadSms();
@@ -53,21 +53,4 @@ void CCMCtrl::rereadInterruptedEdits()
         ReadSimState();
     if (awaiting(Edit::Filter))
         ReadFilters();
-}
-
-void CCMCtrl::editReread(Edit edit)
-{
-    CutState& state = m_cut[size_t(edit)];
-    if (state == CutState::AwaitingReread)
-        state = CutState::Reread;
-}
-
-bool CCMCtrl::TakeInterruptedEdit(Edit edit)
-{
-    CutState& state = m_cut[size_t(edit)];
-    if (state == CutState::None)
-        return false;
-    if (state == CutState::Reread)
-        state = CutState::None;
-    return true;
 }

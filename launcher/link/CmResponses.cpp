@@ -27,7 +27,6 @@ void CCMCtrl::installResponseHandlers()
     ch.SetHandler(AT_IHREAD, bind(&CCMCtrl::OnIhreadLine));
     ch.SetHandler(AT_IHPIN_QUERY, bind(&CCMCtrl::OnPinLine));
     ch.SetHandler(AT_CLCK_QUERY, bind(&CCMCtrl::OnClckLine));
-    ch.SetHandler(AT_IHFILTER_QUERY, bind(&CCMCtrl::OnIhfilterLine));
     ch.SetHandler(AT_IHIPADDR_QUERY, bind(&CCMCtrl::OnIhipaddrLine));
 }
 
@@ -214,28 +213,6 @@ void CCMCtrl::OnClckLine(const CTokens& t)
 {
     if (const auto lock = AtResponses::ParseClck(t))
         m_context.data.sim.pinLockOn = lock->on;
-}
-
-void CCMCtrl::OnIhfilterLine(const CTokens& t)
-{
-    const auto line = AtResponses::ParseIhfilter(t);
-    if (!line)
-        return;
-    if (line->number < 1 || line->number > CTerminalData::kPacketFilters) {
-        m_context.log.Write(LOG_HIGH, QStringLiteral("Illegal _IHFILTER"));
-        return;
-    }
-    FilterWildcards& w = m_context.data.filterWildcards;
-    const quint32 bit = 1u << (line->number - 1);
-    if (line->address1Any)
-        w.address1 |= bit;
-    if (line->address2Any)
-        w.address2 |= bit;
-    if (line->ports1Any)
-        w.ports1 |= bit;
-    if (line->ports2Any)
-        w.ports2 |= bit;
-    m_context.data.filters[line->number] = line->filter;
 }
 
 void CCMCtrl::OnIhipaddrLine(const CTokens& t)
