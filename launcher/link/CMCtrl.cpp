@@ -8,9 +8,11 @@
 
 CCMCtrl::CCMCtrl(CoreContext& context)
     : pep(context.log, context.settings.pepDevice, context.settings.pepDevicePaths), m_context(context),
-      m_channel(std::make_unique<CCmChannel>(context, *this)), m_filters(context, *m_channel, m_cmConnected, m_edits)
+      m_channel(std::make_unique<CCmChannel>(context, *this)), m_sim(context, *m_channel, m_cmConnected, m_edits),
+      m_filters(context, *m_channel, m_cmConnected, m_edits)
 {
     installResponseHandlers();
+    m_sim.InstallHandlers();
     m_filters.InstallHandlers();
 }
 
@@ -70,9 +72,8 @@ void CCMCtrl::resetSequences()
     m_connection.sequence.Reset();
     m_phonebook.sequence.Reset();
     m_sms.sequence.Reset();
-    m_sim.sequence.Reset();
+    m_sim.Reset();
     m_filters.Reset();
-    m_context.timers.KillTimer(TimerIds::PinPause);
 }
 
 void CCMCtrl::GetTerminalAddress(QString& out)
@@ -112,9 +113,7 @@ void CCMCtrl::OnTimer(int id)
         m_pollToggle = !m_pollToggle;
         break;
     case TimerIds::PinPause:
-        m_context.timers.KillTimer(TimerIds::PinPause);
-        if (m_sim.sequence.GetType() == CmSimSequence::Kind::ChangePin)
-            sendPinLockOff();
+        m_sim.OnPinPause();
         break;
     default:
         break;
@@ -149,7 +148,7 @@ void CCMCtrl::routeResult(int tag, bool ok)
         OnSmsResult(ok);
         break;
     case TAG_SIM:
-        OnSimResult(ok);
+        m_sim.OnResult(ok);
         break;
     case TAG_CONTEXT_POLL:
         OnContextPollResult();
@@ -195,6 +194,23 @@ bool CCMCtrl::HasOwnContext(int* cid) const
         }
     }
     return false;
+}
+
+// ---- SIM ----
+
+bool CCMCtrl::ReadSimState()
+{
+    return m_sim.Read();
+}
+
+bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
+{
+    return m_sim.ChangePin(oldPin, newPin);
+}
+
+bool CCMCtrl::SetPinLock(bool wanted, const QString& pin)
+{
+    return m_sim.SetPinLock(wanted, pin);
 }
 
 // ---- Packet filters ----

@@ -11,7 +11,7 @@
 #include "link/CmFilters.h"
 #include "link/CmInitialSequence.h"
 #include "link/CmPhonebookSequence.h"
-#include "link/CmSimSequence.h"
+#include "link/CmSim.h"
 #include "link/CmSmsSequence.h"
 #include "link/LinkContext.h"
 #include "link/TcpPepCtrl.h"
@@ -27,7 +27,7 @@ class CCMCtrl final : public ICmChannelClient {
     static constexpr int kReconnectAfterFailureMs = 1000;
     static constexpr int kReconnectAfterCloseMs = 100;
     static constexpr int kDisconnectWaitMs = 10000;
-    static constexpr int kPinPauseMs = 500;
+    static constexpr int kPinPauseMs = CCmSim::kPinPauseMs;
     static constexpr int kStandardRate = CmConnectParams::kStandardRate;
 
     // The connection sequence's kinds as SequenceKind() reports them (0 idle).
@@ -107,7 +107,7 @@ class CCMCtrl final : public ICmChannelClient {
     bool EditInterrupted(Edit edit) const { return m_edits.Interrupted(edit); }
     // What the last edit of each kind sent, as the operator typed it.
     const CmPhonebookSequence& phonebookEdit() const { return m_phonebook; }
-    const CmSimSequence& simEdit() const { return m_sim; }
+    const CmSimSequence& simEdit() const { return m_sim.edit(); }
     const CmFilterSequence& filterEdit() const { return m_filters.edit(); }
     // A message the module may have sent while no copy of it is stored: the
     // Draft list shows it as such until the operator removes it or sends it.
@@ -191,10 +191,7 @@ class CCMCtrl final : public ICmChannelClient {
     void OnCmglLine(const CTokens& t);
     void OnCrsmLine(const CTokens& t);
     void OnIhreadLine(const CTokens& t);
-    void OnPinLine(const CTokens& t);
-    void OnClckLine(const CTokens& t);
     void OnIhipaddrLine(const CTokens& t);
-    void storeSimState(int state);
 
     // Sequences, by tag; each handler acts on the step it reads.
     void routeResult(int tag, bool ok);
@@ -213,10 +210,6 @@ class CCMCtrl final : public ICmChannelClient {
     void OnSendSmsResult(bool ok);
     void OnDeleteSmsResult(bool ok);
     void OnSetScaResult(bool ok);
-    void OnSimResult(bool ok);
-    void OnReadSimResult(bool ok);
-    void OnChangePinResult(bool ok);
-    void OnSetLockResult(bool ok);
 
     bool startConnect(CmConnectionSequence::Kind kind, const ConnectParams& params, quint32 lanAddress = 0);
     void startSms(CmSmsSequence::Kind kind);
@@ -225,10 +218,6 @@ class CCMCtrl final : public ICmChannelClient {
     void smsFinish();
     void commitSms();
     bool buildSmsPdu(const SmsMessage& text, const QString& number);
-    void queryPinLock();
-    void simShow();
-    void simRecheck();
-    void sendPinLockOff();
 
     CoreContext& m_context;
     std::unique_ptr<CCmChannel> m_channel;
@@ -240,7 +229,7 @@ class CCMCtrl final : public ICmChannelClient {
     CmConnectionSequence m_connection;
     CmPhonebookSequence m_phonebook;
     CmSmsSequence m_sms;
-    CmSimSequence m_sim;
+    CCmSim m_sim;
     CCmFilters m_filters;
     QString m_simDefaultApn;
     UnconfirmedSms m_unconfirmedSms;

@@ -19,9 +19,9 @@ void CCMCtrl::reportInterruptedEdits()
 
     // At the change itself a lock that "+CLCK" reported off was switched on
     // by the sequence.
-    const auto& sim = m_sim.sequence;
+    const auto& sim = m_sim.edit().sequence;
     noteCut(Edit::Sim, "SeqSIM", int(sim.GetType()), sim.StepNumber(),
-            CmEditCut::Sim(sim.GetType(), sim.StepNumber(), m_sim.pinChanged, !m_context.data.sim.pinLockOn));
+            CmEditCut::Sim(sim.GetType(), sim.StepNumber(), m_sim.edit().pinChanged, !m_context.data.sim.pinLockOn));
 
     const auto& filter = m_filters.edit().sequence;
     noteCut(Edit::Filter, "SeqPKTF", int(filter.GetType()), filter.StepNumber(),

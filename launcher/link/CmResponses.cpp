@@ -25,8 +25,6 @@ void CCMCtrl::installResponseHandlers()
     ch.SetHandler(AT_CMGL, bind(&CCMCtrl::OnCmglLine));
     ch.SetHandler(AT_CRSM, bind(&CCMCtrl::OnCrsmLine));
     ch.SetHandler(AT_IHREAD, bind(&CCMCtrl::OnIhreadLine));
-    ch.SetHandler(AT_IHPIN_QUERY, bind(&CCMCtrl::OnPinLine));
-    ch.SetHandler(AT_CLCK_QUERY, bind(&CCMCtrl::OnClckLine));
     ch.SetHandler(AT_IHIPADDR_QUERY, bind(&CCMCtrl::OnIhipaddrLine));
 }
 
@@ -181,38 +179,6 @@ void CCMCtrl::OnIhreadLine(const CTokens& t)
 {
     if (const auto line = AtResponses::ParseIhread(t))
         m_context.shell.SetSystemVersion(line->text);
-}
-
-void CCMCtrl::OnPinLine(const CTokens& t)
-{
-    if (const auto retries = AtResponses::ParseIhpin(t)) {
-        SimStatus& sim = m_context.data.sim;
-        sim.pinRetries = retries->pin;
-        sim.pukRetries = retries->puk;
-    } else if (const auto state = AtResponses::ParseCpin(t)) {
-        storeSimState(static_cast<int>(*state));
-    }
-}
-
-void CCMCtrl::storeSimState(int state)
-{
-    SimStatus& sim = m_context.data.sim;
-    sim.simReadable = state <= 2;
-    sim.pinUsable = state <= 1;
-    if (state == 2) {
-        sim.pinRetries = 0;
-        sim.pinLockOn = true;
-    } else if (state == 3) {
-        sim.pinRetries = 0;
-        sim.pukRetries = 0;
-        sim.pinLockOn = true;
-    }
-}
-
-void CCMCtrl::OnClckLine(const CTokens& t)
-{
-    if (const auto lock = AtResponses::ParseClck(t))
-        m_context.data.sim.pinLockOn = lock->on;
 }
 
 void CCMCtrl::OnIhipaddrLine(const CTokens& t)

@@ -1,19 +1,36 @@
-// SIM PIN and lock sequences.
-#include "CMCtrl.h"
+// The SIM's PIN and lock sequences.
+#include "CmSim.h"
 
-#include "core/EventLog.h"
 #include "core/LauncherShell.h"
-#include "core/Notices.h"
+#include "core/TimerIds.h"
 #include "core/TimerService.h"
 #include "data/TerminalData.h"
+#include "link/AtResponses.h"
 
 namespace {
 using Sim = CmSimSequence;
 } // namespace
 
-// ---- SIM ----
+void CCmSim::InstallHandlers()
+{
+    m_channel.SetHandler(AT_IHPIN_QUERY, [this](const CTokens& t, int) { onPinLine(t); });
+    m_channel.SetHandler(AT_CLCK_QUERY, [this](const CTokens& t, int) { onClckLine(t); });
+}
 
-bool CCMCtrl::ReadSimState()
+void CCmSim::Reset()
+{
+    m_sim.sequence.Reset();
+    m_context.timers.KillTimer(TimerIds::PinPause);
+}
+
+void CCmSim::OnPinPause()
+{
+    m_context.timers.KillTimer(TimerIds::PinPause);
+    if (m_sim.sequence.GetType() == Sim::Kind::ChangePin)
+        sendPinLockOff();
+}
+
+bool CCmSim::Read()
 {
     if (!mayStart(m_sim.sequence, WhenDown::Refuse))
         return false;
@@ -22,7 +39,7 @@ bool CCMCtrl::ReadSimState()
     return true;
 }
 
-bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
+bool CCmSim::ChangePin(const QString& oldPin, const QString& newPin)
 {
     // The operator typed the codes and pressed the button: he learns why
     // nothing happens.
@@ -31,61 +48,61 @@ bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
     m_sim.oldPin = oldPin;
     m_sim.newPin = newPin;
     m_sim.pinChanged = false;
-    editStarted(Edit::Sim);
+    m_edits.Started(CmEdit::Sim);
     m_sim.sequence.Start(Sim::Kind::ChangePin);
     send(AT_IHPIN_QUERY, TAG_SIM);
     return true;
 }
 
-bool CCMCtrl::SetPinLock(bool wanted, const QString& pin)
+bool CCmSim::SetPinLock(bool wanted, const QString& pin)
 {
     if (!mayStart(m_sim.sequence, WhenDown::Notice))
         return false;
     m_sim.lockWanted = wanted ? 1 : 0;
     m_sim.lockPin = pin;
-    editStarted(Edit::Sim);
+    m_edits.Started(CmEdit::Sim);
     m_sim.sequence.Start(Sim::Kind::SetLock);
     queryPinLock();
     return true;
 }
 
-void CCMCtrl::queryPinLock()
+void CCmSim::queryPinLock()
 {
     // The lock counts as on until the "+CLCK" line says otherwise.
     m_context.data.sim.pinLockOn = true;
     send(AT_CLCK_QUERY, TAG_SIM, AtCommands::ClckQuery());
 }
 
-void CCMCtrl::simShow()
+void CCmSim::simShow()
 {
     m_sim.sequence.Reset();
-    editReread(Edit::Sim);
+    m_edits.Reread(CmEdit::Sim);
     m_context.shell.UpdateSimMenu(true);
 }
 
-void CCMCtrl::simRecheck()
+void CCmSim::simRecheck()
 {
     m_sim.sequence.Reset();
-    ReadSimState();
+    Read();
 }
 
-void CCMCtrl::sendPinLockOff()
+void CCmSim::sendPinLockOff()
 {
     send(AT_CLCK_SET, TAG_SIM, AtCommands::ClckSet(0, m_sim.newPin));
     m_sim.sequence.MoveTo(Sim::ChangeStep::LockOff);
 }
 
-void CCMCtrl::OnSimResult(bool ok)
+void CCmSim::OnResult(bool ok)
 {
     switch (m_sim.sequence.GetType()) {
     case Sim::Kind::Read:
-        OnReadSimResult(ok);
+        onReadResult(ok);
         break;
     case Sim::Kind::ChangePin:
-        OnChangePinResult(ok);
+        onChangePinResult(ok);
         break;
     case Sim::Kind::SetLock:
-        OnSetLockResult(ok);
+        onSetLockResult(ok);
         break;
     case Sim::Kind::Idle:
         m_sim.sequence.Reset();
@@ -93,7 +110,7 @@ void CCMCtrl::OnSimResult(bool ok)
     }
 }
 
-void CCMCtrl::OnReadSimResult(bool ok)
+void CCmSim::onReadResult(bool ok)
 {
     using Step = Sim::ReadStep;
     const SimStatus& sim = m_context.data.sim;
@@ -120,7 +137,7 @@ void CCMCtrl::OnReadSimResult(bool ok)
     }
 }
 
-void CCMCtrl::OnChangePinResult(bool ok)
+void CCmSim::onChangePinResult(bool ok)
 {
     using Step = Sim::ChangeStep;
     const SimStatus& sim = m_context.data.sim;
@@ -184,7 +201,7 @@ void CCMCtrl::OnChangePinResult(bool ok)
     }
 }
 
-void CCMCtrl::OnSetLockResult(bool ok)
+void CCmSim::onSetLockResult(bool ok)
 {
     using Step = Sim::LockStep;
     const SimStatus& sim = m_context.data.sim;
@@ -207,4 +224,36 @@ void CCMCtrl::OnSetLockResult(bool ok)
         simRecheck();
         break;
     }
+}
+
+void CCmSim::onPinLine(const CTokens& t)
+{
+    if (const auto retries = AtResponses::ParseIhpin(t)) {
+        SimStatus& sim = m_context.data.sim;
+        sim.pinRetries = retries->pin;
+        sim.pukRetries = retries->puk;
+    } else if (const auto state = AtResponses::ParseCpin(t)) {
+        storeSimState(static_cast<int>(*state));
+    }
+}
+
+void CCmSim::storeSimState(int state)
+{
+    SimStatus& sim = m_context.data.sim;
+    sim.simReadable = state <= 2;
+    sim.pinUsable = state <= 1;
+    if (state == 2) {
+        sim.pinRetries = 0;
+        sim.pinLockOn = true;
+    } else if (state == 3) {
+        sim.pinRetries = 0;
+        sim.pukRetries = 0;
+        sim.pinLockOn = true;
+    }
+}
+
+void CCmSim::onClckLine(const CTokens& t)
+{
+    if (const auto lock = AtResponses::ParseClck(t))
+        m_context.data.sim.pinLockOn = lock->on;
 }
