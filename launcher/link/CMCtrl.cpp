@@ -8,10 +8,11 @@
 
 CCMCtrl::CCMCtrl(CoreContext& context)
     : pep(context.log, context.settings.pepDevice, context.settings.pepDevicePaths), m_context(context),
-      m_channel(std::make_unique<CCmChannel>(context, *this)), m_sim(context, *m_channel, m_cmConnected, m_edits),
-      m_filters(context, *m_channel, m_cmConnected, m_edits)
+      m_channel(std::make_unique<CCmChannel>(context, *this)), m_messaging(context, *m_channel, m_cmConnected, m_edits),
+      m_sim(context, *m_channel, m_cmConnected, m_edits), m_filters(context, *m_channel, m_cmConnected, m_edits)
 {
     installResponseHandlers();
+    m_messaging.InstallHandlers();
     m_sim.InstallHandlers();
     m_filters.InstallHandlers();
 }
@@ -70,8 +71,7 @@ void CCMCtrl::resetSequences()
     // refuse every later filter operation, its result being lost with the link.
     m_initial.sequence.Reset();
     m_connection.sequence.Reset();
-    m_phonebook.sequence.Reset();
-    m_sms.sequence.Reset();
+    m_messaging.Reset();
     m_sim.Reset();
     m_filters.Reset();
 }
@@ -142,10 +142,10 @@ void CCMCtrl::routeResult(int tag, bool ok)
         OnConnectionResult(ok);
         break;
     case TAG_PHONEBOOK:
-        OnPhonebookResult(ok);
+        m_messaging.OnPhonebookResult(ok);
         break;
     case TAG_SMS:
-        OnSmsResult(ok);
+        m_messaging.OnSmsResult(ok);
         break;
     case TAG_SIM:
         m_sim.OnResult(ok);
@@ -194,6 +194,48 @@ bool CCMCtrl::HasOwnContext(int* cid) const
         }
     }
     return false;
+}
+
+// ---- Phonebook and SMS ----
+
+bool CCMCtrl::ReadPhonebook()
+{
+    return m_messaging.ReadPhonebook();
+}
+
+bool CCMCtrl::WritePhonebookEntry(int index, const QString& name, const QString& number)
+{
+    return m_messaging.WritePhonebookEntry(index, name, number);
+}
+
+bool CCMCtrl::DeletePhonebookEntry(int index)
+{
+    return m_messaging.DeletePhonebookEntry(index);
+}
+
+bool CCMCtrl::ReadSms()
+{
+    return m_messaging.ReadSms();
+}
+
+bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, const QString& number)
+{
+    return m_messaging.SaveSms(replacesIndex, status, text, number);
+}
+
+bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& number)
+{
+    return m_messaging.SendSms(replacesIndex, text, number);
+}
+
+bool CCMCtrl::DeleteSms(int index, int deleteAll)
+{
+    return m_messaging.DeleteSms(index, deleteAll);
+}
+
+bool CCMCtrl::SetSca(const QString& number)
+{
+    return m_messaging.SetSca(number);
 }
 
 // ---- SIM ----

@@ -10,6 +10,7 @@
 #include "link/CmEditMarks.h"
 #include "link/CmFilters.h"
 #include "link/CmInitialSequence.h"
+#include "link/CmMessaging.h"
 #include "link/CmPhonebookSequence.h"
 #include "link/CmSim.h"
 #include "link/CmSmsSequence.h"
@@ -67,8 +68,8 @@ class CCMCtrl final : public ICmChannelClient {
     // Whether a sequence is still at work: callers without a window (scripts)
     // wait for these to end before they read what the sequence stored.
     bool InitialSequenceRunning() const { return !m_initial.sequence.IsIdle(); }
-    bool PhonebookBusy() const { return !m_phonebook.sequence.IsIdle(); }
-    bool SmsBusy() const { return !m_sms.sequence.IsIdle(); }
+    bool PhonebookBusy() const { return m_messaging.PhonebookBusy(); }
+    bool SmsBusy() const { return m_messaging.SmsBusy(); }
     bool ownContextActive() const { return m_connection.ownContextActive; }
     const QString& simDefaultApn() const { return m_simDefaultApn; }
 
@@ -106,18 +107,14 @@ class CCMCtrl final : public ICmChannelClient {
     bool TakeInterruptedEdit(Edit edit) { return m_edits.Take(edit); }
     bool EditInterrupted(Edit edit) const { return m_edits.Interrupted(edit); }
     // What the last edit of each kind sent, as the operator typed it.
-    const CmPhonebookSequence& phonebookEdit() const { return m_phonebook; }
+    const CmPhonebookSequence& phonebookEdit() const { return m_messaging.phonebookEdit(); }
     const CmSimSequence& simEdit() const { return m_sim.edit(); }
     const CmFilterSequence& filterEdit() const { return m_filters.edit(); }
     // A message the module may have sent while no copy of it is stored: the
     // Draft list shows it as such until the operator removes it or sends it.
-    struct UnconfirmedSms {
-        bool present = false;
-        QString number;
-        SmsMessage message;
-    };
-    const UnconfirmedSms& unconfirmedSms() const { return m_unconfirmedSms; }
-    void DiscardUnconfirmedSms() { m_unconfirmedSms = {}; }
+    using UnconfirmedSms = CmUnconfirmedSms;
+    const UnconfirmedSms& unconfirmedSms() const { return m_messaging.unconfirmedSms(); }
+    void DiscardUnconfirmedSms() { m_messaging.DiscardUnconfirmedSms(); }
 
     // ICmChannelClient
     void OnCmConnected() override;
@@ -185,10 +182,6 @@ class CCMCtrl final : public ICmChannelClient {
     void OnModelLine(const CTokens& t);
     void OnCgregLine(const CTokens& t);
     void OnCregLine(const CTokens& t);
-    void OnCpbrLine(const CTokens& t);
-    void OnCpbsLine(const CTokens& t);
-    void OnCscaLine(const CTokens& t);
-    void OnCmglLine(const CTokens& t);
     void OnCrsmLine(const CTokens& t);
     void OnIhreadLine(const CTokens& t);
     void OnIhipaddrLine(const CTokens& t);
@@ -201,23 +194,8 @@ class CCMCtrl final : public ICmChannelClient {
     void OnDisconnectResult(bool ok);
     void OnRefreshResult();
     void OnContextPollResult();
-    void OnPhonebookResult(bool ok);
-    void OnReadPhonebookResult(bool ok);
-    void OnWritePhonebookResult(bool ok);
-    void OnSmsResult(bool ok);
-    void OnReadSmsResult(bool ok);
-    void OnSaveSmsResult(bool ok);
-    void OnSendSmsResult(bool ok);
-    void OnDeleteSmsResult(bool ok);
-    void OnSetScaResult(bool ok);
 
     bool startConnect(CmConnectionSequence::Kind kind, const ConnectParams& params, quint32 lanAddress = 0);
-    void startSms(CmSmsSequence::Kind kind);
-    void smsReread();
-    void sendWithPlaceholder(AtId id, const QString& text);
-    void smsFinish();
-    void commitSms();
-    bool buildSmsPdu(const SmsMessage& text, const QString& number);
 
     CoreContext& m_context;
     std::unique_ptr<CCmChannel> m_channel;
@@ -227,12 +205,10 @@ class CCMCtrl final : public ICmChannelClient {
 
     CmInitialSequence m_initial;
     CmConnectionSequence m_connection;
-    CmPhonebookSequence m_phonebook;
-    CmSmsSequence m_sms;
+    CCmMessaging m_messaging;
     CCmSim m_sim;
     CCmFilters m_filters;
     QString m_simDefaultApn;
-    UnconfirmedSms m_unconfirmedSms;
 
     int m_signalPercent = 0;
     int m_signalClass = 0;

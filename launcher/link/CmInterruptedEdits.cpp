@@ -7,14 +7,14 @@
 
 void CCMCtrl::reportInterruptedEdits()
 {
-    const auto& phonebook = m_phonebook.sequence;
+    const auto& phonebook = m_messaging.phonebookEdit().sequence;
     noteCut(Edit::Phonebook, "SeqPB", int(phonebook.GetType()), phonebook.StepNumber(),
             CmEditCut::Phonebook(phonebook.GetType(), phonebook.StepNumber()));
 
-    const auto& sms = m_sms.sequence;
-    const CmEditCut smsCut = CmEditCut::Sms(sms.GetType(), sms.StepNumber(), m_sms.failed);
+    const auto& sms = m_messaging.smsEdit().sequence;
+    const CmEditCut smsCut = CmEditCut::Sms(sms.GetType(), sms.StepNumber(), m_messaging.smsEdit().failed);
     if (smsCut.maybeSent)
-        m_unconfirmedSms = UnconfirmedSms{true, m_sms.number, m_sms.message};
+        m_messaging.KeepUnconfirmed();
     noteCut(Edit::Sms, "SeqSMS", int(sms.GetType()), sms.StepNumber(), smsCut);
 
     // At the change itself a lock that "+CLCK" reported off was switched on
