@@ -8,10 +8,13 @@
 
 CCMCtrl::CCMCtrl(CoreContext& context)
     : pep(context.log, context.settings.pepDevice, context.settings.pepDevicePaths), m_context(context),
-      m_channel(std::make_unique<CCmChannel>(context, *this)), m_messaging(context, *m_channel, m_cmConnected, m_edits),
-      m_sim(context, *m_channel, m_cmConnected, m_edits), m_filters(context, *m_channel, m_cmConnected, m_edits)
+      m_channel(std::make_unique<CCmChannel>(context, *this)),
+      m_connections(context, *m_channel, m_cmConnected, m_edits),
+      m_messaging(context, *m_channel, m_cmConnected, m_edits), m_sim(context, *m_channel, m_cmConnected, m_edits),
+      m_filters(context, *m_channel, m_cmConnected, m_edits)
 {
     installResponseHandlers();
+    m_connections.InstallHandlers();
     m_messaging.InstallHandlers();
     m_sim.InstallHandlers();
     m_filters.InstallHandlers();
@@ -70,7 +73,7 @@ void CCMCtrl::resetSequences()
     // The packet-filter sequence goes with the others: left busy it would
     // refuse every later filter operation, its result being lost with the link.
     m_initial.sequence.Reset();
-    m_connection.sequence.Reset();
+    m_connections.Reset();
     m_messaging.Reset();
     m_sim.Reset();
     m_filters.Reset();
@@ -93,24 +96,15 @@ void CCMCtrl::OnTimer(int id)
         m_context.shell.SetTitle(m_channel->terminalAddress(), false);
         break;
     case TimerIds::DisconnectOwn:
-        m_context.timers.KillTimer(TimerIds::DisconnectOwn);
-        // The deactivation's answer may never come: the definition goes anyway.
-        if (m_connection.sequence.GetType() == CmConnectionSequence::Kind::DisconnectOwn)
-            OnConnectionResult(true);
+        m_connections.OnDisconnectWaitOver(CmConnectionSequence::Kind::DisconnectOwn);
         break;
     case TimerIds::DisconnectSelected:
-        m_context.timers.KillTimer(TimerIds::DisconnectSelected);
-        if (m_connection.sequence.GetType() == CmConnectionSequence::Kind::DisconnectSelected)
-            OnConnectionResult(true);
+        m_connections.OnDisconnectWaitOver(CmConnectionSequence::Kind::DisconnectSelected);
         break;
     case TimerIds::LinkPoll:
         if (!m_cmConnected)
             break;
-        if (m_pollToggle)
-            RefreshContexts();
-        else
-            send(AT_CGACT_QUERY, TAG_CONTEXT_POLL);
-        m_pollToggle = !m_pollToggle;
+        m_connections.Poll();
         break;
     case TimerIds::PinPause:
         m_sim.OnPinPause();
@@ -139,7 +133,7 @@ void CCMCtrl::routeResult(int tag, bool ok)
         OnInitialResult();
         break;
     case TAG_CONNECTION:
-        OnConnectionResult(ok);
+        m_connections.OnResult(ok);
         break;
     case TAG_PHONEBOOK:
         m_messaging.OnPhonebookResult(ok);
@@ -151,7 +145,7 @@ void CCMCtrl::routeResult(int tag, bool ok)
         m_sim.OnResult(ok);
         break;
     case TAG_CONTEXT_POLL:
-        OnContextPollResult();
+        m_connections.OnPollResult();
         break;
     case TAG_PACKET_FILTER:
         m_filters.OnResult(ok);
@@ -181,19 +175,42 @@ void CCMCtrl::OnInitialResult()
         send(command.id, TAG_INITIAL);
 }
 
-// ---- Queries ----
+// ---- Data connections ----
+
+bool CCMCtrl::ConnectStandard(const std::optional<QString>& apn, const QString& user, const QString& password,
+                              quint32 staticAddress)
+{
+    return m_connections.ConnectStandard(apn, user, password, staticAddress);
+}
+
+bool CCMCtrl::ConnectStreaming(const ConnectParams& params)
+{
+    return m_connections.ConnectStreaming(params);
+}
+
+bool CCMCtrl::ConnectForAddress(quint32 lanAddress, const ConnectParams& params)
+{
+    return m_connections.ConnectForAddress(lanAddress, params);
+}
+
+bool CCMCtrl::DisconnectOwn()
+{
+    return m_connections.DisconnectOwn();
+}
+
+bool CCMCtrl::DisconnectContext(int cid)
+{
+    return m_connections.DisconnectContext(cid);
+}
+
+bool CCMCtrl::RefreshContexts()
+{
+    return m_connections.RefreshContexts();
+}
 
 bool CCMCtrl::HasOwnContext(int* cid) const
 {
-    const CTerminalData& data = m_context.data;
-    for (int n = 1; n <= CTerminalData::kContextSlots; ++n) {
-        if (data.IsThisPc(data.contexts[n].lanAddress)) {
-            if (cid)
-                *cid = n;
-            return true;
-        }
-    }
-    return false;
+    return m_connections.HasOwnContext(cid);
 }
 
 // ---- Phonebook and SMS ----

@@ -6,6 +6,7 @@
 #include "link/AtCommands.h"
 #include "link/CmChannel.h"
 #include "link/CmConnectionSequence.h"
+#include "link/CmConnections.h"
 #include "link/CmEditCut.h"
 #include "link/CmEditMarks.h"
 #include "link/CmFilters.h"
@@ -27,7 +28,7 @@ class CCMCtrl final : public ICmChannelClient {
   public:
     static constexpr int kReconnectAfterFailureMs = 1000;
     static constexpr int kReconnectAfterCloseMs = 100;
-    static constexpr int kDisconnectWaitMs = 10000;
+    static constexpr int kDisconnectWaitMs = CCmConnections::kDisconnectWaitMs;
     static constexpr int kPinPauseMs = CCmSim::kPinPauseMs;
     static constexpr int kStandardRate = CmConnectParams::kStandardRate;
 
@@ -64,14 +65,14 @@ class CCMCtrl final : public ICmChannelClient {
     // True when a context 1..11 was opened for this PC's address (as this PC
     // or the terminal sees it); cid receives it.
     bool HasOwnContext(int* cid = nullptr) const;
-    int SequenceKind() const { return static_cast<int>(m_connection.sequence.GetType()); }
+    int SequenceKind() const { return static_cast<int>(m_connections.kind()); }
     // Whether a sequence is still at work: callers without a window (scripts)
     // wait for these to end before they read what the sequence stored.
     bool InitialSequenceRunning() const { return !m_initial.sequence.IsIdle(); }
     bool PhonebookBusy() const { return m_messaging.PhonebookBusy(); }
     bool SmsBusy() const { return m_messaging.SmsBusy(); }
-    bool ownContextActive() const { return m_connection.ownContextActive; }
-    const QString& simDefaultApn() const { return m_simDefaultApn; }
+    bool ownContextActive() const { return m_connections.ownContextActive(); }
+    const QString& simDefaultApn() const { return m_connections.simDefaultApn(); }
 
     // ---- Phonebook, SMS, SIM, packet filters ----
     bool ReadPhonebook();
@@ -176,39 +177,26 @@ class CCMCtrl final : public ICmChannelClient {
 
     // Response handlers of the commands that have response lines.
     void installResponseHandlers();
-    void OnCgactLine(const CTokens& t);
-    void OnCgdcontLine(const CTokens& t);
-    void OnCgeqminLine(const CTokens& t);
     void OnModelLine(const CTokens& t);
     void OnCgregLine(const CTokens& t);
     void OnCregLine(const CTokens& t);
-    void OnCrsmLine(const CTokens& t);
     void OnIhreadLine(const CTokens& t);
     void OnIhipaddrLine(const CTokens& t);
 
     // Sequences, by tag; each handler acts on the step it reads.
     void routeResult(int tag, bool ok);
     void OnInitialResult();
-    void OnConnectionResult(bool ok);
-    void OnConnectResult(bool ok);
-    void OnDisconnectResult(bool ok);
-    void OnRefreshResult();
-    void OnContextPollResult();
-
-    bool startConnect(CmConnectionSequence::Kind kind, const ConnectParams& params, quint32 lanAddress = 0);
 
     CoreContext& m_context;
     std::unique_ptr<CCmChannel> m_channel;
     bool m_cmConnected = false;
-    bool m_pollToggle = false;
     CCmEditMarks m_edits;
 
     CmInitialSequence m_initial;
-    CmConnectionSequence m_connection;
+    CCmConnections m_connections;
     CCmMessaging m_messaging;
     CCmSim m_sim;
     CCmFilters m_filters;
-    QString m_simDefaultApn;
 
     int m_signalPercent = 0;
     int m_signalClass = 0;

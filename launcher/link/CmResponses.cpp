@@ -12,47 +12,11 @@ void CCMCtrl::installResponseHandlers()
     auto bind = [this](void (CCMCtrl::*handler)(const CTokens&)) {
         return [this, handler](const CTokens& t, int) { (this->*handler)(t); };
     };
-    ch.SetHandler(AT_CGACT_QUERY, bind(&CCMCtrl::OnCgactLine));
-    ch.SetHandler(AT_CGDCONT_QUERY, bind(&CCMCtrl::OnCgdcontLine));
-    ch.SetHandler(AT_CGEQMIN_QUERY, bind(&CCMCtrl::OnCgeqminLine));
     ch.SetHandler(AT_CGMM, bind(&CCMCtrl::OnModelLine));
     ch.SetHandler(AT_CGREG_QUERY, bind(&CCMCtrl::OnCgregLine));
     ch.SetHandler(AT_CREG_QUERY, bind(&CCMCtrl::OnCregLine));
-    ch.SetHandler(AT_CRSM, bind(&CCMCtrl::OnCrsmLine));
     ch.SetHandler(AT_IHREAD, bind(&CCMCtrl::OnIhreadLine));
     ch.SetHandler(AT_IHIPADDR_QUERY, bind(&CCMCtrl::OnIhipaddrLine));
-}
-
-void CCMCtrl::OnCgactLine(const CTokens& t)
-{
-    const auto line = AtResponses::ParseCgact(t);
-    if (!line)
-        return;
-    m_connection.contextListed[line->cid] = 1;
-    m_connection.contextState[line->cid] = line->state;
-    m_context.data.contexts[line->cid].active = line->state != 0;
-}
-
-void CCMCtrl::OnCgdcontLine(const CTokens& t)
-{
-    const auto line = AtResponses::ParseCgdcont(t);
-    if (!line)
-        return;
-    ContextEntry& entry = m_context.data.contexts[line->cid];
-    entry.apn = line->apn;
-    entry.globalAddress = line->globalAddress;
-    entry.lanAddress = line->lanAddress;
-}
-
-void CCMCtrl::OnCgeqminLine(const CTokens& t)
-{
-    const auto line = AtResponses::ParseCgeqmin(t);
-    if (!line)
-        return;
-    ContextEntry& entry = m_context.data.contexts[line->cid];
-    entry.cid = line->cid;
-    entry.trafficClass = line->trafficClass;
-    entry.guaranteedRate = line->guaranteedRate;
 }
 
 void CCMCtrl::OnModelLine(const CTokens& t)
@@ -86,12 +50,6 @@ void CCMCtrl::OnCregLine(const CTokens& t)
         return;
     m_context.data.csRegistered = line->registered;
     m_context.shell.UpdateCsIcon();
-}
-
-void CCMCtrl::OnCrsmLine(const CTokens& t)
-{
-    if (const auto line = AtResponses::ParseCrsm(t))
-        m_simDefaultApn = line->apn;
 }
 
 void CCMCtrl::OnIhreadLine(const CTokens& t)

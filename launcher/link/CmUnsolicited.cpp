@@ -32,9 +32,7 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
         data.psRegistered = ps->registered;
         shell.UpdatePsIcon();
     } else if (const auto event = AtResponses::ParseCgev(t)) {
-        const CmConnectionSequence::Kind kind = m_connection.sequence.GetType();
-        if (kind == CmConnectionSequence::Kind::ConnectOwn || kind == CmConnectionSequence::Kind::ConnectAddress)
-            OnConnectResult(event->activated);
+        m_connections.OnContextEvent(event->activated);
     } else if (t[0] == u"+CMTI") {
         shell.ShowSmsIcon(true);
     } else if (const auto packet = AtResponses::ParseIhpacket(t)) {
