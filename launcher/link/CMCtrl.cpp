@@ -11,13 +11,14 @@ CCMCtrl::CCMCtrl(CoreContext& context)
       m_channel(std::make_unique<CCmChannel>(context, *this)),
       m_connections(context, *m_channel, m_cmConnected, m_edits),
       m_messaging(context, *m_channel, m_cmConnected, m_edits), m_sim(context, *m_channel, m_cmConnected, m_edits),
-      m_filters(context, *m_channel, m_cmConnected, m_edits)
+      m_filters(context, *m_channel, m_cmConnected, m_edits), m_reports(context, m_connections)
 {
     installResponseHandlers();
     m_connections.InstallHandlers();
     m_messaging.InstallHandlers();
     m_sim.InstallHandlers();
     m_filters.InstallHandlers();
+    m_reports.InstallHandlers(*m_channel);
 }
 
 CCMCtrl::~CCMCtrl() = default;
@@ -173,6 +174,11 @@ void CCMCtrl::OnInitialResult()
         send(command.id, TAG_INITIAL, AtCommands::Ibnotify(command.report));
     else
         send(command.id, TAG_INITIAL);
+}
+
+void CCMCtrl::HandleUnsolicited(const CTokens& tokens)
+{
+    m_reports.Handle(tokens);
 }
 
 // ---- Data connections ----

@@ -13,6 +13,7 @@
 #include "link/CmInitialSequence.h"
 #include "link/CmMessaging.h"
 #include "link/CmPhonebookSequence.h"
+#include "link/CmReports.h"
 #include "link/CmSim.h"
 #include "link/CmSmsSequence.h"
 #include "link/LinkContext.h"
@@ -132,12 +133,12 @@ class CCMCtrl final : public ICmChannelClient {
     void RequeryAfterReset();
 
     // The signal meter from a level and a satellite type (1..4, 0 unknown).
-    void OnSignalReport(int level, int satelliteType);
+    void OnSignalReport(int level, int satelliteType) { m_reports.OnSignalReport(level, satelliteType); }
     // No report counts any more (the channel that brought them is gone): the
     // meter shows no bars until the next one.
-    void ForgetSignal();
-    int signalPercent() const { return m_signalPercent; }
-    int signalClass() const { return m_signalClass; }
+    void ForgetSignal() { m_reports.ForgetSignal(); }
+    int signalPercent() const { return m_reports.signalPercent(); }
+    int signalClass() const { return m_reports.signalClass(); }
 
     // The TCP PEP driver, opened by Start; the connection pages read and set
     // its spoofing.
@@ -178,8 +179,6 @@ class CCMCtrl final : public ICmChannelClient {
     // Response handlers of the commands that have response lines.
     void installResponseHandlers();
     void OnModelLine(const CTokens& t);
-    void OnCgregLine(const CTokens& t);
-    void OnCregLine(const CTokens& t);
     void OnIhreadLine(const CTokens& t);
     void OnIhipaddrLine(const CTokens& t);
 
@@ -197,7 +196,5 @@ class CCMCtrl final : public ICmChannelClient {
     CCmMessaging m_messaging;
     CCmSim m_sim;
     CCmFilters m_filters;
-
-    int m_signalPercent = 0;
-    int m_signalClass = 0;
+    CCmReports m_reports;
 };

@@ -13,8 +13,6 @@ void CCMCtrl::installResponseHandlers()
         return [this, handler](const CTokens& t, int) { (this->*handler)(t); };
     };
     ch.SetHandler(AT_CGMM, bind(&CCMCtrl::OnModelLine));
-    ch.SetHandler(AT_CGREG_QUERY, bind(&CCMCtrl::OnCgregLine));
-    ch.SetHandler(AT_CREG_QUERY, bind(&CCMCtrl::OnCregLine));
     ch.SetHandler(AT_IHREAD, bind(&CCMCtrl::OnIhreadLine));
     ch.SetHandler(AT_IHIPADDR_QUERY, bind(&CCMCtrl::OnIhipaddrLine));
 }
@@ -26,30 +24,12 @@ void CCMCtrl::OnModelLine(const CTokens& t)
         m_context.shell.OnSmallTerminalModel();
 }
 
-void CCMCtrl::OnCgregLine(const CTokens& t)
-{
-    const auto line = AtResponses::ParseCgreg(t);
-    if (!line)
-        return;
-    m_context.data.psRegistered = line->registered;
-    m_context.shell.UpdatePsIcon();
-}
-
 void CCMCtrl::RequeryAfterReset()
 {
     if (!m_cmConnected)
         return;
     for (const AtId id : {AT_CGMM, AT_IHIPADDR_QUERY, AT_CREG_QUERY, AT_CGREG_QUERY, AT_IHBEAM_QUERY, AT_IGPS_QUERY})
         send(id, TAG_NONE);
-}
-
-void CCMCtrl::OnCregLine(const CTokens& t)
-{
-    const auto line = AtResponses::ParseCreg(t);
-    if (!line)
-        return;
-    m_context.data.csRegistered = line->registered;
-    m_context.shell.UpdateCsIcon();
 }
 
 void CCMCtrl::OnIhreadLine(const CTokens& t)
