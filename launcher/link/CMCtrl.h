@@ -22,9 +22,10 @@
 #include <array>
 #include <memory>
 
-// The CM controller: owns the CM channel, keeps it connected, and turns the
-// one-command-at-a-time AT dialogue into the operations the pages ask for,
-// each a small sequence driven by the final results of its commands.
+// The CM controller: owns the CM channel, keeps it connected, runs the initial
+// sequence, and hands the operations the pages ask for to its services
+// (connections, phonebook and SMS, SIM, packet filters, the module's reports),
+// each owning its sequence, driven by the final results of its commands.
 class CCMCtrl final : public ICmChannelClient {
   public:
     static constexpr int kReconnectAfterFailureMs = 1000;
@@ -145,20 +146,6 @@ class CCMCtrl final : public ICmChannelClient {
     CTcpPepCtrl pep;
 
   private:
-    enum class WhenDown { Refuse, Notice };
-    // Whether an operation of this sequence may start now: never while the CM
-    // channel is down (its commands would wait behind a socket that is not
-    // connected), never while the same sequence runs. With WhenDown::Notice a
-    // refusal for the channel shows notice 3. Every operation asks it.
-    template <typename Kind> bool mayStart(const CSequence<Kind>& sequence, WhenDown whenDown)
-    {
-        if (!m_cmConnected) {
-            if (whenDown == WhenDown::Notice)
-                notice(Notice::NotConnected);
-            return false;
-        }
-        return sequence.IsIdle();
-    }
     void linkDown(int reconnectAfterMs);
     // The link went in the middle of the running edits: tells the operator
     // what each may have left and marks the terminal to be read again.
@@ -166,13 +153,8 @@ class CCMCtrl final : public ICmChannelClient {
     void noteCut(Edit edit, const char* name, int type, int step, const CmEditCut& cut);
     // On a new connection: reads what the cut edits may have changed.
     void rereadInterruptedEdits();
-    // The terminal's state of that kind has been read again.
-    void editReread(Edit edit) { m_edits.Reread(edit); }
-    // The operator starts a new edit of that kind.
-    void editStarted(Edit edit) { m_edits.Started(edit); }
     void resetSequences();
     void send(AtId id, SeqTag tag, const QString& text) { m_channel->SendAt(id, tag, text); }
-    void send(AtId id, SeqTag tag, const AtText& text) { m_channel->SendAt(id, tag, text.text, text.logText); }
     void send(AtId id, SeqTag tag) { m_channel->SendAt(id, tag, AtCommands::Plain(id)); }
     void notice(int code);
 
