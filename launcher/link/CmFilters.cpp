@@ -10,6 +10,20 @@ namespace {
 using Filter = CmFilterSequence;
 } // namespace
 
+const CStepScript<CCmFilters, 5> CCmFilters::kWriteScript{{
+    &CCmFilters::removeFilter,  // WriteStep::RemoveOld
+    &CCmFilters::sendFilter,    // WriteStep::Write
+    &CCmFilters::storeFilters,  // WriteStep::Store
+    &CCmFilters::rereadFilters, // WriteStep::ReadBack
+    &CCmFilters::showFilters,
+}};
+const CStepScript<CCmFilters, 4> CCmFilters::kDeleteScript{{
+    &CCmFilters::removeFilter,  // DeleteStep::Remove
+    &CCmFilters::storeFilters,  // DeleteStep::Store
+    &CCmFilters::rereadFilters, // DeleteStep::ReadBack
+    &CCmFilters::showFilters,
+}};
+
 void CCmFilters::InstallHandlers()
 {
     m_channel.SetHandler(AT_IHFILTER_QUERY, [this](const CTokens& t, int) { onIhfilterLine(t); });
@@ -33,13 +47,8 @@ bool CCmFilters::Write(int number, const PacketFilter& filter, bool deleteFirst)
     m_filter.number = number;
     m_filter.fields = filter;
     m_edits.Started(CmEdit::Filter);
-    if (deleteFirst) {
-        m_filter.sequence.Start(Filter::Kind::Write);
-        send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(number));
-    } else {
-        m_filter.sequence.Start(Filter::Kind::Write, Filter::WriteStep::Write);
-        sendFilter();
-    }
+    kWriteScript.Start(m_filter.sequence, Filter::Kind::Write,
+                       deleteFirst ? Filter::WriteStep::RemoveOld : Filter::WriteStep::Write, *this);
     return true;
 }
 
@@ -49,8 +58,7 @@ bool CCmFilters::Delete(int number)
         return false;
     m_filter.number = number;
     m_edits.Started(CmEdit::Filter);
-    m_filter.sequence.Start(Filter::Kind::Delete);
-    send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(number));
+    kDeleteScript.Start(m_filter.sequence, Filter::Kind::Delete, Filter::DeleteStep::Remove, *this);
     return true;
 }
 
@@ -94,6 +102,11 @@ bool CCmFilters::startNextSeriesEntry()
     return true;
 }
 
+void CCmFilters::removeFilter()
+{
+    send(AT_IHFILTER_SET, TAG_PACKET_FILTER, AtCommands::IhfilterRemove(m_filter.number));
+}
+
 void CCmFilters::sendFilter()
 {
     send(AT_IHFILTER_SET, TAG_PACKET_FILTER,
@@ -135,10 +148,10 @@ void CCmFilters::OnResult(bool ok)
         m_context.shell.PostMessage(UM_EXPORT_STEP, 0, 0);
         break;
     case Filter::Kind::Write:
-        onWriteResult();
+        kWriteScript.Advance(m_filter.sequence, *this);
         break;
     case Filter::Kind::Delete:
-        onDeleteResult();
+        kDeleteScript.Advance(m_filter.sequence, *this);
         break;
     case Filter::Kind::WriteInSeries:
         onWriteInSeriesResult();
@@ -149,48 +162,6 @@ void CCmFilters::OnResult(bool ok)
     case Filter::Kind::Idle:
         m_context.log.Write(LOG_NORMAL, QStringLiteral("Pktf seq error,"));
         m_filter.sequence.Reset();
-        break;
-    }
-}
-
-void CCmFilters::onWriteResult()
-{
-    using Step = Filter::WriteStep;
-    CSequence<Filter::Kind>& sequence = m_filter.sequence;
-    switch (sequence.GetStep<Step>()) {
-    case Step::RemoveOld:
-        sequence.MoveTo(Step::Write);
-        sendFilter();
-        break;
-    case Step::Write:
-        sequence.MoveTo(Step::Store);
-        storeFilters();
-        break;
-    case Step::Store:
-        sequence.MoveTo(Step::ReadBack);
-        rereadFilters();
-        break;
-    case Step::ReadBack:
-        showFilters();
-        break;
-    }
-}
-
-void CCmFilters::onDeleteResult()
-{
-    using Step = Filter::DeleteStep;
-    CSequence<Filter::Kind>& sequence = m_filter.sequence;
-    switch (sequence.GetStep<Step>()) {
-    case Step::Remove:
-        sequence.MoveTo(Step::Store);
-        storeFilters();
-        break;
-    case Step::Store:
-        sequence.MoveTo(Step::ReadBack);
-        rereadFilters();
-        break;
-    case Step::ReadBack:
-        showFilters();
         break;
     }
 }

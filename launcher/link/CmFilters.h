@@ -2,6 +2,7 @@
 
 #include "link/CmFilterSequence.h"
 #include "link/CmService.h"
+#include "link/StepScript.h"
 
 #include <array>
 
@@ -29,16 +30,19 @@ class CCmFilters final : public CCmService {
 
   private:
     void onIhfilterLine(const CTokens& t);
-    void onWriteResult();
-    void onDeleteResult();
     void onWriteInSeriesResult();
     void onDeleteInSeriesResult();
     void startSeriesEntry(int entry);
     bool startNextSeriesEntry();
+    void removeFilter();
     void sendFilter();
     void storeFilters();
     void rereadFilters();
     void showFilters();
+
+    // A write or a delete, step by step, and what ends it.
+    static const CStepScript<CCmFilters, 5> kWriteScript;
+    static const CStepScript<CCmFilters, 4> kDeleteScript;
 
     CmFilterSequence m_filter;
 };
