@@ -273,6 +273,38 @@ void CCmMessaging::commitSms()
     m_edits.Reread(CmEdit::Sms);
 }
 
+// The result of the "AT+CMGD" a save, a send or a delete starts with; false
+// when it ends the sequence.
+bool CCmMessaging::smsReplacedDeleted(bool ok)
+{
+    m_sms.failed = false;
+    if (ok)
+        return true;
+    m_sms.sequence.Reset();
+    notice(Notice::CmDelete);
+    return false;
+}
+
+// The result of the "AT+CMGW" of a save or of a send's copy.
+void CCmMessaging::smsStored(bool ok)
+{
+    if (!ok) {
+        notice(Notice::CmWrite);
+        m_sms.failed = true;
+    }
+}
+
+// The result of the list read after a change.
+void CCmMessaging::onSmsRereadResult(bool ok)
+{
+    if (ok) {
+        smsFinish();
+    } else {
+        m_sms.sequence.Reset();
+        notice(Notice::CmRead);
+    }
+}
+
 void CCmMessaging::smsFinish()
 {
     // A message that may have gone out before is now sent and stored for sure.
@@ -342,21 +374,14 @@ void CCmMessaging::onSaveSmsResult(bool ok)
     CSequence<Sms::Kind>& sequence = m_sms.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::DeleteReplaced:
-        m_sms.failed = false;
-        if (ok) {
+        if (smsReplacedDeleted(ok)) {
             sequence.MoveTo(Step::Store);
             sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_sms.pduLength, SmsMessage::StoredUnsent, m_sms.pdu));
-        } else {
-            sequence.Reset();
-            notice(Notice::CmDelete);
         }
         break;
     case Step::Store:
         sequence.MoveTo(Step::Placeholder);
-        if (!ok) {
-            notice(Notice::CmWrite);
-            m_sms.failed = true;
-        }
+        smsStored(ok);
         break;
     case Step::Placeholder:
         if (m_sms.failed) {
@@ -367,12 +392,7 @@ void CCmMessaging::onSaveSmsResult(bool ok)
         }
         break;
     case Step::Reread:
-        if (ok) {
-            smsFinish();
-        } else {
-            sequence.Reset();
-            notice(Notice::CmRead);
-        }
+        onSmsRereadResult(ok);
         break;
     }
 }
@@ -384,13 +404,9 @@ void CCmMessaging::onSendSmsResult(bool ok)
     CSequence<Sms::Kind>& sequence = m_sms.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::DeleteReplaced:
-        m_sms.failed = false;
-        if (ok) {
+        if (smsReplacedDeleted(ok)) {
             sequence.MoveTo(Step::Send);
             sendWithPlaceholder(AT_CMGS, AtCommands::Cmgs(m_sms.pduLength, m_sms.pdu));
-        } else {
-            sequence.Reset();
-            notice(Notice::CmDelete);
         }
         break;
     case Step::Send:
@@ -416,10 +432,7 @@ void CCmMessaging::onSendSmsResult(bool ok)
         break;
     case Step::StoreCopy:
         sequence.MoveTo(Step::Placeholder);
-        if (!ok) {
-            m_sms.failed = true;
-            notice(Notice::CmWrite);
-        }
+        smsStored(ok);
         break;
     case Step::Placeholder:
         if (!ok) {
@@ -428,12 +441,7 @@ void CCmMessaging::onSendSmsResult(bool ok)
         }
         break;
     case Step::Reread:
-        if (ok) {
-            smsFinish();
-        } else {
-            sequence.Reset();
-            notice(Notice::CmRead);
-        }
+        onSmsRereadResult(ok);
         break;
     }
 }
@@ -444,22 +452,13 @@ void CCmMessaging::onDeleteSmsResult(bool ok)
     CSequence<Sms::Kind>& sequence = m_sms.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::Delete:
-        m_sms.failed = false;
-        if (ok) {
+        if (smsReplacedDeleted(ok)) {
             sequence.MoveTo(Step::Reread);
             smsReread();
-        } else {
-            sequence.Reset();
-            notice(Notice::CmDelete);
         }
         break;
     case Step::Reread:
-        if (ok) {
-            smsFinish();
-        } else {
-            sequence.Reset();
-            notice(Notice::CmRead);
-        }
+        onSmsRereadResult(ok);
         break;
     default: // beyond its last step
         sequence.Reset();

@@ -57,6 +57,9 @@ class CCmMessaging final : public CCmService {
     void startSms(CmSmsSequence::Kind kind);
     void smsReread();
     void sendWithPlaceholder(AtId id, const QString& text);
+    bool smsReplacedDeleted(bool ok);
+    void smsStored(bool ok);
+    void onSmsRereadResult(bool ok);
     void smsFinish();
     void commitSms();
     bool buildSmsPdu(const SmsMessage& text, const QString& number);
