@@ -24,11 +24,6 @@ CCMCtrl::CCMCtrl(CoreContext& context)
 
 CCMCtrl::~CCMCtrl() = default;
 
-void CCMCtrl::notice(int code)
-{
-    m_context.shell.PostNotice(code);
-}
-
 // ---- Connection supervision ----
 
 void CCMCtrl::Start()

@@ -150,13 +150,11 @@ class CCMCtrl final : public ICmChannelClient {
     // The link went in the middle of the running edits: tells the operator
     // what each may have left and marks the terminal to be read again.
     void reportInterruptedEdits();
-    void noteCut(Edit edit, const char* name, int type, int step, const CmEditCut& cut);
     // On a new connection: reads what the cut edits may have changed.
     void rereadInterruptedEdits();
     void resetSequences();
     void send(AtId id, SeqTag tag, const QString& text) { m_channel->SendAt(id, tag, text); }
     void send(AtId id, SeqTag tag) { m_channel->SendAt(id, tag, AtCommands::Plain(id)); }
-    void notice(int code);
 
     // Response handlers of the commands that have response lines.
     void installResponseHandlers();

@@ -24,6 +24,13 @@ const CStepScript<CCmFilters, 4> CCmFilters::kDeleteScript{{
     &CCmFilters::showFilters,
 }};
 
+void CCmFilters::ReportCut()
+{
+    const auto& filter = m_filter.sequence;
+    noteCut(CmEdit::Filter, "SeqPKTF", int(filter.GetType()), filter.StepNumber(),
+            CmEditCut::Filter(filter.GetType(), filter.StepNumber()));
+}
+
 void CCmFilters::InstallHandlers()
 {
     m_channel.SetHandler(AT_IHFILTER_QUERY, [this](const CTokens& t, int) { onIhfilterLine(t); });

@@ -21,6 +21,8 @@ class CCmFilters final : public CCmService {
     // The import waits for the series' end before it reports its result.
     void EndSeries(FilterSeriesResult::State state);
     void OnResult(bool ok);
+    // The link went in the middle of the running filter edit.
+    void ReportCut();
     void Reset() { m_filter.sequence.Reset(); }
 
     bool ReadRunning() const { return m_filter.sequence.GetType() == CmFilterSequence::Kind::Read; }

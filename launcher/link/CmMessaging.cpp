@@ -29,6 +29,19 @@ void CCmMessaging::InstallHandlers()
     m_channel.SetHandler(AT_CMGL, bind(&CCmMessaging::onCmglLine));
 }
 
+void CCmMessaging::ReportCut()
+{
+    const auto& phonebook = m_phonebook.sequence;
+    noteCut(CmEdit::Phonebook, "SeqPB", int(phonebook.GetType()), phonebook.StepNumber(),
+            CmEditCut::Phonebook(phonebook.GetType(), phonebook.StepNumber()));
+
+    const auto& sms = m_sms.sequence;
+    const CmEditCut smsCut = CmEditCut::Sms(sms.GetType(), sms.StepNumber(), m_sms.failed);
+    if (smsCut.maybeSent)
+        m_unconfirmedSms = CmUnconfirmedSms{true, m_sms.number, m_sms.message};
+    noteCut(CmEdit::Sms, "SeqSMS", int(sms.GetType()), sms.StepNumber(), smsCut);
+}
+
 void CCmMessaging::Reset()
 {
     m_phonebook.sequence.Reset();

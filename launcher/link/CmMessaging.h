@@ -31,14 +31,14 @@ class CCmMessaging final : public CCmService {
     bool SetSca(const QString& number);
     void OnPhonebookResult(bool ok);
     void OnSmsResult(bool ok);
+    // The link went in the middle of the running phonebook and SMS edits.
+    void ReportCut();
     void Reset();
 
     bool PhonebookBusy() const { return !m_phonebook.sequence.IsIdle(); }
     bool SmsBusy() const { return !m_sms.sequence.IsIdle(); }
     const CmPhonebookSequence& phonebookEdit() const { return m_phonebook; }
     const CmSmsSequence& smsEdit() const { return m_sms; }
-    // The send the link cut may have gone out: kept as unconfirmed.
-    void KeepUnconfirmed() { m_unconfirmedSms = CmUnconfirmedSms{true, m_sms.number, m_sms.message}; }
     const CmUnconfirmedSms& unconfirmedSms() const { return m_unconfirmedSms; }
     void DiscardUnconfirmedSms() { m_unconfirmedSms = {}; }
 

@@ -3,6 +3,7 @@
 #include "core/Notices.h"
 #include "link/AtCommands.h"
 #include "link/CmChannel.h"
+#include "link/CmEditCut.h"
 #include "link/CmEditMarks.h"
 #include "link/LinkContext.h"
 #include "link/Sequence.h"
@@ -35,6 +36,10 @@ class CCmService {
     void send(AtId id, SeqTag tag, const AtText& text) { m_channel.SendAt(id, tag, text.text, text.logText); }
     void send(AtId id, SeqTag tag) { m_channel.SendAt(id, tag, AtCommands::Plain(id)); }
     void notice(int code);
+    // The link went in the middle of an edit of that kind: logs where the
+    // sequence stood, tells the operator what it may have left and marks the
+    // terminal to be read again.
+    void noteCut(CmEdit edit, const char* name, int type, int step, const CmEditCut& cut);
 
     CoreContext& m_context;
     CCmChannel& m_channel;

@@ -17,6 +17,15 @@ void CCmSim::InstallHandlers()
     m_channel.SetHandler(AT_CLCK_QUERY, [this](const CTokens& t, int) { onClckLine(t); });
 }
 
+void CCmSim::ReportCut()
+{
+    // At the change itself a lock that "+CLCK" reported off was switched on
+    // by the sequence.
+    const auto& sim = m_sim.sequence;
+    noteCut(CmEdit::Sim, "SeqSIM", int(sim.GetType()), sim.StepNumber(),
+            CmEditCut::Sim(sim.GetType(), sim.StepNumber(), m_sim.pinChanged, !m_context.data.sim.pinLockOn));
+}
+
 void CCmSim::Reset()
 {
     m_sim.sequence.Reset();

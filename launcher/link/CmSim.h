@@ -17,6 +17,8 @@ class CCmSim final : public CCmService {
     void OnResult(bool ok);
     // Timer PinPause: the change switches the lock off again.
     void OnPinPause();
+    // The link went in the middle of the running SIM edit.
+    void ReportCut();
     void Reset();
     const CmSimSequence& edit() const { return m_sim; }
 
