@@ -251,6 +251,26 @@ std::optional<SimState> ParseCpin(const CTokens& t)
     return SimState::Unusable;
 }
 
+std::optional<FinalResult> ParseFinalResult(const CTokens& t)
+{
+    struct Final {
+        QStringView name;
+        bool prefix; // the error number follows the name
+        bool ok;
+    };
+    static constexpr Final kFinals[] = {
+        {u"OK", false, true},
+        {u"ERROR", false, false},
+        {u"+CME ERROR", true, false},
+        {u"+CMS ERROR", true, false},
+    };
+    for (const Final& final : kFinals) {
+        if (final.prefix ? t[0].startsWith(final.name) : t[0] == final.name)
+            return FinalResult{final.ok, final.prefix ? TokenToInt(t[1]) : -1};
+    }
+    return std::nullopt;
+}
+
 std::optional<PinLock> ParseClck(const CTokens& t)
 {
     if (t[0] != u"+CLCK")

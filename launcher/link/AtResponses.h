@@ -13,6 +13,14 @@
 // reads the tokens, storing and logging are the caller's.
 namespace AtResponses {
 
+// The final result that ends the outstanding command: "OK", "ERROR", or
+// "+CME ERROR: n" / "+CMS ERROR: n".
+struct FinalResult {
+    bool ok = false;
+    int code = -1; // -1 for "ERROR", else the number of the CME or CMS error
+};
+std::optional<FinalResult> ParseFinalResult(const CTokens& t);
+
 // "+CGACT: cid,state" for a context 1..11.
 struct ContextActivation {
     int cid = 0;

@@ -5,20 +5,24 @@
 #include "core/Notices.h"
 #include "core/TimerService.h"
 #include "data/TerminalData.h"
+#include "link/AtResponses.h"
 
 CCMCtrl::CCMCtrl(CoreContext& context)
     : pep(context.log, context.settings.pepDevice, context.settings.pepDevicePaths), m_context(context),
-      m_channel(std::make_unique<CCmChannel>(context, *this))
+      m_channel(std::make_unique<CCmChannel>(context, *this)),
+      m_connections(context, *m_channel, m_cmConnected, m_edits),
+      m_messaging(context, *m_channel, m_cmConnected, m_edits), m_sim(context, *m_channel, m_cmConnected, m_edits),
+      m_filters(context, *m_channel, m_cmConnected, m_edits), m_reports(context, m_connections)
 {
     installResponseHandlers();
+    m_connections.InstallHandlers();
+    m_messaging.InstallHandlers();
+    m_sim.InstallHandlers();
+    m_filters.InstallHandlers();
+    m_reports.InstallHandlers(*m_channel);
 }
 
 CCMCtrl::~CCMCtrl() = default;
-
-void CCMCtrl::notice(int code)
-{
-    m_context.shell.PostNotice(code);
-}
 
 // ---- Connection supervision ----
 
@@ -55,7 +59,7 @@ void CCMCtrl::linkDown(int reconnectAfterMs)
     m_cmConnected = false;
     resetSequences();
     // The rest of an import's series went with the connection.
-    endFilterSeries(FilterSeriesResult::State::Cut);
+    m_filters.EndSeries(FilterSeriesResult::State::Cut);
     m_context.shell.OnCmLinkState(false);
     m_context.timers.SetTimer(TimerIds::CmReconnect, reconnectAfterMs);
 }
@@ -66,12 +70,10 @@ void CCMCtrl::resetSequences()
     // The packet-filter sequence goes with the others: left busy it would
     // refuse every later filter operation, its result being lost with the link.
     m_initial.sequence.Reset();
-    m_connection.sequence.Reset();
-    m_phonebook.sequence.Reset();
-    m_sms.sequence.Reset();
-    m_sim.sequence.Reset();
-    m_filter.sequence.Reset();
-    m_context.timers.KillTimer(TimerIds::PinPause);
+    m_connections.Reset();
+    m_messaging.Reset();
+    m_sim.Reset();
+    m_filters.Reset();
 }
 
 void CCMCtrl::GetTerminalAddress(QString& out)
@@ -91,29 +93,18 @@ void CCMCtrl::OnTimer(int id)
         m_context.shell.SetTitle(m_channel->terminalAddress(), false);
         break;
     case TimerIds::DisconnectOwn:
-        m_context.timers.KillTimer(TimerIds::DisconnectOwn);
-        // The deactivation's answer may never come: the definition goes anyway.
-        if (m_connection.sequence.GetType() == CmConnectionSequence::Kind::DisconnectOwn)
-            OnConnectionResult(true);
+        m_connections.OnDisconnectWaitOver(CmConnectionSequence::Kind::DisconnectOwn);
         break;
     case TimerIds::DisconnectSelected:
-        m_context.timers.KillTimer(TimerIds::DisconnectSelected);
-        if (m_connection.sequence.GetType() == CmConnectionSequence::Kind::DisconnectSelected)
-            OnConnectionResult(true);
+        m_connections.OnDisconnectWaitOver(CmConnectionSequence::Kind::DisconnectSelected);
         break;
     case TimerIds::LinkPoll:
         if (!m_cmConnected)
             break;
-        if (m_pollToggle)
-            RefreshContexts();
-        else
-            send(AT_CGACT_QUERY, TAG_CONTEXT_POLL);
-        m_pollToggle = !m_pollToggle;
+        m_connections.Poll();
         break;
     case TimerIds::PinPause:
-        m_context.timers.KillTimer(TimerIds::PinPause);
-        if (m_sim.sequence.GetType() == CmSimSequence::Kind::ChangePin)
-            sendPinLockOff();
+        m_sim.OnPinPause();
         break;
     default:
         break;
@@ -139,22 +130,22 @@ void CCMCtrl::routeResult(int tag, bool ok)
         OnInitialResult();
         break;
     case TAG_CONNECTION:
-        OnConnectionResult(ok);
+        m_connections.OnResult(ok);
         break;
     case TAG_PHONEBOOK:
-        OnPhonebookResult(ok);
+        m_messaging.OnPhonebookResult(ok);
         break;
     case TAG_SMS:
-        OnSmsResult(ok);
+        m_messaging.OnSmsResult(ok);
         break;
     case TAG_SIM:
-        OnSimResult(ok);
+        m_sim.OnResult(ok);
         break;
     case TAG_CONTEXT_POLL:
-        OnContextPollResult();
+        m_connections.OnPollResult();
         break;
     case TAG_PACKET_FILTER:
-        OnFilterResult(ok);
+        m_filters.OnResult(ok);
         break;
     default:
         break;
@@ -181,17 +172,171 @@ void CCMCtrl::OnInitialResult()
         send(command.id, TAG_INITIAL);
 }
 
-// ---- Queries ----
+// The lines of the commands the initial sequence and the requery send.
+void CCMCtrl::installResponseHandlers()
+{
+    CCmChannel& ch = *m_channel;
+    auto bind = [this](void (CCMCtrl::*handler)(const CTokens&)) {
+        return [this, handler](const CTokens& t, int) { (this->*handler)(t); };
+    };
+    ch.SetHandler(AT_CGMM, bind(&CCMCtrl::OnModelLine));
+    ch.SetHandler(AT_IHREAD, bind(&CCMCtrl::OnIhreadLine));
+    ch.SetHandler(AT_IHIPADDR_QUERY, bind(&CCMCtrl::OnIhipaddrLine));
+}
+
+void CCMCtrl::OnModelLine(const CTokens& t)
+{
+    m_context.data.model = AtResponses::ParseModel(t);
+    if (m_context.data.model == ModelMeraS1)
+        m_context.shell.OnSmallTerminalModel();
+}
+
+void CCMCtrl::RequeryAfterReset()
+{
+    if (!m_cmConnected)
+        return;
+    for (const AtId id : {AT_CGMM, AT_IHIPADDR_QUERY, AT_CREG_QUERY, AT_CGREG_QUERY, AT_IHBEAM_QUERY, AT_IGPS_QUERY})
+        send(id, TAG_NONE);
+}
+
+void CCMCtrl::OnIhreadLine(const CTokens& t)
+{
+    if (const auto line = AtResponses::ParseIhread(t))
+        m_context.shell.SetSystemVersion(line->text);
+}
+
+void CCMCtrl::OnIhipaddrLine(const CTokens& t)
+{
+    const auto line = AtResponses::ParseIhipaddr(t);
+    if (!line)
+        return;
+    if (!line->legal) {
+        m_context.log.Write(LOG_HIGH, QStringLiteral("Illegal _IHIPADDR"));
+        return;
+    }
+    m_context.data.pcAddressSeenByTerminal = line->address;
+}
+
+void CCMCtrl::HandleUnsolicited(const CTokens& tokens)
+{
+    m_reports.Handle(tokens);
+}
+
+// ---- Data connections ----
+
+bool CCMCtrl::ConnectStandard(const std::optional<QString>& apn, const QString& user, const QString& password,
+                              quint32 staticAddress)
+{
+    return m_connections.ConnectStandard(apn, user, password, staticAddress);
+}
+
+bool CCMCtrl::ConnectStreaming(const ConnectParams& params)
+{
+    return m_connections.ConnectStreaming(params);
+}
+
+bool CCMCtrl::ConnectForAddress(quint32 lanAddress, const ConnectParams& params)
+{
+    return m_connections.ConnectForAddress(lanAddress, params);
+}
+
+bool CCMCtrl::DisconnectOwn()
+{
+    return m_connections.DisconnectOwn();
+}
+
+bool CCMCtrl::DisconnectContext(int cid)
+{
+    return m_connections.DisconnectContext(cid);
+}
+
+bool CCMCtrl::RefreshContexts()
+{
+    return m_connections.RefreshContexts();
+}
 
 bool CCMCtrl::HasOwnContext(int* cid) const
 {
-    const CTerminalData& data = m_context.data;
-    for (int n = 1; n <= CTerminalData::kContextSlots; ++n) {
-        if (data.IsThisPc(data.contexts[n].lanAddress)) {
-            if (cid)
-                *cid = n;
-            return true;
-        }
-    }
-    return false;
+    return m_connections.HasOwnContext(cid);
+}
+
+// ---- Phonebook and SMS ----
+
+bool CCMCtrl::ReadPhonebook()
+{
+    return m_messaging.ReadPhonebook();
+}
+
+bool CCMCtrl::WritePhonebookEntry(int index, const QString& name, const QString& number)
+{
+    return m_messaging.WritePhonebookEntry(index, name, number);
+}
+
+bool CCMCtrl::DeletePhonebookEntry(int index)
+{
+    return m_messaging.DeletePhonebookEntry(index);
+}
+
+bool CCMCtrl::ReadSms()
+{
+    return m_messaging.ReadSms();
+}
+
+bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, const QString& number)
+{
+    return m_messaging.SaveSms(replacesIndex, status, text, number);
+}
+
+bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& number)
+{
+    return m_messaging.SendSms(replacesIndex, text, number);
+}
+
+bool CCMCtrl::DeleteSms(int index, int deleteAll)
+{
+    return m_messaging.DeleteSms(index, deleteAll);
+}
+
+bool CCMCtrl::SetSca(const QString& number)
+{
+    return m_messaging.SetSca(number);
+}
+
+// ---- SIM ----
+
+bool CCMCtrl::ReadSimState()
+{
+    return m_sim.Read();
+}
+
+bool CCMCtrl::ChangePin(const QString& oldPin, const QString& newPin)
+{
+    return m_sim.ChangePin(oldPin, newPin);
+}
+
+bool CCMCtrl::SetPinLock(bool wanted, const QString& pin)
+{
+    return m_sim.SetPinLock(wanted, pin);
+}
+
+// ---- Packet filters ----
+
+bool CCMCtrl::ReadFilters()
+{
+    return m_filters.Read();
+}
+
+bool CCMCtrl::WriteFilter(int number, const PacketFilter& filter, bool deleteFirst)
+{
+    return m_filters.Write(number, filter, deleteFirst);
+}
+
+bool CCMCtrl::DeleteFilter(int number)
+{
+    return m_filters.Delete(number);
+}
+
+bool CCMCtrl::StartFilterSeries(const std::array<PacketFilter, 21>& filters)
+{
+    return m_filters.StartSeries(filters);
 }

@@ -6,11 +6,15 @@
 #include "link/AtCommands.h"
 #include "link/CmChannel.h"
 #include "link/CmConnectionSequence.h"
+#include "link/CmConnections.h"
 #include "link/CmEditCut.h"
-#include "link/CmFilterSequence.h"
+#include "link/CmEditMarks.h"
+#include "link/CmFilters.h"
 #include "link/CmInitialSequence.h"
+#include "link/CmMessaging.h"
 #include "link/CmPhonebookSequence.h"
-#include "link/CmSimSequence.h"
+#include "link/CmReports.h"
+#include "link/CmSim.h"
 #include "link/CmSmsSequence.h"
 #include "link/LinkContext.h"
 #include "link/TcpPepCtrl.h"
@@ -18,15 +22,16 @@
 #include <array>
 #include <memory>
 
-// The CM controller: owns the CM channel, keeps it connected, and turns the
-// one-command-at-a-time AT dialogue into the operations the pages ask for,
-// each a small sequence driven by the final results of its commands.
+// The CM controller: owns the CM channel, keeps it connected, runs the initial
+// sequence, and hands the operations the pages ask for to its services
+// (connections, phonebook and SMS, SIM, packet filters, the module's reports),
+// each owning its sequence, driven by the final results of its commands.
 class CCMCtrl final : public ICmChannelClient {
   public:
     static constexpr int kReconnectAfterFailureMs = 1000;
     static constexpr int kReconnectAfterCloseMs = 100;
-    static constexpr int kDisconnectWaitMs = 10000;
-    static constexpr int kPinPauseMs = 500;
+    static constexpr int kDisconnectWaitMs = CCmConnections::kDisconnectWaitMs;
+    static constexpr int kPinPauseMs = CCmSim::kPinPauseMs;
     static constexpr int kStandardRate = CmConnectParams::kStandardRate;
 
     // The connection sequence's kinds as SequenceKind() reports them (0 idle).
@@ -62,14 +67,14 @@ class CCMCtrl final : public ICmChannelClient {
     // True when a context 1..11 was opened for this PC's address (as this PC
     // or the terminal sees it); cid receives it.
     bool HasOwnContext(int* cid = nullptr) const;
-    int SequenceKind() const { return static_cast<int>(m_connection.sequence.GetType()); }
+    int SequenceKind() const { return static_cast<int>(m_connections.kind()); }
     // Whether a sequence is still at work: callers without a window (scripts)
     // wait for these to end before they read what the sequence stored.
     bool InitialSequenceRunning() const { return !m_initial.sequence.IsIdle(); }
-    bool PhonebookBusy() const { return !m_phonebook.sequence.IsIdle(); }
-    bool SmsBusy() const { return !m_sms.sequence.IsIdle(); }
-    bool ownContextActive() const { return m_connection.ownContextActive; }
-    const QString& simDefaultApn() const { return m_simDefaultApn; }
+    bool PhonebookBusy() const { return m_messaging.PhonebookBusy(); }
+    bool SmsBusy() const { return m_messaging.SmsBusy(); }
+    bool ownContextActive() const { return m_connections.ownContextActive(); }
+    const QString& simDefaultApn() const { return m_connections.simDefaultApn(); }
 
     // ---- Phonebook, SMS, SIM, packet filters ----
     bool ReadPhonebook();
@@ -92,31 +97,27 @@ class CCMCtrl final : public ICmChannelClient {
     // (stored, or cut by the link) posts UM_IMPORT_STEP.
     bool StartFilterSeries(const std::array<PacketFilter, 21>& filters);
     // A read of the filter table is on its way: its end sets the read flag.
-    bool FilterReadRunning() const { return m_filter.sequence.GetType() == CmFilterSequence::Kind::Read; }
-    bool FilterSeriesRunning() const { return m_filter.seriesResult.state == FilterSeriesResult::State::Running; }
-    const FilterSeriesResult& filterSeriesResult() const { return m_filter.seriesResult; }
+    bool FilterReadRunning() const { return m_filters.ReadRunning(); }
+    bool FilterSeriesRunning() const { return m_filters.SeriesRunning(); }
+    const FilterSeriesResult& filterSeriesResult() const { return m_filters.seriesResult(); }
 
     // ---- Edits the link cut in the middle ----
-    enum class Edit { Phonebook, Sms, Sim, Filter };
+    using Edit = CmEdit;
     // True from the loss of the link in the middle of an edit of that kind
     // until its page has shown the terminal's state read again: while it is
     // true the page puts back what the operator typed (a retry is one click).
     // Taking it once the terminal has been read again ends it.
-    bool TakeInterruptedEdit(Edit edit);
-    bool EditInterrupted(Edit edit) const { return m_cut[size_t(edit)] != CutState::None; }
+    bool TakeInterruptedEdit(Edit edit) { return m_edits.Take(edit); }
+    bool EditInterrupted(Edit edit) const { return m_edits.Interrupted(edit); }
     // What the last edit of each kind sent, as the operator typed it.
-    const CmPhonebookSequence& phonebookEdit() const { return m_phonebook; }
-    const CmSimSequence& simEdit() const { return m_sim; }
-    const CmFilterSequence& filterEdit() const { return m_filter; }
+    const CmPhonebookSequence& phonebookEdit() const { return m_messaging.phonebookEdit(); }
+    const CmSimSequence& simEdit() const { return m_sim.edit(); }
+    const CmFilterSequence& filterEdit() const { return m_filters.edit(); }
     // A message the module may have sent while no copy of it is stored: the
     // Draft list shows it as such until the operator removes it or sends it.
-    struct UnconfirmedSms {
-        bool present = false;
-        QString number;
-        SmsMessage message;
-    };
-    const UnconfirmedSms& unconfirmedSms() const { return m_unconfirmedSms; }
-    void DiscardUnconfirmedSms() { m_unconfirmedSms = {}; }
+    using UnconfirmedSms = CmUnconfirmedSms;
+    const UnconfirmedSms& unconfirmedSms() const { return m_messaging.unconfirmedSms(); }
+    void DiscardUnconfirmedSms() { m_messaging.DiscardUnconfirmedSms(); }
 
     // ICmChannelClient
     void OnCmConnected() override;
@@ -133,131 +134,47 @@ class CCMCtrl final : public ICmChannelClient {
     void RequeryAfterReset();
 
     // The signal meter from a level and a satellite type (1..4, 0 unknown).
-    void OnSignalReport(int level, int satelliteType);
+    void OnSignalReport(int level, int satelliteType) { m_reports.OnSignalReport(level, satelliteType); }
     // No report counts any more (the channel that brought them is gone): the
     // meter shows no bars until the next one.
-    void ForgetSignal();
-    int signalPercent() const { return m_signalPercent; }
-    int signalClass() const { return m_signalClass; }
+    void ForgetSignal() { m_reports.ForgetSignal(); }
+    int signalPercent() const { return m_reports.signalPercent(); }
+    int signalClass() const { return m_reports.signalClass(); }
 
     // The TCP PEP driver, opened by Start; the connection pages read and set
     // its spoofing.
     CTcpPepCtrl pep;
 
   private:
-    enum class WhenDown { Refuse, Notice };
-    // Whether an operation of this sequence may start now: never while the CM
-    // channel is down (its commands would wait behind a socket that is not
-    // connected), never while the same sequence runs. With WhenDown::Notice a
-    // refusal for the channel shows notice 3. Every operation asks it.
-    template <typename Kind> bool mayStart(const CSequence<Kind>& sequence, WhenDown whenDown)
-    {
-        if (!m_cmConnected) {
-            if (whenDown == WhenDown::Notice)
-                notice(Notice::NotConnected);
-            return false;
-        }
-        return sequence.IsIdle();
-    }
     void linkDown(int reconnectAfterMs);
     // The link went in the middle of the running edits: tells the operator
     // what each may have left and marks the terminal to be read again.
     void reportInterruptedEdits();
-    void noteCut(Edit edit, const char* name, int type, int step, const CmEditCut& cut);
     // On a new connection: reads what the cut edits may have changed.
     void rereadInterruptedEdits();
-    // The terminal's state of that kind has been read again.
-    void editReread(Edit edit);
-    // The operator starts a new edit of that kind.
-    void editStarted(Edit edit) { m_cut[size_t(edit)] = CutState::None; }
     void resetSequences();
     void send(AtId id, SeqTag tag, const QString& text) { m_channel->SendAt(id, tag, text); }
-    void send(AtId id, SeqTag tag, const AtText& text) { m_channel->SendAt(id, tag, text.text, text.logText); }
     void send(AtId id, SeqTag tag) { m_channel->SendAt(id, tag, AtCommands::Plain(id)); }
-    void notice(int code);
 
     // Response handlers of the commands that have response lines.
     void installResponseHandlers();
-    void OnCgactLine(const CTokens& t);
-    void OnCgdcontLine(const CTokens& t);
-    void OnCgeqminLine(const CTokens& t);
     void OnModelLine(const CTokens& t);
-    void OnCgregLine(const CTokens& t);
-    void OnCregLine(const CTokens& t);
-    void OnCpbrLine(const CTokens& t);
-    void OnCpbsLine(const CTokens& t);
-    void OnCscaLine(const CTokens& t);
-    void OnCmglLine(const CTokens& t);
-    void OnCrsmLine(const CTokens& t);
     void OnIhreadLine(const CTokens& t);
-    void OnPinLine(const CTokens& t);
-    void OnClckLine(const CTokens& t);
-    void OnIhfilterLine(const CTokens& t);
     void OnIhipaddrLine(const CTokens& t);
-    void storeSimState(int state);
 
     // Sequences, by tag; each handler acts on the step it reads.
     void routeResult(int tag, bool ok);
     void OnInitialResult();
-    void OnConnectionResult(bool ok);
-    void OnConnectResult(bool ok);
-    void OnDisconnectResult(bool ok);
-    void OnRefreshResult();
-    void OnContextPollResult();
-    void OnPhonebookResult(bool ok);
-    void OnReadPhonebookResult(bool ok);
-    void OnWritePhonebookResult(bool ok);
-    void OnSmsResult(bool ok);
-    void OnReadSmsResult(bool ok);
-    void OnSaveSmsResult(bool ok);
-    void OnSendSmsResult(bool ok);
-    void OnDeleteSmsResult(bool ok);
-    void OnSetScaResult(bool ok);
-    void OnSimResult(bool ok);
-    void OnReadSimResult(bool ok);
-    void OnChangePinResult(bool ok);
-    void OnSetLockResult(bool ok);
-    void OnFilterResult(bool ok);
-    void OnWriteFilterResult();
-    void OnDeleteFilterResult();
-    void OnWriteInSeriesResult();
-    void OnDeleteInSeriesResult();
-
-    bool startConnect(CmConnectionSequence::Kind kind, const ConnectParams& params, quint32 lanAddress = 0);
-    void startSms(CmSmsSequence::Kind kind);
-    void smsReread();
-    void sendWithPlaceholder(AtId id, const QString& text);
-    void smsFinish();
-    void commitSms();
-    bool buildSmsPdu(const SmsMessage& text, const QString& number);
-    void queryPinLock();
-    void simShow();
-    void simRecheck();
-    void sendPinLockOff();
-    void sendFilter();
-    void storeFilters();
-    void rereadFilters();
-    void showFilters();
-    void startSeriesEntry(int entry);
-    bool startNextSeriesEntry();
-    void endFilterSeries(FilterSeriesResult::State state);
 
     CoreContext& m_context;
     std::unique_ptr<CCmChannel> m_channel;
     bool m_cmConnected = false;
-    bool m_pollToggle = false;
+    CCmEditMarks m_edits;
 
     CmInitialSequence m_initial;
-    CmConnectionSequence m_connection;
-    CmPhonebookSequence m_phonebook;
-    CmSmsSequence m_sms;
-    CmSimSequence m_sim;
-    CmFilterSequence m_filter;
-    QString m_simDefaultApn;
-    enum class CutState { None, AwaitingReread, Reread };
-    std::array<CutState, 4> m_cut{};
-    UnconfirmedSms m_unconfirmedSms;
-
-    int m_signalPercent = 0;
-    int m_signalClass = 0;
+    CCmConnections m_connections;
+    CCmMessaging m_messaging;
+    CCmSim m_sim;
+    CCmFilters m_filters;
+    CCmReports m_reports;
 };

@@ -5,6 +5,7 @@
 #include "core/Notices.h"
 #include "core/TimerIds.h"
 #include "core/TimerService.h"
+#include "link/AtResponses.h"
 #include "link/ReplyLimits.h"
 
 CCmChannel::CCmChannel(CoreContext& context, ICmChannelClient& client)
@@ -123,15 +124,11 @@ void CCmChannel::OnLine(QStringView line)
                             CTokens::kMax);
 
     if (m_currentId != 0) {
-        const QStringView name = m_tokens[0];
-        if (name == u"OK") {
-            m_client.OnResultOk(m_currentTag);
-            SendNext();
-        } else if (name == u"ERROR") {
-            m_client.OnResultError(m_currentTag, -1);
-            SendNext();
-        } else if (name.startsWith(u"+CME ERROR") || name.startsWith(u"+CMS ERROR")) {
-            m_client.OnResultError(m_currentTag, TokenToInt(m_tokens[1]));
+        if (const auto final = AtResponses::ParseFinalResult(m_tokens)) {
+            if (final->ok)
+                m_client.OnResultOk(m_currentTag);
+            else
+                m_client.OnResultError(m_currentTag, final->code);
             SendNext();
         } else if (m_handlers[m_currentId]) {
             m_handlers[m_currentId](m_tokens, m_currentTag);

@@ -2,46 +2,16 @@
 // reading that shows the terminal's real state once the link is back.
 #include "CMCtrl.h"
 
-#include "core/EventLog.h"
-#include "data/TerminalData.h"
-
 void CCMCtrl::reportInterruptedEdits()
 {
-    const auto& phonebook = m_phonebook.sequence;
-    noteCut(Edit::Phonebook, "SeqPB", int(phonebook.GetType()), phonebook.StepNumber(),
-            CmEditCut::Phonebook(phonebook.GetType(), phonebook.StepNumber()));
-
-    const auto& sms = m_sms.sequence;
-    const CmEditCut smsCut = CmEditCut::Sms(sms.GetType(), sms.StepNumber(), m_sms.failed);
-    if (smsCut.maybeSent)
-        m_unconfirmedSms = UnconfirmedSms{true, m_sms.number, m_sms.message};
-    noteCut(Edit::Sms, "SeqSMS", int(sms.GetType()), sms.StepNumber(), smsCut);
-
-    // At the change itself a lock that "+CLCK" reported off was switched on
-    // by the sequence.
-    const auto& sim = m_sim.sequence;
-    noteCut(Edit::Sim, "SeqSIM", int(sim.GetType()), sim.StepNumber(),
-            CmEditCut::Sim(sim.GetType(), sim.StepNumber(), m_sim.pinChanged, !m_context.data.sim.pinLockOn));
-
-    const auto& filter = m_filter.sequence;
-    noteCut(Edit::Filter, "SeqPKTF", int(filter.GetType()), filter.StepNumber(),
-            CmEditCut::Filter(filter.GetType(), filter.StepNumber()));
-}
-
-void CCMCtrl::noteCut(Edit edit, const char* name, int type, int step, const CmEditCut& cut)
-{
-    if (cut.notice == 0 && !cut.reread)
-        return;
-    m_context.log.Write(LOG_NORMAL, QString::asprintf("%s cut:type=%d,no=%d", name, type, step));
-    if (cut.notice != 0)
-        notice(cut.notice);
-    if (cut.reread)
-        m_cut[size_t(edit)] = CutState::AwaitingReread;
+    m_messaging.ReportCut();
+    m_sim.ReportCut();
+    m_filters.ReportCut();
 }
 
 void CCMCtrl::rereadInterruptedEdits()
 {
-    const auto awaiting = [this](Edit edit) { return m_cut[size_t(edit)] == CutState::AwaitingReread; };
+    const auto awaiting = [this](Edit edit) { return m_edits.AwaitingReread(edit); };
     if (awaiting(Edit::Sms)) {
         // As RELOAD does; the phonebook's reading enables the SMS page again.
         ReadSms();
@@ -53,21 +23,4 @@ void CCMCtrl::rereadInterruptedEdits()
         ReadSimState();
     if (awaiting(Edit::Filter))
         ReadFilters();
-}
-
-void CCMCtrl::editReread(Edit edit)
-{
-    CutState& state = m_cut[size_t(edit)];
-    if (state == CutState::AwaitingReread)
-        state = CutState::Reread;
-}
-
-bool CCMCtrl::TakeInterruptedEdit(Edit edit)
-{
-    CutState& state = m_cut[size_t(edit)];
-    if (state == CutState::None)
-        return false;
-    if (state == CutState::Reread)
-        state = CutState::None;
-    return true;
 }

@@ -1,10 +1,11 @@
 // SIM phonebook and SMS sequences.
-#include "CMCtrl.h"
+#include "CmMessaging.h"
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
+#include "link/AtResponses.h"
 #include "pages/messaging/codec/SmsCodec.h"
 
 namespace {
@@ -17,9 +18,39 @@ bool isStorageIndex(int index)
 }
 } // namespace
 
+void CCmMessaging::InstallHandlers()
+{
+    const auto bind = [this](void (CCmMessaging::*handler)(const CTokens&)) {
+        return [this, handler](const CTokens& t, int) { (this->*handler)(t); };
+    };
+    m_channel.SetHandler(AT_CPBR, bind(&CCmMessaging::onCpbrLine));
+    m_channel.SetHandler(AT_CPBS, bind(&CCmMessaging::onCpbsLine));
+    m_channel.SetHandler(AT_CSCA, bind(&CCmMessaging::onCscaLine));
+    m_channel.SetHandler(AT_CMGL, bind(&CCmMessaging::onCmglLine));
+}
+
+void CCmMessaging::ReportCut()
+{
+    const auto& phonebook = m_phonebook.sequence;
+    noteCut(CmEdit::Phonebook, "SeqPB", int(phonebook.GetType()), phonebook.StepNumber(),
+            CmEditCut::Phonebook(phonebook.GetType(), phonebook.StepNumber()));
+
+    const auto& sms = m_sms.sequence;
+    const CmEditCut smsCut = CmEditCut::Sms(sms.GetType(), sms.StepNumber(), m_sms.failed);
+    if (smsCut.maybeSent)
+        m_unconfirmedSms = CmUnconfirmedSms{true, m_sms.number, m_sms.message};
+    noteCut(CmEdit::Sms, "SeqSMS", int(sms.GetType()), sms.StepNumber(), smsCut);
+}
+
+void CCmMessaging::Reset()
+{
+    m_phonebook.sequence.Reset();
+    m_sms.sequence.Reset();
+}
+
 // ---- Phonebook ----
 
-bool CCMCtrl::ReadPhonebook()
+bool CCmMessaging::ReadPhonebook()
 {
     if (!mayStart(m_phonebook.sequence, WhenDown::Notice))
         return false;
@@ -29,38 +60,38 @@ bool CCMCtrl::ReadPhonebook()
     return true;
 }
 
-bool CCMCtrl::WritePhonebookEntry(int index, const QString& name, const QString& number)
+bool CCmMessaging::WritePhonebookEntry(int index, const QString& name, const QString& number)
 {
     if (!mayStart(m_phonebook.sequence, WhenDown::Notice))
         return false;
     m_phonebook.index = index;
     m_phonebook.name = name;
     m_phonebook.number = number;
-    editStarted(Edit::Phonebook);
+    m_edits.Started(CmEdit::Phonebook);
     m_phonebook.sequence.Start(Phonebook::Kind::Write);
     send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
     return true;
 }
 
-bool CCMCtrl::DeletePhonebookEntry(int index)
+bool CCmMessaging::DeletePhonebookEntry(int index)
 {
     if (!mayStart(m_phonebook.sequence, WhenDown::Notice))
         return false;
     m_phonebook.index = index;
-    editStarted(Edit::Phonebook);
+    m_edits.Started(CmEdit::Phonebook);
     m_phonebook.sequence.Start(Phonebook::Kind::Delete);
     send(AT_CPBW, TAG_PHONEBOOK, AtCommands::CpbwErase(index));
     return true;
 }
 
-void CCMCtrl::OnPhonebookResult(bool ok)
+void CCmMessaging::OnPhonebookResult(bool ok)
 {
     switch (m_phonebook.sequence.GetType()) {
     case Phonebook::Kind::Read:
-        OnReadPhonebookResult(ok);
+        onReadPhonebookResult(ok);
         break;
     case Phonebook::Kind::Write:
-        OnWritePhonebookResult(ok);
+        onWritePhonebookResult(ok);
         break;
     case Phonebook::Kind::Delete:
         m_phonebook.sequence.Reset();
@@ -75,7 +106,7 @@ void CCMCtrl::OnPhonebookResult(bool ok)
     }
 }
 
-void CCMCtrl::OnReadPhonebookResult(bool ok)
+void CCmMessaging::onReadPhonebookResult(bool ok)
 {
     using Step = Phonebook::ReadStep;
     CSequence<Phonebook::Kind>& sequence = m_phonebook.sequence;
@@ -92,13 +123,13 @@ void CCMCtrl::OnReadPhonebookResult(bool ok)
     case Step::ReadEntries:
         sequence.Reset();
         m_context.data.phonebookState = CTerminalData::kCommitted;
-        editReread(Edit::Phonebook);
+        m_edits.Reread(CmEdit::Phonebook);
         m_context.shell.UpdatePhoneBook(true);
         break;
     }
 }
 
-void CCMCtrl::OnWritePhonebookResult(bool ok)
+void CCmMessaging::onWritePhonebookResult(bool ok)
 {
     using Step = Phonebook::WriteStep;
     CSequence<Phonebook::Kind>& sequence = m_phonebook.sequence;
@@ -125,7 +156,7 @@ void CCMCtrl::OnWritePhonebookResult(bool ok)
 
 // ---- SMS ----
 
-bool CCMCtrl::ReadSms()
+bool CCmMessaging::ReadSms()
 {
     if (!mayStart(m_sms.sequence, WhenDown::Notice))
         return false;
@@ -136,7 +167,7 @@ bool CCMCtrl::ReadSms()
     return true;
 }
 
-bool CCMCtrl::buildSmsPdu(const SmsMessage& text, const QString& number)
+bool CCmMessaging::buildSmsPdu(const SmsMessage& text, const QString& number)
 {
     SmsCodec::SubmitPdu pdu;
     const auto& settings = m_context.data.smsSettings;
@@ -150,11 +181,11 @@ bool CCMCtrl::buildSmsPdu(const SmsMessage& text, const QString& number)
     return true;
 }
 
-bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, const QString& number)
+bool CCmMessaging::SaveSms(int replacesIndex, int status, const SmsMessage& text, const QString& number)
 {
     if (!mayStart(m_sms.sequence, WhenDown::Notice) || !buildSmsPdu(text, number))
         return false;
-    editStarted(Edit::Sms);
+    m_edits.Started(CmEdit::Sms);
     startSms(Sms::Kind::Save);
     if (!isStorageIndex(replacesIndex)) {
         m_sms.sequence.MoveTo(Sms::SaveStep::Store);
@@ -165,11 +196,11 @@ bool CCMCtrl::SaveSms(int replacesIndex, int status, const SmsMessage& text, con
     return true;
 }
 
-bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& number)
+bool CCmMessaging::SendSms(int replacesIndex, const SmsMessage& text, const QString& number)
 {
     if (!mayStart(m_sms.sequence, WhenDown::Notice) || !buildSmsPdu(text, number))
         return false;
-    editStarted(Edit::Sms);
+    m_edits.Started(CmEdit::Sms);
     startSms(Sms::Kind::Send);
     m_context.shell.SmsEnableActions(false);
     if (!isStorageIndex(replacesIndex)) {
@@ -181,11 +212,11 @@ bool CCMCtrl::SendSms(int replacesIndex, const SmsMessage& text, const QString& 
     return true;
 }
 
-bool CCMCtrl::DeleteSms(int index, int deleteAll)
+bool CCmMessaging::DeleteSms(int index, int deleteAll)
 {
     if (!mayStart(m_sms.sequence, WhenDown::Notice)) {
-        m_context.log.Write(LOG_NORMAL, m_cmConnected ? QStringLiteral("CCMCtrl::DeleteSMS:SEQ BUSY")
-                                                      : QStringLiteral("CCMCtrl::DeleteSMS:NOT CMCOMM"));
+        m_context.log.Write(LOG_NORMAL, m_connected ? QStringLiteral("CCMCtrl::DeleteSMS:SEQ BUSY")
+                                                    : QStringLiteral("CCMCtrl::DeleteSMS:NOT CMCOMM"));
         return false;
     }
     if (deleteAll != 0) {
@@ -197,17 +228,17 @@ bool CCMCtrl::DeleteSms(int index, int deleteAll)
         send(AT_CMGD, TAG_SMS, AtCommands::Cmgd(index, 0));
         m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::DeleteSMS:SendCMGD"));
     }
-    editStarted(Edit::Sms);
+    m_edits.Started(CmEdit::Sms);
     startSms(Sms::Kind::Delete);
     return true;
 }
 
-bool CCMCtrl::SetSca(const QString& number)
+bool CCmMessaging::SetSca(const QString& number)
 {
     // Not over a running SMS sequence: its results would be read as this one's.
     // Refused, the centre is not written, and the operator is told so.
     if (!mayStart(m_sms.sequence, WhenDown::Notice)) {
-        if (m_cmConnected) {
+        if (m_connected) {
             m_context.log.Write(LOG_NORMAL, QStringLiteral("CCMCtrl::SetSca:SEQ BUSY"));
             notice(Notice::CmWrite);
         }
@@ -226,13 +257,13 @@ bool CCMCtrl::SetSca(const QString& number)
 
 // The module answers "AT+CMGS" and "AT+CMGW" twice; the placeholder takes the
 // second final result.
-void CCMCtrl::sendWithPlaceholder(AtId id, const QString& text)
+void CCmMessaging::sendWithPlaceholder(AtId id, const QString& text)
 {
     send(id, TAG_SMS, text);
     send(AT_BLANK_SHOT, TAG_SMS);
 }
 
-void CCMCtrl::startSms(Sms::Kind kind)
+void CCmMessaging::startSms(Sms::Kind kind)
 {
     // A failure left by an earlier sequence must not decide this one.
     m_sms.failed = false;
@@ -240,7 +271,7 @@ void CCMCtrl::startSms(Sms::Kind kind)
 }
 
 // Reads the list again after a change; the caller has moved to its re-read step.
-void CCMCtrl::smsReread()
+void CCmMessaging::smsReread()
 {
     m_context.data.ClearSms();
     send(AT_CMGL, TAG_SMS);
@@ -248,14 +279,46 @@ void CCMCtrl::smsReread()
     ReadPhonebook();
 }
 
-void CCMCtrl::commitSms()
+void CCmMessaging::commitSms()
 {
     m_context.data.smsState = CTerminalData::kCommitted;
     m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
-    editReread(Edit::Sms);
+    m_edits.Reread(CmEdit::Sms);
 }
 
-void CCMCtrl::smsFinish()
+// The result of the "AT+CMGD" a save, a send or a delete starts with; false
+// when it ends the sequence.
+bool CCmMessaging::smsReplacedDeleted(bool ok)
+{
+    m_sms.failed = false;
+    if (ok)
+        return true;
+    m_sms.sequence.Reset();
+    notice(Notice::CmDelete);
+    return false;
+}
+
+// The result of the "AT+CMGW" of a save or of a send's copy.
+void CCmMessaging::smsStored(bool ok)
+{
+    if (!ok) {
+        notice(Notice::CmWrite);
+        m_sms.failed = true;
+    }
+}
+
+// The result of the list read after a change.
+void CCmMessaging::onSmsRereadResult(bool ok)
+{
+    if (ok) {
+        smsFinish();
+    } else {
+        m_sms.sequence.Reset();
+        notice(Notice::CmRead);
+    }
+}
+
+void CCmMessaging::smsFinish()
 {
     // A message that may have gone out before is now sent and stored for sure.
     const SmsMessage& unconfirmed = m_unconfirmedSms.message;
@@ -268,7 +331,7 @@ void CCMCtrl::smsFinish()
     m_context.shell.SmsClearNewMessage();
 }
 
-void CCMCtrl::OnSmsResult(bool ok)
+void CCmMessaging::OnSmsResult(bool ok)
 {
     const CSequence<Sms::Kind>& sequence = m_sms.sequence;
     m_context.log.Write(LOG_NORMAL,
@@ -276,19 +339,19 @@ void CCMCtrl::OnSmsResult(bool ok)
                                           sequence.StepNumber(), ok ? 1 : 0));
     switch (sequence.GetType()) {
     case Sms::Kind::Read:
-        OnReadSmsResult(ok);
+        onReadSmsResult(ok);
         break;
     case Sms::Kind::Save:
-        OnSaveSmsResult(ok);
+        onSaveSmsResult(ok);
         break;
     case Sms::Kind::Send:
-        OnSendSmsResult(ok);
+        onSendSmsResult(ok);
         break;
     case Sms::Kind::Delete:
-        OnDeleteSmsResult(ok);
+        onDeleteSmsResult(ok);
         break;
     case Sms::Kind::SetSca:
-        OnSetScaResult(ok);
+        onSetScaResult(ok);
         break;
     case Sms::Kind::Idle:
         m_sms.sequence.Reset();
@@ -297,7 +360,7 @@ void CCMCtrl::OnSmsResult(bool ok)
     }
 }
 
-void CCMCtrl::OnReadSmsResult(bool ok)
+void CCmMessaging::onReadSmsResult(bool ok)
 {
     using Step = Sms::ReadStep;
     CSequence<Sms::Kind>& sequence = m_sms.sequence;
@@ -318,27 +381,20 @@ void CCMCtrl::OnReadSmsResult(bool ok)
     }
 }
 
-void CCMCtrl::OnSaveSmsResult(bool ok)
+void CCmMessaging::onSaveSmsResult(bool ok)
 {
     using Step = Sms::SaveStep;
     CSequence<Sms::Kind>& sequence = m_sms.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::DeleteReplaced:
-        m_sms.failed = false;
-        if (ok) {
+        if (smsReplacedDeleted(ok)) {
             sequence.MoveTo(Step::Store);
             sendWithPlaceholder(AT_CMGW, AtCommands::Cmgw(m_sms.pduLength, SmsMessage::StoredUnsent, m_sms.pdu));
-        } else {
-            sequence.Reset();
-            notice(Notice::CmDelete);
         }
         break;
     case Step::Store:
         sequence.MoveTo(Step::Placeholder);
-        if (!ok) {
-            notice(Notice::CmWrite);
-            m_sms.failed = true;
-        }
+        smsStored(ok);
         break;
     case Step::Placeholder:
         if (m_sms.failed) {
@@ -349,30 +405,21 @@ void CCMCtrl::OnSaveSmsResult(bool ok)
         }
         break;
     case Step::Reread:
-        if (ok) {
-            smsFinish();
-        } else {
-            sequence.Reset();
-            notice(Notice::CmRead);
-        }
+        onSmsRereadResult(ok);
         break;
     }
 }
 
 // A send keeps a copy: as sent after a good send, as unsent after a failed one.
-void CCMCtrl::OnSendSmsResult(bool ok)
+void CCmMessaging::onSendSmsResult(bool ok)
 {
     using Step = Sms::SendStep;
     CSequence<Sms::Kind>& sequence = m_sms.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::DeleteReplaced:
-        m_sms.failed = false;
-        if (ok) {
+        if (smsReplacedDeleted(ok)) {
             sequence.MoveTo(Step::Send);
             sendWithPlaceholder(AT_CMGS, AtCommands::Cmgs(m_sms.pduLength, m_sms.pdu));
-        } else {
-            sequence.Reset();
-            notice(Notice::CmDelete);
         }
         break;
     case Step::Send:
@@ -398,10 +445,7 @@ void CCMCtrl::OnSendSmsResult(bool ok)
         break;
     case Step::StoreCopy:
         sequence.MoveTo(Step::Placeholder);
-        if (!ok) {
-            m_sms.failed = true;
-            notice(Notice::CmWrite);
-        }
+        smsStored(ok);
         break;
     case Step::Placeholder:
         if (!ok) {
@@ -410,38 +454,24 @@ void CCMCtrl::OnSendSmsResult(bool ok)
         }
         break;
     case Step::Reread:
-        if (ok) {
-            smsFinish();
-        } else {
-            sequence.Reset();
-            notice(Notice::CmRead);
-        }
+        onSmsRereadResult(ok);
         break;
     }
 }
 
-void CCMCtrl::OnDeleteSmsResult(bool ok)
+void CCmMessaging::onDeleteSmsResult(bool ok)
 {
     using Step = Sms::DeleteStep;
     CSequence<Sms::Kind>& sequence = m_sms.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::Delete:
-        m_sms.failed = false;
-        if (ok) {
+        if (smsReplacedDeleted(ok)) {
             sequence.MoveTo(Step::Reread);
             smsReread();
-        } else {
-            sequence.Reset();
-            notice(Notice::CmDelete);
         }
         break;
     case Step::Reread:
-        if (ok) {
-            smsFinish();
-        } else {
-            sequence.Reset();
-            notice(Notice::CmRead);
-        }
+        onSmsRereadResult(ok);
         break;
     default: // beyond its last step
         sequence.Reset();
@@ -450,7 +480,7 @@ void CCMCtrl::OnDeleteSmsResult(bool ok)
     }
 }
 
-void CCMCtrl::OnSetScaResult(bool ok)
+void CCmMessaging::onSetScaResult(bool ok)
 {
     using Step = Sms::SetScaStep;
     CSequence<Sms::Kind>& sequence = m_sms.sequence;
@@ -475,4 +505,82 @@ void CCMCtrl::OnSetScaResult(bool ok)
         break;
     }
     m_context.shell.SmsEnableActions(true);
+}
+
+// ---- Response lines ----
+
+void CCmMessaging::onCpbrLine(const CTokens& t)
+{
+    const auto line = AtResponses::ParseCpbr(t);
+    if (!line)
+        return;
+    PhonebookEntry& entry = m_context.data.phonebook[line->index];
+    entry.name = line->name;
+    entry.number = line->number;
+}
+
+void CCmMessaging::onCpbsLine(const CTokens& t)
+{
+    if (const auto line = AtResponses::ParseCpbs(t))
+        m_context.data.phonebookCapacity = line->capacity;
+}
+
+void CCmMessaging::onCscaLine(const CTokens& t)
+{
+    const auto line = AtResponses::ParseCsca(t);
+    if (!line)
+        return;
+    m_context.data.serviceCentre = line->number;
+    m_context.shell.UpdateSms(false);
+}
+
+void CCmMessaging::onCmglLine(const CTokens& t)
+{
+    CTerminalData& data = m_context.data;
+    if (const auto counts = AtResponses::ParseCpms(t)) {
+        data.smsUsed = counts->used;
+        data.smsTotal = counts->total;
+        m_sms.pendingIndex = 0;
+        return;
+    }
+    if (const auto header = AtResponses::ParseCmglHeader(t)) {
+        m_sms.pendingIndex = header->index;
+        m_sms.pendingStatus = header->status;
+        return;
+    }
+    if (m_sms.pendingIndex == 0)
+        return;
+    const int index = m_sms.pendingIndex;
+    const int status = m_sms.pendingStatus;
+    // The header is used up whether or not its PDU decodes.
+    m_sms.pendingIndex = 0;
+
+    const std::optional<QByteArray> bytes = AtResponses::ParseSmsPdu(t);
+    if (!bytes)
+        return;
+    // The codec writes its own reasons for a PDU it cannot decode to the log.
+    SmsMessage message;
+    if (status == SmsMessage::ReceivedUnread || status == SmsMessage::ReceivedRead) {
+        SmsCodec::InboxMessage inbox;
+        if (!SmsCodec::AnalizeInbox(*bytes, inbox, &m_context.log))
+            return;
+        message.address = inbox.number;
+        message.time = inbox.time;
+        message.ucs2 = inbox.text.ucs2;
+        message.codes = inbox.text.codes;
+        message.ucs2Text = inbox.text.ucs2Text;
+        message.length = inbox.text.length();
+    } else {
+        SmsCodec::SentMessage sent;
+        if (!SmsCodec::AnalizeSent(*bytes, sent, &m_context.log))
+            return;
+        message.address = sent.number;
+        message.ucs2 = sent.text.ucs2;
+        message.codes = sent.text.codes;
+        message.ucs2Text = sent.text.ucs2Text;
+        message.length = sent.text.length();
+    }
+    message.present = true;
+    message.status = status;
+    data.sms[index] = message;
 }

@@ -77,6 +77,10 @@ QString text(SimState v)
     }
     return QStringLiteral("?");
 }
+QString text(const FinalResult& v)
+{
+    return v.ok ? QStringLiteral("ok") : QStringLiteral("error %1").arg(v.code);
+}
 QString text(const PinLock& v)
 {
     return v.on ? QStringLiteral("on") : QStringLiteral("off");
@@ -433,6 +437,22 @@ TEST(AtResponses, Cpin)
                              {"no state", "+CPIN", "unusable"},
                              {"other name", "_IHPIN: READY", "none"},
                          });
+}
+
+TEST(AtResponses, FinalResult)
+{
+    checkRows(ParseFinalResult, {
+                                    {"ok", "OK", "ok"},
+                                    {"plain error", "ERROR", "error -1"},
+                                    {"equipment error", "+CME ERROR: 10", "error 10"},
+                                    {"message error", "+CMS ERROR: 500", "error 500"},
+                                    {"error without its number", "+CME ERROR", "error 0"},
+                                    {"lower case is no result", "ok", "none"},
+                                    {"longer word is no result", "OKAY", "none"},
+                                    {"response line", "+CGACT: 1,1", "none"},
+                                    {"unsolicited report", "+CMTI: \"SM\",3", "none"},
+                                    {"empty line", "", "none"},
+                                });
 }
 
 TEST(AtResponses, Clck)

@@ -1,14 +1,21 @@
 // What the module reports unasked: registration, connection events, signal,
 // spot beam, position, packet counters and new messages.
+#include "CmReports.h"
 #include "AtResponses.h"
-#include "CMCtrl.h"
+#include "CmConnections.h"
 #include "SignalMeter.h"
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "data/TerminalData.h"
 
-void CCMCtrl::HandleUnsolicited(const CTokens& t)
+void CCmReports::InstallHandlers(CCmChannel& channel)
+{
+    channel.SetHandler(AT_CREG_QUERY, [this](const CTokens& t, int) { onCregLine(t); });
+    channel.SetHandler(AT_CGREG_QUERY, [this](const CTokens& t, int) { onCgregLine(t); });
+}
+
+void CCmReports::Handle(const CTokens& t)
 {
     CTerminalData& data = m_context.data;
     ILauncherShell& shell = m_context.shell;
@@ -32,9 +39,7 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
         data.psRegistered = ps->registered;
         shell.UpdatePsIcon();
     } else if (const auto event = AtResponses::ParseCgev(t)) {
-        const CmConnectionSequence::Kind kind = m_connection.sequence.GetType();
-        if (kind == CmConnectionSequence::Kind::ConnectOwn || kind == CmConnectionSequence::Kind::ConnectAddress)
-            OnConnectResult(event->activated);
+        m_connections.OnContextEvent(event->activated);
     } else if (t[0] == u"+CMTI") {
         shell.ShowSmsIcon(true);
     } else if (const auto packet = AtResponses::ParseIhpacket(t)) {
@@ -50,7 +55,7 @@ void CCMCtrl::HandleUnsolicited(const CTokens& t)
     }
 }
 
-void CCMCtrl::OnSignalReport(int level, int satelliteType)
+void CCmReports::OnSignalReport(int level, int satelliteType)
 {
     m_context.data.signalLevel = level;
     m_context.data.signalReceived = true;
@@ -65,9 +70,29 @@ void CCMCtrl::OnSignalReport(int level, int satelliteType)
     m_context.ReportLive();
 }
 
-void CCMCtrl::ForgetSignal()
+void CCmReports::ForgetSignal()
 {
     m_signalPercent = 0;
     m_signalClass = 0;
     m_context.shell.SetSignalIcon(0);
+}
+
+// ---- The registration as the module gives it when asked ----
+
+void CCmReports::onCregLine(const CTokens& t)
+{
+    const auto line = AtResponses::ParseCreg(t);
+    if (!line)
+        return;
+    m_context.data.csRegistered = line->registered;
+    m_context.shell.UpdateCsIcon();
+}
+
+void CCmReports::onCgregLine(const CTokens& t)
+{
+    const auto line = AtResponses::ParseCgreg(t);
+    if (!line)
+        return;
+    m_context.data.psRegistered = line->registered;
+    m_context.shell.UpdatePsIcon();
 }

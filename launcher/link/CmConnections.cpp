@@ -1,34 +1,47 @@
 // Data connections: open and close contexts, refresh the list, poll the link.
-#include "CMCtrl.h"
+#include "CmConnections.h"
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
+#include "core/TimerIds.h"
 #include "core/TimerService.h"
 #include "data/TerminalData.h"
+#include "link/AtResponses.h"
 
 namespace {
 using Kind = CmConnectionSequence::Kind;
 static_assert(CmConnectionSequence::kContextSlots == CTerminalData::kContextSlots);
 } // namespace
 
-bool CCMCtrl::ConnectStandard(const std::optional<QString>& apn, const QString& user, const QString& password,
-                              quint32 staticAddress)
+void CCmConnections::InstallHandlers()
 {
-    return startConnect(Kind::ConnectOwn,
-                        ConnectParams{apn, user, password, staticAddress, kStandardRate, kStandardRate});
+    const auto bind = [this](void (CCmConnections::*handler)(const CTokens&)) {
+        return [this, handler](const CTokens& t, int) { (this->*handler)(t); };
+    };
+    m_channel.SetHandler(AT_CGACT_QUERY, bind(&CCmConnections::onCgactLine));
+    m_channel.SetHandler(AT_CGDCONT_QUERY, bind(&CCmConnections::onCgdcontLine));
+    m_channel.SetHandler(AT_CGEQMIN_QUERY, bind(&CCmConnections::onCgeqminLine));
+    m_channel.SetHandler(AT_CRSM, bind(&CCmConnections::onCrsmLine));
 }
 
-bool CCMCtrl::ConnectStreaming(const ConnectParams& params)
+bool CCmConnections::ConnectStandard(const std::optional<QString>& apn, const QString& user, const QString& password,
+                                     quint32 staticAddress)
+{
+    return startConnect(Kind::ConnectOwn,
+                        CmConnectParams{apn, user, password, staticAddress, kStandardRate, kStandardRate});
+}
+
+bool CCmConnections::ConnectStreaming(const CmConnectParams& params)
 {
     return startConnect(Kind::ConnectOwn, params);
 }
 
-bool CCMCtrl::ConnectForAddress(quint32 lanAddress, const ConnectParams& params)
+bool CCmConnections::ConnectForAddress(quint32 lanAddress, const CmConnectParams& params)
 {
     return startConnect(Kind::ConnectAddress, params, lanAddress);
 }
 
-bool CCMCtrl::startConnect(Kind kind, const ConnectParams& params, quint32 lanAddress)
+bool CCmConnections::startConnect(Kind kind, const CmConnectParams& params, quint32 lanAddress)
 {
     if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
@@ -44,7 +57,7 @@ bool CCMCtrl::startConnect(Kind kind, const ConnectParams& params, quint32 lanAd
     return true;
 }
 
-bool CCMCtrl::DisconnectOwn()
+bool CCmConnections::DisconnectOwn()
 {
     if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
@@ -54,7 +67,7 @@ bool CCMCtrl::DisconnectOwn()
     return true;
 }
 
-bool CCMCtrl::DisconnectContext(int cid)
+bool CCmConnections::DisconnectContext(int cid)
 {
     if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
@@ -65,7 +78,7 @@ bool CCMCtrl::DisconnectContext(int cid)
     return true;
 }
 
-bool CCMCtrl::RefreshContexts()
+bool CCmConnections::RefreshContexts()
 {
     if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
@@ -83,19 +96,19 @@ bool CCMCtrl::RefreshContexts()
     return true;
 }
 
-void CCMCtrl::OnConnectionResult(bool ok)
+void CCmConnections::OnResult(bool ok)
 {
     switch (m_connection.sequence.GetType()) {
     case Kind::ConnectOwn:
     case Kind::ConnectAddress:
-        OnConnectResult(ok);
+        onConnectResult(ok);
         break;
     case Kind::DisconnectOwn:
     case Kind::DisconnectSelected:
-        OnDisconnectResult(ok);
+        onDisconnectResult(ok);
         break;
     case Kind::Refresh:
-        OnRefreshResult();
+        onRefreshResult();
         break;
     case Kind::Idle:
         break;
@@ -103,7 +116,7 @@ void CCMCtrl::OnConnectionResult(bool ok)
 }
 
 // Results of a connect; "+CGEV" feeds its reports in here too.
-void CCMCtrl::OnConnectResult(bool ok)
+void CCmConnections::onConnectResult(bool ok)
 {
     using Step = CmConnectionSequence::ConnectStep;
     CSequence<Kind>& sequence = m_connection.sequence;
@@ -181,7 +194,7 @@ void CCMCtrl::OnConnectResult(bool ok)
 // Disconnects of this PC's context and of a selected one. The definition goes
 // after the deactivation's second result or after the wait, whichever comes
 // first; this PC's disconnect does not look at the results.
-void CCMCtrl::OnDisconnectResult(bool ok)
+void CCmConnections::onDisconnectResult(bool ok)
 {
     using Step = CmConnectionSequence::DisconnectStep;
     CSequence<Kind>& sequence = m_connection.sequence;
@@ -213,7 +226,7 @@ void CCMCtrl::OnDisconnectResult(bool ok)
     }
 }
 
-void CCMCtrl::OnRefreshResult()
+void CCmConnections::onRefreshResult()
 {
     using Step = CmConnectionSequence::RefreshStep;
     CSequence<Kind>& sequence = m_connection.sequence;
@@ -234,7 +247,7 @@ void CCMCtrl::OnRefreshResult()
     }
 }
 
-void CCMCtrl::OnContextPollResult()
+void CCmConnections::OnPollResult()
 {
     CTerminalData& data = m_context.data;
     int own = 0;
@@ -257,4 +270,81 @@ void CCMCtrl::OnContextPollResult()
             data.contexts[cid].downlinkBytes = 0;
         }
     }
+}
+
+void CCmConnections::Poll()
+{
+    if (m_pollToggle)
+        RefreshContexts();
+    else
+        send(AT_CGACT_QUERY, TAG_CONTEXT_POLL);
+    m_pollToggle = !m_pollToggle;
+}
+
+void CCmConnections::OnDisconnectWaitOver(Kind kind)
+{
+    m_context.timers.KillTimer(kind == Kind::DisconnectOwn ? TimerIds::DisconnectOwn : TimerIds::DisconnectSelected);
+    // The deactivation's answer may never come: the definition goes anyway.
+    if (m_connection.sequence.GetType() == kind)
+        OnResult(true);
+}
+
+void CCmConnections::OnContextEvent(bool activated)
+{
+    const Kind kind = m_connection.sequence.GetType();
+    if (kind == Kind::ConnectOwn || kind == Kind::ConnectAddress)
+        onConnectResult(activated);
+}
+
+bool CCmConnections::HasOwnContext(int* cid) const
+{
+    const CTerminalData& data = m_context.data;
+    for (int n = 1; n <= CTerminalData::kContextSlots; ++n) {
+        if (data.IsThisPc(data.contexts[n].lanAddress)) {
+            if (cid)
+                *cid = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Response lines ----
+
+void CCmConnections::onCgactLine(const CTokens& t)
+{
+    const auto line = AtResponses::ParseCgact(t);
+    if (!line)
+        return;
+    m_connection.contextListed[line->cid] = 1;
+    m_connection.contextState[line->cid] = line->state;
+    m_context.data.contexts[line->cid].active = line->state != 0;
+}
+
+void CCmConnections::onCgdcontLine(const CTokens& t)
+{
+    const auto line = AtResponses::ParseCgdcont(t);
+    if (!line)
+        return;
+    ContextEntry& entry = m_context.data.contexts[line->cid];
+    entry.apn = line->apn;
+    entry.globalAddress = line->globalAddress;
+    entry.lanAddress = line->lanAddress;
+}
+
+void CCmConnections::onCgeqminLine(const CTokens& t)
+{
+    const auto line = AtResponses::ParseCgeqmin(t);
+    if (!line)
+        return;
+    ContextEntry& entry = m_context.data.contexts[line->cid];
+    entry.cid = line->cid;
+    entry.trafficClass = line->trafficClass;
+    entry.guaranteedRate = line->guaranteedRate;
+}
+
+void CCmConnections::onCrsmLine(const CTokens& t)
+{
+    if (const auto line = AtResponses::ParseCrsm(t))
+        m_simDefaultApn = line->apn;
 }
