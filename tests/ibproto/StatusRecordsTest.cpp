@@ -147,6 +147,25 @@ TEST_F(StatusRecordsTest, MesDataPart1)
     EXPECT_EQ(shell.calls, QStringList{"UpdateLoginStatus"});
 }
 
+// A word of 3600 or more tenths of a degree is no direction: the terminal
+// does not know it.
+TEST_F(StatusRecordsTest, HeadingAndBearingWords)
+{
+    const struct {
+        int word;
+        double degrees;
+    } cases[] = {{0, 0.0}, {1, 0.1}, {3599, 359.9}, {3600, -1.0}, {3601, -1.0}, {0xFFFF, -1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Part1 part;
+        part.heading = c.word;
+        part.bearing = c.word;
+        records.OnMesData(part.build());
+        EXPECT_DOUBLE_EQ(data.status.heading, c.degrees);
+        EXPECT_DOUBLE_EQ(data.status.bearing, c.degrees);
+    }
+}
+
 TEST_F(StatusRecordsTest, MesDataPart1EdgeCases)
 {
     records.OnMesData(Part1().build());
