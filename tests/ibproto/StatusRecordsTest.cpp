@@ -4,9 +4,7 @@
 #include "data/TerminalData.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"
-#include "support/RecordingShell.h"
-#include "support/TestDirs.h"
-#include "support/VirtualTimerService.h"
+#include "support/RecordsFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,21 +12,9 @@
 
 namespace {
 
-QString hexWord(int value)
-{
-    return QString::asprintf("%04X", value & 0xFFFF);
-}
-QString hexByte(int value)
-{
-    return QString::asprintf("%02X", value & 0xFF);
-}
-QString hexChars(const QString& text)
-{
-    QString out;
-    for (QChar c : text)
-        out += hexByte(c.unicode());
-    return out;
-}
+using RecordHex::hexByte;
+using RecordHex::hexChars;
+using RecordHex::hexWord;
 
 // A MES DATA part 1 text, field by field.
 struct Part1 {
@@ -56,25 +42,8 @@ struct Part1 {
     }
 };
 
-class StatusRecordsTest : public ::testing::Test {
+class StatusRecordsTest : public CRecordsFixture {
   protected:
-    void SetUp() override
-    {
-        QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
-        log.EnableIfMarked();
-    }
-    QByteArray logText() const
-    {
-        QFile file(log.currentFileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    CTestProgramDir dir;
-    CEventLog log{dir.path()};
-    CTerminalData data;
-    CVirtualTimerService timers;
-    CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), 0, 0}};
     CStatusRecords records{context};
 };
 
