@@ -1,8 +1,8 @@
 // "signature.conf": whatever the file holds, the settings read from it are
 // the defaults or a signature that fits a message (at most 140 7-bit codes,
 // or 70 UCS2 characters), so the composer's counter never goes negative; and
-// what the page writes back for them reads back with the same choices and
-// text.
+// what the page writes back for them reads back with the same choices, and
+// the same text once written (a UCS2 signature at once).
 //
 // Input: the file's bytes.
 
