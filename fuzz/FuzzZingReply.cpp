@@ -78,10 +78,18 @@ void CheckLink(int command, int pieceSize, QByteArrayView bytes)
 
     qsizetype fed = 0;
     bool replyTaken = false;
+    // Small reads make several replies of one input, BOOTROM and not mixed:
+    // each one outside BOOTROM mode stores the address once.
+    int versionsSeen = 0;
+    qsizetype addressesExpected = 0;
     while (fed < bytes.size()) {
         const qsizetype n = pieceSize <= 0 ? bytes.size() : qMin<qsizetype>(pieceSize, bytes.size() - fed);
         link.FeedReceived(bytes.sliced(fed, n));
         fed += n;
+        FUZZ_CHECK(flow.versionHandled - versionsSeen <= 1);
+        if (flow.versionHandled > versionsSeen && !state.bootromMode)
+            ++addressesExpected;
+        versionsSeen = flow.versionHandled;
         // Once four bytes are in, the reply has been taken and the timer stopped.
         replyTaken = replyTaken || fed >= 4;
         FUZZ_CHECK(timers.IsActive(TMR_RESPONSE) == !replyTaken);
@@ -97,7 +105,7 @@ void CheckLink(int command, int pieceSize, QByteArrayView bytes)
         FUZZ_CHECK(cmVersion == QLatin1String("BOOTROM MODE") || DigitsAndDots(cmVersion));
         FUZZ_CHECK(cmVersion.size() <= ZingFrames::kMaxVersionText);
         FUZZ_CHECK(!state.cmVersionTag.contains(u'.'));
-        FUZZ_CHECK(flow.addressSettings.size() == (state.bootromMode ? 0 : flow.versionHandled));
+        FUZZ_CHECK(flow.addressSettings.size() == addressesExpected);
     }
     if (command != ZingCommandNumber(ZingCommand::CheckDisk))
         FUZZ_CHECK(flow.checkDiskEnded == 0);

@@ -19,9 +19,10 @@ shift 2
 repo=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
 [ "${#targets[@]}" -eq 0 ] && targets=(fuzz_cm_link fuzz_ib_link fuzz_sms_codec fuzz_cmip_conf fuzz_krol_ini fuzz_settings_file
-  fuzz_zing_reply fuzz_package_files fuzz_terminal_files fuzz_ftp_listing fuzz_ftp_reply fuzz_oiu_login)
+  fuzz_zing_reply fuzz_package_files fuzz_terminal_files fuzz_ftp_listing fuzz_ftp_reply fuzz_oiu_login
+  fuzz_signature_conf fuzz_connection_conf fuzz_launcher_ini)
 
-# The targets' scratch files (cmip.conf, KROL.ini) live in memory when possible.
+# The targets' scratch files (cmip.conf, KROL.ini, signature.conf, SatLauncher.ini) live in memory when possible.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 summary=()

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -370,34 +371,72 @@ TEST_F(MainWindowTest, ClosingWithoutAnOwnContextAsksNothing)
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
 
+// What an indicator shows: its picture.
+QImage Shown(const CLauncherDlg* dlg, const char* name)
+{
+    const auto* label = dlg->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->pixmap().toImage() : QImage();
+}
+
+// The meter's lit bars are green.
+int GreenPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.alpha() > 0 && c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+        }
+    return n;
+}
+
 TEST_F(MainWindowTest, StatusIndicators)
 {
-    const struct {
-        int index;
-        int bitmap;
-    } signal[] = {{0, 161}, {2, 163}, {3, 165}, {6, 168}, {7, 161}, {-1, 161}};
-    for (const auto& c : signal) {
-        dlg->SetSignalIcon(c.index);
-        EXPECT_EQ(dlg->findChild<QWidget*>("signalMeter")->property("bitmapId").toInt(), c.bitmap) << c.index;
+    // Each class lights more of the meter than the one below it; a class the
+    // meter does not know shows it empty.
+    int lastGreen = -1;
+    for (int index = 0; index <= 6; ++index) {
+        dlg->SetSignalIcon(index);
+        const int green = GreenPixels(Shown(dlg, "signalMeter"));
+        EXPECT_GT(green, lastGreen) << index;
+        lastGreen = green;
+    }
+    dlg->SetSignalIcon(0);
+    const QImage empty = Shown(dlg, "signalMeter");
+    EXPECT_EQ(GreenPixels(empty), 0);
+    for (int index : {7, -1}) {
+        dlg->SetSignalIcon(index);
+        EXPECT_EQ(Shown(dlg, "signalMeter"), empty) << index;
     }
 
+    // Not registered, registered, in use: three pictures for each service.
     CTerminalData& data = app->terminalData();
-    auto cs = [&] { return dlg->findChild<QWidget*>("csIcon")->property("bitmapId").toInt(); };
-    auto ps = [&] { return dlg->findChild<QWidget*>("psIcon")->property("bitmapId").toInt(); };
-    EXPECT_EQ(cs(), 184);
-    EXPECT_EQ(ps(), 185);
+    const QImage csUnregistered = Shown(dlg, "csIcon");
+    const QImage psUnregistered = Shown(dlg, "psIcon");
     data.csRegistered = true;
     data.psRegistered = true;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();
-    EXPECT_EQ(cs(), 169);
-    EXPECT_EQ(ps(), 171);
+    const QImage csRegistered = Shown(dlg, "csIcon");
+    const QImage psRegistered = Shown(dlg, "psIcon");
     data.status.csCall.present = true;
     data.contexts[11].cid = 11;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();
-    EXPECT_EQ(cs(), 170);
-    EXPECT_EQ(ps(), 172);
+    const QImage csInUse = Shown(dlg, "csIcon");
+    const QImage psInUse = Shown(dlg, "psIcon");
+    for (const QImage* image : {&csUnregistered, &csRegistered, &csInUse, &psUnregistered, &psRegistered, &psInUse})
+        ASSERT_FALSE(image->isNull());
+    EXPECT_NE(csUnregistered, csRegistered);
+    EXPECT_NE(csRegistered, csInUse);
+    EXPECT_NE(csUnregistered, csInUse);
+    EXPECT_NE(psUnregistered, psRegistered);
+    EXPECT_NE(psRegistered, psInUse);
+    EXPECT_NE(psUnregistered, psInUse);
+    // The call ends: the CS indicator is back to registered.
+    data.status.csCall.present = false;
+    dlg->UpdateCsIcon();
+    EXPECT_EQ(Shown(dlg, "csIcon"), csRegistered);
 
     QWidget* envelope = dlg->findChild<QWidget*>("smsIcon");
     EXPECT_TRUE(envelope->isHidden());

@@ -4,9 +4,7 @@
 #include "core/Messages.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
-#include "support/RecordingShell.h"
-#include "support/TestDirs.h"
-#include "support/VirtualTimerService.h"
+#include "support/RecordsFixture.h"
 
 #include <QFile>
 #include <array>
@@ -17,14 +15,11 @@ namespace {
 
 using Octets = CTerminalData::Ipv4Octets;
 
-QString hexWord(int value)
-{
-    return QString::asprintf("%04X", value & 0xFFFF);
-}
-QString hexByte(int value)
-{
-    return QString::asprintf("%02X", value & 0xFF);
-}
+using RecordHex::hexByte;
+using RecordHex::hexChars;
+using RecordHex::hexText;
+using RecordHex::hexWord;
+
 QString head(int part, int total)
 {
     return hexWord(part) + hexWord(total);
@@ -36,19 +31,6 @@ QString hexOctets(const Octets& octets)
         out += hexByte(octet);
     return out;
 }
-// n bytes, one character each, the rest filled with NUL.
-QString hexText(const QString& text, int n)
-{
-    QString out;
-    for (int i = 0; i < n; ++i)
-        out += hexByte(i < text.size() ? text[i].unicode() : 0);
-    return out;
-}
-QString hexChars(const QString& text)
-{
-    return hexText(text, static_cast<int>(text.size()));
-}
-
 enum RecordType {
     kSms = 5,
     kSetup = 6,
@@ -74,18 +56,8 @@ struct Effects {
     int entries() const { return static_cast<int>(log.count("\r\n")); }
 };
 
-class SettingsRecordsTest : public ::testing::Test {
+class SettingsRecordsTest : public CRecordsFixture {
   protected:
-    void SetUp() override
-    {
-        QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
-        log.EnableIfMarked();
-    }
-    QByteArray logText() const
-    {
-        QFile file(log.currentFileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     Effects feed(int type, const QString& text)
     {
         const qsizetype mark = logText().size();
@@ -101,12 +73,6 @@ class SettingsRecordsTest : public ::testing::Test {
         return e;
     }
 
-    CTestProgramDir dir;
-    CEventLog log{dir.path()};
-    CTerminalData data;
-    CVirtualTimerService timers;
-    CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), 0, 0}};
     bool connected = true;
     int purpose = 0;
     std::vector<Octets> savedAddresses;

@@ -4,9 +4,7 @@
 #include "data/TerminalData.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"
-#include "support/RecordingShell.h"
-#include "support/TestDirs.h"
-#include "support/VirtualTimerService.h"
+#include "support/RecordsFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,21 +12,9 @@
 
 namespace {
 
-QString hexWord(int value)
-{
-    return QString::asprintf("%04X", value & 0xFFFF);
-}
-QString hexByte(int value)
-{
-    return QString::asprintf("%02X", value & 0xFF);
-}
-QString hexChars(const QString& text)
-{
-    QString out;
-    for (QChar c : text)
-        out += hexByte(c.unicode());
-    return out;
-}
+using RecordHex::hexByte;
+using RecordHex::hexChars;
+using RecordHex::hexWord;
 
 // A MES DATA part 1 text, field by field.
 struct Part1 {
@@ -56,25 +42,8 @@ struct Part1 {
     }
 };
 
-class StatusRecordsTest : public ::testing::Test {
+class StatusRecordsTest : public CRecordsFixture {
   protected:
-    void SetUp() override
-    {
-        QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
-        log.EnableIfMarked();
-    }
-    QByteArray logText() const
-    {
-        QFile file(log.currentFileName());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    CTestProgramDir dir;
-    CEventLog log{dir.path()};
-    CTerminalData data;
-    CVirtualTimerService timers;
-    CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), 0, 0}};
     CStatusRecords records{context};
 };
 
@@ -145,6 +114,25 @@ TEST_F(StatusRecordsTest, MesDataPart1)
     EXPECT_TRUE(s.downlinkSaturated[11]);
     EXPECT_EQ(s.state, NotReceived); // only part 2 completes the record
     EXPECT_EQ(shell.calls, QStringList{"UpdateLoginStatus"});
+}
+
+// A word of 3600 or more tenths of a degree is no direction: the terminal
+// does not know it.
+TEST_F(StatusRecordsTest, HeadingAndBearingWords)
+{
+    const struct {
+        int word;
+        double degrees;
+    } cases[] = {{0, 0.0}, {1, 0.1}, {3599, 359.9}, {3600, -1.0}, {3601, -1.0}, {0xFFFF, -1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        Part1 part;
+        part.heading = c.word;
+        part.bearing = c.word;
+        records.OnMesData(part.build());
+        EXPECT_DOUBLE_EQ(data.status.heading, c.degrees);
+        EXPECT_DOUBLE_EQ(data.status.bearing, c.degrees);
+    }
 }
 
 TEST_F(StatusRecordsTest, MesDataPart1EdgeCases)

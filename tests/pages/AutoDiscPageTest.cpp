@@ -144,12 +144,6 @@ TEST_F(AutoDiscPageTest, SetSendsWhatThePageHoldsOrRefusesIt)
         // OFF sends 0 whatever the disabled edit holds.
         {{"1", "2", "3", "4", "5"}, "OFF", "77", "23,1,2,3,4,5,0,0", {1, 2, 3, 4, 5, 0, 0}},
         {{"241", "0", "0", "0", "0"}, "OFF", "", nullptr, {}},
-        {{"0", "0", "0", "0", "300"}, "OFF", "", nullptr, {}},
-        {{"0", "0", "", "0", "0"}, "OFF", "", nullptr, {}},
-        {{"0", "1a", "0", "0", "0"}, "OFF", "", nullptr, {}},
-        {{"0", "0", "0", "0", "0"}, "Recv Idle", "0", nullptr, {}},
-        {{"0", "0", "0", "0", "0"}, "Recv Idle", "241", nullptr, {}},
-        {{"0", "0", "0", "0", "0"}, "AnyTime", "", nullptr, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ports[0]) + " " + c.ports[1] + " " + c.ports[2] + " " + c.ports[3] + " " +

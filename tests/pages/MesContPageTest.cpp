@@ -125,7 +125,9 @@ TEST_F(MesContPageTest, ShowsStatusAndContexts)
 
 TEST_F(MesContPageTest, HeadingInputAndAlarmReset)
 {
-    ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp; }));
+    // The link's first reading is over: whatever reaches the board from here
+    // on comes from the page.
+    ASSERT_TRUE(terminalReady());
     CTerminalData& data = app->terminalData();
     data.status.state = Complete;
     data.status.heading = 10.0;
@@ -139,23 +141,27 @@ TEST_F(MesContPageTest, HeadingInputAndAlarmReset)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         boxes.shown.clear();
+        const qsizetype before = boardCount();
         input->setText(QString::fromLatin1(c.typed));
         QTest::mouseClick(set, Qt::LeftButton);
-        settleEvents();
-        if (c.notice)
+        const QList<QByteArray> sent = boardGotSince(before);
+        ASSERT_TRUE(postedBoxesShown());
+        if (c.notice) {
             EXPECT_EQ(boxes.shown, QStringList{QString::fromLatin1(c.notice)});
-        else
-            EXPECT_TRUE(boardGot("11,0"));
+            EXPECT_TRUE(sent.isEmpty()) << sent.join(' ').constData();
+        } else {
+            EXPECT_TRUE(boxes.shown.isEmpty());
+            EXPECT_EQ(sent, QList<QByteArray>{"11,0"});
+        }
     }
 
     // RESET does nothing while the alarm box is clear; the box only displays.
-    const int before = sim.board().received().size();
+    const qsizetype before = boardCount();
     auto* alarm = control<QCheckBox>("txAlarmCheck");
     QTest::mouseClick(alarm, Qt::LeftButton, {}, QPoint(5, 10));
     EXPECT_FALSE(alarm->isChecked());
     QMetaObject::invokeMethod(control<QPushButton>("resetButton"), "click");
-    settleEvents();
-    EXPECT_EQ(sim.board().received().size(), before);
+    EXPECT_TRUE(boardGotSince(before).isEmpty());
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
-#include "support/LauncherUnderTest.h"
+#include "support/LoggedInPageFixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -22,34 +22,21 @@ using CardState = CSimSimCard::State;
 
 // The SIM MENU page in the real main window against SatSim's SIM card,
 // logged in with the right to the settings pages.
-class SimMenuPageTest : public ::testing::Test, protected CLauncherUnderTest {
+class SimMenuPageTest : public CLoggedInPageFixture {
   protected:
     void SetUp() override
     {
-        startSimAndLauncher();
-        QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
-        app->eventLog().EnableIfMarked();
-        ASSERT_TRUE(terminalReady());
-        ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
+        CLoggedInPageFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
         page = static_cast<CSimMenuPage*>(dlg->PageForButton(CLauncherDlg::IDC_SIM_MENU));
     }
-    void TearDown() override { app.reset(); }
 
     CSimSimCard& card() { return sim.commModule().simCard(); }
 
-    QLineEdit* edit(const char* name) const
-    {
-        auto* found = page->findChild<QLineEdit*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QPushButton* button(const char* name) const
-    {
-        auto* found = page->findChild<QPushButton*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    QLineEdit* edit(const char* name) const { return childOf<QLineEdit>(page, name); }
+    QPushButton* button(const char* name) const { return childOf<QPushButton>(page, name); }
     QComboBox* pinStatus() const { return page->findChild<QComboBox*>(QStringLiteral("pinStatusCombo")); }
     QPushButton* changeButton() const { return button("changePinButton"); }
     QPushButton* lockButton() const { return button("pinLockButton"); }

@@ -9,7 +9,7 @@
 #include "link/CMCtrl.h"
 #include "pages/settings/UserRegTable.h"
 #include "support/ExportFileBytes.h"
-#include "support/LauncherUnderTest.h"
+#include "support/LoggedInPageFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,25 +27,17 @@ using BoardUser = CSimBoardModel::User;
 
 // The USER REGISTRATION page in the real main window against SatSim, logged
 // in as the administrator, with the event log on.
-class UserRegPageTest : public ::testing::Test, protected CLauncherUnderTest {
+class UserRegPageTest : public CLoggedInPageFixture {
   protected:
     void SetUp() override
     {
-        startSimAndLauncher();
-        QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
-        app->eventLog().EnableIfMarked();
-        ASSERT_TRUE(terminalReady());
-        ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
+        CLoggedInPageFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         page = static_cast<CUserRegPage*>(dlg->PageForButton(CLauncherDlg::IDC_USER));
     }
-    void TearDown() override { app.reset(); }
 
-    template <typename T> T* child(const char* name) const
-    {
-        auto* found = page->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    template <typename T> T* child(const char* name) const { return childOf<T>(page, name); }
     QTreeWidget* list() const { return child<QTreeWidget>("userList"); }
     QLineEdit* number() const { return child<QLineEdit>("numberEdit"); }
     QLineEdit* name() const { return child<QLineEdit>("nameEdit"); }

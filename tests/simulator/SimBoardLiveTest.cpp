@@ -2,6 +2,7 @@
 #include "SimBoardCommands.h"
 #include "SimBoardModel.h"
 #include "SimBoardRecords.h"
+#include "support/SimBoardReadBack.h"
 #include "support/Wait.h"
 
 #include <QTcpSocket>
@@ -19,35 +20,8 @@ using Lines = QList<QByteArray>;
 using SimBoardCommands::Outcome;
 namespace R = SimBoardRecords;
 
-std::vector<std::string> str(const Lines& lines)
-{
-    std::vector<std::string> out;
-    for (const QByteArray& line : lines)
-        out.push_back(line.toStdString());
-    return out;
-}
-
-// Everything the board can be asked for: two models that read back alike
-// are alike as far as a PC can tell.
-Lines allRecords(const Model& m)
-{
-    Lines out;
-    for (int type = 1; type <= 16; ++type) {
-        if (type == R::CallLog) {
-            for (int s = 0; s < Model::kServices; ++s)
-                for (int d = 0; d < Model::kDirections; ++d)
-                    out += R::callLog(m, s, d);
-        } else if (type == R::AlarmPack) {
-            out += R::alarmPack(m, 0);
-        } else if (type >= R::Profile) {
-            for (int n = 1; n <= 6; ++n)
-                out += R::answerRequest(m, "1," + QByteArray::number(type) + ',' + QByteArray::number(n));
-        } else {
-            out += R::answerRequest(m, "1," + QByteArray::number(type));
-        }
-    }
-    return out;
-}
+using SimBoardReadBack::allRecords;
+using SimBoardReadBack::str;
 
 // ---- set command texts -----------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "SimBoardRecords.h"
 #include "SimBoardModel.h"
+#include "support/SimBoardReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@ std::string str(const char* text)
 {
     return text;
 }
-std::vector<std::string> str(const QList<QByteArray>& lines)
-{
-    std::vector<std::string> out;
-    for (const QByteArray& line : lines)
-        out.push_back(line.toStdString());
-    return out;
-}
+using SimBoardReadBack::str;
 #define EXPECT_TEXT(actual, expected) EXPECT_EQ(str(actual), str(expected))
 #define ASSERT_TEXT(actual, expected) ASSERT_EQ(str(actual), str(expected))
 
@@ -33,26 +28,7 @@ using Model = CSimBoardModel;
 using Lines = QList<QByteArray>;
 namespace R = SimBoardRecords;
 
-// Every record the board can be asked for, for comparing two models.
-Lines allRecords(const Model& m)
-{
-    Lines out;
-    for (int type = 1; type <= 16; ++type) {
-        if (type == R::CallLog) {
-            for (int s = 0; s < Model::kServices; ++s)
-                for (int d = 0; d < Model::kDirections; ++d)
-                    out += R::callLog(m, s, d);
-        } else if (type == R::AlarmPack) {
-            out += R::alarmPack(m, 0);
-        } else if (type >= R::Profile) {
-            for (int n = 1; n <= 6; ++n)
-                out += R::answerRequest(m, "1," + QByteArray::number(type) + ',' + QByteArray::number(n));
-        } else {
-            out += R::answerRequest(m, "1," + QByteArray::number(type));
-        }
-    }
-    return out;
-}
+using SimBoardReadBack::allRecords;
 
 QByteArray zeros(int bytes)
 {

@@ -94,27 +94,32 @@ class CLauncherUnderTest {
         return ::testing::AssertionSuccess();
     }
     qsizetype boardCount() { return sim.board().received().size(); }
-    // What the board received from `from` on, up to an echo sent now behind
-    // whatever the page sent.
+    // What the board received from `from` on, up to an echo sent from the
+    // event loop behind whatever the page sent or posted. The echo is the last
+    // one the board got once the channel has nothing outstanding: an echo of
+    // the link's own may have been on its way before it.
     QList<QByteArray> boardGotSince(qsizetype from)
     {
-        dlg->ibCtrl().SendEcho();
-        QList<QByteArray> texts;
-        const bool fenced = waitUntil([&] {
-            texts.clear();
-            const QList<CSimInterfaceBoard::Command>& got = sim.board().received();
-            for (qsizetype i = from; i < got.size(); ++i) {
-                if (got[i].text == "0")
-                    return true;
-                texts << got[i].text;
-            }
-            return false;
-        });
-        EXPECT_TRUE(fenced) << "the echo never reached the board";
-        // ... and its answer has come back, so it cannot land on a page later.
-        EXPECT_TRUE(waitUntil([&] {
+        const auto channelIdle = [&] {
             return !dlg->ibCtrl().channel().busy() && dlg->ibCtrl().channel().queuedCount() == 0;
-        })) << "the echo was never answered";
+        };
+        QList<QByteArray> texts;
+        const bool fenced = probeThrough([&] { dlg->ibCtrl().SendEcho(); },
+                                         [&] {
+                                             if (!channelIdle())
+                                                 return false;
+                                             texts.clear();
+                                             const QList<CSimInterfaceBoard::Command>& got = sim.board().received();
+                                             for (qsizetype i = got.size() - 1; i >= from; --i) {
+                                                 if (got[i].text == "0") {
+                                                     for (qsizetype k = from; k < i; ++k)
+                                                         texts << got[k].text;
+                                                     return true;
+                                                 }
+                                             }
+                                             return false;
+                                         });
+        EXPECT_TRUE(fenced) << "the echo was never answered";
         return texts;
     }
     // How often the board has received this command text.

@@ -35,6 +35,28 @@ class UpgradeFlowTest : public UpgraderAppFixture {
             << status().toStdString() << " / " << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
     }
     QList<quint32> commands() { return sim.zing().received(); }
+    // Nothing is on its way to the terminal's command link: a probe posted
+    // behind every event has run, no connect is in progress and no reply
+    // awaited, and SatSim has read every command that went out. A command
+    // opens a connection of its own; a connection the upgrader keeps open
+    // after its reply carried nothing more, one it closed SatSim has read to
+    // its end once it has let it go, and the reset, which no reply follows,
+    // leaves the connection to SatSim's restart to close.
+    ::testing::AssertionResult commandLinkQuiet()
+    {
+        const auto quiet = [&] {
+            if (timers.IsActive(TMR_CONNECT) || timers.IsActive(TMR_RESPONSE))
+                return false;
+            if (window->flow().zing().IsConnected())
+                return window->flow().state().zingCommand != UpgraderState::kCommandReset &&
+                       sim.zing().clientCount() == 1;
+            return sim.zing().clientCount() == 0;
+        };
+        if (probeThrough([] {}, quiet))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the command link is still busy; SatSim got " << sim.zing().received().size() << " command(s)";
+    }
 };
 
 TEST_F(UpgradeFlowTest, StartUpRetrievesTheVersionsAndTurnsTheLampGreen)
@@ -145,7 +167,7 @@ TEST_F(UpgradeFlowTest, ManualResetAsksForAPowerCycleAndLeavesTheTerminalRunning
                                              QStringLiteral("\r\n") + CUpgradeFlow::SwUpdateText());
     EXPECT_EQ(dialogs.boxes.back().icon, MessageIcon::Information);
     EXPECT_TRUE(window->programEnded());
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
     EXPECT_FALSE(commands().contains(13));
     EXPECT_EQ(ftp->get(QStringLiteral("tffs0/bin/skylan_2_10_5.bin")), cmImage);
 }
@@ -156,7 +178,7 @@ TEST_F(UpgradeFlowTest, AnsweringNoRereadsThePackageAndLeavesTheTerminalAlone)
     dialogs.answers = {false};
     control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
     ASSERT_TRUE(waitUntil([&] { return !dialogs.questions.isEmpty(); }, 20000));
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
 
     EXPECT_EQ(commands(), (QList<quint32>{4, 4}));
     EXPECT_FALSE(ftp->exists(QStringLiteral("tffs0/bin/skylan_2_10_5.bin")));
@@ -174,7 +196,7 @@ TEST_F(UpgradeFlowTest, CompletingTheUpgradeLaterEndsBeforeAnyConnection)
     dialogs.exitAtStart = true;
     makeWindow();
     EXPECT_FALSE(window->Startup());
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
     EXPECT_TRUE(window->programEnded());
     EXPECT_TRUE(commands().isEmpty());
     EXPECT_EQ(sim.zing().clientCount(), 0);
@@ -205,10 +227,10 @@ TEST_F(UpgradeFlowTest, SilentTerminalAfterTheFallbackGivesTheCheckNetworkBoxAnd
     timers.advance(kConnectMs);
     timers.advance(kConnectMs);
     ASSERT_TRUE(waitIdle());
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_FALSE(commands().contains(50));
+    EXPECT_TRUE(commands().isEmpty());
     EXPECT_FALSE(window->programEnded());
 }
 
@@ -219,7 +241,7 @@ TEST_F(UpgradeFlowTest, FtpServerGoneStopsTheUpgradeBeforeAnyCommandOfIts)
     control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
     ASSERT_TRUE(waitUntil([&] { return !dialogs.boxes.empty(); }, 20000));
     ASSERT_TRUE(waitIdle());
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
 
     // The command link answered: the box names FTP.
     EXPECT_EQ(dialogs.boxes[0].text, CInetFtp::FtpCannotConnectText());
@@ -240,7 +262,7 @@ TEST_F(UpgradeFlowTest, UploadCutByTheServerEndsInTheFailureBoxesWithoutAReset)
                                                  "before retrying upgrade.  Darudiza FTP state = 5");
     ASSERT_TRUE(waitUntil([&] { return dialogs.texts().contains(upgradeFailed); }, 30000))
         << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
 
     EXPECT_EQ(dialogs.boxes.front().text,
               QStringLiteral("Upload file failed.\r\n\r\n") + CZingLink::CheckNetworkText());
@@ -265,7 +287,7 @@ TEST_F(UpgradeFlowTest, VersionFileThatCannotBeWrittenEndsInTheFailureBoxesWitho
         },
         30000))
         << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
 
     EXPECT_EQ(window->ledColor(), CStatusLed::Failed());
     EXPECT_FALSE(window->busy());
@@ -504,7 +526,7 @@ TEST_F(UpgradeFlowTest, WrongFtpAccountLeavesTheWindowUsable)
     // The operator can try again at once.
     control<QAction>(QStringLiteral("cmdGetSoftwareVersion"))->trigger();
     ASSERT_TRUE(waitIdle());
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
     EXPECT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(commands(), (QList<quint32>{4, 4}));
     EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdUpgrade"))->isEnabled());
@@ -522,7 +544,7 @@ TEST_F(UpgradeFlowTest, LoginRefusedDuringTheUpgradesRetrievalStopsTheUpgrade)
     control<QPushButton>(QStringLiteral("cmdUpgrade"))->click();
     ASSERT_TRUE(waitUntil([&] { return !dialogs.boxes.empty(); }));
     ASSERT_TRUE(waitIdle());
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet());
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Incorrect Username or Password!")});
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_FALSE(commands().contains(50));
