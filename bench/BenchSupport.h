@@ -5,7 +5,7 @@
 // tells it, and a timer service on real Qt timers that counts its expiries.
 // Headless: the programs that build the window add QuietMessageBoxes.h.
 
-#include "core/LauncherShell.h"
+#include "core/LauncherShellDefaults.h"
 #include "core/TimerService.h"
 
 #include <QString>
@@ -29,52 +29,15 @@ class CBenchDir {
 
 // The main window's part for the headless core: nothing is drawn, notices
 // are kept so a run can tell that something went wrong.
-class CQuietShell final : public ILauncherShell {
+class CQuietShell final : public CLauncherShellDefaults {
   public:
     void OnCmLinkState(bool up) override { cmUp = up; }
     void OnIbLinkState(bool up) override { ibUp = up; }
-    void SetTitle(const QString&, bool) override {}
     void PostMessage(int message, qintptr wParam, qintptr) override
     {
         if (message == UM_NOTICE)
             notices.push_back(static_cast<int>(wParam));
     }
-    void SetSignalIcon(int) override {}
-    void UpdateCsIcon() override {}
-    void UpdatePsIcon() override {}
-    void ShowSmsIcon(bool) override {}
-    void SetSystemVersion(const QString&) override {}
-    void OnSmallTerminalModel() override {}
-    bool IsDisconnectPending() const override { return false; }
-    void PostCloseWait() override {}
-    void SmsEnableActions(bool) override {}
-    void SmsClearNewMessage() override {}
-    void UpdateMesCont(bool) override {}
-    void UpdatePhoneBook(bool) override {}
-    void UpdateCallLog(bool) override {}
-    void UpdateSelfTest(bool) override {}
-    void UpdateAlarmPack(bool) override {}
-    void UpdateStandard(bool) override {}
-    void UpdateStreaming(bool) override {}
-    void UpdateSms(bool) override {}
-    void UpdateSetup(bool) override {}
-    void UpdatePortControl(bool) override {}
-    void UpdatePort(bool) override {}
-    void UpdateUserReg(bool) override {}
-    void UpdateAutoDisconnect(bool) override {}
-    void UpdateSimMenu(bool) override {}
-    void UpdateOption(bool) override {}
-    void UpdateTestConfig(bool) override {}
-    void UpdateProfiles(bool) override {}
-    void UpdatePacketFilter(bool) override {}
-    void UpdatePda(bool) override {}
-    void UpdateAla(bool) override {}
-    void UpdateConnections() override {}
-    void UpdateLoginStatus() override {}
-    void RefreshStandardPage() override {}
-    void RefreshStreamingPage() override {}
-    bool IsImportPageCurrent() const override { return false; }
-    void ImportAddReplyLine(int, QStringView, QStringView) override {}
 
     bool cmUp = false;
     bool ibUp = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LauncherShell.h"
+#include "core/LauncherShellDefaults.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +9,7 @@
 // The window the core talks to, for a program without one: it keeps the
 // link states, the notices posted and the answers of an import, and says
 // "changed" after each, so that whoever waits for the terminal looks again.
-class CHeadlessShell final : public QObject, public ILauncherShell {
+class CHeadlessShell final : public QObject, public CLauncherShellDefaults {
     Q_OBJECT
   public:
     struct ImportReply {
@@ -32,48 +32,18 @@ class CHeadlessShell final : public QObject, public ILauncherShell {
 
     void OnCmLinkState(bool up) override;
     void OnIbLinkState(bool up) override;
-    void SetTitle(const QString&, bool) override {}
     void PostMessage(int message, qintptr wParam, qintptr lParam) override;
-    void SetSignalIcon(int) override {}
-    void UpdateCsIcon() override {}
-    void UpdatePsIcon() override {}
-    void ShowSmsIcon(bool) override {}
     void SetSystemVersion(const QString& text) override { m_systemVersion = text; }
     const QString& systemVersion() const { return m_systemVersion; }
-    void OnSmallTerminalModel() override {}
-    bool IsDisconnectPending() const override { return false; }
-    void PostCloseWait() override {}
     void SmsEnableActions(bool) override { emit changed(); }
-    void SmsClearNewMessage() override {}
-    void UpdateMesCont(bool) override { emit changed(); }
-    void UpdatePhoneBook(bool) override { emit changed(); }
-    void UpdateCallLog(bool) override { emit changed(); }
-    void UpdateSelfTest(bool) override { emit changed(); }
-    void UpdateAlarmPack(bool) override { emit changed(); }
-    void UpdateStandard(bool) override { emit changed(); }
-    void UpdateStreaming(bool) override { emit changed(); }
-    void UpdateSms(bool) override { emit changed(); }
-    void UpdateSetup(bool) override { emit changed(); }
-    void UpdatePortControl(bool) override { emit changed(); }
-    void UpdatePort(bool) override { emit changed(); }
-    void UpdateUserReg(bool) override { emit changed(); }
-    void UpdateAutoDisconnect(bool) override { emit changed(); }
-    void UpdateSimMenu(bool) override { emit changed(); }
-    void UpdateOption(bool) override { emit changed(); }
-    void UpdateTestConfig(bool) override { emit changed(); }
-    void UpdateProfiles(bool) override { emit changed(); }
-    void UpdatePacketFilter(bool) override { emit changed(); }
-    void UpdatePda(bool) override { emit changed(); }
-    void UpdateAla(bool) override { emit changed(); }
-    void UpdateConnections() override { emit changed(); }
-    void UpdateLoginStatus() override { emit changed(); }
-    void RefreshStandardPage() override {}
-    void RefreshStreamingPage() override {}
     bool IsImportPageCurrent() const override { return m_collectingImport; }
     void ImportAddReplyLine(int number, QStringView result, QStringView extra) override;
 
   signals:
     void changed();
+
+  protected:
+    void OnPageUpdate(const char*, std::optional<bool>) override { emit changed(); }
 
   private:
     bool m_cmUp = false;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/LauncherShell.h"
+#include "core/LauncherShellDefaults.h"
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 // Stands in for the main window: records what the core tells it.
-class CRecordingShell final : public ILauncherShell {
+class CRecordingShell final : public CLauncherShellDefaults {
   public:
     struct Posted {
         int message;
@@ -39,31 +39,6 @@ class CRecordingShell final : public ILauncherShell {
     void SmsEnableActions(bool enable) override { calls << QStringLiteral("SmsEnableActions %1").arg(enable); }
     void SmsClearNewMessage() override { calls << QStringLiteral("SmsClearNewMessage"); }
 
-    void UpdateMesCont(bool show) override { update("UpdateMesCont", show); }
-    void UpdatePhoneBook(bool show) override { update("UpdatePhoneBook", show); }
-    void UpdateCallLog(bool show) override { update("UpdateCallLog", show); }
-    void UpdateSelfTest(bool show) override { update("UpdateSelfTest", show); }
-    void UpdateAlarmPack(bool show) override { update("UpdateAlarmPack", show); }
-    void UpdateStandard(bool show) override { update("UpdateStandard", show); }
-    void UpdateStreaming(bool show) override { update("UpdateStreaming", show); }
-    void UpdateSms(bool show) override { update("UpdateSms", show); }
-    void UpdateSetup(bool show) override { update("UpdateSetup", show); }
-    void UpdatePortControl(bool show) override { update("UpdatePortControl", show); }
-    void UpdatePort(bool show) override { update("UpdatePort", show); }
-    void UpdateUserReg(bool show) override { update("UpdateUserReg", show); }
-    void UpdateAutoDisconnect(bool show) override { update("UpdateAutoDisconnect", show); }
-    void UpdateSimMenu(bool show) override { update("UpdateSimMenu", show); }
-    void UpdateOption(bool show) override { update("UpdateOption", show); }
-    void UpdateTestConfig(bool show) override { update("UpdateTestConfig", show); }
-    void UpdateProfiles(bool show) override { update("UpdateProfiles", show); }
-    void UpdatePacketFilter(bool show) override { update("UpdatePacketFilter", show); }
-    void UpdatePda(bool show) override { update("UpdatePda", show); }
-    void UpdateAla(bool show) override { update("UpdateAla", show); }
-    void UpdateConnections() override { calls << QStringLiteral("UpdateConnections"); }
-    void UpdateLoginStatus() override { calls << QStringLiteral("UpdateLoginStatus"); }
-    void RefreshStandardPage() override { calls << QStringLiteral("RefreshStandardPage"); }
-    void RefreshStreamingPage() override { calls << QStringLiteral("RefreshStreamingPage"); }
-
     bool IsImportPageCurrent() const override { return importPageCurrent; }
     void ImportAddReplyLine(int number, QStringView result, QStringView extra) override
     {
@@ -91,8 +66,12 @@ class CRecordingShell final : public ILauncherShell {
     QStringList importLines;
 
   private:
-    void update(const char* service, bool show)
+    void OnPageUpdate(const char* service, std::optional<bool> show) override
     {
-        calls << QString::fromLatin1(service) + (show ? QStringLiteral(" true") : QStringLiteral(" false"));
+        QString call = QString::fromLatin1(service);
+        if (show)
+            call += *show ? QStringLiteral(" true") : QStringLiteral(" false");
+        calls << call;
     }
+    void OnPageRefresh(const char* page) override { calls << QString::fromLatin1(page); }
 };
