@@ -1,9 +1,10 @@
 #pragma once
 
-// What the fuzz targets share: the Qt application object, a scratch program
-// folder, the split of an input into operations and received bytes, and a
-// check that stops the run with a message.
+// What the launcher's fuzz targets share beside FuzzBase.h: a scratch program
+// folder, the split of an input into operations and received bytes, and the
+// core a controller runs on.
 
+#include "FuzzBase.h"
 #include "core/EventLog.h"
 #include "data/TerminalData.h"
 #include "link/LinkChannel.h"
@@ -12,33 +13,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
-
-// An invariant of the code under test: a violation is a finding.
-#define FUZZ_CHECK(condition)                                                                                          \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n", __FILE__, __LINE__, #condition);                  \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
 
 namespace Fuzz {
-
-// Sockets, timers and posted events want an application object; the event
-// loop itself never runs, so nothing a target does reaches the network.
-inline void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-}
 
 // A program folder of this process, ending with a separator.
 inline QString ScratchDir()
@@ -62,7 +40,6 @@ inline void WriteUndiallableAddressFile()
 // sends after it, up to the next marker. The operation's low five bits pick
 // what the PC does first; its top three bits how the bytes are cut into reads.
 //   input := op bytes (kMarker op bytes)*
-inline constexpr QByteArrayView kMarker("\xFE\xFF", 2);
 
 struct Chunk {
     int operation = 0;

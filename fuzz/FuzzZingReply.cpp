@@ -8,6 +8,7 @@
 // or another; the rest: the size of the reads), then the bytes the terminal
 // sends.
 
+#include "FuzzBase.h"
 #include "core/TimerIds.h"
 #include "core/UpgraderState.h"
 #include "link/ZingFrames.h"
@@ -16,28 +17,8 @@
 #include "upgrader/support/VirtualOneShotTimers.h"
 
 #include <QByteArrayView>
-#include <QCoreApplication>
-#include <cstdio>
-#include <cstdlib>
-
-#define FUZZ_CHECK(condition)                                                                                          \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n", __FILE__, __LINE__, #condition);                  \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
 
 namespace {
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-}
 
 bool DigitsAndDots(const QString& text)
 {
@@ -115,7 +96,7 @@ void CheckLink(int command, int pieceSize, QByteArrayView bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureApplication();
+    Fuzz::EnsureApplication();
     const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
     if (input.isEmpty())
         return 0;

@@ -1,35 +1,18 @@
 #pragma once
 
-// What the upgrader's fuzz targets share: the check that stops a run, the
-// application object, a scratch folder and the cutting of an input into
-// parts. Nothing of the launcher.
+// What the upgrader's fuzz targets share beside FuzzBase.h: a scratch folder
+// and the cutting of an input into parts. Nothing of the launcher.
+
+#include "FuzzBase.h"
 
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QList>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
-
-// An invariant of the code under test: a violation is a finding.
-#define FUZZ_CHECK(condition)                                                                                          \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n", __FILE__, __LINE__, #condition);                  \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
 
 namespace UpgraderFuzz {
 
-inline void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-}
+using Fuzz::EnsureApplication;
+using Fuzz::kMarker;
 
 // A folder of this process (in TMPDIR, which scripts/fuzz.sh puts in memory).
 inline QString ScratchDir()
@@ -40,8 +23,6 @@ inline QString ScratchDir()
 
 // The parts of an input, split at each marker: file contents, names, the
 // pieces of a stream.
-inline constexpr QByteArrayView kMarker("\xFE\xFF", 2);
-
 inline QList<QByteArrayView> Parts(QByteArrayView input)
 {
     QList<QByteArrayView> parts;

@@ -14,6 +14,27 @@
 #include <QIcon>
 #include <optional>
 
+namespace {
+
+// The working directory the options name becomes the current one; installed,
+// the settings and the log go to the user's folders, made when missing.
+void UsePlaces(const ProgramPlaces& places, UpgraderOptions& options)
+{
+    if (!options.workingDirectory.isEmpty()) {
+        options.workingDirectory = QDir(options.workingDirectory).absolutePath();
+        QDir::setCurrent(options.workingDirectory);
+    }
+    if (places.installed) {
+        QString error;
+        if (!CreateProgramPlaces(places, &error))
+            qWarning("SatUpgrader: %s", qPrintable(error));
+        options.settingsDirectory = places.settingsDir;
+        options.logDirectory = places.logDir;
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     const QString program = QStringLiteral("SatUpgrader");
@@ -31,17 +52,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(program);
         const ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(program));
-        if (!options.workingDirectory.isEmpty()) {
-            options.workingDirectory = QDir(options.workingDirectory).absolutePath();
-            QDir::setCurrent(options.workingDirectory);
-        }
-        if (places.installed) {
-            QString error;
-            if (!CreateProgramPlaces(places, &error))
-                qWarning("SatUpgrader: %s", qPrintable(error));
-            options.settingsDirectory = places.settingsDir;
-            options.logDirectory = places.logDir;
-        }
+        UsePlaces(places, options);
         QTextStream out(stdout);
         QTextStream err(stderr);
         return RunDryRun(options, out, err);
@@ -65,17 +76,7 @@ int main(int argc, char** argv)
         options.workingDirectory = QFileDialog::getExistingDirectory(
             nullptr, QStringLiteral("Choose the firmware package folder (the folder holding version.txt)"),
             QDir::currentPath());
-    if (!options.workingDirectory.isEmpty()) {
-        options.workingDirectory = QDir(options.workingDirectory).absolutePath();
-        QDir::setCurrent(options.workingDirectory);
-    }
-    if (places.installed) {
-        QString error;
-        if (!CreateProgramPlaces(places, &error))
-            qWarning("SatUpgrader: %s", qPrintable(error));
-        options.settingsDirectory = places.settingsDir;
-        options.logDirectory = places.logDir;
-    }
+    UsePlaces(places, options);
 
     COneShotTimers timers;
     CQtUpgraderDialogs dialogs;
