@@ -42,9 +42,11 @@ CLauncherApp& CPage::app() const
 
 bool PageSubmit::Accept(CLauncherApp& app, QWidget* page, bool legal, Reboot reboot)
 {
+    if (reboot == Reboot::ConfirmFirst && !app.ConfirmReboot(page))
+        return false;
     if (!legal) {
         app.mainWindow()->PostNotice(Notice::IllegalInput);
         return false;
     }
-    return reboot == Reboot::NotNeeded || app.ConfirmReboot(page);
+    return reboot != Reboot::Confirm || app.ConfirmReboot(page);
 }

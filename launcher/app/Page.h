@@ -11,10 +11,12 @@ class CLauncherApp;
 // the setting causes. For the pages and the widgets inside one (the NETWORK
 // page's sub-pages).
 namespace PageSubmit {
-enum class Reboot { NotNeeded, Confirm };
+// ConfirmFirst asks before the input is checked, for a page whose operator
+// answers the reboot question before learning the input was refused.
+enum class Reboot { NotNeeded, Confirm, ConfirmFirst };
 
-// Posts notice 1 for an illegal input, else asks about the reboot when there
-// is one; true when the setting may go.
+// Posts notice 1 for an illegal input and asks about the reboot when there is
+// one, in the order the reboot gives; true when the setting may go.
 bool Accept(CLauncherApp& app, QWidget* page, bool legal, Reboot reboot);
 
 template <class Values, class Send>

@@ -32,6 +32,17 @@ TEST(MesContFormat, PositionAndThousands)
         EXPECT_EQ(CMesContPage::WithThousands(c.value), QString::fromLatin1(c.text));
 }
 
+TEST(MesContFormat, HeadingTyped)
+{
+    const struct {
+        const char* typed;
+        std::optional<int> heading;
+    } cases[] = {{"0", 0},     {"00", std::nullopt}, {"", std::nullopt},     {"abc", std::nullopt},  {"359", 359},
+                 {"400", 400}, {"-5", -5},           {"12.5", std::nullopt}, {"123456789", 12345678}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HeadingValueFrom(QString::fromLatin1(c.typed)), c.heading) << c.typed;
+}
+
 // The page in the real main window, against SatSim.
 class MesContPageTest : public ::testing::Test, protected CLauncherUnderTest {
   protected:

@@ -2,6 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/MessageBoxService.h"
+#include "app/Page.h"
 #include "app/PageWidgets.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
@@ -164,14 +165,6 @@ int CSmsNewPage::overwriteIndex() const
     return ok && index >= 0 && index <= kStorageIndexLimit ? index : 0;
 }
 
-bool CSmsNewPage::numberAccepted()
-{
-    if (SmsCompose::IsNumber(m_to->text()))
-        return true;
-    m_host.ShowNotice(Notice::IllegalInput);
-    return false;
-}
-
 SmsMessage CSmsNewPage::composedMessage(bool appendSignature) const
 {
     const SmsCompose::Composed composed =
@@ -186,27 +179,26 @@ SmsMessage CSmsNewPage::composedMessage(bool appendSignature) const
 
 void CSmsNewPage::onSave()
 {
-    if (!numberAccepted() || (m_to->text().isEmpty() && m_text->toPlainText().isEmpty()))
-        return;
-    const SmsMessage message = composedMessage(false);
-    m_host.EnableActions(false);
-    // A save that cannot start would leave the page without its buttons.
-    if (!m_host.cm().SaveSms(overwriteIndex(), SmsMessage::StoredUnsent, message, m_to->text()))
-        m_host.EnableActions(true);
+    PageSubmit::Submit(m_host.app(), this, SmsCompose::IsNumber(m_to->text()), [this] {
+        if (m_to->text().isEmpty() && m_text->toPlainText().isEmpty())
+            return;
+        const SmsMessage message = composedMessage(false);
+        m_host.EnableActions(false);
+        // A save that cannot start would leave the page without its buttons.
+        if (!m_host.cm().SaveSms(overwriteIndex(), SmsMessage::StoredUnsent, message, m_to->text()))
+            m_host.EnableActions(true);
+    });
 }
 
 void CSmsNewPage::onSend()
 {
-    if (m_to->text().isEmpty()) {
-        m_host.ShowNotice(Notice::IllegalInput);
-        return;
-    }
-    if (!numberAccepted())
-        return;
-    const SmsMessage message = composedMessage(true);
-    m_host.EnableActions(false);
-    if (!m_host.cm().SendSms(overwriteIndex(), message, m_to->text()))
-        m_host.EnableActions(true);
+    const QString to = m_to->text();
+    PageSubmit::Submit(m_host.app(), this, !to.isEmpty() && SmsCompose::IsNumber(to), [this, &to] {
+        const SmsMessage message = composedMessage(true);
+        m_host.EnableActions(false);
+        if (!m_host.cm().SendSms(overwriteIndex(), message, to))
+            m_host.EnableActions(true);
+    });
 }
 
 // ---- Inbox, Sent, Draft --------------------------------------------------------
@@ -499,21 +491,20 @@ void CSmsSettingPage::onScaChanged()
 
 void CSmsSettingPage::onSetNetwork()
 {
-    if (!SmsCompose::IsNumber(m_sca->text())) {
-        m_host.ShowNotice(Notice::IllegalInput);
-        return;
-    }
-    // Both halves of the setting or neither: a refused centre (the module is
-    // busy with another SMS operation, or not connected) has said why. The
-    // board's half is checked first, as it cannot be refused once the centre
-    // has gone out.
-    if (!m_host.ib().IsConnected()) {
-        m_host.ShowNotice(Notice::NotConnected);
-        return;
-    }
-    if (!m_host.cm().SetSca(m_sca->text()))
-        return;
-    m_host.ib().SetSmsSetting(m_validity->currentIndex(), m_class->currentIndex(), m_statusReport->currentIndex() == 0);
+    PageSubmit::Submit(m_host.app(), this, SmsCompose::IsNumber(m_sca->text()), [this] {
+        // Both halves of the setting or neither: a refused centre (the module
+        // is busy with another SMS operation, or not connected) has said why.
+        // The board's half is checked first, as it cannot be refused once the
+        // centre has gone out.
+        if (!m_host.ib().IsConnected()) {
+            m_host.ShowNotice(Notice::NotConnected);
+            return;
+        }
+        if (!m_host.cm().SetSca(m_sca->text()))
+            return;
+        m_host.ib().SetSmsSetting(m_validity->currentIndex(), m_class->currentIndex(),
+                                  m_statusReport->currentIndex() == 0);
+    });
 }
 
 void CSmsSettingPage::onDeleteAll()

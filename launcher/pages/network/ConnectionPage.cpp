@@ -38,11 +38,19 @@ bool idleOrRefreshing(int kind)
 {
     return kind == 0 || kind == CCMCtrl::Refresh;
 }
+
+std::array<QString, 4> octetTexts(const std::array<QLineEdit*, 4>& edits)
+{
+    std::array<QString, 4> texts;
+    for (size_t i = 0; i < 4; ++i)
+        texts[i] = edits[i]->text();
+    return texts;
+}
 } // namespace
 
 CConnectionPage::CConnectionPage(Kind kind, int templateId, const QString& title, const ControlIds& ids,
                                  CLauncherApp& app, CCMCtrl& cm, const CLauncherDlg& window, QWidget* parent)
-    : CPage(templateId, title, parent), m_kind(kind), m_app(app), m_cm(cm), m_window(window)
+    : CPage(templateId, title, app, parent), m_kind(kind), m_app(app), m_cm(cm), m_window(window)
 {
     buildStatusGroup(ids);
     buildSettingsGroup(ids);
@@ -437,30 +445,6 @@ void CConnectionPage::applyProfile(int number)
     }
 }
 
-bool CConnectionPage::validate(bool forConnect) const
-{
-    const bool userApn = m_apnMode->currentIndex() == ConnectionSettings::ApnUser;
-    bool ok = !(userApn && m_apn->text().isEmpty());
-    // What goes into a quoted AT parameter must not leave it; the APN text
-    // is sent only when the operator gives it.
-    ok = ok && (!userApn || ConnectionSettings::TextAllowed(m_apn->text(), ConnectionSettings::kApnChars)) &&
-         ConnectionSettings::TextAllowed(m_user->text(), ConnectionSettings::kUserChars) &&
-         ConnectionSettings::TextAllowed(m_password->text(), ConnectionSettings::kPasswordChars);
-    auto octetsOk = [](const std::array<QLineEdit*, 4>& edits) {
-        for (const QLineEdit* edit : edits)
-            if (!ConnectionSettings::OctetValue(edit->text()))
-                return false;
-        return true;
-    };
-    if (m_ipMode->currentIndex() != ConnectionSettings::IpDynamic)
-        ok = ok && octetsOk(m_globalIp);
-    if (forConnect && m_multiple->isChecked())
-        ok = ok && octetsOk(m_localIp);
-    if (!ok)
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-    return ok;
-}
-
 bool CConnectionPage::connectOwn(const CmConnectParams& params)
 {
     return m_cm.ConnectStandard(params.apn, params.user, params.password, params.staticAddress);
@@ -483,46 +467,51 @@ void CConnectionPage::onConnect()
         m_cm.DisconnectOwn();
         return;
     }
-    if (!validate(true) || !confirmConnect())
-        return;
+    const ConnectionSettings entries = settingsFromFields();
+    std::optional<std::array<QString, 4>> lanOctets;
+    if (m_multiple->isChecked())
+        lanOctets = octetTexts(m_localIp);
+    Submit(entries.Legal(lanOctets), [&] {
+        if (confirmConnect())
+            connectWith(entries, lanOctets);
+    });
+}
+
+void CConnectionPage::connectWith(const ConnectionSettings& entries,
+                                  const std::optional<std::array<QString, 4>>& lanOctets)
+{
     CmConnectParams params;
-    switch (m_apnMode->currentIndex()) {
+    switch (entries.apnMode) {
     case ConnectionSettings::ApnNetwork:
         params.apn = QString(QLatin1String(""));
         break;
     case ConnectionSettings::ApnUser:
-        params.apn = m_apn->text();
+        params.apn = entries.apn;
         break;
     default:
         params.apn = std::nullopt;
         break;
     }
-    params.user = m_user->text();
-    params.password = m_password->text();
-    auto address = [](const std::array<QLineEdit*, 4>& edits) {
-        std::array<QString, 4> texts;
-        for (size_t i = 0; i < 4; ++i)
-            texts[i] = edits[i]->text();
-        return ConnectionSettings::AddressOf(texts).value_or(0);
-    };
-    if (m_ipMode->currentIndex() != ConnectionSettings::IpDynamic)
-        params.staticAddress = address(m_globalIp);
+    params.user = entries.user;
+    params.password = entries.password;
+    if (entries.ipMode != ConnectionSettings::IpDynamic)
+        params.staticAddress = ConnectionSettings::AddressOf(entries.globalOctets).value_or(0);
     fillRates(params);
-    if (m_multiple->isChecked())
-        m_cm.ConnectForAddress(address(m_localIp), params);
+    if (lanOctets)
+        m_cm.ConnectForAddress(ConnectionSettings::AddressOf(*lanOctets).value_or(0), params);
     else
         connectOwn(params);
 }
 
 void CConnectionPage::onSet()
 {
-    if (!validate(false))
-        return;
-    if (!ConnectionSettingsFile::Save(m_app.programDir() + fileName(), m_app.passwordSealer(), settingsFromFields(),
-                                      m_kind)) {
-        m_app.eventLog().Write(LOG_HIGH, fileErrorLog());
-        m_app.mainWindow()->PostNotice(fileErrorNotice());
-    }
+    const ConnectionSettings entries = settingsFromFields();
+    Submit(entries.Legal(), [&] {
+        if (!ConnectionSettingsFile::Save(m_app.programDir() + fileName(), m_app.passwordSealer(), entries, m_kind)) {
+            m_app.eventLog().Write(LOG_HIGH, fileErrorLog());
+            m_app.mainWindow()->PostNotice(fileErrorNotice());
+        }
+    });
 }
 
 void CConnectionPage::onDisconnectSelected()

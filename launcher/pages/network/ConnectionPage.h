@@ -107,8 +107,9 @@ class CConnectionPage : public CPage {
     // False, with notice 3, while the CM channel is down: no connection
     // request can start then.
     bool linkUpOrNotice() const;
-    // notice 1 and false when what the form holds may not be sent or saved.
-    bool validate(bool forConnect) const;
+    // Opens the connection the checked entries describe: for the PC at
+    // lanOctets when given, else for this one.
+    void connectWith(const ConnectionSettings& entries, const std::optional<std::array<QString, 4>>& lanOctets);
 
     Kind m_kind;
     CLauncherApp& m_app;

@@ -2,6 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/Page.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
@@ -417,35 +418,33 @@ void CPacketFilterPage::onSet()
     if (number < 1 || number > CTerminalData::kPacketFilters)
         return;
     const NetworkSettings::FilterForm form = typedForm();
-
-    CTerminalData& data = m_app.terminalData();
-    const NetworkSettings::FilterCheck check = NetworkSettings::FilterFromForm(form, data.filters);
+    const NetworkSettings::FilterCheck check = NetworkSettings::FilterFromForm(form, m_app.terminalData().filters);
     rememberScrollPosition();
-    switch (check.refusal) {
-    case NetworkSettings::FilterRefusal::SamePriority:
+    if (check.refusal == NetworkSettings::FilterRefusal::SamePriority) {
         m_app.mainWindow()->PostNotice(Notice::SamePriority);
         selectRememberedRow();
         return;
-    case NetworkSettings::FilterRefusal::IllegalInput:
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        selectRememberedRow();
-        return;
-    case NetworkSettings::FilterRefusal::None:
-        break;
     }
+    if (!PageSubmit::Submit(m_app, this, check.refusal == NetworkSettings::FilterRefusal::None,
+                            [&] { writeFilter(number, form, check.rule); }))
+        selectRememberedRow();
+}
 
+void CPacketFilterPage::writeFilter(int number, const NetworkSettings::FilterForm& form,
+                                    const NetworkSettings::FilterRule& rule)
+{
     // The link writes the rule's fields from the table's "any" flags.
     const quint32 bit = 1u << (number - 1);
-    FilterWildcards& any = data.filterWildcards;
+    FilterWildcards& any = m_app.terminalData().filterWildcards;
     const FilterWildcards before = any;
     const auto apply = [bit](quint32& word, bool set) { word = set ? (word | bit) : (word & ~bit); };
-    apply(any.address1, check.rule.destinationAny);
-    apply(any.address2, check.rule.sourceAny);
-    apply(any.ports1, check.rule.destinationPortsAny);
-    apply(any.ports2, check.rule.sourcePortsAny);
+    apply(any.address1, rule.destinationAny);
+    apply(any.address2, rule.sourceAny);
+    apply(any.ports1, rule.destinationPortsAny);
+    apply(any.ports2, rule.sourcePortsAny);
     // A write the link cannot start (channel down, a filter step running)
     // leaves the table as it was read.
-    if (!m_cm.WriteFilter(number, check.rule.filter, true)) {
+    if (!m_cm.WriteFilter(number, rule.filter, true)) {
         any = before;
         noticeIfLinkDown();
         return;

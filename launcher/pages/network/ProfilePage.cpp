@@ -1,8 +1,7 @@
 #include "ProfilePage.h"
 
 #include "app/LauncherApp.h"
-#include "app/LauncherDlg.h"
-#include "core/Notices.h"
+#include "app/Page.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
@@ -139,10 +138,6 @@ void CProfilePage::onIpModeChanged(int index)
 
 void CProfilePage::onSet(int index)
 {
-    // The reboot question comes first: an illegal input found after it still
-    // sends nothing.
-    if (!m_app.ConfirmReboot(this))
-        return;
     const Row& row = m_rows[size_t(index)];
     NetworkSettings::ProfileForm form;
     form.name = row.name->text();
@@ -153,13 +148,14 @@ void CProfilePage::onSet(int index)
     form.ipMode = row.ipMode->currentIndex();
     for (size_t i = 0; i < 4; ++i)
         form.octets[i] = row.octets[i]->text();
-    const std::optional<CTerminalData::Profile> profile = NetworkSettings::ProfileFromForm(form);
-    if (!profile) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    const int number = index + 1;
-    m_ib.SetProfile(number, *profile);
-    // What the terminal made of it is read again when a page next needs it.
-    m_app.terminalData().profiles[size_t(number)].valid = false;
+    // The reboot question comes first: an illegal input found after it still
+    // sends nothing.
+    PageSubmit::Submit(
+        m_app, this, NetworkSettings::ProfileFromForm(form),
+        [this, number = index + 1](const CTerminalData::Profile& profile) {
+            m_ib.SetProfile(number, profile);
+            // What the terminal made of it is read again when a page next needs it.
+            m_app.terminalData().profiles[size_t(number)].valid = false;
+        },
+        PageSubmit::Reboot::ConfirmFirst);
 }

@@ -26,7 +26,7 @@ const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", 
 } // namespace
 
 CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
-    : CPage(129, QStringLiteral("MES CONT"), parent), m_app(app), m_cm(cm), m_ib(ib)
+    : CPage(129, QStringLiteral("MES CONT"), app, parent), m_app(app), m_cm(cm), m_ib(ib)
 {
     m_status = display("statusEdit", 1035, QStringLiteral("STATUS"), 8, 44, 200);
     m_date = display("dateEdit", 1036, QStringLiteral("DATE"), 8, 74, 200);
@@ -235,17 +235,22 @@ void CMesContPage::refreshControls()
     m_reset->setEnabled(canSet && s.txAlarm != 0);
 }
 
-void CMesContPage::onSetHeading()
+std::optional<int> HeadingValueFrom(const QString& typed)
 {
-    const QString text = m_headingInput->text().left(8);
+    const QString text = typed.left(8);
     bool ok = false;
     const int value = text.toInt(&ok);
-    if ((ok && value != 0) || text == QLatin1String("0")) {
-        if (!m_ib.SetHeading(value))
+    if ((ok && value != 0) || text == QLatin1String("0"))
+        return value;
+    return std::nullopt;
+}
+
+void CMesContPage::onSetHeading()
+{
+    Submit(HeadingValueFrom(m_headingInput->text()), [this](int heading) {
+        if (!m_ib.SetHeading(heading))
             m_app.mainWindow()->PostNotice(Notice::Error);
-    } else {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-    }
+    });
 }
 
 void CMesContPage::onSetSatellite()

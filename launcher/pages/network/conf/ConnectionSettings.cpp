@@ -43,6 +43,20 @@ bool ConnectionSettings::TextAllowed(const QString& text, int maxChars)
     return true;
 }
 
+bool ConnectionSettings::Legal(const std::optional<std::array<QString, 4>>& lanOctets) const
+{
+    // What goes into a quoted AT parameter must not leave it; the APN text
+    // is sent only when the operator gives it.
+    const bool userApn = apnMode == ApnUser;
+    if (userApn && (apn.isEmpty() || !TextAllowed(apn, kApnChars)))
+        return false;
+    if (!TextAllowed(user, kUserChars) || !TextAllowed(password, kPasswordChars))
+        return false;
+    if (ipMode != IpDynamic && !AddressOf(globalOctets))
+        return false;
+    return !lanOctets || AddressOf(*lanOctets);
+}
+
 int ConnectionSettings::RateOf(int index)
 {
     return index >= 1 && index < kRates ? kRateValues[size_t(index)] : kRateValues[0];

@@ -37,6 +37,10 @@ struct ConnectionSettings {
     // APN, user and password go into a quoted AT parameter: printable ASCII
     // without the quote, within the field's length.
     static bool TextAllowed(const QString& text, int maxChars);
+    // Whether the entries may be saved or sent: a user APN given, the APN,
+    // user and password texts allowed, every octet of a static address; with
+    // lanOctets (a connection for another PC) every octet of its address too.
+    bool Legal(const std::optional<std::array<QString, 4>>& lanOctets = std::nullopt) const;
     // kbit/s of a rate list index: 16 to 256 for 1 to 5, 8 for anything else.
     static int RateOf(int index);
     // The list index of "8" to "256", kNoSelection for any other text.

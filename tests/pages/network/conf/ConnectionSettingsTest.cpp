@@ -43,6 +43,48 @@ TEST(ConnectionSettingsTest, TextThatWouldLeaveItsQuotedParameterIsRefused)
     EXPECT_FALSE(Settings::TextAllowed(QStringLiteral("caf\u00e9"), 20));
 }
 
+TEST(ConnectionSettingsTest, EntriesThatMayBeSavedOrSent)
+{
+    using Octets = std::array<QString, 4>;
+    const Octets address{"10", "0", "0", "7"};
+    const Octets broken{"10", "", "0", "7"};
+    const struct {
+        const char* name;
+        int apnMode;
+        const char* apn;
+        const char* user;
+        int ipMode;
+        Octets global;
+        std::optional<Octets> lan;
+        bool legal;
+    } cases[] = {
+        {"SIM default APN, no text needed", Settings::ApnSimDefault, "", "", Settings::IpDynamic, {}, {}, true},
+        {"user APN left empty", Settings::ApnUser, "", "", Settings::IpDynamic, {}, {}, false},
+        {"user APN given", Settings::ApnUser, "bgan.inmarsat", "", Settings::IpDynamic, {}, {}, true},
+        {"quote in a user APN", Settings::ApnUser, "a\"b", "", Settings::IpDynamic, {}, {}, false},
+        {"quote in an APN not sent", Settings::ApnNetwork, "a\"b", "", Settings::IpDynamic, {}, {}, true},
+        {"quote in the user", Settings::ApnSimDefault, "", "a\"b", Settings::IpDynamic, {}, {}, false},
+        {"dynamic address ignores the octets", Settings::ApnSimDefault, "", "", Settings::IpDynamic, broken, {}, true},
+        {"static address complete", Settings::ApnSimDefault, "", "", Settings::IpStatic, address, {}, true},
+        {"static address with an empty octet", Settings::ApnSimDefault, "", "", Settings::IpStatic, broken, {}, false},
+        {"LAN address complete", Settings::ApnSimDefault, "", "", Settings::IpDynamic, {}, address, true},
+        {"LAN address with an empty octet", Settings::ApnSimDefault, "", "", Settings::IpDynamic, {}, broken, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings entries;
+        entries.apnMode = c.apnMode;
+        entries.apn = QString::fromLatin1(c.apn);
+        entries.user = QString::fromLatin1(c.user);
+        entries.ipMode = c.ipMode;
+        entries.globalOctets = c.global;
+        EXPECT_EQ(entries.Legal(c.lan), c.legal);
+    }
+    Settings entries;
+    entries.password = QStringLiteral("pa\"ss");
+    EXPECT_FALSE(entries.Legal());
+}
+
 TEST(ConnectionSettingsTest, RatesFromListsAndFromFileValues)
 {
     EXPECT_EQ(Settings::RateOf(0), 8);
