@@ -513,7 +513,7 @@ TEST_F(UpgradeFlowTest, WrongFtpAccountLeavesTheWindowUsable)
     ini.setValue(QStringLiteral("ACCOUNT/FTP_PASSWORD"), QStringLiteral("not-the-password"));
     ini.sync();
     startAndRetrieve();
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet()); // no second box on its way
 
     ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Incorrect Username or Password!")});
     EXPECT_EQ(status(), QString());
