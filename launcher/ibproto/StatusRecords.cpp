@@ -107,78 +107,80 @@ void CStatusRecords::OnMesData(QStringView data)
         high("[MES DATA] illegal CNT");
 }
 
-void CStatusRecords::mesDataPart1(CRecordReader& r)
+std::optional<MesPart1> ReadMesPart1(CRecordReader& r)
 {
-    MesStatus& s = m_context.data.status;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, flags = 0, satellite = 0;
     int list[4] = {};
-    QString text;
-    int eirp = 0, txAlarm = 0, heading = 0, bearing = 0;
+    MesPart1 part;
+    int eirp = 0, heading = 0, bearing = 0;
     const bool complete = r.word(year) && r.byte(month) && r.byte(day) && r.byte(hour) && r.byte(minute) &&
                           r.byte(second) && r.byte(flags) && r.signedWord(satellite) && r.signedWord(list[0]) &&
                           r.signedWord(list[1]) && r.signedWord(list[2]) && r.signedWord(list[3]) &&
-                          r.byteChars(16, text) && r.byte(eirp) && r.byte(txAlarm) && r.word(heading) &&
+                          r.byteChars(16, part.text) && r.byte(eirp) && r.byte(part.txAlarm) && r.word(heading) &&
                           r.word(bearing);
-    if (!complete) {
-        high("[MES DATA] C1 illegal data");
-        return;
-    }
+    if (!complete)
+        return std::nullopt;
     int uplinkMask = 0;
     int downlinkMask = 0;
     if (!r.word(uplinkMask) || !r.word(downlinkMask))
         uplinkMask = downlinkMask = 0;
 
-    const bool dateOk = year >= 2000 && year <= 2200 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
-                        hour <= 23 && minute <= 59 && second <= 60;
-    if (dateOk) {
-        s.year = year;
-        s.month = month;
-        s.day = day;
-        s.hour = hour;
-        s.minute = minute;
-        s.second = second;
+    if (year >= 2000 && year <= 2200 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 &&
+        minute <= 59 && second <= 60)
+        part.date = MesPart1::Date{year, month, day, hour, minute, second};
+    part.ready = (flags >> 4) == 0;
+    part.satelliteLongitude = tenths(satellite);
+    for (int i = 0; i < 4; ++i) {
+        part.satellites[i] = tenths(list[i]);
+        if (list[i] >= -1800 && list[i] <= 1800)
+            ++part.satelliteCount;
+    }
+    part.eirp = tenths(eirp);
+    part.heading = heading >= 3600 ? -1.0 : tenths(heading);
+    part.bearing = bearing >= 3600 ? -1.0 : tenths(bearing);
+    for (int n = 1; n <= 11; ++n) {
+        part.uplinkSaturated[n] = (uplinkMask >> n) & 1;
+        part.downlinkSaturated[n] = (downlinkMask >> n) & 1;
+    }
+    return part;
+}
+
+void CStatusRecords::mesDataPart1(CRecordReader& r)
+{
+    const std::optional<MesPart1> read = ReadMesPart1(r);
+    if (!read) {
+        high("[MES DATA] C1 illegal data");
+        return;
+    }
+    MesStatus& s = m_context.data.status;
+    if (read->date) {
+        const MesPart1::Date& d = *read->date;
+        s.year = d.year;
+        s.month = d.month;
+        s.day = d.day;
+        s.hour = d.hour;
+        s.minute = d.minute;
+        s.second = d.second;
     } else {
         high("[MES DATA] date is out of range.");
     }
-    const bool ready = (flags >> 4) == 0;
-    const bool readyChanged = ready != s.ready;
-    s.ready = ready;
-    s.satelliteLongitude = tenths(satellite);
-    s.satelliteCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        s.satellites[i] = tenths(list[i]);
-        if (list[i] >= -1800 && list[i] <= 1800)
-            ++s.satelliteCount;
-    }
-    s.text = text;
-    s.eirp = tenths(eirp);
-    s.txAlarm = txAlarm;
-    s.heading = heading >= 3600 ? -1.0 : tenths(heading);
-    s.bearing = bearing >= 3600 ? -1.0 : tenths(bearing);
-    for (int n = 1; n <= 11; ++n) {
-        s.uplinkSaturated[n] = (uplinkMask >> n) & 1;
-        s.downlinkSaturated[n] = (downlinkMask >> n) & 1;
-    }
+    const bool readyChanged = read->ready != s.ready;
+    s.ready = read->ready;
+    s.satelliteLongitude = read->satelliteLongitude;
+    std::copy(read->satellites.begin(), read->satellites.end(), s.satellites.begin());
+    s.satelliteCount = read->satelliteCount;
+    s.text = read->text;
+    s.eirp = read->eirp;
+    s.txAlarm = read->txAlarm;
+    s.heading = read->heading;
+    s.bearing = read->bearing;
+    s.uplinkSaturated = read->uplinkSaturated;
+    s.downlinkSaturated = read->downlinkSaturated;
     if (readyChanged)
         m_context.shell.UpdateLoginStatus();
 }
 
-namespace {
-struct MesPosition {
-    double latitude = 0;
-    double longitude = 0;
-};
-
-struct MesPart2 {
-    CsCall csCall;
-    std::array<int, 4> satellites{}; // satellite list entries 5-8, raw tenths
-    int satelliteWords = 0;          // how many of them the record carries
-    std::optional<MesPosition> position;
-};
-
-// Nothing unless the CS call is whole; the satellite words and the position
-// that follow may be cut short.
-std::optional<MesPart2> readMesPart2(CRecordReader& r)
+std::optional<MesPart2> ReadMesPart2(CRecordReader& r)
 {
     int service = 0, port = 0, cause = 0, minutes = 0, seconds = 0;
     if (!(r.byte(service) && r.byte(port) && r.word(cause) && r.word(minutes) && r.word(seconds)))
@@ -198,11 +200,10 @@ std::optional<MesPart2> readMesPart2(CRecordReader& r)
     }
     return part;
 }
-} // namespace
 
 void CStatusRecords::mesDataPart2(CRecordReader& r)
 {
-    const std::optional<MesPart2> read = readMesPart2(r);
+    const std::optional<MesPart2> read = ReadMesPart2(r);
     if (!read) {
         high("[MES DATA] C2 illegal data");
         return;
@@ -226,6 +227,25 @@ void CStatusRecords::mesDataPart2(CRecordReader& r)
 }
 
 // ---- CALLOG ----
+
+std::optional<CTerminalData::CallLogEntry> ReadCallLogEntry(CRecordReader& r, int type)
+{
+    CTerminalData::CallLogEntry e;
+    int year = 0, satellite = 0, cause = 0, qos = 0;
+    const bool complete = r.byte(year) && r.byte(e.month) && r.byte(e.day) && r.byte(e.hour) && r.byte(e.minute) &&
+                          r.byte(e.second) && r.byte(e.terminalCode) && r.signedWord(satellite) && r.word(cause) &&
+                          r.dword(e.durationOrSize) && r.dword(e.userCodeOrAddress) && r.byte(qos);
+    if (!complete)
+        return std::nullopt;
+    e.valid = true;
+    e.direction = type & 0x0F;
+    e.year = year + 2000;
+    e.satelliteTenths = static_cast<qint16>(satellite);
+    e.cause = static_cast<quint16>(cause);
+    e.qos = static_cast<quint8>(qos);
+    e.text = r.rest().left(24);
+    return e;
+}
 
 void CStatusRecords::OnCallLog(int s, int d, QStringView data)
 {
@@ -264,12 +284,8 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         drop("[CALLOG] mismatch type");
         return;
     }
-    CTerminalData::CallLogEntry e;
-    int year = 0, satellite = 0, cause = 0, qos = 0;
-    const bool complete = r.byte(year) && r.byte(e.month) && r.byte(e.day) && r.byte(e.hour) && r.byte(e.minute) &&
-                          r.byte(e.second) && r.byte(e.terminalCode) && r.signedWord(satellite) && r.word(cause) &&
-                          r.dword(e.durationOrSize) && r.dword(e.userCodeOrAddress) && r.byte(qos);
-    if (!complete) {
+    const std::optional<CTerminalData::CallLogEntry> read = ReadCallLogEntry(r, type);
+    if (!read) {
         drop("[CALLLOG] illegal data");
         return;
     }
@@ -282,14 +298,7 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         drop("[CALLLOG] illegal header value");
         return;
     }
-    e.valid = true;
-    e.direction = type & 0x0F;
-    e.year = year + 2000;
-    e.satelliteTenths = static_cast<qint16>(satellite);
-    e.cause = static_cast<quint16>(cause);
-    e.qos = static_cast<quint8>(qos);
-    e.text = r.rest().left(24);
-
+    const CTerminalData::CallLogEntry& e = *read;
     CTerminalData::CallLogList& both = td.callLog[CTerminalData::CallLogIndex(s, kBoth)];
     if (total != kNewCallPart) {
         if (list.state != Complete)
@@ -331,6 +340,17 @@ void CStatusRecords::callLogTransferBroken(const char* text)
 
 // ---- SELF TEST ----
 
+std::optional<SelfTestResult> ReadSelfTest(CRecordReader& r)
+{
+    int result = 0;
+    if (!r.byte(result))
+        return std::nullopt;
+    SelfTestResult t;
+    t.adeOk = (result & 0x0F) == 0;
+    t.handsetOk = (result >> 4) == 0;
+    return t;
+}
+
 void CStatusRecords::OnSelfTest(QStringView data)
 {
     CRecordReader r(data);
@@ -344,14 +364,13 @@ void CStatusRecords::OnSelfTest(QStringView data)
         high("[SELF TEST] illegal header");
         return;
     }
-    int result = 0;
-    if (!r.byte(result)) {
+    const std::optional<SelfTestResult> read = ReadSelfTest(r);
+    if (!read) {
         high("[SELF TEST] illegal data");
         return;
     }
     SelfTestResult& t = m_context.data.selfTest;
-    t.adeOk = (result & 0x0F) == 0;
-    t.handsetOk = (result >> 4) == 0;
+    t = *read;
     t.state = Complete;
     m_context.shell.UpdateSelfTest(true);
 }
@@ -392,38 +411,7 @@ void CStatusRecords::OnAlarmPack(QStringView data)
         finish();
 }
 
-namespace {
-using AlarmTextArray = std::array<QString, CTerminalData::kAlarmPackParameters>;
-
-// The texts one part of an alarm-pack entry carries: a part cut short
-// carries those of the fields read before the cut.
-struct AlarmTexts {
-    AlarmTextArray texts{}; // empty where nothing was read
-    std::bitset<CTerminalData::kAlarmPackParameters> read;
-
-    void set(int index, QString text)
-    {
-        texts[index] = std::move(text);
-        read.set(index);
-    }
-    void copyReadInto(AlarmTextArray& target) const
-    {
-        for (int i = 0; i < CTerminalData::kAlarmPackParameters; ++i)
-            if (read[i])
-                target[i] = texts[i];
-    }
-};
-
-struct AlarmPartA {
-    bool current = false; // the current entry, else a logged one
-    AlarmTexts texts;
-    std::optional<int> rec; // feeds the signal computation
-    int satelliteType = 0;  // of the bearer class, for the signal computation
-};
-
-// Nothing without the year and month bytes, which say which entry the pair
-// fills.
-std::optional<AlarmPartA> readAlarmPartA(CRecordReader& r, int model)
+std::optional<AlarmPartA> ReadAlarmPartA(CRecordReader& r, int model)
 {
     int year = 0;
     int monthByte = 0;
@@ -544,7 +532,7 @@ std::optional<AlarmPartA> readAlarmPartA(CRecordReader& r, int model)
     return part;
 }
 
-AlarmTexts readAlarmPartB(CRecordReader& r, int model)
+AlarmTexts ReadAlarmPartB(CRecordReader& r, int model)
 {
     AlarmTexts t;
     int ueClass = 0;
@@ -606,6 +594,7 @@ AlarmTexts readAlarmPartB(CRecordReader& r, int model)
     return t;
 }
 
+namespace {
 // The entry a pair of parts fills; none once every logged entry is filled.
 CTerminalData::AlarmPackEntry* entryToFill(CTerminalData& td, bool current, int fillIndex)
 {
@@ -620,7 +609,7 @@ CTerminalData::AlarmPackEntry* entryToFill(CTerminalData& td, bool current, int 
 void CStatusRecords::alarmPartA(CRecordReader& r, int part)
 {
     CTerminalData& td = m_context.data;
-    const std::optional<AlarmPartA> read = readAlarmPartA(r, td.model);
+    const std::optional<AlarmPartA> read = ReadAlarmPartA(r, td.model);
     if (!read)
         return;
     alarmPackCurrent = read->current;
@@ -646,7 +635,7 @@ void CStatusRecords::alarmPartB(CRecordReader& r)
     CTerminalData::AlarmPackEntry* entry = entryToFill(m_context.data, alarmPackCurrent, alarmPackFillIndex);
     if (!entry)
         return;
-    const AlarmTexts read = readAlarmPartB(r, m_context.data.model);
+    const AlarmTexts read = ReadAlarmPartB(r, m_context.data.model);
     // The entry counts once its second part has arrived, however much of it
     // the board could send; the texts it did not reach stay as they were.
     read.copyReadInto(entry->texts);
@@ -657,11 +646,7 @@ void CStatusRecords::alarmPartB(CRecordReader& r)
 
 // ---- VERSIONS ----
 
-namespace {
-using VersionTexts = std::array<std::optional<QString>, Versions::Count>;
-
-// Each field read is kept; the first missing one ends the part.
-VersionTexts readVersions(CRecordReader& r, int part)
+VersionTexts ReadVersions(CRecordReader& r, int part)
 {
     VersionTexts texts;
     QString text;
@@ -685,7 +670,6 @@ VersionTexts readVersions(CRecordReader& r, int part)
     }
     return texts;
 }
-} // namespace
 
 void CStatusRecords::OnVersions(QStringView data)
 {
@@ -694,7 +678,7 @@ void CStatusRecords::OnVersions(QStringView data)
     int total = 0;
     if (!r.word(part) || !r.word(total))
         return;
-    const VersionTexts read = readVersions(r, part);
+    const VersionTexts read = ReadVersions(r, part);
     Versions& v = m_context.data.versions;
     for (int i = 0; i < Versions::Count; ++i)
         if (read[i])

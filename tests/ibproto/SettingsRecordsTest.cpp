@@ -1,5 +1,6 @@
 #include "ibproto/SettingsRecords.h"
 
+#include "PrintQt.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "data/TerminalData.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <array>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -1125,6 +1127,368 @@ TEST_F(SettingsRecordsTest, ControllerDispatchesSettingsRecords)
     EXPECT_EQ(shell.calls, QStringList{"UpdateProfiles true"}); // purpose 0 after construction
 
     EXPECT_FALSE(ib.settingsRecords().OnRecord(13, u""));
+}
+
+// ---- The decoders on their own ----
+
+// A decoder's notes as the event log would tag them.
+QStringList noted(const RecordNotes& notes)
+{
+    QStringList out;
+    for (const RecordNote& n : notes) {
+        const char* tag = n.type == LOG_HIGH ? "HIGH" : n.type == LOG_NORMAL ? "NORMAL" : "INFO";
+        out << QString::fromLatin1(tag) + ' ' + n.text + (n.value ? ' ' + QString::number(*n.value) : QString());
+    }
+    return out;
+}
+
+TEST(SettingsDecodersTest, Sms)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<std::array<int, 3>> fields; // validity, class, report
+        QStringList notes;
+    } cases[] = {
+        {"largest indexes", head(1, 1) + "050501", std::array{5, 5, 1}, {}},
+        {"one beyond",
+         head(1, 1) + "060602",
+         std::array{0, 0, 1},
+         {"NORMAL 'validity' was corrected.", "NORMAL 'class' was corrected."}},
+        {"cut short", head(1, 1) + "0505", std::nullopt, {"HIGH [SMS] illegal data"}},
+        {"part 1 of 2", head(1, 2) + "050501", std::nullopt, {"HIGH [SMS] illegal header"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Sms(c.text);
+        EXPECT_EQ(noted(d.notes), c.notes);
+        ASSERT_EQ(d.fields.has_value(), c.fields.has_value());
+        if (!d.fields)
+            continue;
+        EXPECT_EQ(d.fields->validityIndex, (*c.fields)[0]);
+        EXPECT_EQ(d.fields->classIndex, (*c.fields)[1]);
+        EXPECT_EQ(d.fields->statusReport, (*c.fields)[2] != 0);
+        EXPECT_EQ(d.fields->state, NotReceived); // the store step sets it
+    }
+}
+
+TEST(SettingsDecodersTest, Setup)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<std::array<int, 5>> fields; // year, month, day, offset, gyro
+        QStringList notes;
+    } cases[] = {
+        {"upper bounds", setupRecord(2255, 12, 31, 64, 1, 0x13), std::array{2255, 12, 31, 64, 3}, {}},
+        {"lower bounds", setupRecord(2000, 1, 1, -64, 0, 0x00), std::array{2000, 1, 1, -64, 0}, {}},
+        {"just beyond",
+         setupRecord(2256, 13, 32, -65, 0, 0x14),
+         std::array{2000, 1, 1, 0, 1},
+         {"NORMAL 'year' was corrected.", "NORMAL 'mon' was corrected.", "NORMAL 'df' was corrected.",
+          "NORMAL 'trk' was corrected."}},
+        {"cut short", setupRecord(2021, 3, 15, 0, 1, 0).chopped(2), std::nullopt, {"HIGH [SETUP] illegal data"}},
+        {"no header", hexWord(1), std::nullopt, {"HIGH [SETUP] header is not exist"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Setup(c.text);
+        EXPECT_EQ(noted(d.notes), c.notes);
+        ASSERT_EQ(d.fields.has_value(), c.fields.has_value());
+        if (!d.fields)
+            continue;
+        const std::array<int, 5> got{d.fields->deliveryYear, d.fields->deliveryMonth, d.fields->deliveryDay,
+                                     d.fields->timeOffset, d.fields->gyroInterface};
+        EXPECT_EQ(got, *c.fields);
+    }
+}
+
+TEST(SettingsDecodersTest, PortControl)
+{
+    const auto good = SettingsDecoders::PortControl(head(1, 1) + "F0814B");
+    ASSERT_TRUE(good.fields);
+    EXPECT_EQ(good.fields->handset.FormatAsHandset(), QStringLiteral("0,0,0,0,15"));
+    EXPECT_EQ(good.fields->tel1.Format(), QStringLiteral("2,0,0,0,0"));
+    EXPECT_EQ(good.fields->tel2.Format(), QStringLiteral("1,1,0,1,4"));
+    EXPECT_EQ(noted(good.notes), (QStringList{"INFO [PCTRL] Recv HS Byte 240", "INFO [PCTRL] Recv T1 Byte 129",
+                                              "INFO [PCTRL] Recv T2 Byte 75"}));
+
+    // The bytes read before the cut are still traced.
+    const auto cut = SettingsDecoders::PortControl(head(1, 1) + "F081");
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), (QStringList{"INFO [PCTRL] Recv HS Byte 240", "INFO [PCTRL] Recv T1 Byte 129",
+                                             "HIGH [PCTRL] data==NULL"}));
+}
+
+TEST(SettingsDecodersTest, Port)
+{
+    const struct {
+        const char* name;
+        int a, b, c;
+        std::array<int, 5> values; // backlight, dimmer, ring volume, voice volume, ring tone
+        QStringList notes;
+    } cases[] = {
+        {"upper bounds", 0x44, 0x33, 0x06, {4, 4, 3, 3, 6}, {}},
+        {"lower bounds", 0x00, 0x11, 0x01, {0, 0, 1, 1, 1}, {}},
+        {"just beyond",
+         0x55,
+         0x40,
+         0x07,
+         {0, 0, 3, 3, 1},
+         {"HIGH illegal backlight value 5", "HIGH illegal dimmer value 5", "HIGH illegal ringvol value 4",
+          "HIGH illegal voicevol value 0", "HIGH illegal ring tone 7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortFields f;
+        f.a = c.a;
+        f.b = c.b;
+        f.c = c.c;
+        const auto d = SettingsDecoders::Port(f.build());
+        EXPECT_EQ(noted(d.notes), c.notes);
+        ASSERT_TRUE(d.fields);
+        const auto& p = *d.fields;
+        EXPECT_EQ((std::array{p.backlight, p.dimmer, p.ringVolume, p.voiceVolume, p.ringTone}), c.values);
+        EXPECT_EQ(p.terminalAddress, (Octets{192, 168, 1, 10}));
+        EXPECT_EQ(p.dhcpBase, 100);
+    }
+    const auto cut = SettingsDecoders::Port(PortFields().build().chopped(2));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [PORT] illegal data"});
+}
+
+TEST(SettingsDecodersTest, UserReg)
+{
+    using Entry = SettingsDecoders::UserRegPart::Entry;
+    const struct {
+        const char* name;
+        QString text;
+        Entry entry;
+        int level; // of the slot
+        const char* code;
+    } cases[] = {
+        {"slot 1", userPart(1, 2, 1, "ADMIN", {1, 2, 3, 4}, 2, 3, 1), Entry::Slot, 2, "1234"},
+        {"last slot", userPart(1, 2, 50, "CREW", {9, 9, 0, 0}), Entry::Slot, 1, "9900"},
+        {"a code digit of 10 empties the slot", userPart(1, 2, 7, "CREW", {1, 10, 0, 0}), Entry::Slot, 0, "0000"},
+        {"number 0 clears the table", userPart(1, 1, 0, "", {0, 0, 0, 0}), Entry::ClearAll, 0, "0000"},
+        {"beyond the table", userPart(1, 1, 51, "X", {0, 0, 0, 0}), Entry::BadIndex, 0, "0000"},
+        {"cut short", userPart(1, 1, 2, "X", {0, 0, 0, 0}).chopped(2), Entry::CutShort, 0, "0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto u = SettingsDecoders::UserReg(c.text);
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->entry, c.entry);
+        EXPECT_EQ(u->slot.level, c.level);
+        EXPECT_EQ(u->slot.code, QString::fromLatin1(c.code));
+    }
+    const auto first = SettingsDecoders::UserReg(cases[0].text);
+    EXPECT_EQ(first->slot.name, QStringLiteral("ADMIN"));
+    EXPECT_EQ(first->slot.streamingRight, 3);
+    EXPECT_TRUE(first->slot.multiRight);
+    EXPECT_EQ(first->total, 2);
+    EXPECT_FALSE(SettingsDecoders::UserReg(hexWord(1)));
+}
+
+TEST(SettingsDecodersTest, AutoDisconnect)
+{
+    const auto bounds = SettingsDecoders::AutoDisconnect(adRecord({240, 0, 1, 240, 2, 4, 240}));
+    ASSERT_TRUE(bounds.fields);
+    EXPECT_TRUE(bounds.notes.empty());
+    EXPECT_EQ(bounds.fields->minutes, (std::array<int, 5>{240, 0, 1, 240, 2}));
+    EXPECT_EQ(bounds.fields->standardMode, 4);
+    EXPECT_EQ(bounds.fields->standardMinutes, 240);
+
+    const auto beyond = SettingsDecoders::AutoDisconnect(adRecord({241, 0, 0, 0, 255, 5, 241}));
+    ASSERT_TRUE(beyond.fields);
+    EXPECT_EQ(beyond.fields->minutes, (std::array<int, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(beyond.fields->standardMode, 0);
+    EXPECT_EQ(beyond.fields->standardMinutes, 0);
+    EXPECT_EQ(noted(beyond.notes), (QStringList{"HIGH [AD] illegal hs 241", "HIGH [AD] illegal st 255",
+                                                "HIGH [AD] illegal ty 5", "HIGH [AD] illegal sd 241"}));
+
+    const auto cut = SettingsDecoders::AutoDisconnect(adRecord({1, 2, 3, 4, 5, 1, 6}).chopped(2));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [AD] data==NULL"});
+}
+
+TEST(SettingsDecodersTest, Option)
+{
+    const struct {
+        const char* name;
+        int part, total, prefix;
+        bool whole, last;
+        Octets netmask;
+    } cases[] = {
+        {"shortest prefix", 1, 1, 8, true, true, {255, 0, 0, 0}},
+        {"longest prefix, part 1 of 2", 1, 2, 30, true, false, {255, 255, 255, 252}},
+        {"prefix 7 means 24", 1, 1, 7, true, true, {255, 255, 255, 0}},
+        {"prefix 31 means 24", 1, 1, 31, true, true, {255, 255, 255, 0}},
+        {"part 2", 2, 2, 24, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionFields f;
+        f.part = c.part;
+        f.total = c.total;
+        f.prefix = c.prefix;
+        const auto d = SettingsDecoders::Option(f.build());
+        ASSERT_EQ(d.fields.has_value(), c.whole);
+        if (!d.fields) {
+            EXPECT_EQ(noted(d.notes), QStringList{"HIGH [OPTION] illegal header"});
+            continue;
+        }
+        EXPECT_EQ(d.fields->lastPart, c.last);
+        EXPECT_EQ(d.fields->option.netmask, c.netmask);
+        EXPECT_EQ(d.fields->option.telMinutes, (std::array<int, 4>{0, 240, 0, 30})); // 241 is no setting
+    }
+    const auto cut = SettingsDecoders::Option(OptionFields().build().chopped(1));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [OPTION] illegal data"});
+}
+
+TEST(SettingsDecodersTest, TestConfig)
+{
+    const auto good = SettingsDecoders::TestConfig(testConfigRecord(1, 0x7F));
+    ASSERT_TRUE(good.fields);
+    const auto& t = *good.fields;
+    EXPECT_TRUE(t.hpaOutput);
+    EXPECT_EQ(t.aduMode, 2); // mode 3 is no mode: Test
+    EXPECT_TRUE(t.rateSense);
+    EXPECT_EQ(t.azimuth, 291);
+    EXPECT_EQ(t.year, 2022);
+    EXPECT_EQ(t.latitudeDegrees, -35);
+    EXPECT_EQ(t.longitudeDegrees, -139);
+    EXPECT_EQ(t.longitudeSeconds, 5);
+    EXPECT_TRUE(good.notes.empty());
+
+    const auto twoParts = SettingsDecoders::TestConfig(testConfigRecord(2, 0x7F));
+    EXPECT_FALSE(twoParts.fields);
+    EXPECT_TRUE(twoParts.notes.empty()); // dropped without a word
+    const auto cut = SettingsDecoders::TestConfig(testConfigRecord(1, 0x7F).chopped(2));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [TEST CONFIG] illegal data"});
+}
+
+TEST(SettingsDecodersTest, Profile)
+{
+    const Octets address{10, 64, 12, 7};
+    const auto user = SettingsDecoders::Profile(profileFirst(2, 5, 2, "CREW", "user", "secret", &address));
+    ASSERT_TRUE(user.fields);
+    EXPECT_EQ(user.fields->number, 5);
+    ASSERT_TRUE(user.fields->first);
+    EXPECT_FALSE(user.fields->first->valid); // its APN is still to come
+    EXPECT_EQ(user.fields->first->name, QStringLiteral("CREW"));
+    EXPECT_EQ(user.fields->first->password, QStringLiteral("secret"));
+    EXPECT_TRUE(user.fields->first->staticAddress);
+    EXPECT_EQ(user.fields->first->address, address);
+    const auto sim = SettingsDecoders::Profile(profileFirst(1, 1, 0, "SIM", "", ""));
+    ASSERT_TRUE(sim.fields && sim.fields->first);
+    EXPECT_TRUE(sim.fields->first->valid);
+    EXPECT_FALSE(sim.fields->first->staticAddress);
+
+    const auto piece = SettingsDecoders::Profile(profileApn(2, 2, 5, 50, QString(10, u'a')));
+    ASSERT_TRUE(piece.fields);
+    EXPECT_FALSE(piece.fields->first);
+    EXPECT_EQ(piece.fields->apnOffset, 50);
+    EXPECT_EQ(piece.fields->apnPiece, QString(10, u'a'));
+
+    const Reject rejects[] = {
+        {"a piece beyond the APN's 60 characters", profileApn(2, 2, 5, 51, QString(10, u'a')),
+         "HIGH [PROFILE] illegal data"},
+        {"profile 0", profileFirst(1, 0, 0, "X", "", ""), "HIGH [PROFILE] illegal index"},
+        {"profile 6", profileFirst(1, 6, 0, "X", "", ""), "HIGH [PROFILE] illegal index"},
+        {"static without its address", profileFirst(1, 1, 0, "X", "", "").chopped(2) + "01",
+         "HIGH [PROFILE] illegal data"},
+    };
+    for (const auto& c : rejects) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Profile(c.text);
+        EXPECT_FALSE(d.fields);
+        EXPECT_EQ(noted(d.notes), QStringList{c.logged});
+    }
+}
+
+TEST(SettingsDecodersTest, Ala)
+{
+    const QString addresses = hexOctets({192, 168, 0, 10}) + hexOctets({192, 168, 0, 20});
+    const struct {
+        const char* name;
+        QString text;
+        int profile;
+        bool streaming;
+        std::optional<int> standardCode, streamingCode;
+        QStringList notes;
+    } cases[] = {
+        {"both codes", alaRecord(1, 3, 1, "01050505" + addresses), 5, true, 5, 5, {"HIGH [ALA] Streaming!!!"}},
+        {"streaming code 6 is a filler", alaRecord(1, 3, 2, "01030006" + addresses), 3, false, 0, std::nullopt, {}},
+        {"standard code 6 carries neither",
+         alaRecord(1, 3, 3, "01010600" + addresses),
+         1,
+         false,
+         std::nullopt,
+         std::nullopt,
+         {}},
+        {"disabled", alaRecord(3, 3, 3, "00"), 0, false, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Ala(c.text);
+        EXPECT_EQ(noted(d.notes), c.notes);
+        ASSERT_TRUE(d.fields);
+        EXPECT_EQ(d.fields->entry.profile, c.profile);
+        EXPECT_EQ(d.fields->entry.streaming, c.streaming);
+        EXPECT_EQ(d.fields->standardCode, c.standardCode);
+        EXPECT_EQ(d.fields->streamingCode, c.streamingCode);
+    }
+    EXPECT_EQ(SettingsDecoders::Ala(cases[0].text).fields->entry.secondAddress, (Octets{192, 168, 0, 20}));
+    EXPECT_TRUE(SettingsDecoders::Ala(cases[3].text).fields->lastPart);
+
+    const Reject rejects[] = {
+        {"entry 4", alaRecord(1, 1, 4, "00"), "HIGH [ALA] illegal index"},
+        {"entry 0", alaRecord(1, 1, 0, "00"), "HIGH [ALA] illegal index"},
+        {"cut in the addresses", alaRecord(1, 1, 1, "01050505" + addresses.chopped(2)), "HIGH [ALA] illegal data"},
+    };
+    for (const auto& c : rejects) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Ala(c.text);
+        EXPECT_FALSE(d.fields);
+        EXPECT_EQ(noted(d.notes), QStringList{c.logged});
+    }
+}
+
+TEST(SettingsDecodersTest, Aca)
+{
+    const Octets start{10, 0, 0, 1};
+    const struct {
+        const char* name;
+        QString text;
+        int count, profile, service, error;
+    } cases[] = {
+        {"good, last profile", acaRecord(6, 6, 6, 1, start, 4, 5, 0x1234), 4, 5, 0x1234, 0},
+        {"no addresses", acaRecord(1, 6, 1, 1, start, 0, 1, 7), 1, 1, 7, 1},
+        {"profile 0", acaRecord(1, 6, 1, 1, start, 4, 0, 7), 4, 1, 7, 2},
+        {"profile 6", acaRecord(1, 6, 1, 1, start, 4, 6, 7), 4, 1, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Aca(c.text);
+        ASSERT_TRUE(d.fields);
+        EXPECT_TRUE(d.fields->entry.valid);
+        EXPECT_EQ(d.fields->entry.startAddress, start);
+        EXPECT_EQ(d.fields->entry.addressCount, c.count);
+        EXPECT_EQ(d.fields->entry.profile, c.profile);
+        EXPECT_EQ(d.fields->entry.serviceCode, c.service);
+        EXPECT_EQ(d.fields->error, c.error);
+    }
+    EXPECT_TRUE(SettingsDecoders::Aca(cases[0].text).fields->lastPart);
+
+    const auto seventh = SettingsDecoders::Aca(acaRecord(1, 1, 7, 1, start, 4, 1, 0));
+    EXPECT_FALSE(seventh.fields);
+    EXPECT_TRUE(seventh.notes.empty());
+    const auto cut = SettingsDecoders::Aca(acaRecord(1, 1, 1, 1, start, 4, 1, 0).chopped(2));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [ACA] illegal data"});
 }
 
 } // namespace

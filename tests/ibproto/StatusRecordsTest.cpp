@@ -1,4 +1,5 @@
 #include "ibproto/StatusRecords.h"
+#include "PrintQt.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "data/TerminalData.h"
@@ -562,6 +563,188 @@ TEST_F(StatusRecordsTest, Events)
     for (const auto& list : data.callLog)
         EXPECT_EQ(list.state, Complete);
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("UpdateCallLog true")));
+}
+
+// ---- The readers on their own ----
+
+// A record's text and a reader past its two header words.
+struct Body {
+    explicit Body(QString record) : text(std::move(record)), reader(text)
+    {
+        int header = 0;
+        reader.word(header);
+        reader.word(header);
+    }
+    QString text;
+    CRecordReader reader;
+};
+
+TEST(StatusReadersTest, MesPart1)
+{
+    const struct {
+        const char* name;
+        Part1 fields;
+        bool dated;
+        int satelliteCount;
+        double heading;
+    } cases[] = {
+        {"as sent", Part1(), true, 3, 123.4},
+        {"latest date, heading 3599, satellites at +-180",
+         [] {
+             Part1 p;
+             p.year = 2200;
+             p.month = 12;
+             p.day = 31;
+             p.hour = 23;
+             p.minute = 59;
+             p.second = 60;
+             p.heading = 3599;
+             p.list[0] = -1800;
+             p.list[3] = 1800;
+             return p;
+         }(),
+         true, 4, 359.9},
+        {"a year beyond, heading 3600, satellites beyond +-180",
+         [] {
+             Part1 p;
+             p.year = 2201;
+             p.heading = 3600;
+             p.list[0] = -1801;
+             p.list[3] = 1801;
+             return p;
+         }(),
+         false, 2, -1.0},
+        {"second 61",
+         [] {
+             Part1 p;
+             p.second = 61;
+             return p;
+         }(),
+         false, 3, 123.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body r(c.fields.build());
+        const std::optional<MesPart1> read = ReadMesPart1(r.reader);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->date.has_value(), c.dated);
+        EXPECT_EQ(read->satelliteCount, c.satelliteCount);
+        EXPECT_DOUBLE_EQ(read->heading, c.heading);
+        EXPECT_DOUBLE_EQ(read->bearing, -1.0); // 3600
+        EXPECT_TRUE(read->ready);
+        EXPECT_TRUE(read->uplinkSaturated[2]);
+        EXPECT_TRUE(read->downlinkSaturated[11]);
+    }
+
+    Part1 noMasks;
+    noMasks.masks = 1; // only one of the two words: both count as missing
+    Body r(noMasks.build());
+    const auto read = ReadMesPart1(r.reader);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->uplinkSaturated[2]);
+    EXPECT_FALSE(read->downlinkSaturated[11]);
+
+    Part1 cut;
+    cut.masks = 0;
+    Body shortOne(cut.build().chopped(1));
+    EXPECT_FALSE(ReadMesPart1(shortOne.reader));
+}
+
+TEST(StatusReadersTest, MesPart2)
+{
+    const QString position =
+        hexByte(1) + hexByte(35) + hexByte(30) + hexByte(0) + hexByte(0) + hexByte(139) + hexByte(0) + hexByte(36);
+    const struct {
+        const char* name;
+        QString body;
+        bool call;
+        int satelliteWords;
+        bool position;
+    } cases[] = {
+        {"no call, all there",
+         "FF00" + hexWord(0) + hexWord(0) + hexWord(0) + hexWord(1) + hexWord(2) + hexWord(3) + hexWord(4) + position,
+         false, 4, true},
+        {"a call, one satellite word", "0201" + hexWord(16) + hexWord(3) + hexWord(25) + hexWord(-975), true, 1, false},
+        {"position one byte short",
+         "0201" + hexWord(16) + hexWord(3) + hexWord(25) + hexWord(1) + hexWord(2) + hexWord(3) + hexWord(4) +
+             position.chopped(2),
+         true, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body r(hexWord(2) + hexWord(2) + c.body);
+        const auto read = ReadMesPart2(r.reader);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->csCall.present, c.call);
+        EXPECT_EQ(read->satelliteWords, c.satelliteWords);
+        EXPECT_EQ(read->position.has_value(), c.position);
+    }
+    Body r(hexWord(2) + hexWord(2) + "FF00" + hexWord(0) + hexWord(0) + hexWord(0) + hexWord(1) + hexWord(2) +
+           hexWord(3) + hexWord(4) + position);
+    const auto read = ReadMesPart2(r.reader);
+    EXPECT_EQ(read->satellites, (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_NEAR(read->position->latitude, -35.5, 1e-9);
+    EXPECT_NEAR(read->position->longitude, 139.01, 1e-9);
+
+    Body cut(hexWord(2) + hexWord(2) + "0201" + hexWord(16) + hexWord(3) + "00");
+    EXPECT_FALSE(ReadMesPart2(cut.reader));
+}
+
+TEST(StatusReadersTest, CallLogEntry)
+{
+    const struct {
+        const char* name;
+        QString record;
+        bool whole;
+        int direction;
+        const char* text;
+    } cases[] = {
+        {"received", callLogPart(1, 1, 0x00), true, 0, "+4412345"},
+        {"sent, text of 24 characters", callLogPart(1, 1, 0x21, QString(24, u'7')), true, 1,
+         "777777777777777777777777"},
+        {"text beyond 24 characters", callLogPart(1, 1, 0x21, QString(25, u'7')), true, 1, "777777777777777777777777"},
+        {"no text", callLogPart(1, 1, 0x01, QString()), true, 1, ""},
+        {"cut before the QoS byte", callLogPart(1, 1, 0x01, QString()).chopped(2), false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body r(c.record);
+        int type = 0;
+        ASSERT_TRUE(r.reader.byte(type));
+        const auto entry = ReadCallLogEntry(r.reader, type);
+        ASSERT_EQ(entry.has_value(), c.whole);
+        if (!entry)
+            continue;
+        EXPECT_TRUE(entry->valid);
+        EXPECT_EQ(entry->direction, c.direction);
+        EXPECT_EQ(entry->text, QString::fromLatin1(c.text));
+        EXPECT_EQ(entry->year, 2021);
+        EXPECT_EQ(entry->second, 0);
+        EXPECT_EQ(entry->terminalCode, 1);
+        EXPECT_EQ(entry->cause, 16);
+        EXPECT_EQ(entry->qos, 3);
+    }
+}
+
+TEST(StatusReadersTest, SelfTest)
+{
+    const struct {
+        const char* body;
+        bool whole, ade, handset;
+    } cases[] = {
+        {"00", true, true, true},  {"01", true, false, true},  {"10", true, true, false},
+        {"F0", true, true, false}, {"0", false, false, false}, {"", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Body r(hexWord(1) + hexWord(1) + c.body);
+        const auto read = ReadSelfTest(r.reader);
+        ASSERT_EQ(read.has_value(), c.whole);
+        if (!read)
+            continue;
+        EXPECT_EQ(read->adeOk, c.ade);
+        EXPECT_EQ(read->handsetOk, c.handset);
+    }
 }
 
 } // namespace

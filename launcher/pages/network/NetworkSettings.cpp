@@ -1,6 +1,7 @@
 #include "NetworkSettings.h"
 
 #include "pages/network/conf/ConnectionSettings.h"
+#include "util/ParseUtils.h"
 
 namespace NetworkSettings {
 
@@ -75,9 +76,7 @@ int LeadingNumber(const QString& text)
         negative = text[i] == u'-';
         ++i;
     }
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = qMin(value * 10 + (text[i].unicode() - u'0'), kCeiling);
+    const qint64 value = ParseUtils::LeadingDecimal(QStringView(text).sliced(i), kCeiling);
     return int(negative ? -value : value);
 }
 

@@ -4,6 +4,7 @@
 #include "app/PageWidgets.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
+#include "util/ParseUtils.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,15 +25,10 @@ std::optional<int> minutesOf(const QString& text, int least)
 {
     if (text.isEmpty() || text.size() > kMinutesChars)
         return std::nullopt;
-    int minutes = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        minutes = minutes * 10 + (c.unicode() - u'0');
-    }
-    if (minutes < least || minutes > CAutoDiscPage::kMaxMinutes)
+    const std::optional<qint64> minutes = ParseUtils::WholeDecimal(text, CAutoDiscPage::kMaxMinutes + 1);
+    if (!minutes || *minutes < least || *minutes > CAutoDiscPage::kMaxMinutes)
         return std::nullopt;
-    return minutes;
+    return static_cast<int>(*minutes);
 }
 
 } // namespace

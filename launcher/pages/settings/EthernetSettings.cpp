@@ -1,5 +1,7 @@
 #include "EthernetSettings.h"
 
+#include "util/ParseUtils.h"
+
 #include <optional>
 
 namespace {
@@ -13,15 +15,10 @@ std::optional<int> octetOf(const QString& text)
 {
     if (text.isEmpty() || text.size() > 3)
         return std::nullopt;
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + c.digitValue();
-    }
-    if (value > kMaxOctet)
+    const std::optional<qint64> value = ParseUtils::WholeDecimal(text, kMaxOctet + 1);
+    if (!value || *value > kMaxOctet)
         return std::nullopt;
-    return value;
+    return static_cast<int>(*value);
 }
 
 quint32 toAddress(const std::array<int, 4>& octets)

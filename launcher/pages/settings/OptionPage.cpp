@@ -4,6 +4,7 @@
 #include "app/PageWidgets.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
+#include "util/ParseUtils.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -54,15 +55,7 @@ qint64 countedValue(const QString& text)
         negative = text[0] == u'-';
         i = 1;
     }
-    if (i == text.size())
-        return 0;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < u'0' || c > u'9')
-            return 0;
-        value = qMin(value * 10 + (c.unicode() - u'0'), kBeyondRange);
-    }
+    const qint64 value = ParseUtils::WholeDecimal(QStringView(text).sliced(i), kBeyondRange).value_or(0);
     return negative ? -value : value;
 }
 

@@ -1,19 +1,16 @@
 #include "UserRegTable.h"
 
+#include "util/ParseUtils.h"
 #include "util/TerminalText.h"
+
+#include <limits>
 namespace UserRegTable {
 
 namespace {
 // The value of the leading digits, as the terminal reads a code: "12ab" is 12.
 int leadingValue(const QString& text)
 {
-    int value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
+    return static_cast<int>(ParseUtils::LeadingDecimal(text, std::numeric_limits<int>::max()));
 }
 
 QString numberText(const QString& text)

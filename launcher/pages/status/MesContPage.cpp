@@ -10,6 +10,7 @@
 #include "ibproto/SatelliteName.h"
 #include "link/CMCtrl.h"
 #include "pages/status/texts/MesContTexts.h"
+#include "util/ParseUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,14 +260,9 @@ void CMesContPage::onSetSatellite()
     double longitude = 0;
     if (text != QLatin1String("AUTO")) {
         const int sign = text.size() > 5 && text[5] == u'E' ? 1 : -1;
-        int n = 0;
-        for (int i = 7; i < text.size(); ++i) {
-            if (text[i] == u'.')
-                continue;
-            if (!text[i].isDigit())
-                break;
-            n = n * 10 + text[i].digitValue();
-        }
+        // The tenths of the longitude, its point left out ("APAC E 143.5").
+        const QString digits = text.mid(7).remove(u'.');
+        const int n = static_cast<int>(ParseUtils::LeadingDecimal(digits, 1'000'000'000));
         longitude = sign * n / 10.0;
     }
     if (!m_ib.SetSatellite(longitude))

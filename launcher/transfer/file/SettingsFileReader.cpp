@@ -1,6 +1,7 @@
 #include "transfer/file/SettingsFileReader.h"
 
 #include "transfer/file/SettingsFile.h"
+#include "util/ParseUtils.h"
 
 #include <limits>
 #include <span>
@@ -142,9 +143,7 @@ int CNumber(QStringView text)
         ++i;
     }
     constexpr qint64 kLimit = qint64(std::numeric_limits<int>::max()) + 1;
-    qint64 magnitude = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        magnitude = std::min(magnitude * 10 + (text[i].unicode() - u'0'), kLimit);
+    const qint64 magnitude = ParseUtils::LeadingDecimal(QStringView(text).sliced(i), kLimit);
     if (negative)
         return static_cast<int>(-magnitude);
     return static_cast<int>(std::min(magnitude, kLimit - 1));

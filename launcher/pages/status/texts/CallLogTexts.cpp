@@ -1,6 +1,7 @@
 #include "pages/status/texts/CallLogTexts.h"
 
 #include "ibproto/SatelliteName.h"
+#include "util/ParseUtils.h"
 #include "util/TerminalText.h"
 
 #include <algorithm>
@@ -27,13 +28,7 @@ int sign(qint64 value)
 // The value of the leading digits of `text`; 0 when there are none.
 qint64 leadingNumber(QStringView text)
 {
-    qint64 value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            break;
-        value = std::min<qint64>(value * 10 + (c.unicode() - u'0'), Q_INT64_C(1) << 40);
-    }
-    return value;
+    return ParseUtils::LeadingDecimal(text, Q_INT64_C(1) << 40);
 }
 
 int monthPosition(QStringView name)
