@@ -35,6 +35,12 @@ int CSatctlRunner::fail(const QString& error)
     return SatctlExit::Failed;
 }
 
+int CSatctlRunner::timedOut(const QString& error)
+{
+    m_error = error;
+    return SatctlExit::Unreachable;
+}
+
 bool CSatctlRunner::noticeSince(size_t from)
 {
     const std::vector<int>& notices = m_session.shell().notices();
@@ -58,10 +64,11 @@ int CSatctlRunner::Run()
     const int lossesBefore = m_session.shell().linkLosses();
     const int exitCode = runCommand();
     if (m_session.shell().linkLosses() == lossesBefore)
-        return exitCode;
+        return exitCode == SatctlExit::Failed && m_noAnswer ? SatctlExit::Unreachable : exitCode;
     m_report = QJsonObject();
-    return fail(Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
-                QStringLiteral(": the terminal closed the connection during the command"));
+    m_error = Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
+              QStringLiteral(": the terminal closed the connection during the command");
+    return SatctlExit::Unreachable;
 }
 
 bool CSatctlRunner::waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -96,6 +103,9 @@ int CSatctlRunner::runCommand()
         return settingsExport();
     case SatctlCommand::SettingsImport:
         return settingsImport();
+    case SatctlCommand::History: // this PC's own, without a session
+    case SatctlCommand::Monitor: // a session of its own, CSatctlMonitor
+        break;
     }
     return fail(QStringLiteral("unknown command"));
 }
@@ -114,13 +124,17 @@ int CSatctlRunner::status()
     const bool answered =
         waitFor([&] { return data.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
     if (!answered)
-        return fail(QStringLiteral("the terminal did not send its versions and data contexts"));
+        return timedOut(QStringLiteral("the terminal did not send its versions and data contexts"));
     // Without the alarm pack the status still stands, without a signal.
     waitFor([&] { return data.alarmPackState == Complete; }, kAnswerMs);
+    // The module reports its signal when it changes, the alarm pack's entry
+    // stands in until then: a status waits a little for either.
+    waitFor([&] { return data.signalReceived; }, kSignalMs);
     SatctlReports::StatusExtras extras;
     extras.address = m_session.terminalAddress();
     extras.systemVersion = m_session.shell().systemVersion();
-    extras.signalPercent = m_session.cm().signalPercent();
+    if (data.signalReceived)
+        extras.signalPercent = m_session.cm().signalPercent();
     m_report = SatctlReports::Status(data, extras);
     return SatctlExit::Done;
 }
@@ -136,6 +150,7 @@ bool CSatctlRunner::readSms()
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its messages");
+        m_noAnswer = true;
         return false;
     }
     return !noticeSince(from) && m_session.data().smsState == CTerminalData::kCommitted;
@@ -151,13 +166,23 @@ int CSatctlRunner::smsList()
 
 int CSatctlRunner::smsSend()
 {
-    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number))
-        return fail(Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
-                    m_request.number);
+    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number)) {
+        m_error = Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
+                  m_request.number;
+        return SatctlExit::Usage;
+    }
     // The same composition as the New Message page: this PC's character code
-    // and signature.
-    const SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    // and signature, in UCS2 where the text needs it.
+    SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    if (local.gsm7 && SmsCompose::NeedsUcs2(m_request.text + (local.signatureOn ? local.text : QString())))
+        local.gsm7 = false;
     const SmsCompose::Composed composed = SmsCompose::Compose(m_request.text, local, true, &m_session.log());
+    if (composed.cut) {
+        m_error = QStringLiteral("the text does not fit in one message: at most %1 characters%2")
+                      .arg(SmsCompose::MaxCount(local))
+                      .arg(composed.ucs2 ? QStringLiteral(" in UCS2") : QString());
+        return SatctlExit::Usage;
+    }
     SmsMessage message;
     message.ucs2 = composed.ucs2;
     message.codes = composed.codes;
@@ -170,7 +195,7 @@ int CSatctlRunner::smsSend()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the message"));
+        return timedOut(QStringLiteral("the terminal did not confirm the message"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("sent"), true},
@@ -191,7 +216,7 @@ int CSatctlRunner::smsDelete()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+        return timedOut(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("deleted"),
@@ -209,6 +234,7 @@ bool CSatctlRunner::readPhonebook()
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its phonebook");
+        m_noAnswer = true;
         return false;
     }
     return !noticeSince(from) && m_session.data().phonebookState == CTerminalData::kCommitted;
@@ -253,7 +279,7 @@ int CSatctlRunner::phonebookAdd()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the entry"));
+        return timedOut(QStringLiteral("the terminal did not confirm the entry"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{
@@ -270,7 +296,7 @@ int CSatctlRunner::phonebookDelete()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+        return timedOut(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("deleted"), m_request.index}};
@@ -286,7 +312,7 @@ int CSatctlRunner::callLog()
     const size_t from = m_session.shell().notices().size();
     m_session.ib().RequestCallLog(m_request.service, m_request.direction);
     if (!waitFor([&] { return list.state == Complete || m_session.shell().notices().size() > from; }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not send its call log"));
+        return timedOut(QStringLiteral("the terminal did not send its call log"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = SatctlReports::CallLog(data, m_request.service, m_request.direction);
@@ -307,7 +333,7 @@ int CSatctlRunner::alarms()
                        m_session.shell().notices().size() > from;
             },
             kAnswerMs))
-        return fail(QStringLiteral("the terminal did not send its alarm pack"));
+        return timedOut(QStringLiteral("the terminal did not send its alarm pack"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = SatctlReports::Alarms(data, m_session.shell().systemVersion());
@@ -326,7 +352,7 @@ int CSatctlRunner::settingsExport()
         return fail(Notices::FormatNotice(Notice::ExportFilterListNotRead));
     if (!waitFor([&] { return ExportSelectionReady(data, section); }, kAnswerMs)) {
         if (!noticeSince(from))
-            m_error = QStringLiteral("the terminal did not send all its settings");
+            return timedOut(QStringLiteral("the terminal did not send all its settings"));
         return SatctlExit::Failed;
     }
     switch (WriteExportFile(data, section, m_request.file)) {
@@ -372,8 +398,8 @@ int CSatctlRunner::settingsImport()
     shell.setCollectingImportReplies(false);
     if (!answered) {
         if (m_session.ib().importState() == CIBCtrl::ImportState::Open)
-            return fail(QStringLiteral("the terminal did not acknowledge the end of the import"));
-        return fail(QStringLiteral("the terminal did not store the packet filters"));
+            return timedOut(QStringLiteral("the terminal did not acknowledge the end of the import"));
+        return timedOut(QStringLiteral("the terminal did not store the packet filters"));
     }
 
     // The answers as the import page lists them: Start, Complete, then the

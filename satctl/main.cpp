@@ -1,4 +1,6 @@
+#include "Password.h"
 #include "SatctlCommandLine.h"
+#include "SatctlMonitor.h"
 #include "SatctlReports.h"
 #include "SatctlRunner.h"
 #include "TerminalSession.h"
@@ -32,20 +34,6 @@ void Error(const QString& text)
     PrintTo(stderr, QStringLiteral("satctl: ") + text + QLatin1Char('\n'));
 }
 
-// The first line of a file, or of standard input for "-".
-std::optional<QString> ReadPassword(const QString& source)
-{
-    QFile file;
-    const bool opened = source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                     : (file.setFileName(source), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return std::nullopt;
-    QByteArray line = file.readLine(256);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromLocal8Bit(line);
-}
-
 int PrintHistory(const SatctlRequest& request, const QString& path)
 {
     if (!QFileInfo::exists(path)) {
@@ -66,6 +54,8 @@ int PrintHistory(const SatctlRequest& request, const QString& path)
         std::fflush(stdout);
     } else if (request.json) {
         PrintTo(stdout, QString::fromUtf8(QJsonDocument(SatctlReports::History(samples)).toJson()));
+    } else if (request.terse) {
+        PrintTo(stdout, SatctlReports::Terse(SatctlReports::History(samples)));
     } else {
         PrintTo(stdout, SatctlReports::HistoryText(samples));
     }
@@ -84,6 +74,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("satctl"));
     const SatctlCommandLine commandLine = ParseSatctlCommandLine(QCoreApplication::arguments().mid(1));
+    if (!commandLine.commandHelp.isEmpty()) {
+        PrintTo(stdout, commandLine.commandHelp);
+        return SatctlExit::Done;
+    }
     if (const int exitCode = AnswerCommandLine(SatctlCommandLineSpec(), commandLine.action, commandLine.error,
                                                QStringLiteral(SAT_VERSION));
         exitCode >= 0)
@@ -112,10 +106,11 @@ int main(int argc, char* argv[])
     CSavedLogin::Credentials login;
     if (!request.user.isEmpty()) {
         login.name = request.user;
-        const std::optional<QString> password =
-            ReadPassword(request.passwordFile.isEmpty() ? QStringLiteral("-") : request.passwordFile);
+        const std::optional<QString> password = ReadPassword(request.passwordFile, request.user);
         if (!password) {
-            Error(QStringLiteral("cannot read the password from ") + request.passwordFile);
+            Error(request.passwordFile.isEmpty()
+                      ? QStringLiteral("cannot read the password")
+                      : QStringLiteral("cannot read the password from ") + request.passwordFile);
             return SatctlExit::Usage;
         }
         login.password = *password;
@@ -124,13 +119,14 @@ int main(int argc, char* argv[])
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher");
         const CSavedLogin saved(places.userFilesDir, keyDir, CSavedLogin::KeyPlaces::SecretServiceFirst);
         if (!saved.Load(login) || login.name.isEmpty()) {
-            Error(QStringLiteral("no login: give --user NAME (the password on standard input or with "
-                                 "--password-file), or save a login in SatLauncher"));
+            Error(QStringLiteral("no login: give --user NAME (the password with --password-file, in "
+                                 "SATCTL_PASSWORD or at the prompt), or save a login in SatLauncher"));
             return SatctlExit::Usage;
         }
     }
 
-    CTerminalSession session(settings);
+    CQtTimerService timers;
+    CTerminalSession session(settings, timers);
     switch (session.Connect(request.connectTimeoutSeconds * 1000)) {
     case CTerminalSession::ConnectResult::Ready:
         break;
@@ -143,7 +139,7 @@ int main(int argc, char* argv[])
     case CTerminalSession::ConnectResult::NoAnswer:
         Error(
             QStringLiteral("the terminal at %1 is connected but did not report ready").arg(session.terminalAddress()));
-        return SatctlExit::Failed;
+        return SatctlExit::Unreachable;
     }
 
     // The login page's rules: a name of at most 10 characters, a code of 4.
@@ -163,11 +159,16 @@ int main(int argc, char* argv[])
         return SatctlExit::Failed;
     }
 
+    if (request.command == SatctlCommand::Monitor)
+        return RunMonitor(request, session);
+
     CSatctlRunner runner(request, session);
     const int exitCode = runner.Run();
     if (!runner.report().isEmpty()) {
-        PrintTo(stdout, request.json ? QString::fromUtf8(QJsonDocument(runner.report()).toJson(QJsonDocument::Indented))
-                                     : SatctlReports::Text(runner.report()));
+        const QJsonObject& report = runner.report();
+        PrintTo(stdout, request.json    ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))
+                        : request.terse ? SatctlReports::Terse(report)
+                                        : SatctlReports::Text(report));
     }
     if (exitCode != SatctlExit::Done)
         Error(runner.error());
