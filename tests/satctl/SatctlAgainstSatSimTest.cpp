@@ -342,7 +342,7 @@ TEST_F(SatctlAgainstSatSimTest, SmsOutsideTheGsmAlphabetGoesAsUcs2)
 {
     const QString cyrillic = QStringLiteral("Привет, мостик");
     const SatctlRun sent =
-        satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"), cyrillic, "-J"});
+        satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"), cyrillic, "--json"});
     ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
     EXPECT_TRUE(json(sent)[QStringLiteral("ucs2")].toBool());
     ASSERT_EQ(satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"),
@@ -350,7 +350,7 @@ TEST_F(SatctlAgainstSatSimTest, SmsOutsideTheGsmAlphabetGoesAsUcs2)
                   .exitCode,
               0);
 
-    const SatctlRun listed = satctl({QStringLiteral("sms"), QStringLiteral("list"), QStringLiteral("-J")});
+    const SatctlRun listed = satctl({QStringLiteral("sms"), QStringLiteral("list"), QStringLiteral("--json")});
     QStringList texts;
     for (const QJsonValue& message : json(listed)[QStringLiteral("messages")].toArray())
         texts << message[QStringLiteral("text")].toString();
