@@ -51,7 +51,7 @@ done
 cm_port=$(sed -n 's/^cm=//p' "$run_dir/satsim.ports")
 ib_port=$(sed -n 's/^ib=//p' "$run_dir/satsim.ports")
 echo "SatSim: CM 127.0.0.1:$cm_port, IB 127.0.0.1:$ib_port (traffic in run/satsim.out, console: run/satsim.console)"
-echo "satctl: echo 1234 | $build_dir/satctl/satctl --program-dir run --cm-port $cm_port --ib-port $ib_port --user CAPTAIN status"
+echo "satctl: SATCTL_PASSWORD=1234 $build_dir/satctl/satctl --program-dir run --cm-port $cm_port --ib-port $ib_port --user CAPTAIN status"
 
 cd "$run_dir"
 "$build_dir/launcher/SatLauncher" --program-dir "$run_dir" --cm-port "$cm_port" --ib-port "$ib_port"
