@@ -47,14 +47,14 @@ std::optional<QString> PromptForPassword(const QString& user)
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
-        tcsetattr(fd, TCSAFLUSH, &quiet);
+        tcsetattr(fd, TCSANOW, &quiet);
     }
     std::fprintf(tty, "Password for %s: ", user.toLocal8Bit().constData());
     std::fflush(tty);
     char buffer[256] = {};
     const bool read = std::fgets(buffer, sizeof buffer, tty) != nullptr;
     if (echoOff)
-        tcsetattr(fd, TCSAFLUSH, &saved);
+        tcsetattr(fd, TCSANOW, &saved);
     std::fclose(tty);
     if (!read)
         return std::nullopt;

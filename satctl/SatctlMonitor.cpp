@@ -159,8 +159,11 @@ int RunMonitor(const SatctlRequest& request, CTerminalSession& session)
     std::signal(SIGTERM, OnStopSignal);
     CSatctlMonitor monitor(session, [&request](const QJsonObject& event) {
         const QByteArray line = (MonitorLine(event, request.json, request.terse) + QLatin1Char('\n')).toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-        std::fflush(stdout);
+        // A reader that has gone (`satctl monitor | head -5`) ends the
+        // monitor; SIGPIPE is ignored in this process and does not.
+        if (std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout) != size_t(line.size()) ||
+            std::fflush(stdout) != 0)
+            g_stop = 1;
     });
     monitor.Start();
     QEventLoop loop;

@@ -1,3 +1,4 @@
+#include "Password.h"
 #include "SatctlCommandLine.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +175,25 @@ TEST(SatctlCommandLineTest, SinceIsADurationBackOrATime)
         EXPECT_EQ(ParseSince(QString::fromLatin1(c.text), now), c.since) << c.text;
 }
 
+} // namespace
+
+namespace {
+// The file first, then the environment; a prompt only on a terminal, a
+// piped line otherwise.
+TEST(SatctlPasswordTest, WhereThePasswordComesFrom)
+{
+    using S = PasswordSource;
+    const struct {
+        const char* file;
+        bool environment;
+        bool terminal;
+        S source;
+    } cases[] = {
+        {"pw", true, true, S::File},       {"-", false, false, S::File}, {"", true, true, S::Environment},
+        {"", true, false, S::Environment}, {"", false, true, S::Prompt}, {"", false, false, S::StandardInput},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChoosePasswordSource(QString::fromLatin1(c.file), c.environment, c.terminal), c.source)
+            << c.file << c.environment << c.terminal;
+}
 } // namespace
