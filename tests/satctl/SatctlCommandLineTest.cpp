@@ -1,5 +1,5 @@
-#include "Password.h"
 #include "SatctlCommandLine.h"
+#include "Password.h"
 
 #include <gtest/gtest.h>
 
