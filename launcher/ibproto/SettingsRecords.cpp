@@ -4,7 +4,7 @@
 #include "core/LauncherShell.h"
 #include "core/Messages.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/RecordReader.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxMinutes = 240;
 constexpr int kUserDefinedApn = 2;
 
-using Octets = CTerminalData::Ipv4Octets;
+using Octets = CIbStore::Ipv4Octets;
 
 bool readOctets(CRecordReader& r, Octets& out)
 {
@@ -135,7 +135,7 @@ void CSettingsRecords::OnSms(QStringView data)
         smsClass = 0;
         corrected("'class' was corrected.");
     }
-    auto& s = m_context.data.smsSettings;
+    auto& s = m_context.ibStore.smsSettings;
     s.validityIndex = validity;
     s.classIndex = smsClass;
     s.statusReport = report != 0;
@@ -177,7 +177,7 @@ void CSettingsRecords::OnSetup(QStringView data)
         tracking = 0x11;
         corrected("'trk' was corrected.");
     }
-    auto& s = m_context.data.setup;
+    auto& s = m_context.ibStore.setup;
     s.deliveryYear = year;
     s.deliveryMonth = month;
     s.deliveryDay = day;
@@ -210,7 +210,7 @@ void CSettingsRecords::OnPortControl(QStringView data)
             return high("[PCTRL] data==NULL");
         m_context.log.Write(LOG_INFO, QString::fromLatin1(kTraces[i]), bytes[i]);
     }
-    auto& p = m_context.data.portControl;
+    auto& p = m_context.ibStore.portControl;
     // The handset has no type, and its call reception is the whole high nibble.
     p.handset = CPortOptionGroup::FromPortByte(static_cast<quint8>(bytes[0]));
     p.handset.type = CPortOptionGroup::Voice;
@@ -270,7 +270,7 @@ void CSettingsRecords::OnPort(QStringView data)
         ringTone = 1;
     }
 
-    auto& p = m_context.data.port;
+    auto& p = m_context.ibStore.port;
     p.voiceMsn = msn[0];
     p.audioMsn = msn[1];
     p.udiMsn = msn[2];
@@ -297,7 +297,7 @@ void CSettingsRecords::OnPort(QStringView data)
 
 void CSettingsRecords::OnUserReg(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& ibStore = m_context.ibStore;
     CRecordReader r(data);
     int part = 0;
     int total = 0;
@@ -322,13 +322,13 @@ void CSettingsRecords::OnUserReg(QStringView data)
         if (!complete) {
             high("[USERREG] illegal data");
         } else if (number == 0) {
-            for (auto& slot : td.users)
-                slot = CTerminalData::UserSlot{};
+            for (auto& slot : ibStore.users)
+                slot = CIbStore::UserSlot{};
             high("[USERREG] All clear");
-        } else if (number > CTerminalData::kUserSlots) {
+        } else if (number > CIbStore::kUserSlots) {
             high("[USERREG] illegal index");
         } else {
-            CTerminalData::UserSlot slot;
+            CIbStore::UserSlot slot;
             if (std::all_of(std::begin(code), std::end(code), [](int digit) { return digit < 10; })) {
                 slot.level = number == 1 ? 2 : 1;
                 slot.name = name;
@@ -339,15 +339,15 @@ void CSettingsRecords::OnUserReg(QStringView data)
                 slot.streamingRight = streaming;
                 slot.multiRight = multi != 0;
             }
-            td.users[number] = slot;
+            ibStore.users[number] = slot;
         }
     }
 
     if (part != total)
         return;
-    td.userTableReceived = true;
+    ibStore.userTableReceived = true;
     m_context.shell.OnIbLinkState(m_controller.isConnected && m_controller.isConnected());
-    td.userRegState = Complete;
+    ibStore.userRegState = Complete;
     m_context.shell.UpdateUserReg(true);
     exportStep();
 }
@@ -382,7 +382,7 @@ void CSettingsRecords::OnAutoDisconnect(QStringView data)
             values[i] = 0;
         }
     }
-    auto& ad = m_context.data.autoDisconnect;
+    auto& ad = m_context.ibStore.autoDisconnect;
     for (int i = 0; i < 5; ++i)
         ad.minutes[i] = values[i];
     ad.standardMode = values[5];
@@ -421,7 +421,7 @@ void CSettingsRecords::OnOption(QStringView data)
     if (!complete)
         return high("[OPTION] illegal data");
 
-    auto& o = m_context.data.option;
+    auto& o = m_context.ibStore.option;
     for (int i = 0; i < 4; ++i) {
         // A call reception beyond "OFF" is not a setting the port has.
         o.telPortBytes[i] = static_cast<quint8>(((ports[i] >> 4) & 0x07) >= 5 ? 0 : ports[i]);
@@ -465,7 +465,7 @@ void CSettingsRecords::OnTestConfig(QStringView data)
                           r.byte(lonMin) && r.byte(lonSec);
     if (!complete)
         return high("[TEST CONFIG] illegal data");
-    auto& t = m_context.data.testConfig;
+    auto& t = m_context.ibStore.testConfig;
     t.hpaOutput = (flags >> 6) & 1;
     t.aduMode = std::min((flags >> 4) & 0x03, 2);
     t.function = (flags >> 3) & 1;
@@ -499,16 +499,16 @@ void CSettingsRecords::OnProfile(QStringView data)
     int part = 0, total = 0, number = 0;
     if (!r.word(part) || !r.word(total))
         return high("[PROFILE] illegal data");
-    if (!r.byte(number) || number < 1 || number > CTerminalData::kProfiles)
+    if (!r.byte(number) || number < 1 || number > CIbStore::kProfiles)
         return high("[PROFILE] illegal index");
 
     const bool stored = part == 1 ? profileFirstPart(r, number) : profileApnPart(r, number);
     if (!stored)
         return;
 
-    m_context.data.profileListChanged = {true, true, true, true, true};
+    ++m_context.ibStore.profilesGeneration;
     exportStep();
-    if (!m_context.data.profiles[number].valid)
+    if (!m_context.ibStore.profiles[number].valid)
         return;
     switch (m_controller.profilePurpose ? m_controller.profilePurpose() : 0) {
     case 0:
@@ -527,7 +527,7 @@ void CSettingsRecords::OnProfile(QStringView data)
 
 bool CSettingsRecords::profileFirstPart(CRecordReader& r, int number)
 {
-    CTerminalData::Profile profile = m_context.data.profiles[number];
+    CIbStore::Profile profile = m_context.ibStore.profiles[number];
     int apnType = 0, isStatic = 0;
     if (!(r.byte(apnType) && readText(r, 11, profile.name) && readText(r, 21, profile.userName) &&
           readText(r, 21, profile.password) && r.byte(isStatic)) ||
@@ -540,18 +540,18 @@ bool CSettingsRecords::profileFirstPart(CRecordReader& r, int number)
     // A user-defined APN follows in the later parts; until it has arrived
     // the profile is not usable.
     profile.valid = apnType != kUserDefinedApn;
-    m_context.data.profiles[number] = profile;
+    m_context.ibStore.profiles[number] = profile;
     return true;
 }
 
 bool CSettingsRecords::profileApnPart(CRecordReader& r, int number)
 {
-    CTerminalData::Profile& profile = m_context.data.profiles[number];
+    CIbStore::Profile& profile = m_context.ibStore.profiles[number];
     int offset = 0, length = 0, ignored = 0;
     QString text;
     // A piece must join the APN received so far and stay within its size.
     if (!(r.byte(offset) && r.byte(length) && r.byte(ignored) && r.byteChars(length, text)) ||
-        offset > profile.apn.size() || offset + length > CTerminalData::kApnLength) {
+        offset > profile.apn.size() || offset + length > CIbStore::kApnLength) {
         high("[PROFILE] illegal data");
         return false;
     }
@@ -565,26 +565,26 @@ bool CSettingsRecords::profileApnPart(CRecordReader& r, int number)
 
 void CSettingsRecords::OnAla(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& ibStore = m_context.ibStore;
     CRecordReader r(data);
     int part = 0, total = 0, number = 0;
     if (!r.word(part) || !r.word(total) || !r.byte(number))
         return high("[ALA] illegal data");
-    if (number < 1 || number > CTerminalData::kAlaEntries)
+    if (number < 1 || number > CIbStore::kAlaEntries)
         return high("[ALA] illegal index");
 
-    CTerminalData::AlaEntry entry = td.alaEntries[number];
+    CIbStore::AlaEntry entry = ibStore.alaEntries[number];
     int enabled = 0;
     if (!r.byte(enabled))
         return high("[ALA] illegal data");
     if (enabled == 0) {
-        entry = CTerminalData::AlaEntry{};
+        entry = CIbStore::AlaEntry{};
     } else {
         int profile = 0, standardCode = 0, streamingCode = 0;
         if (!(r.byte(profile) && r.byte(standardCode) && r.byte(streamingCode) && readOctets(r, entry.firstAddress) &&
               readOctets(r, entry.secondAddress)))
             return high("[ALA] illegal data");
-        entry.profile = profile >= 1 && profile <= CTerminalData::kProfiles ? profile : 0;
+        entry.profile = profile >= 1 && profile <= CIbStore::kProfiles ? profile : 0;
         // A standard code of 6 or more makes the streaming code byte a
         // filler: the entry is a standard one.
         entry.streaming = false;
@@ -598,12 +598,12 @@ void CSettingsRecords::OnAla(QStringView data)
         }
     }
     entry.state = Complete;
-    td.alaEntries[number] = entry;
+    ibStore.alaEntries[number] = entry;
 
     if (part != total)
         return;
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        if (td.alaEntries[n].state != Complete)
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+        if (ibStore.alaEntries[n].state != Complete)
             return;
     m_context.shell.UpdateAla(true);
     exportStep();
@@ -613,12 +613,12 @@ void CSettingsRecords::OnAla(QStringView data)
 
 void CSettingsRecords::OnAca(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& ibStore = m_context.ibStore;
     CRecordReader r(data);
     int part = 0, total = 0, number = 0;
     if (!r.word(part) || !r.word(total) || !r.byte(number))
         return high("[ACA] illegal data");
-    if (number < 1 || number > CTerminalData::kAcaEntries)
+    if (number < 1 || number > CIbStore::kAcaEntries)
         return;
     int enabled = 0, count = 0, profile = 0, service = 0;
     Octets start{};
@@ -630,9 +630,9 @@ void CSettingsRecords::OnAca(QStringView data)
         count = 1;
         error = 1;
     }
-    if (profile < 1 || profile > CTerminalData::kProfiles) {
+    if (profile < 1 || profile > CIbStore::kProfiles) {
         // A profile number beyond the list makes the service code suspect too.
-        if (profile > CTerminalData::kProfiles) {
+        if (profile > CIbStore::kProfiles) {
             service = 1;
             error = 3;
         } else {
@@ -640,7 +640,7 @@ void CSettingsRecords::OnAca(QStringView data)
         }
         profile = 1;
     }
-    auto& entry = td.acaEntries[number];
+    auto& entry = ibStore.acaEntries[number];
     entry.valid = true;
     entry.enabled = enabled != 0;
     entry.startAddress = start;
@@ -654,8 +654,8 @@ void CSettingsRecords::OnAca(QStringView data)
 
     if (part != total)
         return;
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        if (!td.acaEntries[n].valid)
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
+        if (!ibStore.acaEntries[n].valid)
             return;
     m_context.shell.UpdatePda(true);
     exportStep();

@@ -4,7 +4,8 @@
 #include "core/LauncherShell.h"
 #include "core/MessageBoxStyles.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"
 
@@ -109,7 +110,7 @@ void CStatusRecords::OnMesData(QStringView data)
 
 void CStatusRecords::mesDataPart1(CRecordReader& r)
 {
-    MesStatus& s = m_context.data.status;
+    MesStatus& s = m_context.ibStore.status;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, flags = 0, satellite = 0;
     int list[4] = {};
     QString text;
@@ -207,7 +208,7 @@ void CStatusRecords::mesDataPart2(CRecordReader& r)
         high("[MES DATA] C2 illegal data");
         return;
     }
-    MesStatus& s = m_context.data.status;
+    MesStatus& s = m_context.ibStore.status;
     s.csCall = read->csCall;
     for (int i = 0; i < read->satelliteWords; ++i) {
         const int raw = read->satellites[i];
@@ -229,12 +230,12 @@ void CStatusRecords::mesDataPart2(CRecordReader& r)
 
 void CStatusRecords::OnCallLog(int s, int d, QStringView data)
 {
-    CTerminalData& td = m_context.data;
-    if (s < 0 || s >= CTerminalData::kCallLogServices || d < 0 || d >= CTerminalData::kCallLogDirections) {
+    CIbStore& ibStore = m_context.ibStore;
+    if (s < 0 || s >= CIbStore::kCallLogServices || d < 0 || d >= CIbStore::kCallLogDirections) {
         high("[CALLOG] illegal data type");
         return;
     }
-    CTerminalData::CallLogList& list = td.callLog[CTerminalData::CallLogIndex(s, d)];
+    CIbStore::CallLogList& list = ibStore.callLog[CIbStore::CallLogIndex(s, d)];
     if (data.isEmpty()) {
         list.entries = {};
         list.state = Complete;
@@ -264,7 +265,7 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         drop("[CALLOG] mismatch type");
         return;
     }
-    CTerminalData::CallLogEntry e;
+    CIbStore::CallLogEntry e;
     int year = 0, satellite = 0, cause = 0, qos = 0;
     const bool complete = r.byte(year) && r.byte(e.month) && r.byte(e.day) && r.byte(e.hour) && r.byte(e.minute) &&
                           r.byte(e.second) && r.byte(e.terminalCode) && r.signedWord(satellite) && r.word(cause) &&
@@ -290,7 +291,7 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
     e.qos = static_cast<quint8>(qos);
     e.text = r.rest().left(24);
 
-    CTerminalData::CallLogList& both = td.callLog[CTerminalData::CallLogIndex(s, kBoth)];
+    CIbStore::CallLogList& both = ibStore.callLog[CIbStore::CallLogIndex(s, kBoth)];
     if (total != kNewCallPart) {
         if (list.state != Complete)
             list.entries[part - 1] = e;
@@ -305,12 +306,12 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         return;
     }
     // A new call reported into complete logs: it goes first, the oldest goes.
-    for (CTerminalData::CallLogList* target : {&list, &both}) {
+    for (CIbStore::CallLogList* target : {&list, &both}) {
         if (target == &both && &both == &list)
             break;
         if (target->state != Complete)
             continue;
-        for (int i = CTerminalData::kCallLogEntries - 1; i > 0; --i)
+        for (int i = CIbStore::kCallLogEntries - 1; i > 0; --i)
             target->entries[i] = target->entries[i - 1];
         target->entries[0] = e;
     }
@@ -349,7 +350,7 @@ void CStatusRecords::OnSelfTest(QStringView data)
         high("[SELF TEST] illegal data");
         return;
     }
-    SelfTestResult& t = m_context.data.selfTest;
+    SelfTestResult& t = m_context.ibStore.selfTest;
     t.adeOk = (result & 0x0F) == 0;
     t.handsetOk = (result >> 4) == 0;
     t.state = Complete;
@@ -360,20 +361,20 @@ void CStatusRecords::OnSelfTest(QStringView data)
 
 void CStatusRecords::OnAlarmPack(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& ibStore = m_context.ibStore;
     CRecordReader r(data);
     int part = 0;
     int total = 0;
     if (!r.word(part) || !r.word(total))
         return;
     const auto finish = [&] {
-        td.alarmPackState = Complete;
+        ibStore.alarmPackState = Complete;
         alarmPackCurrent = false;
         alarmPackFillIndex = 0;
         m_context.shell.UpdateAlarmPack(true);
     };
     if (part == 0 && total == 0) {
-        td.ClearAlarmPackLogged();
+        ibStore.ClearAlarmPackLogged();
         finish();
         return;
     }
@@ -393,13 +394,13 @@ void CStatusRecords::OnAlarmPack(QStringView data)
 }
 
 namespace {
-using AlarmTextArray = std::array<QString, CTerminalData::kAlarmPackParameters>;
+using AlarmTextArray = std::array<QString, CIbStore::kAlarmPackParameters>;
 
 // The texts one part of an alarm-pack entry carries: a part cut short
 // carries those of the fields read before the cut.
 struct AlarmTexts {
     AlarmTextArray texts{}; // empty where nothing was read
-    std::bitset<CTerminalData::kAlarmPackParameters> read;
+    std::bitset<CIbStore::kAlarmPackParameters> read;
 
     void set(int index, QString text)
     {
@@ -408,7 +409,7 @@ struct AlarmTexts {
     }
     void copyReadInto(AlarmTextArray& target) const
     {
-        for (int i = 0; i < CTerminalData::kAlarmPackParameters; ++i)
+        for (int i = 0; i < CIbStore::kAlarmPackParameters; ++i)
             if (read[i])
                 target[i] = texts[i];
     }
@@ -607,46 +608,47 @@ AlarmTexts readAlarmPartB(CRecordReader& r, int model)
 }
 
 // The entry a pair of parts fills; none once every logged entry is filled.
-CTerminalData::AlarmPackEntry* entryToFill(CTerminalData& td, bool current, int fillIndex)
+CIbStore::AlarmPackEntry* entryToFill(CIbStore& ibStore, bool current, int fillIndex)
 {
     if (current)
-        return &td.alarmPackCurrent;
-    if (fillIndex >= CTerminalData::kAlarmPackLogged)
+        return &ibStore.alarmPackCurrent;
+    if (fillIndex >= CIbStore::kAlarmPackLogged)
         return nullptr;
-    return &td.alarmPackLogged[fillIndex];
+    return &ibStore.alarmPackLogged[fillIndex];
 }
 } // namespace
 
 void CStatusRecords::alarmPartA(CRecordReader& r, int part)
 {
-    CTerminalData& td = m_context.data;
-    const std::optional<AlarmPartA> read = readAlarmPartA(r, td.model);
+    CCmStore& cmStore = m_context.cmStore;
+    CIbStore& ibStore = m_context.ibStore;
+    const std::optional<AlarmPartA> read = readAlarmPartA(r, cmStore.model);
     if (!read)
         return;
     alarmPackCurrent = read->current;
     if (read->current) {
         alarmPackFillIndex = 0;
     } else if (part == 1) {
-        for (int i = CTerminalData::kAlarmPackLogged - 1; i > 0; --i)
-            td.alarmPackLogged[i] = td.alarmPackLogged[i - 1];
-        td.alarmPackLogged[0] = {};
+        for (int i = CIbStore::kAlarmPackLogged - 1; i > 0; --i)
+            ibStore.alarmPackLogged[i] = ibStore.alarmPackLogged[i - 1];
+        ibStore.alarmPackLogged[0] = {};
         alarmPackFillIndex = 0;
     }
-    CTerminalData::AlarmPackEntry* entry = entryToFill(td, alarmPackCurrent, alarmPackFillIndex);
+    CIbStore::AlarmPackEntry* entry = entryToFill(ibStore, alarmPackCurrent, alarmPackFillIndex);
     if (!entry)
         return;
     // Part A starts the entry afresh: the texts it did not reach are empty.
     entry->texts = read->texts.texts;
-    if (read->current && read->rec && !td.signalReceived && m_signal)
+    if (read->current && read->rec && !cmStore.signalReceived && m_signal)
         m_signal(*read->rec, read->satelliteType);
 }
 
 void CStatusRecords::alarmPartB(CRecordReader& r)
 {
-    CTerminalData::AlarmPackEntry* entry = entryToFill(m_context.data, alarmPackCurrent, alarmPackFillIndex);
+    CIbStore::AlarmPackEntry* entry = entryToFill(m_context.ibStore, alarmPackCurrent, alarmPackFillIndex);
     if (!entry)
         return;
-    const AlarmTexts read = readAlarmPartB(r, m_context.data.model);
+    const AlarmTexts read = readAlarmPartB(r, m_context.cmStore.model);
     // The entry counts once its second part has arrived, however much of it
     // the board could send; the texts it did not reach stay as they were.
     read.copyReadInto(entry->texts);
@@ -695,7 +697,7 @@ void CStatusRecords::OnVersions(QStringView data)
     if (!r.word(part) || !r.word(total))
         return;
     const VersionTexts read = readVersions(r, part);
-    Versions& v = m_context.data.versions;
+    Versions& v = m_context.ibStore.versions;
     for (int i = 0; i < Versions::Count; ++i)
         if (read[i])
             v.texts[i] = *read[i];
@@ -707,14 +709,15 @@ void CStatusRecords::OnVersions(QStringView data)
 
 void CStatusRecords::OnRebootEvent()
 {
-    m_context.data.ResetAll();
+    m_context.cmStore.ResetAll();
+    m_context.ibStore.ResetAll();
     m_context.shell.PostMessage(UM_POPUP, kPopupReboot, MB_ICONEXCLAMATION | MB_OK);
 }
 
 void CStatusRecords::OnCallLogCleared()
 {
-    m_context.data.ClearCallLogEntries();
-    for (auto& list : m_context.data.callLog)
+    m_context.ibStore.ClearCallLogEntries();
+    for (auto& list : m_context.ibStore.callLog)
         list.state = Complete;
     m_context.shell.UpdateCallLog(true);
 }

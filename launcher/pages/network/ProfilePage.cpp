@@ -3,7 +3,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
 #include "pages/network/NetworkSettings.h"
@@ -105,9 +105,9 @@ void CProfilePage::buildRow(int index)
 
 bool CProfilePage::Refresh()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CIbStore& ibStore = m_app.ibStore();
     for (int index = 0; index < kRows; ++index) {
-        const CTerminalData::Profile& profile = data.profiles[size_t(index + 1)];
+        const CIbStore::Profile& profile = ibStore.profiles[size_t(index + 1)];
         Row& row = m_rows[size_t(index)];
         row.name->setText(profile.name);
         row.apnMode->setCurrentIndex(profile.apnType);
@@ -153,7 +153,7 @@ void CProfilePage::onSet(int index)
     form.ipMode = row.ipMode->currentIndex();
     for (size_t i = 0; i < 4; ++i)
         form.octets[i] = row.octets[i]->text();
-    const std::optional<CTerminalData::Profile> profile = NetworkSettings::ProfileFromForm(form);
+    const std::optional<CIbStore::Profile> profile = NetworkSettings::ProfileFromForm(form);
     if (!profile) {
         m_app.mainWindow()->PostNotice(Notice::IllegalInput);
         return;
@@ -161,5 +161,5 @@ void CProfilePage::onSet(int index)
     const int number = index + 1;
     m_ib.SetProfile(number, *profile);
     // What the terminal made of it is read again when a page next needs it.
-    m_app.terminalData().profiles[size_t(number)].valid = false;
+    m_app.ibStore().profiles[size_t(number)].valid = false;
 }
