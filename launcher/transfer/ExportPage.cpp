@@ -5,6 +5,8 @@
 #include "app/LauncherDlg.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "transfer/file/SettingsFile.h"
 
@@ -57,7 +59,7 @@ void CExportPage::OnExport()
     const int selection = m_selection->currentIndex();
     if (selection < 0 || selection >= kSelections)
         return;
-    const ExportRequests requests = RequestMissingForExport(m_app.terminalData(), m_cm, m_ib, selection);
+    const ExportRequests requests = RequestMissingForExport(m_app.cmStore(), m_app.ibStore(), m_cm, m_ib, selection);
     if (requests.filterListRefused) {
         m_pendingSelection = kNoExport;
         failForFilterList();
@@ -86,8 +88,7 @@ void CExportPage::CancelExport()
 
 void CExportPage::OnCmLinkLost()
 {
-    if (m_pendingSelection == kNoExport || !ExportNeedsFilterList(m_pendingSelection) ||
-        m_app.terminalData().filtersRead)
+    if (m_pendingSelection == kNoExport || !ExportNeedsFilterList(m_pendingSelection) || m_app.cmStore().filtersRead)
         return;
     m_pendingSelection = kNoExport;
     failForFilterList();
@@ -103,7 +104,7 @@ void CExportPage::ContinueExport()
 {
     if (m_pendingSelection == kNoExport)
         return;
-    if (!ExportSelectionReady(m_app.terminalData(), m_pendingSelection))
+    if (!ExportSelectionReady(m_app.cmStore(), m_app.ibStore(), m_pendingSelection))
         return;
     const int selection = m_pendingSelection;
     // Notifications that arrive while the dialog is open find nothing waiting.
@@ -115,7 +116,7 @@ void CExportPage::ContinueExport()
         return;
     // A link loss or a logout while the dialog was open: the store may have
     // been emptied meanwhile, and nobody may be logged in any more.
-    if (cancellations != m_cancellations || !ExportSelectionReady(m_app.terminalData(), selection)) {
+    if (cancellations != m_cancellations || !ExportSelectionReady(m_app.cmStore(), m_app.ibStore(), selection)) {
         m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Export cancelled"));
         return;
     }
@@ -124,7 +125,7 @@ void CExportPage::ContinueExport()
 
 void CExportPage::writeFile(int selection, const QString& path)
 {
-    switch (WriteExportFile(m_app.terminalData(), selection, path)) {
+    switch (WriteExportFile(m_app.cmStore(), m_app.ibStore(), selection, path)) {
     case ExportWriteResult::Written:
         break;
     case ExportWriteResult::OpenError:

@@ -6,7 +6,6 @@
 class CLauncherApp;
 class CCMCtrl;
 class CIBCtrl;
-class CTerminalData;
 class QComboBox;
 class QPushButton;
 

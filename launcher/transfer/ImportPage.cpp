@@ -6,6 +6,8 @@
 #include "app/MessageBoxService.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 
@@ -22,7 +24,7 @@ const QString kFilter = QStringLiteral("KRO Launcher data(*.zld)|*.zld||");
 
 CImportPage::CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
     : CPage(145, QStringLiteral("IMPORT"), parent), m_app(app), m_ib(ib), m_cm(cm), m_commands(ib, cm),
-      m_reader(m_commands, app.terminalData())
+      m_reader(m_commands, app.cmStore(), app.ibStore())
 {
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("importGroup"));

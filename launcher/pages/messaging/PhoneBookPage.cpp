@@ -3,7 +3,7 @@
 #include "app/FileDialogService.h"
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/CMCtrl.h"
 #include "util/TerminalText.h"
 
@@ -29,9 +29,9 @@ bool isAsciiLetter(QChar c)
 
 // Positions 1..count of the phonebook the module reported, bounded by the
 // slots the terminal data holds; -1 while it has not been read.
-int readCount(const CTerminalData& data)
+int readCount(const CCmStore& cmStore)
 {
-    return std::min(data.PhonebookCapacityForReaders(), CTerminalData::kPhonebookSlots);
+    return std::min(cmStore.PhonebookCapacityForReaders(), CCmStore::kPhonebookSlots);
 }
 } // namespace
 
@@ -120,12 +120,12 @@ bool CPhoneBookPage::IsValidNumber(const QString& text)
     return !text.isEmpty() && std::all_of(digits.begin(), digits.end(), isAsciiDigit);
 }
 
-QByteArray CPhoneBookPage::ExportText(const CTerminalData& data)
+QByteArray CPhoneBookPage::ExportText(const CCmStore& cmStore)
 {
     QString text = QStringLiteral("No.\tAddress\tNumber\r\n");
-    const int count = readCount(data);
+    const int count = readCount(cmStore);
     for (int position = 1; position <= count; ++position) {
-        const PhonebookEntry& entry = data.phonebook[size_t(position)];
+        const PhonebookEntry& entry = cmStore.phonebook[size_t(position)];
         text += QString::number(position) + QLatin1Char('\t');
         if (!entry.isEmpty())
             text += TerminalText::Shown(entry.name) + QLatin1Char('\t') + TerminalText::Shown(entry.number);
@@ -138,8 +138,8 @@ QByteArray CPhoneBookPage::ExportText(const CTerminalData& data)
 
 bool CPhoneBookPage::Refresh()
 {
-    const CTerminalData& data = m_app.terminalData();
-    const int count = readCount(data);
+    const CCmStore& cmStore = m_app.cmStore();
+    const int count = readCount(cmStore);
     if (count < 0)
         return false;
 
@@ -150,7 +150,7 @@ bool CPhoneBookPage::Refresh()
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
     for (int position = 1; position <= count; ++position) {
-        const PhonebookEntry& entry = data.phonebook[size_t(position)];
+        const PhonebookEntry& entry = cmStore.phonebook[size_t(position)];
         rows << new QTreeWidgetItem(
             QStringList{QString::number(position), TerminalText::Shown(entry.name), TerminalText::Shown(entry.number)});
     }
@@ -226,7 +226,7 @@ void CPhoneBookPage::onFile()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(ExportText(m_app.terminalData()));
+    file.write(ExportText(m_app.cmStore()));
     file.commit();
 }
 

@@ -2,7 +2,8 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/SmsSubPages.h"
 #include "pages/messaging/codec/SmsCodec.h"
@@ -91,12 +92,12 @@ int CSmsPage::currentSubPage() const
 
 int CSmsPage::used() const
 {
-    return m_app.terminalData().SmsUsedForReaders();
+    return m_app.cmStore().SmsUsedForReaders();
 }
 
 int CSmsPage::total() const
 {
-    return m_app.terminalData().SmsTotalForReaders();
+    return m_app.cmStore().SmsTotalForReaders();
 }
 
 bool CSmsPage::hasRoom() const
@@ -145,7 +146,7 @@ bool CSmsPage::Refresh()
         refreshLists();
     }
     bool complete = false;
-    if (m_app.terminalData().smsSettings.state == CTerminalData::kCommitted) {
+    if (m_app.ibStore().smsSettings.state == CIbStore::kCommitted) {
         m_setting->ShowNetworkSettings();
         complete = true;
     }
@@ -156,12 +157,12 @@ bool CSmsPage::Refresh()
 
 void CSmsPage::refreshPhonebook()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
     QStringList items;
     m_phonebookNumbers.clear();
-    const int capacity = data.PhonebookCapacityForReaders();
-    for (int index = 1; index <= capacity && index <= CTerminalData::kPhonebookSlots; ++index) {
-        const PhonebookEntry& entry = data.phonebook[size_t(index)];
+    const int capacity = cmStore.PhonebookCapacityForReaders();
+    for (int index = 1; index <= capacity && index <= CCmStore::kPhonebookSlots; ++index) {
+        const PhonebookEntry& entry = cmStore.phonebook[size_t(index)];
         if (entry.number.isEmpty())
             continue;
         items << (entry.name.isEmpty() ? entry.number : entry.name);
@@ -172,12 +173,12 @@ void CSmsPage::refreshPhonebook()
 
 void CSmsPage::refreshLists()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
     for (CSmsListPage* page : {m_inbox, m_sent, m_draft})
         page->ClearList();
     std::vector<int> received;
-    for (int index = 1; index <= total() && index <= CTerminalData::kSmsSlots; ++index) {
-        const SmsMessage& message = data.sms[size_t(index)];
+    for (int index = 1; index <= total() && index <= CCmStore::kSmsSlots; ++index) {
+        const SmsMessage& message = cmStore.sms[size_t(index)];
         if (!message.present)
             continue;
         switch (message.status) {
@@ -199,10 +200,10 @@ void CSmsPage::refreshLists()
                         CSmsListPage::kMaybeSentMark);
     // Newest first; messages of the same time keep their storage order.
     std::stable_sort(received.begin(), received.end(),
-                     [&](int a, int b) { return data.sms[size_t(a)].time > data.sms[size_t(b)].time; });
+                     [&](int a, int b) { return cmStore.sms[size_t(a)].time > cmStore.sms[size_t(b)].time; });
     const QLocale c = QLocale::c();
     for (int index : received) {
-        const SmsMessage& message = data.sms[size_t(index)];
+        const SmsMessage& message = cmStore.sms[size_t(index)];
         m_inbox->AddRow(index, QStringList{c.toString(message.time, QStringLiteral("HH:mm:ss dd/MMM/yyyy"))} +
                                    cellsOf(message));
     }

@@ -6,7 +6,8 @@
 #include "app/PageWidgets.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/SmsPage.h"
@@ -460,11 +461,11 @@ void CSmsSettingPage::ShowCapacity(int used, int total)
 
 void CSmsSettingPage::ShowNetworkSettings()
 {
-    const auto& settings = m_host.app().terminalData().smsSettings;
+    const auto& settings = m_host.app().ibStore().smsSettings;
     m_validity->setCurrentIndex(settings.validityIndex < m_validity->count() ? settings.validityIndex : -1);
     m_class->setCurrentIndex(settings.classIndex < m_class->count() ? settings.classIndex : -1);
     m_statusReport->setCurrentIndex(settings.statusReport ? 0 : 1);
-    m_sca->setText(m_host.app().terminalData().serviceCentre);
+    m_sca->setText(m_host.app().cmStore().serviceCentre);
 }
 
 void CSmsSettingPage::ShowLocalSettings()

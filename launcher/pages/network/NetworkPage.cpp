@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/network/AlaPage.h"
@@ -76,9 +76,9 @@ void CNetworkPage::hideSubPages()
 
 bool CNetworkPage::allAcaEntriesValid() const
 {
-    const CTerminalData& data = m_app.terminalData();
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        if (!data.acaEntries[size_t(n)].valid)
+    const CIbStore& ibStore = m_app.ibStore();
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
+        if (!ibStore.acaEntries[size_t(n)].valid)
             return false;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "NetworkSettings.h"
 
+#include "data/IbStore.h"
 #include "pages/network/conf/ConnectionSettings.h"
 #include "util/ParseUtils.h"
 
@@ -50,16 +51,16 @@ std::optional<int> wholeDecimal(const QString& text, int min, int max)
 }
 } // namespace
 
-QString ProfileListName(const CTerminalData& data, int number)
+QString ProfileListName(const CIbStore& ibStore, int number)
 {
-    const QString& name = data.profiles[size_t(number)].name;
+    const QString& name = ibStore.profiles[size_t(number)].name;
     return name.isEmpty() ? QStringLiteral("Profile %1").arg(number) : name;
 }
 
-bool AllProfilesValid(const CTerminalData& data)
+bool AllProfilesValid(const CIbStore& ibStore)
 {
     for (int n = 1; n <= kProfiles; ++n)
-        if (!data.profiles[size_t(n)].valid)
+        if (!ibStore.profiles[size_t(n)].valid)
             return false;
     return true;
 }
@@ -92,9 +93,9 @@ bool ProfileNameAllowed(const QString& name)
     return true;
 }
 
-std::optional<CTerminalData::Profile> ProfileFromForm(const ProfileForm& form)
+std::optional<CIbStore::Profile> ProfileFromForm(const ProfileForm& form)
 {
-    CTerminalData::Profile profile;
+    CIbStore::Profile profile;
     profile.name = form.name.left(kNameChars);
     if (!ProfileNameAllowed(profile.name) || form.apnMode < ApnSimDefault || form.apnMode > ApnUser)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,14 +11,14 @@
 // The checks the NETWORK page's sub-pages run on what the operator typed
 // before anything goes to the terminal, and the values they send.
 namespace NetworkSettings {
-using Octets = CTerminalData::Ipv4Octets;
+using Octets = CIbStore::Ipv4Octets;
 using OctetTexts = std::array<QString, 4>;
 
-constexpr int kProfiles = CTerminalData::kProfiles;
+constexpr int kProfiles = CIbStore::kProfiles;
 
 // A profile as the sub-pages list it: its name, or "Profile n" when it has none.
-QString ProfileListName(const CTerminalData& data, int number);
-bool AllProfilesValid(const CTerminalData& data);
+QString ProfileListName(const CIbStore& ibStore, int number);
+bool AllProfilesValid(const CIbStore& ibStore);
 
 // A text read the way the terminal's own tools read a number: leading
 // blanks, an optional sign, then the digits up to the first other
@@ -49,7 +50,7 @@ bool ProfileNameAllowed(const QString& name);
 // The profile to send, or nothing when the row holds an illegal input. The
 // APN goes out only for a user-defined APN; a static address octet counts
 // by its leading number.
-std::optional<CTerminalData::Profile> ProfileFromForm(const ProfileForm& form);
+std::optional<CIbStore::Profile> ProfileFromForm(const ProfileForm& form);
 
 // ---- Always activate ----
 
@@ -59,7 +60,7 @@ std::optional<Octets> AlaAddress(const OctetTexts& octets);
 
 // ---- Packet detection activate ----
 
-constexpr int kPdaRows = CTerminalData::kAcaEntries;
+constexpr int kPdaRows = CIbStore::kAcaEntries;
 constexpr int kMaxCount = 255;
 // The last address of a range may end in .254 at most.
 constexpr int kLastHostOctet = 254;
@@ -97,7 +98,7 @@ quint32 AddressValue(const Octets& octets);
 std::optional<AcaSettings> AcaSettingsFrom(const std::array<PdaRow, kPdaRows>& rows);
 // ---- Packet filter ----
 
-constexpr int kFilters = CTerminalData::kPacketFilters;
+constexpr int kFilters = CCmStore::kPacketFilters;
 constexpr int kTcp = 6;
 constexpr int kUdp = 17;
 constexpr int kIcmp = 1;

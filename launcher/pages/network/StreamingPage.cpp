@@ -4,7 +4,7 @@
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/CMCtrl.h"
 
 #include <QComboBox>
@@ -56,11 +56,6 @@ int CStreamingPage::profileRight() const
     return host().streamingRight;
 }
 
-bool& CStreamingPage::profilesChanged() const
-{
-    return app().terminalData().profileListChanged.streaming;
-}
-
 int CStreamingPage::fileErrorNotice() const
 {
     return Notice::StreamingFileOpenError;
@@ -97,7 +92,7 @@ bool CStreamingPage::connectOwn(const CmConnectParams& params)
 void CStreamingPage::refreshRates()
 {
     // The small terminal carries at most 128 kbit/s.
-    if (app().terminalData().model == ModelMeraS1 && m_desired->count() == ConnectionSettings::kRates) {
+    if (app().cmStore().model == ModelMeraS1 && m_desired->count() == ConnectionSettings::kRates) {
         for (QComboBox* list : {m_desired, m_minimum}) {
             if (list->currentIndex() == kRate256)
                 list->setCurrentIndex(kRate128);

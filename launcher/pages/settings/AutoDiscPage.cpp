@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "util/ParseUtils.h"
 
@@ -96,12 +96,12 @@ CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
 
 bool CAutoDiscPage::RecordHeld() const
 {
-    return m_app.terminalData().autoDisconnect.state == CTerminalData::kCommitted;
+    return m_app.ibStore().autoDisconnect.state == CIbStore::kCommitted;
 }
 
 void CAutoDiscPage::Fill()
 {
-    CTerminalData::AutoDisconnect& ad = m_app.terminalData().autoDisconnect;
+    CIbStore::AutoDisconnect& ad = m_app.ibStore().autoDisconnect;
     for (std::size_t i = 0; i < m_minutes.size(); ++i)
         m_minutes[i]->setText(QString::number(ad.minutes[i]));
     if (ad.standardMode < 0 || ad.standardMode >= kModes)

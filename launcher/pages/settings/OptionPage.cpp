@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "util/ParseUtils.h"
 
@@ -361,12 +361,12 @@ bool COptionPage::Refresh()
 
 bool COptionPage::RecordHeld() const
 {
-    return m_app.terminalData().option.state == CTerminalData::kCommitted;
+    return m_app.ibStore().option.state == CIbStore::kCommitted;
 }
 
 void COptionPage::Fill()
 {
-    const CTerminalData::Option& record = m_app.terminalData().option;
+    const CIbStore::Option& record = m_app.ibStore().option;
 
     for (std::size_t i = 0; i < m_tel.size(); ++i) {
         const TelRow& row = m_tel[i];
@@ -393,7 +393,7 @@ void COptionPage::Fill()
 
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const ButtonRow& row = m_buttons[i];
-        const CTerminalData::OptionButton& button = record.buttons[i];
+        const CIbStore::OptionButton& button = record.buttons[i];
         row.terminal->setCurrentIndex(listIndex(button.terminal, kTerminals));
         // The limit follows the text: let the whole stored number in first.
         row.dial->setMaxLength(kDialChars);
@@ -467,7 +467,7 @@ void COptionPage::onSetDiagnostic()
 
 void COptionPage::onSetIp()
 {
-    const CTerminalData::Option& record = m_app.terminalData().option;
+    const CIbStore::Option& record = m_app.ibStore().option;
     OptionIpEntries entries;
     for (std::size_t i = 0; i < 4; ++i) {
         entries.ip[i] = m_ip[i]->text();

@@ -3,7 +3,8 @@
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
 #include "data/CmData.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 
 #include <QComboBox>
@@ -143,14 +144,15 @@ void CSetupPage::buildTrackingGroup()
 
 bool CSetupPage::RecordHeld() const
 {
-    return m_app.terminalData().setup.state == CTerminalData::kCommitted;
+    return m_app.ibStore().setup.state == CIbStore::kCommitted;
 }
 
 void CSetupPage::Fill()
 {
-    const CTerminalData& data = m_app.terminalData();
-    const CTerminalData::Setup& setup = data.setup;
-    if (data.model == ModelMeraS1)
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
+    const CIbStore::Setup& setup = ibStore.setup;
+    if (cmStore.model == ModelMeraS1)
         ApplySmallTerminal();
 
     m_day->setCurrentIndex(setup.deliveryDay - 1);

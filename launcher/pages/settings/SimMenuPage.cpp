@@ -3,7 +3,7 @@
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
 #include "data/CmData.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/CMCtrl.h"
 
 #include <QComboBox>
@@ -107,7 +107,7 @@ void CSimMenuPage::Fill()
     m_change->setEnabled(false);
     m_setLock->setEnabled(false);
 
-    const SimStatus& sim = m_app.terminalData().sim;
+    const SimStatus& sim = m_app.cmStore().sim;
     const bool pinMode = sim.simReadable && sim.pinUsable;
     const bool pukMode = sim.simReadable && !sim.pinUsable;
     if (pinMode) {

@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 
 #include <QComboBox>
@@ -245,12 +245,12 @@ void CTestConfigPage::buildAduGroup()
 
 bool CTestConfigPage::RecordHeld() const
 {
-    return m_app.terminalData().testConfig.state == CTerminalData::kCommitted;
+    return m_app.ibStore().testConfig.state == CIbStore::kCommitted;
 }
 
 void CTestConfigPage::Fill()
 {
-    const CTerminalData::TestConfig& t = m_app.terminalData().testConfig;
+    const CIbStore::TestConfig& t = m_app.ibStore().testConfig;
     const auto onOff = [](bool on) { return on ? kOn : kOff; };
 
     m_hpa->setCurrentIndex(onOff(t.hpaOutput));

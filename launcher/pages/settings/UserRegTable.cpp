@@ -1,5 +1,6 @@
 #include "UserRegTable.h"
 
+#include "data/IbStore.h"
 #include "util/ParseUtils.h"
 #include "util/TerminalText.h"
 
@@ -36,7 +37,7 @@ QString ProfileSettingText(int setting, const Profiles& profiles)
 QStringList ProfileChoices(const Profiles& profiles)
 {
     QStringList choices{QStringLiteral("OFF")};
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n) {
+    for (int n = 1; n <= CIbStore::kProfiles; ++n) {
         const QString& name = profiles[size_t(n)].name;
         choices << (name.isEmpty() ? QStringLiteral("Profile %1").arg(n) : name);
     }
@@ -44,7 +45,7 @@ QStringList ProfileChoices(const Profiles& profiles)
     return choices;
 }
 
-QStringList RowTexts(int number, const CTerminalData::UserSlot& slot, const Profiles& profiles)
+QStringList RowTexts(int number, const CIbStore::UserSlot& slot, const Profiles& profiles)
 {
     if (slot.level == 0)
         return {QString::number(number)};
@@ -60,7 +61,7 @@ QStringList RowTexts(int number, const CTerminalData::UserSlot& slot, const Prof
 QByteArray ExportText(const Users& users, const Profiles& profiles)
 {
     QString text = QStringLiteral("USER REGISTRATION\nNO.\tLEVEL\tUSER\tCODE\tSTANDARD\tSTREAMING\tMULTI\n");
-    for (int n = 1; n <= CTerminalData::kUserSlots; ++n)
+    for (int n = 1; n <= CIbStore::kUserSlots; ++n)
         text += RowTexts(n, users[size_t(n)], profiles).join(QLatin1Char('\t')) + QLatin1Char('\n');
     return text.toLatin1();
 }
@@ -69,7 +70,7 @@ std::optional<int> SlotNumber(const QString& text)
 {
     bool ok = false;
     const int number = numberText(text).toInt(&ok);
-    if (!ok || number < 1 || number > CTerminalData::kUserSlots)
+    if (!ok || number < 1 || number > CIbStore::kUserSlots)
         return std::nullopt;
     return number;
 }
@@ -84,7 +85,7 @@ std::optional<Registration> RegistrationFrom(const Form& form, const Users& user
     const int value = leadingValue(form.code);
     if (value < 1 || value > kHighestCode)
         return std::nullopt;
-    for (int n = 1; n <= CTerminalData::kUserSlots; ++n) {
+    for (int n = 1; n <= CIbStore::kUserSlots; ++n) {
         if (n != *number && users[size_t(n)].level != 0 && users[size_t(n)].code == form.code)
             return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,8 +16,8 @@ constexpr int kNameChars = 10;
 constexpr int kCodeChars = 4;
 constexpr int kHighestCode = 8999;
 
-using Profiles = std::array<CTerminalData::Profile, CTerminalData::kProfiles + 1>;
-using Users = std::array<CTerminalData::UserSlot, CTerminalData::kUserSlots + 1>;
+using Profiles = std::array<CIbStore::Profile, CIbStore::kProfiles + 1>;
+using Users = std::array<CIbStore::UserSlot, CIbStore::kUserSlots + 1>;
 
 // A code is never shown in the clear, in the list or in the export.
 QString MaskedCode(const QString& code);
@@ -32,7 +32,7 @@ QStringList ProfileChoices(const Profiles& profiles);
 
 // A list row: only the number for an empty slot; otherwise number, level,
 // name, masked code, standard, streaming and "Multi" or "Single".
-QStringList RowTexts(int number, const CTerminalData::UserSlot& slot, const Profiles& profiles);
+QStringList RowTexts(int number, const CIbStore::UserSlot& slot, const Profiles& profiles);
 
 // The export file, all 50 slots.
 QByteArray ExportText(const Users& users, const Profiles& profiles);

@@ -6,7 +6,8 @@
 #include "app/MessageBoxService.h"
 #include "app/PageWidgets.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "util/TextFile.h"
 
@@ -96,20 +97,20 @@ int CCallLogPage::selectedDirection() const
     return std::max(0, m_direction->currentIndex());
 }
 
-CTerminalData::CallLogList& CCallLogPage::selectedList() const
+CIbStore::CallLogList& CCallLogPage::selectedList() const
 {
-    return m_app.terminalData().callLog[size_t(CTerminalData::CallLogIndex(selectedService(), selectedDirection()))];
+    return m_app.ibStore().callLog[size_t(CIbStore::CallLogIndex(selectedService(), selectedDirection()))];
 }
 
 const CallLogTexts::Users* CCallLogPage::completeUserTable() const
 {
-    const CTerminalData& data = m_app.terminalData();
-    return data.userRegState == CTerminalData::kCommitted ? &data.users : nullptr;
+    const CIbStore& ibStore = m_app.ibStore();
+    return ibStore.userRegState == CIbStore::kCommitted ? &ibStore.users : nullptr;
 }
 
 void CCallLogPage::dropServicesTheSmallerTerminalLacks()
 {
-    if (m_app.terminalData().model != ModelMeraS1 || m_service->count() != CTerminalData::kCallLogServices)
+    if (m_app.cmStore().model != ModelMeraS1 || m_service->count() != CIbStore::kCallLogServices)
         return;
     if (m_service->currentIndex() == CallLogTexts::Udi || m_service->currentIndex() == CallLogTexts::Rdi)
         m_service->setCurrentIndex(CallLogTexts::Sms);
@@ -120,8 +121,8 @@ void CCallLogPage::dropServicesTheSmallerTerminalLacks()
 bool CCallLogPage::Refresh()
 {
     dropServicesTheSmallerTerminalLacks();
-    const CTerminalData::CallLogList& list = selectedList();
-    if (list.state != CTerminalData::kCommitted)
+    const CIbStore::CallLogList& list = selectedList();
+    if (list.state != CIbStore::kCommitted)
         return false;
 
     const int service = selectedService();
@@ -154,7 +155,7 @@ void CCallLogPage::onServiceChanged()
 
 void CCallLogPage::onDisp()
 {
-    CTerminalData::CallLogList& list = selectedList();
+    CIbStore::CallLogList& list = selectedList();
     if (list.state != 0) {
         // A list left partly received is asked for again only when the page
         // is opened from the menu.
@@ -168,8 +169,8 @@ void CCallLogPage::onDisp()
 
 void CCallLogPage::onFile()
 {
-    const CTerminalData::CallLogList& list = selectedList();
-    if (list.state != CTerminalData::kCommitted) {
+    const CIbStore::CallLogList& list = selectedList();
+    if (list.state != CIbStore::kCommitted) {
         m_app.mainWindow()->PostNotice(Notice::StatusError);
         return;
     }

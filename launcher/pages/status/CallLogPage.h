@@ -30,7 +30,7 @@ class CCallLogPage final : public CPage {
     void buildList();
     int selectedService() const;
     int selectedDirection() const;
-    CTerminalData::CallLogList& selectedList() const;
+    CIbStore::CallLogList& selectedList() const;
     const CallLogTexts::Users* completeUserTable() const;
     void dropServicesTheSmallerTerminalLacks();
     void onServiceChanged();

@@ -5,7 +5,8 @@
 #include "app/PageWidgets.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "ibproto/SatelliteName.h"
 #include "link/CMCtrl.h"
@@ -133,8 +134,9 @@ QString CMesContPage::WithThousands(quint32 value)
 
 bool CMesContPage::Refresh()
 {
-    const CTerminalData& data = m_app.terminalData();
-    const MesStatus s = data.status; // a consistent copy
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
+    const MesStatus s = ibStore.status; // a consistent copy
     m_status->setText(s.text);
     m_date->setText(QString::asprintf("%02d/%s/%02d %02d:%02d", s.day,
                                       s.month >= 1 && s.month <= 12 ? kMonths[s.month - 1] : "---", s.year, s.hour,
@@ -149,12 +151,12 @@ bool CMesContPage::Refresh()
         m_latitude->setText(FormatPosition(s.latitude, 'N', 'S'));
         m_longitude->setText(FormatPosition(s.longitude, 'E', 'W'));
     }
-    m_rec->setText(data.signalLevel < 0 ? QStringLiteral("Unknown") : QString::number(data.signalLevel));
+    m_rec->setText(cmStore.signalLevel < 0 ? QStringLiteral("Unknown") : QString::number(cmStore.signalLevel));
     m_eirp->setText(s.eirp < 0 ? QStringLiteral("Unknown") : QString::asprintf("%.1f", s.eirp));
     const QString satellite = SatelliteName(s.satelliteLongitude);
     m_sat->setText(satellite.isEmpty() ? QStringLiteral("Unknown") : satellite);
     m_bearing->setText(s.bearing < 0 ? QStringLiteral("----") : QString::asprintf("%.1f", s.bearing));
-    m_beam->setText(data.spotBeam < 0 ? QStringLiteral("Unknown") : QString::number(data.spotBeam));
+    m_beam->setText(cmStore.spotBeam < 0 ? QStringLiteral("Unknown") : QString::number(cmStore.spotBeam));
     if (m_cm.SequenceKind() != CCMCtrl::Refresh)
         refreshCommList();
     m_txAlarm->setChecked(s.txAlarm != 0);
@@ -165,24 +167,25 @@ bool CMesContPage::Refresh()
 
 void CMesContPage::refreshCommList()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
     std::array<std::array<QString, kColumns>, kRows> rows{};
     int row = 0;
-    const CsCall& cs = data.status.csCall;
+    const CsCall& cs = ibStore.status.csCall;
     if (cs.present) {
         rows[row++] = {QStringLiteral("CS"), MesContTexts::CsServiceText(cs.service), MesContTexts::CsPortText(cs.port),
                        QString::asprintf("%03dm%02ds", cs.minutes, cs.seconds),
                        cs.cause ? QString::asprintf("%04X", cs.cause) : QString()};
     }
-    for (int cid = 1; cid <= CTerminalData::kContextSlots && row < kRows; ++cid) {
-        const ContextEntry& c = data.contexts[cid];
+    for (int cid = 1; cid <= CCmStore::kContextSlots && row < kRows; ++cid) {
+        const ContextEntry& c = cmStore.contexts[cid];
         if (!c.active)
             continue;
         const bool standard = c.trafficClass == 3;
         QString size = QStringLiteral("---");
         if (standard) {
-            const quint32 up = data.status.uplinkSaturated[cid] ? 0xFFFFFFFFu : c.uplinkBytes;
-            const quint32 down = data.status.downlinkSaturated[cid] ? 0xFFFFFFFFu : c.downlinkBytes;
+            const quint32 up = ibStore.status.uplinkSaturated[cid] ? 0xFFFFFFFFu : c.uplinkBytes;
+            const quint32 down = ibStore.status.downlinkSaturated[cid] ? 0xFFFFFFFFu : c.downlinkBytes;
             size = WithThousands(up) + QStringLiteral(" / ") + WithThousands(down);
         }
         rows[row++] = {QStringLiteral("PS"), standard ? QStringLiteral("Standard") : QStringLiteral("Streaming"),
@@ -198,7 +201,7 @@ void CMesContPage::refreshCommList()
 
 void CMesContPage::refreshSatelliteList()
 {
-    const MesStatus& s = m_app.terminalData().status;
+    const MesStatus& s = m_app.ibStore().status;
     QStringList names;
     for (int i = 0; i < s.satelliteCount && i < 8; ++i) {
         const QString name = SatelliteName(s.satellites[i]);
@@ -222,7 +225,7 @@ void CMesContPage::refreshSatelliteList()
 
 void CMesContPage::refreshControls()
 {
-    const MesStatus& s = m_app.terminalData().status;
+    const MesStatus& s = m_app.ibStore().status;
     const bool complete = s.state == Complete;
     const bool showHeading = m_app.ibLinkUp && complete && s.heading >= 0;
     if (showHeading)

@@ -1,4 +1,6 @@
 #include "transfer/file/ImportCommands.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
@@ -81,7 +83,7 @@ void CImportCommands::SetOptionIp(int a, int b, int c, int d, int prefixLength)
     m_ib.SetOptionIp(a, b, c, d, prefixLength);
 }
 
-void CImportCommands::SetProfile(int profile, const CTerminalData::Profile& settings)
+void CImportCommands::SetProfile(int profile, const CIbStore::Profile& settings)
 {
     m_ib.SetProfile(profile, settings);
 }
@@ -104,7 +106,7 @@ void CImportCommands::DisableAla(int entry)
     m_ib.DisableAla(entry);
 }
 
-void CImportCommands::WriteFilterSeries(const std::array<PacketFilter, CTerminalData::kPacketFilters + 1>& filters)
+void CImportCommands::WriteFilterSeries(const std::array<PacketFilter, CCmStore::kPacketFilters + 1>& filters)
 {
     if (m_cm.StartFilterSeries(filters))
         m_series = Series::Started;

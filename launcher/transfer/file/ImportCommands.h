@@ -29,13 +29,13 @@ class CImportCommands final : public ISettingsImportTarget {
     void SetOptionGps(int output) override;
     void SetOptionDiagnostic(int output) override;
     void SetOptionIp(int a, int b, int c, int d, int prefixLength) override;
-    void SetProfile(int profile, const CTerminalData::Profile& settings) override;
+    void SetProfile(int profile, const CIbStore::Profile& settings) override;
     void SetAca(int entry, bool enabled, const Ipv4Octets& baseAddress, int addressCount, int serviceIndex,
                 int profile) override;
     void SetAla(int entry, int profile, const Ipv4Octets& firstAddress, const std::optional<Ipv4Octets>& secondAddress,
                 bool withCodes, int standardCode, int streamingCode) override;
     void DisableAla(int entry) override;
-    void WriteFilterSeries(const std::array<PacketFilter, CTerminalData::kPacketFilters + 1>& filters) override;
+    void WriteFilterSeries(const std::array<PacketFilter, CCmStore::kPacketFilters + 1>& filters) override;
 
     // What became of the file's filter series: not asked for, refused at
     // once (the CM link down, or another filter operation running), or

@@ -1,6 +1,7 @@
 #include "transfer/file/SettingsExport.h"
 
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "transfer/file/SettingsFile.h"
@@ -14,7 +15,7 @@ using namespace SettingsFile;
 
 bool complete(int state)
 {
-    return state == CTerminalData::kCommitted;
+    return state == CIbStore::kCommitted;
 }
 
 bool covers(int selection, Selection section)
@@ -22,58 +23,58 @@ bool covers(int selection, Selection section)
     return selection == All || selection == section;
 }
 
-bool allProfilesValid(const CTerminalData& data)
+bool allProfilesValid(const CIbStore& ibStore)
 {
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-        if (!data.profiles[n].valid)
+    for (int n = 1; n <= CIbStore::kProfiles; ++n)
+        if (!ibStore.profiles[n].valid)
             return false;
     return true;
 }
 
-bool allAcaValid(const CTerminalData& data)
+bool allAcaValid(const CIbStore& ibStore)
 {
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        if (!data.acaEntries[n].valid)
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
+        if (!ibStore.acaEntries[n].valid)
             return false;
     return true;
 }
 
-bool allAlaComplete(const CTerminalData& data)
+bool allAlaComplete(const CIbStore& ibStore)
 {
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        if (!complete(data.alaEntries[n].state))
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+        if (!complete(ibStore.alaEntries[n].state))
             return false;
     return true;
 }
 
-bool networkRecordsHeld(const CTerminalData& data)
+bool networkRecordsHeld(const CIbStore& ibStore)
 {
-    return allProfilesValid(data) && allAcaValid(data) && allAlaComplete(data);
+    return allProfilesValid(ibStore) && allAcaValid(ibStore) && allAlaComplete(ibStore);
 }
 
 } // namespace
 
-bool ExportSelectionReady(const CTerminalData& data, int selection)
+bool ExportSelectionReady(const CCmStore& cmStore, const CIbStore& ibStore, int selection)
 {
     switch (selection) {
     case All:
-        return complete(data.setup.state) && complete(data.portControl.state) && complete(data.port.state) &&
-               complete(data.userRegState) && complete(data.autoDisconnect.state) && data.filtersRead &&
-               networkRecordsHeld(data) && (complete(data.option.state) || data.model == ModelMeraS1);
+        return complete(ibStore.setup.state) && complete(ibStore.portControl.state) && complete(ibStore.port.state) &&
+               complete(ibStore.userRegState) && complete(ibStore.autoDisconnect.state) && cmStore.filtersRead &&
+               networkRecordsHeld(ibStore) && (complete(ibStore.option.state) || cmStore.model == ModelMeraS1);
     case Setup:
-        return complete(data.setup.state);
+        return complete(ibStore.setup.state);
     case PortControl:
-        return complete(data.portControl.state);
+        return complete(ibStore.portControl.state);
     case Port:
-        return complete(data.port.state);
+        return complete(ibStore.port.state);
     case UserRegistration:
-        return complete(data.userRegState);
+        return complete(ibStore.userRegState);
     case AutoDisconnect:
-        return complete(data.autoDisconnect.state);
+        return complete(ibStore.autoDisconnect.state);
     case Network:
-        return data.filtersRead && networkRecordsHeld(data);
+        return cmStore.filtersRead && networkRecordsHeld(ibStore);
     case Option:
-        return complete(data.option.state);
+        return complete(ibStore.option.state);
     default:
         return false;
     }
@@ -84,7 +85,7 @@ bool ExportNeedsFilterList(int selection)
     return covers(selection, Network);
 }
 
-ExportRequests RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl& ib, int selection)
+ExportRequests RequestMissingForExport(CCmStore& cmStore, CIbStore& ibStore, CCMCtrl& cm, CIBCtrl& ib, int selection)
 {
     ExportRequests result;
     bool& requested = result.requested;
@@ -95,38 +96,38 @@ ExportRequests RequestMissingForExport(CTerminalData& data, CCMCtrl& cm, CIBCtrl
         }
     };
     if (covers(selection, Setup))
-        requestWhen(!complete(data.setup.state), [&] { ib.RequestSetup(); });
+        requestWhen(!complete(ibStore.setup.state), [&] { ib.RequestSetup(); });
     if (covers(selection, PortControl))
-        requestWhen(!complete(data.portControl.state), [&] { ib.RequestPortControl(); });
+        requestWhen(!complete(ibStore.portControl.state), [&] { ib.RequestPortControl(); });
     if (covers(selection, Port))
-        requestWhen(!complete(data.port.state), [&] { ib.RequestPort(); });
+        requestWhen(!complete(ibStore.port.state), [&] { ib.RequestPort(); });
     if (covers(selection, UserRegistration))
-        requestWhen(!complete(data.userRegState), [&] { ib.RequestUserReg(); });
+        requestWhen(!complete(ibStore.userRegState), [&] { ib.RequestUserReg(); });
     if (covers(selection, AutoDisconnect))
-        requestWhen(!complete(data.autoDisconnect.state), [&] { ib.RequestAutoDisconnect(); });
+        requestWhen(!complete(ibStore.autoDisconnect.state), [&] { ib.RequestAutoDisconnect(); });
     if (covers(selection, Network)) {
         // The filter list is always read afresh: it can be changed from any PC.
         requestWhen(true, [&] {
-            data.filtersRead = false;
+            cmStore.filtersRead = false;
             // A read already on its way (a second press) serves as well. With
             // the module away the export's own notice says what is missing.
             result.filterListRefused = !cm.IsConnected() || (!cm.ReadFilters() && !cm.FilterReadRunning());
         });
-        requestWhen(!allProfilesValid(data), [&] { ib.RequestMissingProfiles(); });
-        requestWhen(!allAcaValid(data), [&] { ib.RequestMissingAca(); });
-        requestWhen(!allAlaComplete(data), [&] { ib.RequestMissingAla(); });
+        requestWhen(!allProfilesValid(ibStore), [&] { ib.RequestMissingProfiles(); });
+        requestWhen(!allAcaValid(ibStore), [&] { ib.RequestMissingAca(); });
+        requestWhen(!allAlaComplete(ibStore), [&] { ib.RequestMissingAla(); });
     }
-    if (covers(selection, Option) && data.model == ModelMeraL1)
-        requestWhen(!complete(data.option.state), [&] { ib.RequestOption(); });
+    if (covers(selection, Option) && cmStore.model == ModelMeraL1)
+        requestWhen(!complete(ibStore.option.state), [&] { ib.RequestOption(); });
     return result;
 }
 
-ExportWriteResult WriteExportFile(const CTerminalData& data, int selection, const QString& path)
+ExportWriteResult WriteExportFile(const CCmStore& cmStore, const CIbStore& ibStore, int selection, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return ExportWriteResult::OpenError;
-    const std::optional<QByteArray> text = Write(data, selection);
+    const std::optional<QByteArray> text = Write(cmStore, ibStore, selection);
     if (!text) {
         file.cancelWriting();
         return ExportWriteResult::WriteError;

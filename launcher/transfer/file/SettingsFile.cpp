@@ -1,4 +1,6 @@
 #include "transfer/file/SettingsFile.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 namespace SettingsFile {
 
@@ -41,9 +43,9 @@ QByteArray Numbered(const char* pattern, int n, int m)
     return QString::asprintf(pattern, n, m).toLatin1();
 }
 
-void WriteSetupSection(CSectionWriter& w, const CTerminalData& data)
+void WriteSetupSection(CSectionWriter& w, const CCmStore& /*cmStore*/, const CIbStore& ibStore)
 {
-    const CTerminalData::Setup& s = data.setup;
+    const CIbStore::Setup& s = ibStore.setup;
     w.Raw("[SETUP]");
     w.Line("year", s.deliveryYear);
     w.Line("mon", s.deliveryMonth);
@@ -64,18 +66,18 @@ void WritePortGroup(CSectionWriter& w, const QByteArray& port, const CPortOption
     w.Line(port + " call reception", g.callReception);
 }
 
-void WritePortControlSection(CSectionWriter& w, const CTerminalData& data)
+void WritePortControlSection(CSectionWriter& w, const CCmStore& /*cmStore*/, const CIbStore& ibStore)
 {
     w.Raw("[PORT CONTROL]");
-    WritePortGroup(w, "handset", data.portControl.handset, false);
-    WritePortGroup(w, "TEL1", data.portControl.tel1, true);
-    WritePortGroup(w, "TEL2", data.portControl.tel2, true);
+    WritePortGroup(w, "handset", ibStore.portControl.handset, false);
+    WritePortGroup(w, "TEL1", ibStore.portControl.tel1, true);
+    WritePortGroup(w, "TEL2", ibStore.portControl.tel2, true);
     w.Raw("[END]");
 }
 
-void WritePortSection(CSectionWriter& w, const CTerminalData& data)
+void WritePortSection(CSectionWriter& w, const CCmStore& /*cmStore*/, const CIbStore& ibStore)
 {
-    const CTerminalData::Port& p = data.port;
+    const CIbStore::Port& p = ibStore.port;
     w.Raw("[PORT]");
     w.Text("vmsn", p.voiceMsn);
     w.Text("amsn", p.audioMsn);
@@ -96,11 +98,11 @@ void WritePortSection(CSectionWriter& w, const CTerminalData& data)
     w.Raw("[END]");
 }
 
-void WriteUserRegSection(CSectionWriter& w, const CTerminalData& data)
+void WriteUserRegSection(CSectionWriter& w, const CCmStore& /*cmStore*/, const CIbStore& ibStore)
 {
     w.Raw("[USER REGISTRATION]");
-    for (int n = 1; n <= CTerminalData::kUserSlots; ++n) {
-        const CTerminalData::UserSlot& user = data.users[n];
+    for (int n = 1; n <= CIbStore::kUserSlots; ++n) {
+        const CIbStore::UserSlot& user = ibStore.users[n];
         if (user.level <= 0)
             continue;
         w.Line("User", n);
@@ -113,9 +115,9 @@ void WriteUserRegSection(CSectionWriter& w, const CTerminalData& data)
     w.Raw("[END]");
 }
 
-void WriteAutoDisconnectSection(CSectionWriter& w, const CTerminalData& data)
+void WriteAutoDisconnectSection(CSectionWriter& w, const CCmStore& /*cmStore*/, const CIbStore& ibStore)
 {
-    const CTerminalData::AutoDisconnect& ad = data.autoDisconnect;
+    const CIbStore::AutoDisconnect& ad = ibStore.autoDisconnect;
     w.Raw("[AUTO DISCONNECT]");
     w.Line("Handset", ad.minutes[0]);
     w.Line("TEL1", ad.minutes[1]);
@@ -127,22 +129,22 @@ void WriteAutoDisconnectSection(CSectionWriter& w, const CTerminalData& data)
     w.Raw("[END]");
 }
 
-void WriteOctets(CSectionWriter& w, const char* pattern, int n, const CTerminalData::Ipv4Octets& octets)
+void WriteOctets(CSectionWriter& w, const char* pattern, int n, const CIbStore::Ipv4Octets& octets)
 {
     for (int i = 0; i < 4; ++i)
         w.Line(Numbered(pattern, n, i + 1), octets[i]);
 }
 
-CTerminalData::Ipv4Octets OctetsOf(quint32 address)
+CIbStore::Ipv4Octets OctetsOf(quint32 address)
 {
     return {static_cast<quint8>(address >> 24), static_cast<quint8>(address >> 16), static_cast<quint8>(address >> 8),
             static_cast<quint8>(address)};
 }
 
-void WriteProfiles(CSectionWriter& w, const CTerminalData& data)
+void WriteProfiles(CSectionWriter& w, const CIbStore& ibStore)
 {
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n) {
-        const CTerminalData::Profile& p = data.profiles[n];
+    for (int n = 1; n <= CIbStore::kProfiles; ++n) {
+        const CIbStore::Profile& p = ibStore.profiles[n];
         w.Text(Numbered("Profile%d", n), p.name);
         w.Line(Numbered("Profile%d APN sel", n), p.apnType);
         if (p.apnType == 2)
@@ -156,10 +158,10 @@ void WriteProfiles(CSectionWriter& w, const CTerminalData& data)
     }
 }
 
-void WritePdaEntries(CSectionWriter& w, const CTerminalData& data)
+void WritePdaEntries(CSectionWriter& w, const CIbStore& ibStore)
 {
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n) {
-        const CTerminalData::AcaEntry& a = data.acaEntries[n];
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n) {
+        const CIbStore::AcaEntry& a = ibStore.acaEntries[n];
         if (!a.enabled) {
             w.Raw(Numbered("PDA%d=disable", n).constData());
             continue;
@@ -177,11 +179,11 @@ bool Bit(quint32 word, int n)
     return (word >> (n - 1)) & 1U;
 }
 
-void WriteFilters(CSectionWriter& w, const CTerminalData& data)
+void WriteFilters(CSectionWriter& w, const CCmStore& cmStore)
 {
-    const FilterWildcards& any = data.filterWildcards;
-    for (int n = 1; n <= CTerminalData::kPacketFilters; ++n) {
-        const PacketFilter& f = data.filters[n];
+    const FilterWildcards& any = cmStore.filterWildcards;
+    for (int n = 1; n <= CCmStore::kPacketFilters; ++n) {
+        const PacketFilter& f = cmStore.filters[n];
         if (!f.present) {
             w.Raw(Numbered("Filter%02d=disable", n).constData());
             continue;
@@ -212,11 +214,11 @@ int RateOf(int code)
     return 8 << qBound(0, code, 16);
 }
 
-void WriteAlaEntries(CSectionWriter& w, const CTerminalData& data)
+void WriteAlaEntries(CSectionWriter& w, const CIbStore& ibStore)
 {
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n) {
-        const CTerminalData::AlaEntry& a = data.alaEntries[n];
-        if (a.profile < 1 || a.profile > CTerminalData::kProfiles) {
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n) {
+        const CIbStore::AlaEntry& a = ibStore.alaEntries[n];
+        if (a.profile < 1 || a.profile > CIbStore::kProfiles) {
             w.Raw(Numbered("ALA%d=disable", n).constData());
             continue;
         }
@@ -233,19 +235,19 @@ void WriteAlaEntries(CSectionWriter& w, const CTerminalData& data)
     }
 }
 
-void WriteNetworkSection(CSectionWriter& w, const CTerminalData& data)
+void WriteNetworkSection(CSectionWriter& w, const CCmStore& cmStore, const CIbStore& ibStore)
 {
     w.Raw("[NETWORK]");
-    WriteProfiles(w, data);
-    WritePdaEntries(w, data);
-    WriteFilters(w, data);
-    WriteAlaEntries(w, data);
+    WriteProfiles(w, ibStore);
+    WritePdaEntries(w, ibStore);
+    WriteFilters(w, cmStore);
+    WriteAlaEntries(w, ibStore);
     w.Raw("[END]");
 }
 
-void WriteOptionSection(CSectionWriter& w, const CTerminalData& data)
+void WriteOptionSection(CSectionWriter& w, const CCmStore& /*cmStore*/, const CIbStore& ibStore)
 {
-    const CTerminalData::Option& o = data.option;
+    const CIbStore::Option& o = ibStore.option;
     w.Raw("[OPTION]");
     for (int i = 0; i < 4; ++i)
         w.Line(Numbered("TEL%d", i + 3), o.telPortBytes[i]);
@@ -266,7 +268,7 @@ void WriteOptionSection(CSectionWriter& w, const CTerminalData& data)
     w.Raw("[END]");
 }
 
-using SectionWriter = void (*)(CSectionWriter&, const CTerminalData&);
+using SectionWriter = void (*)(CSectionWriter&, const CCmStore&, const CIbStore&);
 constexpr SectionWriter kSectionWriters[kSelections] = {
     nullptr,
     WriteSetupSection,
@@ -321,18 +323,18 @@ char ModelDigit(int model)
     return model == ModelMeraL1 ? '1' : '0';
 }
 
-std::optional<QByteArray> Write(const CTerminalData& data, int selection)
+std::optional<QByteArray> Write(const CCmStore& cmStore, const CIbStore& ibStore, int selection)
 {
-    std::optional<QByteArray> text = DataVersionBlock(selection, data.model);
+    std::optional<QByteArray> text = DataVersionBlock(selection, cmStore.model);
     if (!text)
         return std::nullopt;
     CSectionWriter writer(*text);
     for (int section = Setup; section <= Option; ++section) {
         if (selection != All && selection != section)
             continue;
-        if (section == Option && data.model != ModelMeraL1)
+        if (section == Option && cmStore.model != ModelMeraL1)
             continue;
-        kSectionWriters[section](writer, data);
+        kSectionWriters[section](writer, cmStore, ibStore);
     }
     return text;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "data/TerminalData.h"
-
 #include <QByteArray>
 #include <QStringList>
 #include <optional>
+
+class CCmStore;
+class CIbStore;
 
 // The settings file (".zld"): a data-version block tying the file to a
 // terminal model, then the exported sections, each "[NAME]", key lines and
@@ -41,6 +42,6 @@ char ModelDigit(int model);
 // when the data-version line cannot be formed (a selection outside 0..7).
 // The OPTION section is written only for a MERA-L1 terminal. A character
 // above code 255 in a text value is written as '?'.
-std::optional<QByteArray> Write(const CTerminalData& data, int selection);
+std::optional<QByteArray> Write(const CCmStore& cmStore, const CIbStore& ibStore, int selection);
 
 } // namespace SettingsFile

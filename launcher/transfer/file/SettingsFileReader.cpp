@@ -1,4 +1,6 @@
 #include "transfer/file/SettingsFileReader.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include "transfer/file/SettingsFile.h"
 #include "util/ParseUtils.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-using Ipv4Octets = CTerminalData::Ipv4Octets;
+using Ipv4Octets = CIbStore::Ipv4Octets;
 
 // Bits of the keys a section has read since its header.
 using KeyMask = quint32;
@@ -30,7 +32,7 @@ struct PendingUser {
 };
 
 struct PendingUsers {
-    std::array<PendingUser, CTerminalData::kUserSlots + 1> entries{}; // by number 1..50
+    std::array<PendingUser, CIbStore::kUserSlots + 1> entries{}; // by number 1..50
     int current = 0;
 };
 
@@ -62,10 +64,10 @@ struct PendingAla {
 };
 
 struct PendingNetwork {
-    std::array<CTerminalData::Profile, CTerminalData::kProfiles + 1> profiles{};
-    std::array<PendingAca, CTerminalData::kAcaEntries + 1> aca{};
-    std::array<PendingAla, CTerminalData::kAlaEntries + 1> ala{};
-    std::array<PacketFilter, CTerminalData::kPacketFilters + 1> filters{};
+    std::array<CIbStore::Profile, CIbStore::kProfiles + 1> profiles{};
+    std::array<PendingAca, CIbStore::kAcaEntries + 1> aca{};
+    std::array<PendingAla, CIbStore::kAlaEntries + 1> ala{};
+    std::array<PacketFilter, CCmStore::kPacketFilters + 1> filters{};
 };
 
 } // namespace
@@ -230,7 +232,8 @@ bool TakeNumberKey(std::span<const NumberKey> keys, std::array<int, N>& values, 
 
 struct SectionContext {
     ISettingsImportTarget& target;
-    CTerminalData& data;
+    CCmStore& cmStore;
+    CIbStore& ibStore;
     PendingSettings& pending;
     bool& committed;
     bool& systemRebootNeeded;
@@ -246,7 +249,7 @@ using EndHandler = bool (*)(SectionContext&);
 // error, so is a line without '='; the key handler takes the rest.
 int ParseSectionLine(SectionContext& ctx, QStringView line, KeyHandler onKey, EndHandler onEnd)
 {
-    const int code = ClassifyLine(line, ctx.data.model);
+    const int code = ClassifyLine(line, ctx.cmStore.model);
     if (code == CodeEnd)
         return onEnd(ctx) ? SectionEnded : LineError;
     if (code != CodeOther)
@@ -429,9 +432,9 @@ LineResult UserRegKeyLine(SectionContext& ctx, QStringView key, QStringView valu
     PendingUsers& users = ctx.pending.users;
     if (key == u"User") {
         users.current = CNumber(value);
-        return users.current >= 1 && users.current <= CTerminalData::kUserSlots ? LineTaken : LineError;
+        return users.current >= 1 && users.current <= CIbStore::kUserSlots ? LineTaken : LineError;
     }
-    if (users.current < 1 || users.current > CTerminalData::kUserSlots)
+    if (users.current < 1 || users.current > CIbStore::kUserSlots)
         return LineError;
     PendingUser& user = users.entries[users.current];
     if (key == u"name") {
@@ -458,7 +461,7 @@ LineResult UserRegKeyLine(SectionContext& ctx, QStringView key, QStringView valu
 
 bool UserRegEnd(SectionContext& ctx)
 {
-    for (int n = 1; n <= CTerminalData::kUserSlots; ++n) {
+    for (int n = 1; n <= CIbStore::kUserSlots; ++n) {
         const PendingUser& user = ctx.pending.users.entries[n];
         if (user.present)
             ctx.target.SetUser(n, user.name, user.code, user.standardProfile, user.streamingProfile, user.multi != 0);
@@ -593,7 +596,7 @@ void NetworkHeader(SectionContext& ctx)
 {
     PendingNetwork& n = ctx.pending.network;
     n = PendingNetwork{};
-    for (int i = 1; i <= CTerminalData::kPacketFilters; ++i) {
+    for (int i = 1; i <= CCmStore::kPacketFilters; ++i) {
         n.filters[i].priority = i;
         n.filters[i].protocol = 0;
     }
@@ -623,9 +626,9 @@ LineResult ProfileKey(SectionContext& ctx, QStringView key, QStringView value)
 {
     QStringView sub;
     const int n = EntryNumber(key, 7, 1, sub);
-    if (n < 1 || n > CTerminalData::kProfiles)
+    if (n < 1 || n > CIbStore::kProfiles)
         return LineError;
-    CTerminalData::Profile& p = ctx.pending.network.profiles[n];
+    CIbStore::Profile& p = ctx.pending.network.profiles[n];
     const auto text = [&](QString& field, qsizetype length) {
         if (!TextFitsCommand(value))
             return LineError;
@@ -642,7 +645,7 @@ LineResult ProfileKey(SectionContext& ctx, QStringView key, QStringView value)
         return LineTaken;
     }
     if (sub == u" APN")
-        return text(p.apn, CTerminalData::kApnLength);
+        return text(p.apn, CIbStore::kApnLength);
     if (sub == u" User")
         return text(p.userName, 20);
     if (sub == u" Pass")
@@ -659,7 +662,7 @@ LineResult PdaKey(SectionContext& ctx, QStringView key, QStringView value)
 {
     QStringView sub;
     const int n = EntryNumber(key, 3, 1, sub);
-    if (n < 1 || n > CTerminalData::kAcaEntries)
+    if (n < 1 || n > CIbStore::kAcaEntries)
         return LineError;
     PendingAca& a = ctx.pending.network.aca[n];
     bool taken = false;
@@ -679,7 +682,7 @@ LineResult AlaKey(SectionContext& ctx, QStringView key, QStringView value)
 {
     QStringView sub;
     const int n = EntryNumber(key, 3, 1, sub);
-    if (n < 1 || n > CTerminalData::kAlaEntries)
+    if (n < 1 || n > CIbStore::kAlaEntries)
         return LineTaken; // ignored
     PendingAla& a = ctx.pending.network.ala[n];
     bool taken = false;
@@ -750,7 +753,7 @@ LineResult FilterKey(SectionContext& ctx, QStringView key, QStringView value)
 {
     QStringView sub;
     const int n = EntryNumber(key, 6, 2, sub);
-    if (n < 1 || n > CTerminalData::kPacketFilters)
+    if (n < 1 || n > CCmStore::kPacketFilters)
         return LineTaken; // ignored
     PacketFilter& f = ctx.pending.network.filters[n];
     if (sub.isEmpty()) {
@@ -766,7 +769,7 @@ LineResult FilterKey(SectionContext& ctx, QStringView key, QStringView value)
     for (const WildcardKey& any : kWildcardKeys) {
         if (sub != any.name)
             continue;
-        quint32& word = ctx.data.filterWildcards.*any.word;
+        quint32& word = ctx.cmStore.filterWildcards.*any.word;
         const quint32 bit = 1U << (n - 1);
         word = CNumber(value) == 1 ? (word | bit) : (word & ~bit);
         return LineTaken;
@@ -790,15 +793,15 @@ LineResult NetworkKeyLine(SectionContext& ctx, QStringView key, QStringView valu
 bool NetworkEnd(SectionContext& ctx)
 {
     PendingNetwork& n = ctx.pending.network;
-    for (int i = 1; i <= CTerminalData::kProfiles; ++i)
+    for (int i = 1; i <= CIbStore::kProfiles; ++i)
         ctx.target.SetProfile(i, n.profiles[i]);
-    for (int i = 1; i <= CTerminalData::kAcaEntries; ++i) {
+    for (int i = 1; i <= CIbStore::kAcaEntries; ++i) {
         const PendingAca& a = n.aca[i];
         ctx.target.SetAca(i, a.enabled, a.address, a.count, a.service, a.profile);
     }
-    for (int i = 1; i <= CTerminalData::kAlaEntries; ++i) {
+    for (int i = 1; i <= CIbStore::kAlaEntries; ++i) {
         const PendingAla& a = n.ala[i];
-        if (a.profile >= 1 && a.profile <= CTerminalData::kProfiles)
+        if (a.profile >= 1 && a.profile <= CIbStore::kProfiles)
             ctx.target.SetAla(i, a.profile, a.address, std::nullopt, a.serviceFlag, a.desiredCode, a.minimumCode);
         else
             ctx.target.DisableAla(i);
@@ -894,8 +897,8 @@ template <typename Handler> void ForEachPiece(QByteArrayView bytes, Handler&& ha
 
 } // namespace
 
-CSettingsFileReader::CSettingsFileReader(ISettingsImportTarget& target, CTerminalData& data)
-    : m_target(target), m_data(data), m_pending(std::make_unique<PendingSettings>())
+CSettingsFileReader::CSettingsFileReader(ISettingsImportTarget& target, CCmStore& cmStore, CIbStore& ibStore)
+    : m_target(target), m_cmStore(cmStore), m_ibStore(ibStore), m_pending(std::make_unique<PendingSettings>())
 {
 }
 
@@ -925,14 +928,14 @@ bool CSettingsFileReader::readLine(QStringView line)
     if (m_state == 0)
         return readBetweenSections(line);
     if (m_state == CodeDataVersion) {
-        if (CheckDataVersionLine(line, m_data.model) != 0) {
+        if (CheckDataVersionLine(line, m_cmStore.model) != 0) {
             stop(QStringLiteral("Data error"), 0);
             return false;
         }
         m_state = 0;
         return true;
     }
-    SectionContext ctx{m_target, m_data, *m_pending, m_committed, m_systemRebootNeeded};
+    SectionContext ctx{m_target, m_cmStore, m_ibStore, *m_pending, m_committed, m_systemRebootNeeded};
     const int result = kSections[m_state].parse(ctx, line);
     if (result == LineError) {
         stop(QStringLiteral("Data error"), 0);
@@ -945,7 +948,7 @@ bool CSettingsFileReader::readLine(QStringView line)
 
 bool CSettingsFileReader::readBetweenSections(QStringView line)
 {
-    const int code = ClassifyLine(line, m_data.model);
+    const int code = ClassifyLine(line, m_cmStore.model);
     if (m_expectDataVersion) {
         if (code != CodeDataVersion) {
             stop(QStringLiteral("Deta Version Error"), 0);
@@ -962,7 +965,7 @@ bool CSettingsFileReader::readBetweenSections(QStringView line)
     if (code == CodeDataVersion) {
         m_progress << QStringLiteral("[DATA VER]");
     } else {
-        SectionContext ctx{m_target, m_data, *m_pending, m_committed, m_systemRebootNeeded};
+        SectionContext ctx{m_target, m_cmStore, m_ibStore, *m_pending, m_committed, m_systemRebootNeeded};
         if (kSections[code].header)
             kSections[code].header(ctx);
         m_progress << QLatin1Char('[') + SettingsFile::SelectionNames()[code] + QLatin1Char(']');

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "transfer/file/SettingsImportTarget.h"
 
 #include <QByteArrayView>
@@ -15,9 +15,9 @@ struct PendingSettings;
 // place; sections already sent stay sent.
 class CSettingsFileReader {
   public:
-    // The filter rules' any flags are written into data.filterWildcards as the
-    // lines are read; data.model decides the data-version digit and [OPTION].
-    CSettingsFileReader(ISettingsImportTarget& target, CTerminalData& data);
+    // The filter rules' any flags are written into cmStore.filterWildcards as the
+    // lines are read; cmStore.model decides the data-version digit and [OPTION].
+    CSettingsFileReader(ISettingsImportTarget& target, CCmStore& cmStore, CIbStore& ibStore);
     ~CSettingsFileReader();
     CSettingsFileReader(const CSettingsFileReader&) = delete;
     CSettingsFileReader& operator=(const CSettingsFileReader&) = delete;
@@ -39,7 +39,8 @@ class CSettingsFileReader {
     void stop(const QString& result, int state);
 
     ISettingsImportTarget& m_target;
-    CTerminalData& m_data;
+    CCmStore& m_cmStore;
+    CIbStore& m_ibStore;
     std::unique_ptr<PendingSettings> m_pending;
     QStringList m_progress;
     QStringList m_results;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/PortOptionGroup.h"
 
 #include <QString>
@@ -13,7 +14,7 @@
 // filter series goes to CCMCtrl::StartFilterSeries.
 class ISettingsImportTarget {
   public:
-    using Ipv4Octets = CTerminalData::Ipv4Octets;
+    using Ipv4Octets = CIbStore::Ipv4Octets;
 
     virtual ~ISettingsImportTarget() = default;
 
@@ -35,7 +36,7 @@ class ISettingsImportTarget {
     virtual void SetOptionGps(int output) = 0;
     virtual void SetOptionDiagnostic(int output) = 0;
     virtual void SetOptionIp(int a, int b, int c, int d, int prefixLength) = 0;
-    virtual void SetProfile(int profile, const CTerminalData::Profile& settings) = 0;
+    virtual void SetProfile(int profile, const CIbStore::Profile& settings) = 0;
     virtual void SetAca(int entry, bool enabled, const Ipv4Octets& baseAddress, int addressCount, int serviceIndex,
                         int profile) = 0;
     virtual void SetAla(int entry, int profile, const Ipv4Octets& firstAddress,
@@ -44,5 +45,5 @@ class ISettingsImportTarget {
     virtual void DisableAla(int entry) = 0;
     // Filters 1..20 (index 0 unused); absent ones are deleted. Forwards to
     // CCMCtrl::StartFilterSeries.
-    virtual void WriteFilterSeries(const std::array<PacketFilter, CTerminalData::kPacketFilters + 1>& filters) = 0;
+    virtual void WriteFilterSeries(const std::array<PacketFilter, CCmStore::kPacketFilters + 1>& filters) = 0;
 };

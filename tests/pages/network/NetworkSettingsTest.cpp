@@ -1,4 +1,5 @@
 #include "pages/network/NetworkSettings.h"
+#include "data/IbStore.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,11 +53,11 @@ TEST(NetworkSettingsTest, ProfileFromFormSendsWhatTheRowMeans)
         const char* what;
         ProfileForm form;
         bool accepted;
-        CTerminalData::Profile expected; // valid flag unused
+        CIbStore::Profile expected; // valid flag unused
     };
     const auto profile = [](const char* name, int apnType, const char* apn, const char* user, const char* password,
-                            bool isStatic, CTerminalData::Ipv4Octets address) {
-        CTerminalData::Profile p;
+                            bool isStatic, CIbStore::Ipv4Octets address) {
+        CIbStore::Profile p;
         p.name = QLatin1String(name);
         p.apnType = apnType;
         p.apn = QLatin1String(apn);
@@ -154,7 +155,7 @@ TEST(NetworkSettingsTest, ProfileFromFormSendsWhatTheRowMeans)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<CTerminalData::Profile> got = ProfileFromForm(c.form);
+        const std::optional<CIbStore::Profile> got = ProfileFromForm(c.form);
         ASSERT_EQ(got.has_value(), c.accepted);
         if (!got)
             continue;

@@ -1,3 +1,4 @@
+#include "data/IbStore.h"
 #include "pages/settings/UserRegTable.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,9 @@ using namespace UserRegTable;
 
 namespace {
 
-CTerminalData::UserSlot user(const char* name, const char* code, int standard, int streaming, bool multi)
+CIbStore::UserSlot user(const char* name, const char* code, int standard, int streaming, bool multi)
 {
-    CTerminalData::UserSlot slot;
+    CIbStore::UserSlot slot;
     slot.level = 1;
     slot.name = QLatin1String(name);
     slot.code = QLatin1String(code);

@@ -1,5 +1,7 @@
 #include "pages/status/texts/AlarmPackTexts.h"
 
+#include "data/CmData.h"
+
 #include <gtest/gtest.h>
 
 using namespace AlarmPackTexts;

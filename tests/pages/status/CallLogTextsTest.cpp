@@ -1,4 +1,5 @@
 #include "pages/status/texts/CallLogTexts.h"
+#include "data/IbStore.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,9 @@ using namespace CallLogTexts;
 
 namespace {
 
-CTerminalData::UserSlot user(const char* name, const char* code, int level = 1)
+CIbStore::UserSlot user(const char* name, const char* code, int level = 1)
 {
-    CTerminalData::UserSlot slot;
+    CIbStore::UserSlot slot;
     slot.level = level;
     slot.name = QLatin1String(name);
     slot.code = QLatin1String(code);

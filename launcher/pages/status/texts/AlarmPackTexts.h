@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,15 +12,15 @@
 // exports them: pure, so they are tested without a window.
 namespace AlarmPackTexts {
 
-constexpr int kParameters = CTerminalData::kAlarmPackParameters;
-constexpr int kLogged = CTerminalData::kAlarmPackLogged;
+constexpr int kParameters = CIbStore::kAlarmPackParameters;
+constexpr int kLogged = CIbStore::kAlarmPackLogged;
 // IMEI to HS, SYS, then the four OIU versions the smaller terminal lacks.
 constexpr int kVersionRows = 13;
 constexpr int kSmallTerminalVersionRows = 9;
 // The main window shows at most this much of the system version.
 constexpr int kSystemVersionChars = 9;
 
-using Entry = CTerminalData::AlarmPackEntry;
+using Entry = CIbStore::AlarmPackEntry;
 using LoggedEntries = std::array<Entry, kLogged>;
 
 struct Row {

@@ -1,4 +1,5 @@
 #include "pages/status/texts/CallLogTexts.h"
+#include "data/IbStore.h"
 
 #include "ibproto/SatelliteName.h"
 #include "util/ParseUtils.h"
@@ -208,8 +209,8 @@ QString NameText(int service, quint32 value, const Users* users)
         return QString::asprintf("%u.%u.%u.%u", value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
     if (value == 0 || users == nullptr)
         return QStringLiteral("----");
-    for (int n = 1; n <= CTerminalData::kUserSlots; ++n) {
-        const CTerminalData::UserSlot& user = (*users)[size_t(n)];
+    for (int n = 1; n <= CIbStore::kUserSlots; ++n) {
+        const CIbStore::UserSlot& user = (*users)[size_t(n)];
         if (user.level == 0)
             continue;
         bool ok = false;
@@ -294,7 +295,7 @@ QStringList RowTexts(int number, int service, const Entry& entry, const Users* u
 int ShownCount(const List& list)
 {
     int count = 0;
-    while (count < CTerminalData::kCallLogEntries && list.entries[size_t(count)].valid)
+    while (count < CIbStore::kCallLogEntries && list.entries[size_t(count)].valid)
         ++count;
     return count;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,9 +15,9 @@ enum Service : int { Voice = 0, Fax, Standard, Streaming, Sms, Udi, Rdi };
 enum Direction : int { Recv = 0, Send, Both };
 enum Column : int { No = 0, StartTime, CalledNo, Sat, TimeSize, Name, Com, Term, Qos, Code, kColumns };
 
-using Entry = CTerminalData::CallLogEntry;
-using List = CTerminalData::CallLogList;
-using Users = std::array<CTerminalData::UserSlot, CTerminalData::kUserSlots + 1>;
+using Entry = CIbStore::CallLogEntry;
+using List = CIbStore::CallLogList;
+using Users = std::array<CIbStore::UserSlot, CIbStore::kUserSlots + 1>;
 
 // Drop-down entries and list columns, each in code order.
 QStringList ServiceNames();

@@ -1,27 +1,7 @@
-#include "TerminalData.h"
+#include "IbStore.h"
 
-void CTerminalData::ResetAll()
+void CIbStore::ResetAll()
 {
-    pcAddress = QStringLiteral("0.0.0.0");
-    pcAddressSeenByTerminal.clear();
-    csRegistered = false;
-    psRegistered = false;
-    contexts = {};
-    standardListChanged = true; // the pages' lists follow the emptied table
-    ClearPhonebook();
-    phonebookState = 0;
-    ClearSms();
-    smsState = 0;
-    serviceCentre.clear();
-    sim = {};
-    ClearFilters();
-    filtersRead = false;
-    model = 0;
-    signalLevel = -1;
-    signalReceived = false;
-    spotBeam = -1;
-    gpsFix = 0;
-
     smsSettings = {};
     status = {};
     selfTest = {};
@@ -30,65 +10,22 @@ void CTerminalData::ResetAll()
     ResetSettingsRecords();
 }
 
-void CTerminalData::ResetCmReports()
-{
-    csRegistered = false;
-    psRegistered = false;
-    contexts = {};
-    standardListChanged = true;
-    signalLevel = -1;
-    signalReceived = false;
-    spotBeam = -1;
-}
-
-bool CTerminalData::AnyContextOccupied() const
-{
-    for (int cid = 1; cid <= kContextSlots; ++cid)
-        if (contexts[cid].cid != 0)
-            return true;
-    return false;
-}
-
-bool CTerminalData::IsThisPc(const QString& lanAddress) const
-{
-    return !lanAddress.isEmpty() && (lanAddress == pcAddress || lanAddress == pcAddressSeenByTerminal);
-}
-
-void CTerminalData::ClearPhonebook()
-{
-    phonebookCapacity = 0;
-    phonebook = {};
-}
-
-void CTerminalData::ClearSms()
-{
-    smsUsed = 0;
-    smsTotal = 0;
-    sms = {};
-}
-
-void CTerminalData::ClearFilters()
-{
-    filters = {};
-    filterWildcards = {};
-}
-
 // ---- Interface board: call log, alarm pack, profiles, ALA and ACA ----
 
-void CTerminalData::ClearCallLogEntries()
+void CIbStore::ClearCallLogEntries()
 {
     for (CallLogList& list : callLog)
         for (CallLogEntry& entry : list.entries)
             entry = CallLogEntry{};
 }
 
-void CTerminalData::ClearAlarmPackLogged()
+void CIbStore::ClearAlarmPackLogged()
 {
     for (AlarmPackEntry& entry : alarmPackLogged)
         entry = AlarmPackEntry{};
 }
 
-void CTerminalData::ResetIbRecords()
+void CIbStore::ResetIbRecords()
 {
     ClearCallLogEntries();
     for (CallLogList& list : callLog)
@@ -106,7 +43,7 @@ void CTerminalData::ResetIbRecords()
 
 // ---- Interface board: settings records ----
 
-void CTerminalData::ResetSettingsRecords()
+void CIbStore::ResetSettingsRecords()
 {
     setup = {};
     portControl = {};
@@ -118,10 +55,10 @@ void CTerminalData::ResetSettingsRecords()
     option = {};
     testConfig = {};
     // Every page rebuilds its profile list after a reset.
-    profileListChanged = {};
+    ++profilesGeneration;
 }
 
-void CTerminalData::MarkRecordStale(int recordType)
+void CIbStore::MarkRecordStale(int recordType)
 {
     constexpr int kPartly = 1;
     const auto stale = [](int& state) {
