@@ -3,6 +3,7 @@
 #include "app/AboutDlg.h"
 #include "app/BdeIpDlg.h"
 #include "app/Bitmaps.h"
+#include "app/Growth.h"
 #include "app/HistoryDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LoginPage.h"
@@ -90,7 +91,10 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app) : QWidget(nullptr), m_app(app)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("KRO Launcher"));
-    setFixedSize(kWindowWidth, kWindowHeight);
+    // The smallest size is the one the pages are laid out for; the page
+    // area and its lists grow with the window.
+    resize(kWindowWidth, kWindowHeight);
+    setMinimumSize(kWindowWidth, kWindowHeight);
     setFont(QFont(QStringLiteral("Arial"), 9));
     setWindowIcon(QIcon(Bitmaps::Load(Bitmaps::kLogo)));
 
@@ -316,6 +320,7 @@ void CLauncherDlg::createControls()
     auto* banner = new QLabel(this);
     banner->setGeometry(kWindowWidth - 184, kWindowHeight - 36, 176, 28);
     setBitmap(banner, Bitmaps::kBanner);
+    CGrowth::of(this).follow(banner, CGrowth::MoveRight | CGrowth::MoveDown);
 }
 
 void CLauncherDlg::createAboutItem()
@@ -388,6 +393,8 @@ void CLauncherDlg::createPages()
                new CRomClearPage(m_app, *m_ibCtrl, this)};
     static_cast<CStandardPage*>(PageForButton(IDC_STANDARD))
         ->ShareContextListWith(*static_cast<CStreamingPage*>(PageForButton(IDC_STREAMING)));
+    for (CPage* page : m_pages)
+        CGrowth::of(this).follow(page, CGrowth::Wider | CGrowth::Taller);
 }
 
 void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)

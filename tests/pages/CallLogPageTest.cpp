@@ -116,7 +116,6 @@ TEST_F(CallLogPageTest, OpeningAsksForTheSelectedListOnceAndListsIt)
     EXPECT_EQ(direction()->count(), 3);
     EXPECT_EQ(list()->property("controlId").toInt(), 1206);
     EXPECT_EQ(list()->headerItem()->text(8), QStringLiteral("Qos"));
-    EXPECT_EQ(list()->columnWidth(2), 200);
 
     select(Voice, Send);
     const qsizetype from = boardCount();

@@ -157,7 +157,6 @@ TEST_F(PacketFilterPageTest, ListsTheModulesTableAndFillsTheSelectedRule)
     EXPECT_EQ(page->pos(), QPoint(3, 54));
     ASSERT_EQ(list->topLevelItemCount(), 20);
     EXPECT_EQ(list->headerItem()->text(5), QStringLiteral("Destination"));
-    EXPECT_EQ(list->columnWidth(5), 140);
     EXPECT_EQ(row(1), (QStringList{"1", "10", "Pass", "OUT", "TCP", "10.0.0.1", "80", "192.168.1.20", "*"}));
     EXPECT_EQ(row(2), (QStringList{"2", "20", "Ignore", "IN", "UDP", "172.16.0.9", "1000-2000", "*", "*"}));
     EXPECT_EQ(row(3), (QStringList{"3", "", "", "", "", "", "", "", ""}));

@@ -1,5 +1,6 @@
 #include "NetworkPage.h"
 
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "data/IbStore.h"
@@ -52,6 +53,9 @@ CNetworkPage::CNetworkPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
     m_packetFilter = new CPacketFilterPage(app, cm, this);
     m_pda = new CPdaPage(app, ib, this);
     m_ala = new CAlaPage(app, ib, this);
+    for (QWidget* subPage : {static_cast<QWidget*>(m_profile), static_cast<QWidget*>(m_packetFilter),
+                             static_cast<QWidget*>(m_pda), static_cast<QWidget*>(m_ala)})
+        CGrowth::of(this).follow(subPage, CGrowth::Wider | CGrowth::Taller);
 }
 
 void CNetworkPage::Open()

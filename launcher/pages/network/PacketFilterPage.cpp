@@ -1,5 +1,7 @@
 #include "PacketFilterPage.h"
 
+#include "app/ColumnFit.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/Page.h"
@@ -53,6 +55,11 @@ CPacketFilterPage::CPacketFilterPage(CLauncherApp& app, CCMCtrl& cm, QWidget* pa
     buildList();
     buildEditor();
     setEditorEnabled(false);
+    CGrowth::of(this)
+        .moveDownFrom(kListHeight + 4)
+        .follow(m_list, CGrowth::Wider | CGrowth::Taller)
+        .follow(m_set, CGrowth::MoveRight)
+        .follow(m_delete, CGrowth::MoveRight);
 }
 
 void CPacketFilterPage::buildList()
@@ -69,9 +76,7 @@ void CPacketFilterPage::buildList()
     m_list->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Pri"), QStringLiteral("Action"),
                              QStringLiteral("Dir."), QStringLiteral("Prot."), QStringLiteral("Destination"),
                              QStringLiteral("Port"), QStringLiteral("Source"), QStringLiteral("Port")});
-    const std::array<int, kColumns> widths{35, 35, 55, 40, 48, 140, 90, 140, 90};
-    for (int column = 0; column < kColumns; ++column)
-        m_list->setColumnWidth(column, widths[size_t(column)]);
+    CColumnFit::install(m_list, {35, 35, 55, 40, 48, 140, 90, 140, 90});
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CPacketFilterPage::onSelectionChanged);
 }
 

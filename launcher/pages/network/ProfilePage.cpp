@@ -111,6 +111,9 @@ bool CProfilePage::Refresh()
         row.name->setText(profile.name);
         row.apnMode->setCurrentIndex(profile.apnType);
         row.apn->setText(profile.apn);
+        // A long name shows from its start, and whole as the tooltip.
+        row.apn->setCursorPosition(0);
+        row.apn->setToolTip(profile.apn);
         row.user->setText(profile.userName);
         row.password->setText(profile.password);
         row.ipMode->setCurrentIndex(profile.staticAddress ? NetworkSettings::IpStatic : NetworkSettings::IpDynamic);

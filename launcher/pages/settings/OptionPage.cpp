@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <array>
 
 namespace {
 using PageWidgets::setButton;
@@ -42,8 +44,10 @@ const QStringList kDiagnosticNames = {QStringLiteral("NMEA(38.4k)"), QStringLite
 // Layout of the TEL group.
 constexpr int kTelCaptionX = 10;
 constexpr int kTelFirstColumnX = 54;
-constexpr int kTelColumnStep = 88;
+constexpr int kTelColumnGap = 4;
 constexpr int kTelColumnWidth = 84;
+constexpr int kTelMinColumnWidth = 64;
+constexpr int kTelMinutesWidth = 44;
 
 // The value an entry counts as: a complete decimal integer (optional sign)
 // is its value, any other text 0.
@@ -216,36 +220,50 @@ void COptionPage::buildTelGroup()
     const QStringList headings = {QStringLiteral("TYPE"),           QStringLiteral("SECRET CODE"),
                                   QStringLiteral("VOLUME"),         QStringLiteral("CALL REQUEST"),
                                   QStringLiteral("CALL RECEPTION"), QStringLiteral("AUTO DISCONNECT")};
-    // The long headings take two lines over their narrow columns.
-    for (int column = 0; column < headings.size(); ++column) {
-        QLabel* heading = settingLabel(group, headings[column], kTelFirstColumnX + column * kTelColumnStep, 8,
-                                       column + 1 < headings.size() ? kTelColumnStep - 4 : 90);
-        heading->setWordWrap(true);
-        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        heading->resize(heading->width(), 32);
-    }
-
+    constexpr int kColumns = 6;
+    std::array<std::array<QWidget*, kColumns>, kTelPorts> cells{};
+    std::array<QLabel*, kTelPorts> minuteUnits{};
     for (int port = 0; port < kTelPorts; ++port) {
         const int y = 42 + port * 28;
         const int firstId = 1143 + port * 6;
         const QString prefix = QStringLiteral("tel%1").arg(port + 3);
         settingLabel(group, QStringLiteral("TEL%1").arg(port + 3), kTelCaptionX, y,
                      kTelFirstColumnX - kTelCaptionX - 4);
-        auto x = [](int column) { return kTelFirstColumnX + column * kTelColumnStep; };
         TelRow& row = m_tel[size_t(port)];
-        row.type = settingCombo(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, x(0), y, kTelColumnWidth,
+        row.type = settingCombo(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, 0, y, kTelColumnWidth,
                                 PageWidgets::Initial::First);
-        row.secretCode = settingCombo(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1, kOnOff, x(1), y,
+        row.secretCode = settingCombo(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1, kOnOff, 0, y,
                                       kTelColumnWidth, PageWidgets::Initial::First);
-        row.volume = settingCombo(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2, kVolumes, x(2), y,
+        row.volume = settingCombo(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2, kVolumes, 0, y,
                                   kTelColumnWidth, PageWidgets::Initial::First);
-        row.callRequest = settingCombo(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3, kOnOff, x(3), y,
+        row.callRequest = settingCombo(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3, kOnOff, 0, y,
                                        kTelColumnWidth, PageWidgets::Initial::First);
         row.callReception = settingCombo(group, prefix + QStringLiteral("CallReceptionCombo"), firstId + 4, kReceptions,
-                                         x(4), y, kTelColumnWidth, PageWidgets::Initial::First);
-        row.minutes = settingEdit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, x(5), y, 44);
-        settingLabel(group, QStringLiteral("min"), x(5) + 48, y, 30);
+                                         0, y, kTelColumnWidth, PageWidgets::Initial::First);
+        row.minutes = settingEdit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, 0, y, 44);
+        minuteUnits[size_t(port)] = settingLabel(group, QStringLiteral("min"), 0, y, 30);
+        cells[size_t(port)] = {row.type, row.secretCode, row.volume, row.callRequest, row.callReception, row.minutes};
     }
+
+    // Each drop-down column as wide as its longest choice needs ("ON after
+    // 10s" is much longer than "ON"), the columns side by side.
+    int x = kTelFirstColumnX;
+    for (int column = 0; column < kColumns; ++column) {
+        int width = column + 1 < kColumns ? kTelMinColumnWidth : kTelMinutesWidth;
+        if (column + 1 < kColumns)
+            for (const auto& row : cells)
+                width = std::max(width, row[size_t(column)]->sizeHint().width());
+        for (const auto& row : cells)
+            row[size_t(column)]->setGeometry(x, row[size_t(column)]->y(), width, 24);
+        // The long headings take two lines over their narrow columns.
+        QLabel* heading = settingLabel(group, headings[column], x, 8, column + 1 < kColumns ? width : 90);
+        heading->setWordWrap(true);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        heading->resize(heading->width(), 32);
+        x += width + kTelColumnGap;
+    }
+    for (QLabel* unit : minuteUnits)
+        unit->move(m_tel[0].minutes->geometry().right() + 5, unit->y());
 
     QPushButton* set = setButton(group, QStringLiteral("telSetButton"), 1167, kWidth - 16 - 92, 154);
     connect(set, &QPushButton::clicked, this, &COptionPage::onSetTel);

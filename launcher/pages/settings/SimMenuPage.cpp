@@ -40,6 +40,17 @@ QLineEdit* edit(QWidget* parent, const char* name, int id, int x, int y, int max
         e->setReadOnly(true);
     return e;
 }
+
+// A field whose text the page changes ("PIN" or "PUK", "old PIN" or "input
+// PUK") but that reads as a caption: no frame, no edit background, no focus.
+void showAsCaption(QLineEdit* e)
+{
+    e->setFrame(false);
+    e->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = e->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    e->setPalette(palette);
+}
 } // namespace
 
 bool ChangePinAllowed(const ChangePinEntries& e)
@@ -78,6 +89,8 @@ CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     m_newPin = edit(changeGroup, "newPinEdit", 1213, 150, 56, kPinChars);
     settingLabel(changeGroup, QStringLiteral("new PIN (re-input)"), 12, 88, 130);
     m_newPinAgain = edit(changeGroup, "newPinAgainEdit", 1214, 150, 88, kPinChars);
+    showAsCaption(m_codeKind);
+    showAsCaption(m_firstFieldName);
     m_change = setButton(changeGroup, "changePinButton", 1217, kWidth - 120, 116);
 
     auto* lockGroup = new QGroupBox(QStringLiteral("PIN INPUT STATUS"), this);

@@ -1,6 +1,8 @@
 #include "CallLogPage.h"
 
+#include "app/ColumnFit.h"
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
@@ -51,17 +53,20 @@ void CCallLogPage::buildControls()
     m_service->setCurrentIndex(CallLogTexts::Voice);
     m_service->setGeometry(98, y, 110, 26);
 
-    label(this, QStringLiteral("COMM DIRECT"), 222, y + 2, 84);
+    label(this, QStringLiteral("COMM DIRECT"), 220, y + 2, 90);
     m_direction = new QComboBox(this);
     setId(m_direction, "directionCombo", kDirectionId);
     m_direction->addItems(CallLogTexts::DirectionNames());
     m_direction->setCurrentIndex(CallLogTexts::Recv);
-    m_direction->setGeometry(308, y, 80, 26);
+    m_direction->setGeometry(316, y, 80, 26);
 
-    m_disp = button(this, QStringLiteral("DISP"), "dispButton", kDispId, 404, y);
+    m_disp = button(this, QStringLiteral("DISP"), "dispButton", kDispId, 412, y);
     const int bottom = kBodyTop + kSelectorsHeight + kListHeight + 12;
     m_file = button(this, QStringLiteral("FILE"), "fileButton", kFileId, kWidth - 176, bottom);
     m_allClear = button(this, QStringLiteral("ALL CLEAR"), "allClearButton", kAllClearId, kWidth - 88, bottom);
+    CGrowth::of(this)
+        .follow(m_file, CGrowth::MoveRight | CGrowth::MoveDown)
+        .follow(m_allClear, CGrowth::MoveRight | CGrowth::MoveDown);
 
     connect(m_service, &QComboBox::currentIndexChanged, this, &CCallLogPage::onServiceChanged);
     connect(m_disp, &QPushButton::clicked, this, &CCallLogPage::onDisp);
@@ -80,8 +85,8 @@ void CCallLogPage::buildList()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setHeaderLabels(CallLogTexts::ColumnTitles());
     const auto widths = CallLogTexts::ColumnWidths();
-    for (int column = 0; column < CallLogTexts::kColumns; ++column)
-        m_list->setColumnWidth(column, widths[size_t(column)]);
+    CColumnFit::install(m_list, {widths.begin(), widths.end()});
+    CGrowth::of(this).follow(m_list, CGrowth::Wider | CGrowth::Taller);
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setSectionsMovable(false);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &CCallLogPage::sortByColumn);

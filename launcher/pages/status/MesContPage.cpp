@@ -30,11 +30,12 @@ const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", 
 CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
     : CPage(129, QStringLiteral("MES CONT"), app, parent), m_app(app), m_cm(cm), m_ib(ib)
 {
-    m_status = display("statusEdit", 1035, QStringLiteral("STATUS"), 8, 44, 200);
-    m_date = display("dateEdit", 1036, QStringLiteral("DATE"), 8, 74, 200);
-    m_rec = display("recEdit", 1037, QStringLiteral("REC"), 8, 104, 200);
-    m_sat = display("satEdit", 1050, QStringLiteral("SAT"), 8, 134, 200);
-    m_beam = display("spotBeamEdit", 1038, QStringLiteral("SPOT BEAM"), 8, 164, 200);
+    // The left column's fields end well short of the right column's labels.
+    m_status = display("statusEdit", 1035, QStringLiteral("STATUS"), 8, 44, 180);
+    m_date = display("dateEdit", 1036, QStringLiteral("DATE"), 8, 74, 180);
+    m_rec = display("recEdit", 1037, QStringLiteral("REC"), 8, 104, 180);
+    m_sat = display("satEdit", 1050, QStringLiteral("SAT"), 8, 134, 180);
+    m_beam = display("spotBeamEdit", 1038, QStringLiteral("SPOT BEAM"), 8, 164, 180);
     m_latitude = display("latitudeEdit", 1039, QStringLiteral("POSITON"), 300, 44, 150);
     m_longitude = display("longitudeEdit", 1040, QString(), 300, 74, 150);
     m_eirp = display("eirpEdit", 1049, QStringLiteral("EIRP"), 300, 104, 150);
