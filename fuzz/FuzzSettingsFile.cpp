@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 
-#include "transfer/file/SettingsFileReader.h"
+#include "transfer/SettingsFileReader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "AtResponses.h"
 
 #include "data/TerminalData.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 #include "util/ParseUtils.h"
 
 namespace AtResponses {

@@ -6,7 +6,7 @@
 #include "core/Notices.h"
 #include "data/TerminalData.h"
 #include "link/AtResponses.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 
 namespace {
 using Phonebook = CmPhonebookSequence;

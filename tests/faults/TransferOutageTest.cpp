@@ -1,7 +1,7 @@
 #include "FaultHarness.h"
 #include "core/Notices.h"
 #include "link/ReplyLimits.h"
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "transfer/file/SettingsFile.h"
-#include "transfer/file/ImportTexts.h"
-#include "transfer/file/SettingsFileReader.h"
+#include "transfer/SettingsFile.h"
+#include "transfer/ImportTexts.h"
+#include "transfer/SettingsFileReader.h"
 #include "util/TextFile.h"
 
 #include <gtest/gtest.h>

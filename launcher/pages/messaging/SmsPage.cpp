@@ -5,7 +5,7 @@
 #include "data/TerminalData.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/SmsSubPages.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 #include "util/TerminalText.h"
 
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "app/LauncherDlg.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
+#include "forms/NetworkSettings.h"
 #include "link/CMCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "app/LauncherDlg.h"
 #include "core/Notices.h"
 #include "data/TerminalData.h"
+#include "forms/NetworkSettings.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>

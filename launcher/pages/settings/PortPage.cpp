@@ -4,8 +4,8 @@
 #include "app/PageWidgets.h"
 #include "data/CmData.h"
 #include "data/TerminalData.h"
+#include "forms/EthernetSettings.h"
 #include "ibproto/IBCtrl.h"
-#include "pages/settings/EthernetSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>

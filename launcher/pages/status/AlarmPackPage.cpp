@@ -6,7 +6,7 @@
 #include "app/PageWidgets.h"
 #include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
-#include "pages/status/texts/AlarmPackTexts.h"
+#include "texts/AlarmPackTexts.h"
 #include "util/TextFile.h"
 
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "ibproto/IBCtrl.h"
 #include "ibproto/SatelliteName.h"
 #include "link/CMCtrl.h"
-#include "pages/status/texts/MesContTexts.h"
+#include "texts/MesContTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

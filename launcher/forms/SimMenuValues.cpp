@@ -1,0 +1,33 @@
+#include "SimMenuValues.h"
+
+namespace {
+const QString kEnable = QStringLiteral("ENABLE");
+const QString kDisable = QStringLiteral("DISABLE");
+
+bool allDigits(const QString& text)
+{
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ChangePinAllowed(const ChangePinEntries& e)
+{
+    const qsizetype first = e.oldPinOrPuk.size();
+    const bool firstFits = e.pukMode ? first == ChangePinEntries::kPukChars : first >= ChangePinEntries::kPinChars;
+    if (!firstFits || !allDigits(e.oldPinOrPuk))
+        return false;
+    return e.newPin.size() == ChangePinEntries::kPinChars && allDigits(e.newPin) && e.newPin == e.newPinAgain;
+}
+
+std::optional<bool> PinLockWanted(const QString& selection, const QString& pin)
+{
+    if (selection != kEnable && selection != kDisable)
+        return std::nullopt;
+    if (pin.size() < ChangePinEntries::kPinChars || !allDigits(pin))
+        return std::nullopt;
+    return selection == kEnable;
+}
