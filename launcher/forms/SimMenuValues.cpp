@@ -1,9 +1,6 @@
 #include "SimMenuValues.h"
 
 namespace {
-const QString kEnable = QStringLiteral("ENABLE");
-const QString kDisable = QStringLiteral("DISABLE");
-
 bool allDigits(const QString& text)
 {
     for (QChar c : text) {
@@ -25,9 +22,9 @@ bool ChangePinAllowed(const ChangePinEntries& e)
 
 std::optional<bool> PinLockWanted(const QString& selection, const QString& pin)
 {
-    if (selection != kEnable && selection != kDisable)
+    if (selection != kPinStatusEnable && selection != kPinStatusDisable)
         return std::nullopt;
     if (pin.size() < ChangePinEntries::kPinChars || !allDigits(pin))
         return std::nullopt;
-    return selection == kEnable;
+    return selection == kPinStatusEnable;
 }

@@ -20,6 +20,10 @@ struct ChangePinEntries {
 // typed the same twice.
 bool ChangePinAllowed(const ChangePinEntries& entries);
 
+// The entries of the PIN STATUS list.
+inline const QString kPinStatusEnable = QStringLiteral("ENABLE");
+inline const QString kPinStatusDisable = QStringLiteral("DISABLE");
+
 // The wanted PIN request (true on) for the PIN STATUS selection and the PIN
 // typed with it, or nothing when the selection is neither "ENABLE" nor
 // "DISABLE" or the PIN is not at least 4 digits.

@@ -17,8 +17,8 @@ using PageWidgets::setButton;
 using PageWidgets::settingLabel;
 const QString kPin = QStringLiteral("PIN");
 const QString kPuk = QStringLiteral("PUK");
-const QString kEnable = QStringLiteral("ENABLE");
-const QString kDisable = QStringLiteral("DISABLE");
+const QString& kEnable = kPinStatusEnable;
+const QString& kDisable = kPinStatusDisable;
 
 // A code entry (hidden, at most maxLength digits), or with maxLength 0 a
 // field the page writes.
