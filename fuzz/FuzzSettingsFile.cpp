@@ -10,7 +10,7 @@
 
 #include "data/CmStore.h"
 #include "data/IbStore.h"
-#include "transfer/file/SettingsFileReader.h"
+#include "transfer/SettingsFileReader.h"
 
 namespace {
 

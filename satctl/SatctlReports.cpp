@@ -4,10 +4,10 @@
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "ibproto/SatelliteName.h"
-#include "pages/messaging/codec/SmsCodec.h"
-#include "pages/status/texts/AlarmPackTexts.h"
-#include "pages/status/texts/CallLogTexts.h"
-#include "pages/status/texts/MesContTexts.h"
+#include "sms/SmsCodec.h"
+#include "texts/AlarmPackTexts.h"
+#include "texts/CallLogTexts.h"
+#include "texts/MesContTexts.h"
 
 #include <QDateTime>
 #include <QJsonArray>

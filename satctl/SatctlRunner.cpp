@@ -4,12 +4,12 @@
 #include "core/Notices.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
-#include "pages/messaging/codec/SmsLocalSettings.h"
-#include "transfer/file/ImportCommands.h"
-#include "transfer/file/ImportTexts.h"
-#include "transfer/file/SettingsExport.h"
-#include "transfer/file/SettingsFile.h"
-#include "transfer/file/SettingsFileReader.h"
+#include "sms/SmsLocalSettings.h"
+#include "transfer/ImportCommands.h"
+#include "transfer/ImportTexts.h"
+#include "transfer/SettingsExport.h"
+#include "transfer/SettingsFile.h"
+#include "transfer/SettingsFileReader.h"
 
 #include <QFile>
 #include <QJsonArray>

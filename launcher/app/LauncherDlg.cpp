@@ -23,7 +23,7 @@
 #include "pages/settings/SettingsPages.h"
 #include "pages/status/MesContPage.h"
 #include "pages/status/StatusPages.h"
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "AtResponses.h"
 
 #include "data/CmStore.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 #include "util/ParseUtils.h"
 
 namespace AtResponses {

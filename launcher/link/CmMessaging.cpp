@@ -7,7 +7,7 @@
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "link/AtResponses.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 
 namespace {
 using Phonebook = CmPhonebookSequence;

@@ -3,7 +3,7 @@
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "link/ReplyLimits.h"
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 
 #include <QComboBox>
 #include <QDir>

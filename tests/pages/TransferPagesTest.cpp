@@ -1,4 +1,4 @@
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/Messages.h"

@@ -5,9 +5,9 @@
 #include "core/EventLog.h"
 #include "core/Notices.h"
 #include "data/IbStore.h"
+#include "forms/UserRegTable.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
-#include "pages/settings/UserRegTable.h"
 #include "support/ExportFileBytes.h"
 #include "support/LoggedInPageFixture.h"
 

@@ -1,8 +1,8 @@
-#include "transfer/file/SettingsFile.h"
+#include "transfer/SettingsFile.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
-#include "transfer/file/ImportTexts.h"
-#include "transfer/file/SettingsFileReader.h"
+#include "transfer/ImportTexts.h"
+#include "transfer/SettingsFileReader.h"
 #include "util/TextFile.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/SmsSubPages.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 #include "util/TerminalText.h"
 
 #include <QComboBox>

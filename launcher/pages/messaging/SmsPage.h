@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
-#include "pages/messaging/codec/SmsLocalSettings.h"
+#include "sms/SmsLocalSettings.h"
 
 #include <QStringList>
 

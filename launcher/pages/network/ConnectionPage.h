@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Page.h"
+#include "forms/ConnectionSettings.h"
 #include "link/CmConnectionSequence.h"
-#include "pages/network/conf/ConnectionSettings.h"
 
 #include <QStringList>
 #include <array>

@@ -7,9 +7,9 @@
 #include "app/Page.h"
 #include "core/Notices.h"
 #include "data/CmStore.h"
+#include "forms/NetworkSettings.h"
 #include "link/CMCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

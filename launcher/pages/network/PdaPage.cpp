@@ -3,9 +3,9 @@
 #include "app/LauncherApp.h"
 #include "app/Page.h"
 #include "data/IbStore.h"
+#include "forms/NetworkSettings.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

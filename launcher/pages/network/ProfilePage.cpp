@@ -1,11 +1,13 @@
 #include "ProfilePage.h"
 
 #include "app/LauncherApp.h"
+#include "app/LauncherDlg.h"
 #include "app/Page.h"
+#include "core/Notices.h"
 #include "data/IbStore.h"
+#include "forms/NetworkSettings.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>

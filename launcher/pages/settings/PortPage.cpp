@@ -5,8 +5,8 @@
 #include "data/CmData.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
+#include "forms/EthernetSettings.h"
 #include "ibproto/IBCtrl.h"
-#include "pages/settings/EthernetSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>

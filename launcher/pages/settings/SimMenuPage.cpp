@@ -17,17 +17,8 @@ using PageWidgets::setButton;
 using PageWidgets::settingLabel;
 const QString kPin = QStringLiteral("PIN");
 const QString kPuk = QStringLiteral("PUK");
-const QString kEnable = QStringLiteral("ENABLE");
-const QString kDisable = QStringLiteral("DISABLE");
-
-bool allDigits(const QString& text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
+const QString& kEnable = kPinStatusEnable;
+const QString& kDisable = kPinStatusDisable;
 
 // A code entry (hidden, at most maxLength digits), or with maxLength 0 a
 // field the page writes.
@@ -52,24 +43,6 @@ void showAsCaption(QLineEdit* e)
     e->setPalette(palette);
 }
 } // namespace
-
-bool ChangePinAllowed(const ChangePinEntries& e)
-{
-    const qsizetype first = e.oldPinOrPuk.size();
-    const bool firstFits = e.pukMode ? first == CSimMenuPage::kPukChars : first >= CSimMenuPage::kPinChars;
-    if (!firstFits || !allDigits(e.oldPinOrPuk))
-        return false;
-    return e.newPin.size() == CSimMenuPage::kPinChars && allDigits(e.newPin) && e.newPin == e.newPinAgain;
-}
-
-std::optional<bool> PinLockWanted(const QString& selection, const QString& pin)
-{
-    if (selection != kEnable && selection != kDisable)
-        return std::nullopt;
-    if (pin.size() < CSimMenuPage::kPinChars || !allDigits(pin))
-        return std::nullopt;
-    return selection == kEnable;
-}
 
 CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     : CPage(142, QStringLiteral("SIM MENU"), parent), m_app(app), m_cm(cm)

@@ -4,8 +4,8 @@
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
 #include "data/IbStore.h"
+#include "forms/UserRegTable.h"
 #include "ibproto/IBCtrl.h"
-#include "pages/settings/UserRegTable.h"
 #include "util/TextFile.h"
 
 #include <QCheckBox>

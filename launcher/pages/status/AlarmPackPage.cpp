@@ -7,7 +7,7 @@
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
-#include "pages/status/texts/AlarmPackTexts.h"
+#include "texts/AlarmPackTexts.h"
 #include "util/TextFile.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
-#include "pages/status/texts/CallLogTexts.h"
+#include "texts/CallLogTexts.h"
 
 #include <array>
 

@@ -10,7 +10,7 @@
 #include "ibproto/IBCtrl.h"
 #include "ibproto/SatelliteName.h"
 #include "link/CMCtrl.h"
-#include "pages/status/texts/MesContTexts.h"
+#include "texts/MesContTexts.h"
 #include "util/ParseUtils.h"
 
 #include <QCheckBox>
