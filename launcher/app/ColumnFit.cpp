@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
@@ -20,12 +21,12 @@ int textMargins(const QWidget* widget)
 }
 } // namespace
 
-CColumnFit::CColumnFit(QTreeView* list, std::vector<int> designWidths)
-    : QObject(list), m_list(list), m_viewport(list->viewport()), m_design(std::move(designWidths))
+CColumnFit::CColumnFit(QAbstractItemView* list, QHeaderView* header, std::vector<int> designWidths)
+    : QObject(list), m_list(list), m_header(header), m_viewport(list->viewport()), m_design(std::move(designWidths))
 {
-    list->header()->setStretchLastSection(false);
-    list->header()->setSectionResizeMode(QHeaderView::Fixed);
-    list->header()->setTextElideMode(Qt::ElideRight);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setTextElideMode(Qt::ElideRight);
     list->setTextElideMode(Qt::ElideRight);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_viewport->installEventFilter(this);
@@ -49,7 +50,12 @@ CColumnFit::CColumnFit(QTreeView* list, std::vector<int> designWidths)
 
 CColumnFit* CColumnFit::install(QTreeView* list, std::vector<int> designWidths)
 {
-    return new CColumnFit(list, std::move(designWidths));
+    return new CColumnFit(list, list->header(), std::move(designWidths));
+}
+
+CColumnFit* CColumnFit::install(QTableView* table, std::vector<int> designWidths)
+{
+    return new CColumnFit(table, table->horizontalHeader(), std::move(designWidths));
 }
 
 namespace {
@@ -105,7 +111,7 @@ std::vector<int> CColumnFit::Fit(const std::vector<int>& design, const std::vect
 
 void CColumnFit::refit()
 {
-    QHeaderView* header = m_list->header();
+    QHeaderView* header = m_header;
     const QAbstractItemModel* model = m_list->model();
     const int columns = std::min<int>(int(m_design.size()), header->count());
     const int available = m_list->viewport()->width();
@@ -138,7 +144,7 @@ QString CColumnFit::cutText(const QModelIndex& index) const
     if (!index.isValid())
         return {};
     const QString text = index.data(Qt::DisplayRole).toString();
-    const int room = m_list->header()->sectionSize(index.column());
+    const int room = m_header->sectionSize(index.column());
     const int needed = QFontMetrics(m_list->font()).horizontalAdvance(text) + textMargins(m_list);
     return needed > room ? text : QString();
 }

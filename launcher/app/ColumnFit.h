@@ -5,6 +5,9 @@
 #include <QString>
 #include <vector>
 
+class QAbstractItemView;
+class QHeaderView;
+class QTableView;
 class QTreeView;
 
 // A list's columns kept within its width, so that none hides behind sideways
@@ -16,6 +19,7 @@ class CColumnFit final : public QObject {
     Q_OBJECT
   public:
     static CColumnFit* install(QTreeView* list, std::vector<int> designWidths);
+    static CColumnFit* install(QTableView* table, std::vector<int> designWidths);
 
     // The widths for an available width: the design widths scaled to fill
     // it while that leaves every column its contents' width; else the
@@ -32,9 +36,10 @@ class CColumnFit final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    CColumnFit(QTreeView* list, std::vector<int> designWidths);
+    CColumnFit(QAbstractItemView* list, QHeaderView* header, std::vector<int> designWidths);
 
-    QTreeView* m_list;
+    QAbstractItemView* m_list;
+    QHeaderView* m_header;
     QWidget* m_viewport;
     std::vector<int> m_design;
     bool m_refitPending = false;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -86,25 +87,107 @@ TEST_F(WindowLayoutTest, OptionDropDownsShowTheirLongestChoice)
     }
 }
 
-TEST_F(WindowLayoutTest, GrowingTheWindowGrowsThePageAndItsList)
+// Each page's main list, by the button that opens the page and the list's
+// name; NETWORK's is on its packet-filter sub-page, SMS's on the inbox it
+// opens with.
+struct GrowingList {
+    int button;
+    const char* list;
+};
+
+void PrintTo(const GrowingList& row, std::ostream* os)
 {
-    QWidget* page = open(CLauncherDlg::IDC_CALL_LOG);
-    auto* calls = childOf<QTreeWidget>(page, "callList");
+    *os << row.list << " of page " << row.button;
+}
+
+class GrowingListTest : public WindowLayoutTest, public ::testing::WithParamInterface<GrowingList> {
+  protected:
+    QAbstractItemView* openList()
+    {
+        if (GetParam().button == CLauncherDlg::IDC_NETWORK)
+            return packetFilterList();
+        QWidget* page = open(GetParam().button);
+        for (auto* view : page->findChildren<QAbstractItemView*>(QLatin1String(GetParam().list)))
+            if (view->isVisible())
+                return view;
+        ADD_FAILURE() << "no visible " << GetParam().list;
+        return nullptr;
+    }
+    static QHeaderView* columnsOf(QAbstractItemView* view)
+    {
+        if (auto* tree = qobject_cast<QTreeView*>(view))
+            return tree->header();
+        if (auto* table = qobject_cast<QTableView*>(view))
+            return table->horizontalHeader();
+        return nullptr;
+    }
+    static int columnsWidth(QAbstractItemView* view)
+    {
+        QHeaderView* header = columnsOf(view);
+        int sum = 0;
+        for (int c = 0; header && c < header->count(); ++c)
+            sum += header->sectionSize(c);
+        return sum;
+    }
+    // The controls beside the list and beside each box holding it on the
+    // page: where each was, which of them did not overlap it.
+    static std::vector<std::pair<QWidget*, QWidget*>> clearOf(QAbstractItemView* list, QWidget* page)
+    {
+        std::vector<std::pair<QWidget*, QWidget*>> pairs;
+        for (QWidget* holder = list; holder != page; holder = holder->parentWidget())
+            for (auto* sibling : holder->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (sibling != holder && sibling->isVisible() && !sibling->geometry().intersects(holder->geometry()))
+                    pairs.emplace_back(holder, sibling);
+        return pairs;
+    }
+};
+
+TEST_P(GrowingListTest, GrowingTheWindowGrowsThePageAndItsList)
+{
+    QAbstractItemView* list = openList();
+    ASSERT_NE(list, nullptr);
+    QWidget* page = dlg->PageForButton(GetParam().button);
     const QSize pageBefore = page->size();
-    const QSize listBefore = calls->size();
-    const int lastColumnBefore = calls->header()->sectionSize(calls->header()->count() - 1);
+    const QSize listBefore = list->size();
+    const int columnsBefore = columnsWidth(list);
+    const auto clear = clearOf(list, page);
+    ASSERT_FALSE(clear.empty());
     dlg->resize(1600, 1000);
     settleEvents();
     EXPECT_GT(page->width(), pageBefore.width());
     EXPECT_GT(page->height(), pageBefore.height());
-    EXPECT_EQ(calls->width() - listBefore.width(), page->width() - pageBefore.width());
-    EXPECT_EQ(calls->height() - listBefore.height(), page->height() - pageBefore.height());
-    EXPECT_GT(calls->header()->sectionSize(calls->header()->count() - 1), lastColumnBefore);
+    EXPECT_EQ(list->width() - listBefore.width(), page->width() - pageBefore.width());
+    EXPECT_EQ(list->height() - listBefore.height(), page->height() - pageBefore.height());
+    // The controls around it moved out of its way and stayed on the page.
+    for (const auto& [holder, sibling] : clear) {
+        SCOPED_TRACE(sibling->objectName().toStdString() + " " + sibling->metaObject()->className());
+        EXPECT_FALSE(sibling->geometry().intersects(holder->geometry()));
+        EXPECT_TRUE(sibling->parentWidget()->rect().contains(sibling->geometry()));
+    }
+    if (list->findChild<CColumnFit*>()) {
+        EXPECT_GT(columnsWidth(list), columnsBefore);
+        EXPECT_LE(columnsWidth(list), list->viewport()->width());
+    }
     // Back at the smallest size, back in place.
     dlg->resize(dlg->minimumSize());
     settleEvents();
-    EXPECT_EQ(calls->size(), listBefore);
+    EXPECT_EQ(list->size(), listBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, GrowingListTest,
+                         ::testing::Values(GrowingList{CLauncherDlg::IDC_CALL_LOG, "callList"},
+                                           GrowingList{CLauncherDlg::IDC_NETWORK, "filterList"},
+                                           GrowingList{CLauncherDlg::IDC_PHONE_BOOK, "phonebookList"},
+                                           GrowingList{CLauncherDlg::IDC_USER, "userList"},
+                                           GrowingList{CLauncherDlg::IDC_SMS, "messageList"},
+                                           GrowingList{CLauncherDlg::IDC_ALARM_PACK, "parameterList"},
+                                           GrowingList{CLauncherDlg::IDC_IMPORT, "progressList"},
+                                           GrowingList{CLauncherDlg::IDC_MES_CONT, "commStatusList"},
+                                           GrowingList{CLauncherDlg::IDC_STANDARD, "connectionList"},
+                                           GrowingList{CLauncherDlg::IDC_STREAMING, "connectionList"}),
+                         [](const ::testing::TestParamInfo<GrowingList>& info) {
+                             return std::string(info.param.list) + "_" + std::to_string(info.param.button);
+                         });
 
 TEST_F(WindowLayoutTest, NoticeBoxIsATitledDialogOfTheMainWindowCentredOnIt)
 {

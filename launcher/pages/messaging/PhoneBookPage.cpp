@@ -1,6 +1,8 @@
 #include "PhoneBookPage.h"
 
+#include "app/ColumnFit.h"
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
 #include "data/CmStore.h"
@@ -44,9 +46,7 @@ CPhoneBookPage::CPhoneBookPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     m_list->setGeometry(8, kBodyTop + 4, 420, 380);
     m_list->setColumnCount(kColumns);
     m_list->setHeaderLabels({QStringLiteral("NO."), QStringLiteral("ADDRESS"), QStringLiteral("NUMBER")});
-    m_list->setColumnWidth(0, 40);
-    m_list->setColumnWidth(1, 110);
-    m_list->setColumnWidth(2, 240);
+    CColumnFit::install(m_list, {40, 110, 240});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,6 +81,7 @@ CPhoneBookPage::CPhoneBookPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     connect(m_set, &QPushButton::clicked, this, &CPhoneBookPage::onSet);
     connect(m_delete, &QPushButton::clicked, this, &CPhoneBookPage::onDelete);
     connect(m_file, &QPushButton::clicked, this, &CPhoneBookPage::onFile);
+    CGrowth::of(this).moveDownFrom(editsTop).follow(m_list, CGrowth::Wider | CGrowth::Taller);
     updateButtons();
 }
 

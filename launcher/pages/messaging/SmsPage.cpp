@@ -1,5 +1,6 @@
 #include "SmsPage.h"
 
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "data/CmStore.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSubPageTop = 72;
-
 QString messageText(const SmsMessage& message)
 {
     return SmsCodec::SmsToDisplayText(message.ucs2, message.ucs2Text, message.codes);
@@ -51,8 +50,9 @@ CSmsPage::CSmsPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
     m_sent = new CSmsListPage(*this, CSmsListPage::Kind::Sent);
     m_draft = new CSmsListPage(*this, CSmsListPage::Kind::Draft);
     m_setting = new CSmsSettingPage(*this);
+    CGrowth::of(this).follow(m_reload, CGrowth::MoveRight);
     for (QWidget* sub : std::initializer_list<QWidget*>{m_new, m_inbox, m_sent, m_draft, m_setting})
-        sub->setGeometry(0, kSubPageTop, kWidth, kHeight - kSubPageTop);
+        CGrowth::of(this).follow(sub, CGrowth::Wider | CGrowth::Taller);
 
     connect(m_selector, &QComboBox::activated, this, &CSmsPage::SelectSubPage);
     connect(m_reload, &QPushButton::clicked, this, [this] {

@@ -22,6 +22,8 @@ class CSmsPage final : public CPage {
     Q_OBJECT
   public:
     enum SubPage { NewMessage = 0, Inbox = 1, Sent = 2, Draft = 3, Setting = 4, SubPageCount = 5 };
+    // Where the sub-pages sit, under the drop-down.
+    static constexpr int kSubPageTop = 72;
 
     CSmsPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent);
 

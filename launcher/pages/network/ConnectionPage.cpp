@@ -1,5 +1,7 @@
 #include "ConnectionPage.h"
 
+#include "app/ColumnFit.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
@@ -82,8 +84,7 @@ void CConnectionPage::buildStatusGroup(const ControlIds& ids)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHeaderLabels(kHeaders);
-    for (int column = 0; column < kColumns; ++column)
-        m_list->setColumnWidth(column, kColumnWidths[size_t(column)]);
+    CColumnFit::install(m_list, {kColumnWidths.begin(), kColumnWidths.end()});
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CConnectionPage::onSelectionChanged);
 
     m_update = new QPushButton(QStringLiteral("UPDATE"), group);
@@ -97,6 +98,12 @@ void CConnectionPage::buildStatusGroup(const ControlIds& ids)
     setId(m_disconnectSelected, "disconnectSelectedButton", ids.disconnectSelected);
     m_disconnectSelected->setGeometry(kWidth - 128, 158, 100, 26);
     connect(m_disconnectSelected, &QPushButton::clicked, this, &CConnectionPage::onDisconnectSelected);
+    CGrowth::of(this).follow(group, CGrowth::Wider | CGrowth::Taller);
+    CGrowth::of(group)
+        .moveDownFrom(m_update->y())
+        .follow(m_list, CGrowth::Wider | CGrowth::Taller)
+        .follow(m_update, CGrowth::MoveRight)
+        .follow(m_disconnectSelected, CGrowth::MoveRight);
 }
 
 QLineEdit* CConnectionPage::octetEdit(QWidget* parent, const char* name, int index, int id, int x, int y)
@@ -171,6 +178,9 @@ void CConnectionPage::buildSettingsGroup(const ControlIds& ids)
     setId(m_connect, "connectButton", ids.connect);
     m_connect->setGeometry(kWidth - 128, 202, 100, 26);
     connect(m_connect, &QPushButton::clicked, this, &CConnectionPage::onConnect);
+    // Under the connection list: down with it, as wide as it.
+    CGrowth::of(this).follow(group, CGrowth::MoveDown | CGrowth::Wider);
+    CGrowth::of(group).follow(m_set, CGrowth::MoveRight).follow(m_connect, CGrowth::MoveRight);
 }
 
 void CConnectionPage::buildPepGroup(const ControlIds& ids)
@@ -185,6 +195,7 @@ void CConnectionPage::buildPepGroup(const ControlIds& ids)
     setId(m_pepSet, "pepSetButton", ids.pepSet);
     m_pepSet->setGeometry(210, 22, 100, 26);
     connect(m_pepSet, &QPushButton::clicked, this, &CConnectionPage::onPepSet);
+    CGrowth::of(this).follow(group, CGrowth::MoveDown | CGrowth::Wider);
 }
 
 void CConnectionPage::loadSettingsFile()

@@ -1,6 +1,8 @@
 #include "UserRegPage.h"
 
+#include "app/ColumnFit.h"
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
 #include "data/IbStore.h"
@@ -41,6 +43,7 @@ CUserRegPage::CUserRegPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
 {
     buildList();
     buildEditor();
+    CGrowth::of(this).moveDownFrom(kBodyTop + kListHeight + 1).follow(m_list, CGrowth::Wider | CGrowth::Taller);
 }
 
 void CUserRegPage::buildList()
@@ -56,9 +59,7 @@ void CUserRegPage::buildList()
     m_list->setHeaderLabels({QStringLiteral("NO."), QStringLiteral("LEVEL"), QStringLiteral("USER"),
                              QStringLiteral("CODE"), QStringLiteral("Standard"), QStringLiteral("Streaming"),
                              QStringLiteral("Single/Multi")});
-    const int widths[] = {60, 70, 80, 60, 90, 90, 80};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        m_list->setColumnWidth(column, widths[column]);
+    CColumnFit::install(m_list, {60, 70, 80, 60, 90, 90, 80});
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CUserRegPage::onRowSelected);
 }
 

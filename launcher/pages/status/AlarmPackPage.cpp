@@ -1,6 +1,7 @@
 #include "AlarmPackPage.h"
 
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
@@ -77,6 +78,11 @@ CAlarmPackPage::CAlarmPackPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
 
     const int listTop = y + 34;
     m_parameters = parameterValueList(this, "parameterList", kParameterListId, listTop, kHeight - 8 - listTop);
+    // The versions are a fixed few: only the snapshot's parameters take the height.
+    CGrowth::of(this)
+        .follow(m_versions, CGrowth::Wider)
+        .follow(m_file, CGrowth::MoveRight)
+        .follow(m_parameters, CGrowth::Wider | CGrowth::Taller);
 }
 
 bool CAlarmPackPage::Refresh()

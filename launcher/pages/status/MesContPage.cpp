@@ -1,5 +1,7 @@
 #include "MesContPage.h"
 
+#include "app/ColumnFit.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
@@ -54,9 +56,6 @@ CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
     m_comm->setHorizontalHeaderLabels({QStringLiteral("CS/PS"), QStringLiteral("SERVICE TYPE"),
                                        QStringLiteral("PORT/IP"), QStringLiteral("TIME/SIZE(U/D)"),
                                        QStringLiteral("CAUSE")});
-    const int widths[kColumns] = {50, 100, 120, 160, 60};
-    for (int c = 0; c < kColumns; ++c)
-        m_comm->setColumnWidth(c, widths[c]);
     m_comm->verticalHeader()->hide();
     m_comm->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_comm->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -65,6 +64,7 @@ CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
         for (int c = 0; c < kColumns; ++c)
             m_comm->setItem(r, c, new QTableWidgetItem());
     }
+    CColumnFit::install(m_comm, {50, 100, 120, 160, 60});
 
     m_txAlarm = new QCheckBox(QStringLiteral("TX ALARM"), this);
     m_txAlarm->setObjectName(QStringLiteral("txAlarmCheck"));
@@ -104,6 +104,7 @@ CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
     m_setSatellite->setProperty("controlId", 1046);
     m_setSatellite->setGeometry(480, 466, 60, 26);
     connect(m_setSatellite, &QPushButton::clicked, this, &CMesContPage::onSetSatellite);
+    CGrowth::of(this).moveDownFrom(m_txAlarm->y()).follow(m_comm, CGrowth::Wider | CGrowth::Taller);
 }
 
 QLineEdit* CMesContPage::display(const char* name, int id, const QString& label, int x, int y, int width)

@@ -1,6 +1,7 @@
 #include "ImportPage.h"
 
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
@@ -62,6 +63,13 @@ CImportPage::CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* p
     m_results->setObjectName(QStringLiteral("resultList"));
     m_results->setProperty("controlId", 1272);
     m_results->hide();
+
+    CGrowth::of(this).follow(group, CGrowth::Wider | CGrowth::Taller);
+    CGrowth::of(group)
+        .follow(m_path, CGrowth::Wider)
+        .follow(m_browse, CGrowth::MoveRight)
+        .follow(m_import, CGrowth::MoveRight)
+        .follow(m_progress, CGrowth::Wider | CGrowth::Taller);
 }
 
 void CImportPage::Clear()
