@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -75,6 +76,57 @@ class KeyboardAccessTest : public ::testing::Test, protected CLauncherUnderTest 
         return shown;
     }
     bool onlyPageShown(int buttonId) const { return pagesShown() == QList<CPage*>{dlg->PageForButton(buttonId)}; }
+    // Tab walks into the page, then through every control it shows, each
+    // once, in reading order, and on out of it; every field it meets has a
+    // name. The controls walked.
+    QList<QWidget*> walkByTab(CPage* page)
+    {
+        // From outside the page, so that the walk starts at its first control.
+        for (int i = 0; i < 200 && page->isAncestorOf(focusedControl()); ++i)
+            QTest::keyClick(focusedControl(), Qt::Key_Tab);
+        for (int i = 0; i < 40 && !page->isAncestorOf(focusedControl()); ++i)
+            QTest::keyClick(focusedControl(), Qt::Key_Tab);
+        EXPECT_TRUE(page->isAncestorOf(focusedControl()));
+        QList<QWidget*> walked;
+        while (page->isAncestorOf(focusedControl()) && !walked.contains(focusedControl())) {
+            walked << focusedControl();
+            QTest::keyClick(focusedControl(), Qt::Key_Tab);
+        }
+        QList<QWidget*> stops;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() &&
+                !qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+                stops << w;
+        const auto byName = [](const QList<QWidget*>& list) {
+            QStringList names;
+            for (QWidget* w : list)
+                names << w->objectName();
+            names.sort();
+            return names.join(QLatin1Char(' ')).toStdString();
+        };
+        EXPECT_EQ(byName(walked), byName(stops));
+        for (qsizetype i = 0; i < walked.size(); ++i) {
+            QWidget* w = walked[i];
+            if (PageKeyboard::NeedsName(w))
+                EXPECT_FALSE(spokenLabelOf(w).isEmpty()) << w->objectName().toStdString();
+            if (i == 0)
+                continue;
+            // Onward: a later row, or further right (the next control in the
+            // row, or the next frame beside).
+            const QRect from(walked[i - 1]->mapTo(page, QPoint()), walked[i - 1]->size());
+            const QRect to(w->mapTo(page, QPoint()), w->size());
+            EXPECT_TRUE(to.top() > from.center().y() || to.left() > from.left())
+                << walked[i - 1]->objectName().toStdString() << " -> " << w->objectName().toStdString();
+        }
+        return walked;
+    }
+    // Tabs round to the control; false when Tab never reaches it.
+    static bool tabTo(QWidget* target)
+    {
+        for (int i = 0; i < 200 && focusedControl() != target; ++i)
+            QTest::keyClick(focusedControl(), Qt::Key_Tab);
+        return focusedControl() == target;
+    }
     static bool doAction(QWidget* widget, const QString& action)
     {
         QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(widget)->actionInterface();
@@ -206,56 +258,79 @@ TEST_F(KeyboardAccessTest, EveryPageWorksByKeyboardAlone)
         ASSERT_TRUE(waitUntil([&] { return onlyPageShown(row.buttonId); }));
         EXPECT_TRUE(menuButton->isChecked());
 
-        // Tab walks into the page, then through every control it shows, each
-        // once, in reading order, and on out of it.
-        for (int i = 0; i < 40 && !page->isAncestorOf(focusedControl()); ++i)
-            QTest::keyClick(focusedControl(), Qt::Key_Tab);
-        ASSERT_TRUE(page->isAncestorOf(focusedControl()));
-        QList<QWidget*> walked;
-        while (page->isAncestorOf(focusedControl()) && !walked.contains(focusedControl())) {
-            walked << focusedControl();
-            QTest::keyClick(focusedControl(), Qt::Key_Tab);
-        }
-        QList<QWidget*> stops;
-        for (QWidget* w : page->findChildren<QWidget*>())
-            if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() &&
-                !qobject_cast<QComboBox*>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
-                stops << w;
-        const auto byName = [](const QList<QWidget*>& list) {
-            QStringList names;
-            for (QWidget* w : list)
-                names << w->objectName();
-            names.sort();
-            return names.join(QLatin1Char(' ')).toStdString();
-        };
-        EXPECT_EQ(byName(walked), byName(stops));
-        for (qsizetype i = 0; i < walked.size(); ++i) {
-            QWidget* w = walked[i];
-            if (PageKeyboard::NeedsName(w))
-                EXPECT_FALSE(spokenLabelOf(w).isEmpty()) << w->objectName().toStdString();
-            if (i == 0)
-                continue;
-            // Onward: a later row, or further right (the next control in the
-            // row, or the next frame beside).
-            const QRect from(walked[i - 1]->mapTo(page, QPoint()), walked[i - 1]->size());
-            const QRect to(w->mapTo(page, QPoint()), w->size());
-            EXPECT_TRUE(to.top() > from.center().y() || to.left() > from.left())
-                << walked[i - 1]->objectName().toStdString() << " -> " << w->objectName().toStdString();
-        }
+        const QList<QWidget*> walked = walkByTab(page);
+        if (HasFatalFailure())
+            return;
 
         if (!row.button)
             continue;
         // The main action: Tab to its button, then Space.
         auto* main = page->findChild<QPushButton*>(QLatin1String(row.button));
         ASSERT_NE(main, nullptr);
-        for (int i = 0; i < walked.size() + 40 && focusedControl() != main; ++i)
-            QTest::keyClick(focusedControl(), Qt::Key_Tab);
-        ASSERT_EQ(focusedControl(), main);
+        ASSERT_TRUE(tabTo(main)) << walked.size();
         const qsizetype before = seenCount(row.seen);
         QTest::keyClick(main, Qt::Key_Space);
         EXPECT_TRUE(waitUntil([&] { return seenCount(row.seen) > before; }));
         ASSERT_TRUE(postedBoxesShown());
     }
+}
+
+TEST_F(KeyboardAccessTest, EverySubPageWorksByKeyboardAlone)
+{
+    const struct {
+        int buttonId;
+        const char* selector;
+        int subPages;
+    } pages[] = {{CLauncherDlg::IDC_SMS, "smsSelector", 5}, {CLauncherDlg::IDC_NETWORK, "subPageCombo", 4}};
+    for (const auto& c : pages) {
+        CPage* page = dlg->PageForButton(c.buttonId);
+        auto* selector = page->findChild<QComboBox*>(QLatin1String(c.selector));
+        ASSERT_NE(selector, nullptr);
+        QTest::keyClick(focusedControl() ? focusedControl() : dlg, Qt::Key_M, Qt::AltModifier);
+        ASSERT_TRUE(waitUntil([&] { return onlyPageShown(CLauncherDlg::IDC_MES_CONT); }));
+        dlg->menuButton(c.buttonId)->setFocus();
+        QTest::keyClick(focusedControl(), Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return onlyPageShown(c.buttonId); }));
+        // From the first sub-page down the selector, by its arrow keys.
+        ASSERT_TRUE(tabTo(selector));
+        QTest::keyClick(selector, Qt::Key_Home);
+        for (int index = 0; index < c.subPages; ++index) {
+            SCOPED_TRACE(selector->itemText(index).toStdString());
+            if (index > 0)
+                QTest::keyClick(selector, Qt::Key_Down);
+            ASSERT_EQ(selector->currentIndex(), index);
+            boardGotSince(0); // what the sub-page asked for is in
+            settleEvents();
+            const QList<QWidget*> walked = walkByTab(page);
+            EXPECT_GT(walked.size(), 1);
+            ASSERT_TRUE(tabTo(selector));
+        }
+    }
+}
+
+TEST_F(KeyboardAccessTest, AnSmsIsWrittenAndSentByKeyboardAlone)
+{
+    QTest::keyClick(dlg, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return onlyPageShown(CLauncherDlg::IDC_SMS); }));
+    CPage* page = dlg->PageForButton(CLauncherDlg::IDC_SMS);
+    auto* selector = page->findChild<QComboBox*>(QStringLiteral("smsSelector"));
+    ASSERT_TRUE(tabTo(selector));
+    QTest::keyClick(selector, Qt::Key_Home); // "New Message"
+    ASSERT_EQ(selector->currentIndex(), 0);
+    settleEvents();
+    auto* to = page->findChild<QLineEdit*>(QStringLiteral("toEdit"));
+    ASSERT_TRUE(tabTo(to));
+    QTest::keyClicks(to, QStringLiteral("+447700900123"));
+    QTest::keyClick(to, Qt::Key_Tab);
+    ASSERT_TRUE(tabTo(page->findChild<QWidget*>(QStringLiteral("textEdit"))));
+    QTest::keyClicks(focusedControl(), QStringLiteral("ALL WELL"));
+    auto* send = page->findChild<QPushButton*>(QStringLiteral("sendButton"));
+    ASSERT_TRUE(tabTo(send));
+    QTest::keyClick(send, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<QByteArray>& got = sim.modem().received();
+        return std::any_of(got.begin(), got.end(), [](const QByteArray& line) { return line.startsWith("AT+CMGS="); });
+    }));
 }
 
 TEST_F(KeyboardAccessTest, EnterPressesTheFocusedButton)
