@@ -98,14 +98,32 @@ class CNamer {
     }
 
   private:
-    QString existingName(const QWidget* widget) const
+    // The name given so far: the control's own or its buddy's (a screen
+    // reader finds a buddy among the control's siblings).
+    static QString existingName(const QWidget* widget)
     {
         if (!widget->accessibleName().isEmpty())
             return widget->accessibleName();
-        for (const Placed& label : m_labels)
-            if (static_cast<QLabel*>(label.widget)->buddy() == widget)
-                return nameText(static_cast<QLabel*>(label.widget)->text());
+        if (const QWidget* parent = widget->parentWidget())
+            for (const QObject* child : parent->children())
+                if (auto* label = qobject_cast<const QLabel*>(child); label && label->buddy() == widget)
+                    return nameText(label->text());
         return QString();
+    }
+
+    // A drop-down tells a screen reader its value for a name, whatever name
+    // it is given: only a label can name it. Where no label on the page
+    // names it alone, it gets a label of its own that is never shown.
+    static void giveName(QWidget* field, const QString& name)
+    {
+        field->setAccessibleName(name);
+        if (!qobject_cast<QComboBox*>(field))
+            return;
+        auto* label = new QLabel(name, field->parentWidget());
+        label->setObjectName(QStringLiteral("screenReaderLabel"));
+        label->setTextFormat(Qt::PlainText);
+        label->hide();
+        label->setBuddy(field);
     }
 
     // A label may name a control in its own container or one inside it; a
@@ -246,7 +264,7 @@ class CNamer {
             !label->text().contains(QLatin1Char('&')) && label->parentWidget() == field.widget->parentWidget())
             label->setBuddy(field.widget);
         else
-            field.widget->setAccessibleName(nameText(label->text()));
+            giveName(field.widget, nameText(label->text()));
     }
 
     // The heading over the top of the control's column in a grid.
@@ -270,7 +288,7 @@ class CNamer {
         const QString column = columnHeading(field);
         const QString row = rowHeading(field);
         if (!column.isEmpty() && !row.isEmpty() && column != row) {
-            field.widget->setAccessibleName(row + QLatin1Char(' ') + column);
+            giveName(field.widget, row + QLatin1Char(' ') + column);
             return;
         }
         if (const Placed* label = labelLeftOf(field)) {
@@ -285,23 +303,23 @@ class CNamer {
         if (QWidget* neighbour = neighbourLeftOf(field)) {
             const QString shared = existingName(neighbour);
             if (!shared.isEmpty()) {
-                field.widget->setAccessibleName(shared);
+                giveName(field.widget, shared);
                 return;
             }
         }
         // The next line of the value above (a longitude below its latitude).
         if (const Placed* above = cellAbove(field)) {
             if (const QString continued = existingName(above->widget); !continued.isEmpty()) {
-                field.widget->setAccessibleName(continued);
+                giveName(field.widget, continued);
                 return;
             }
         }
         // Failing all that, the frame it sits in, or the page itself (a
         // page's only list or selector).
         if (const QString title = frameTitle(field.widget); !title.isEmpty())
-            field.widget->setAccessibleName(title);
+            giveName(field.widget, title);
         else if (!m_pageTitle.isEmpty())
-            field.widget->setAccessibleName(m_pageTitle);
+            giveName(field.widget, m_pageTitle);
     }
 
     QWidget* m_page;

@@ -18,10 +18,11 @@
 
 namespace {
 // What a screen reader says a field is: its own name, or the label that names
-// it. A frame's title alone does not count.
+// it. A frame's title alone does not count, and a drop-down says its value
+// whatever its name: only a label names it.
 QString spokenLabelOf(QWidget* widget)
 {
-    if (!widget->accessibleName().isEmpty())
+    if (!widget->accessibleName().isEmpty() && !qobject_cast<QComboBox*>(widget))
         return widget->accessibleName();
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     for (const auto& relation : iface->relations(QAccessible::Label)) {
