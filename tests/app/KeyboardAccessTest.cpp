@@ -171,6 +171,27 @@ TEST_F(KeyboardAccessTest, AClickOpensItsPageOnce)
     EXPECT_TRUE(onlyPageShown(CLauncherDlg::IDC_OPTION));
 }
 
+TEST_F(KeyboardAccessTest, TheArrowKeysAndSpaceOpenTheirPagesOnce)
+{
+    QRadioButton* option = dlg->menuButton(CLauncherDlg::IDC_OPTION);
+    QRadioButton* exportButton = dlg->menuButton(CLauncherDlg::IDC_EXPORT);
+    const qsizetype before = boardCountOf("1,11"); // the option record, read at each opening
+    option->setFocus();
+    QTest::keyClick(option, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return onlyPageShown(CLauncherDlg::IDC_OPTION); }));
+    QTest::keyClick(option, Qt::Key_Space); // the selected button: read afresh
+    boardGotSince(0);
+    EXPECT_EQ(boardCountOf("1,11"), before + 2);
+
+    QTest::keyClick(option, Qt::Key_Down);
+    EXPECT_TRUE(waitUntil([&] { return onlyPageShown(CLauncherDlg::IDC_EXPORT); }));
+    EXPECT_TRUE(exportButton->isChecked());
+    QTest::keyClick(exportButton, Qt::Key_Up);
+    EXPECT_TRUE(waitUntil([&] { return onlyPageShown(CLauncherDlg::IDC_OPTION); }));
+    boardGotSince(0);
+    EXPECT_EQ(boardCountOf("1,11"), before + 3);
+}
+
 TEST_F(KeyboardAccessTest, ASwitchThatMayNotHappenPutsTheCheckBack)
 {
     // Logged out, the menu is hidden; a screen reader still reaches its buttons.
