@@ -1,6 +1,6 @@
 #include "SatctlCommandLine.h"
 
-#include "pages/messaging/codec/SmsLocalSettings.h"
+#include "sms/SmsLocalSettings.h"
 
 #include <QDateTime>
 #include <QHostAddress>

@@ -1,6 +1,8 @@
 #include "SatctlMonitor.h"
 
 #include "SatctlReports.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -23,12 +25,12 @@ QJsonValue OrNull(bool known, const QJsonValue& value)
 }
 } // namespace
 
-MonitorValues ReadMonitorValues(const CTerminalData& data, std::optional<int> signalPercent)
+MonitorValues ReadMonitorValues(const CCmStore& cmStore, const CIbStore& ibStore, std::optional<int> signalPercent)
 {
-    const MesStatus& s = data.status;
+    const MesStatus& s = ibStore.status;
     QJsonArray contexts;
-    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
-        const ContextEntry& c = data.contexts[cid];
+    for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid) {
+        const ContextEntry& c = cmStore.contexts[cid];
         if (!c.active)
             continue;
         contexts.append(QJsonObject{
@@ -42,11 +44,12 @@ MonitorValues ReadMonitorValues(const CTerminalData& data, std::optional<int> si
     const bool positionKnown = s.positionFix && s.latitude >= -90 && s.latitude <= 90;
     return {
         {QStringLiteral("registration"),
-         QJsonObject{{QStringLiteral("cs"), data.csRegistered}, {QStringLiteral("ps"), data.psRegistered}}},
+         QJsonObject{{QStringLiteral("cs"), cmStore.csRegistered}, {QStringLiteral("ps"), cmStore.psRegistered}}},
         {QStringLiteral("signal"),
-         QJsonObject{{QStringLiteral("rec"), OrNull(signalPercent && data.signalLevel >= 0, data.signalLevel)},
+         QJsonObject{{QStringLiteral("rec"), OrNull(signalPercent && cmStore.signalLevel >= 0, cmStore.signalLevel)},
                      {QStringLiteral("percent"), OrNull(signalPercent.has_value(), signalPercent.value_or(0))}}},
-        {QStringLiteral("beam"), QJsonObject{{QStringLiteral("spotBeam"), OrNull(data.spotBeam >= 0, data.spotBeam)}}},
+        {QStringLiteral("beam"),
+         QJsonObject{{QStringLiteral("spotBeam"), OrNull(cmStore.spotBeam >= 0, cmStore.spotBeam)}}},
         {QStringLiteral("position"), QJsonObject{{QStringLiteral("fix"), s.positionFix},
                                                  {QStringLiteral("latitude"), OrNull(positionKnown, s.latitude)},
                                                  {QStringLiteral("longitude"), OrNull(positionKnown, s.longitude)}}},
@@ -144,9 +147,10 @@ void CSatctlMonitor::look()
         m_last.clear(); // every value again
         send(QJsonObject{{QStringLiteral("event"), QStringLiteral("reconnected")}});
     }
-    const CTerminalData& data = m_session.data();
-    const MonitorValues now = ReadMonitorValues(
-        data, data.signalReceived ? std::optional<int>(m_session.cm().signalPercent()) : std::nullopt);
+    const CCmStore& cmStore = m_session.cmStore();
+    const MonitorValues now =
+        ReadMonitorValues(cmStore, m_session.ibStore(),
+                          cmStore.signalReceived ? std::optional<int>(m_session.cm().signalPercent()) : std::nullopt);
     for (const QJsonObject& event : MonitorChanges(m_last, now))
         send(event);
     m_last = now;

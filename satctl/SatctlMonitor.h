@@ -13,9 +13,9 @@
 
 // What `satctl monitor` follows, each as the fields of its event, in the
 // order they are reported: registration, signal, beam, position, heading,
-// txAlarm, contexts. Pure: read from the store.
+// txAlarm, contexts. Pure: read from the stores.
 using MonitorValues = QList<QPair<QString, QJsonObject>>;
-MonitorValues ReadMonitorValues(const CTerminalData& data, std::optional<int> signalPercent);
+MonitorValues ReadMonitorValues(const CCmStore& cmStore, const CIbStore& ibStore, std::optional<int> signalPercent);
 
 // The events from one reading to the next: those whose fields changed, or
 // all of them after none.

@@ -7,6 +7,7 @@
 #include "core/LoginCheck.h"
 #include "core/Notices.h"
 #include "core/SavedLogin.h"
+#include "data/IbStore.h"
 #include "history/HistoryStore.h"
 #include "places/ProgramPlaces.h"
 
@@ -144,7 +145,7 @@ int main(int argc, char* argv[])
 
     // The login page's rules: a name of at most 10 characters, a code of 4.
     const LoginCheckResult checked = login.name.size() <= 10 && login.password.size() == 4
-                                         ? CheckAccounts(session.data(), session.shell().ibUp(), login.name,
+                                         ? CheckAccounts(session.ibStore(), session.shell().ibUp(), login.name,
                                                          login.password, session.accounts().fallback)
                                          : LoginCheckResult{};
     if (checked.level == 0) {

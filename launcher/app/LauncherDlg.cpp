@@ -3,16 +3,20 @@
 #include "app/AboutDlg.h"
 #include "app/BdeIpDlg.h"
 #include "app/Bitmaps.h"
+#include "app/Growth.h"
 #include "app/HistoryDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LoginPage.h"
 #include "app/MessageBoxService.h"
+#include "app/PageKeyboard.h"
 #include "app/WaitDlg.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "core/Notices.h"
 #include "core/SavedLogin.h"
 #include "core/TimerService.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/MessagingPages.h"
@@ -20,7 +24,7 @@
 #include "pages/settings/SettingsPages.h"
 #include "pages/status/MesContPage.h"
 #include "pages/status/StatusPages.h"
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +37,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kNeverVisible = 99;
@@ -42,32 +49,33 @@ struct MenuEntry {
     int id;
     const char* caption;
     int minLevel; // the lowest menu level that shows the button
+    char key;     // with Alt, opens the page; 0: none
 };
 
 // Menu buttons in their order down the column; entry i opens page i + 1
 // (page 0 is the login page).
 constexpr MenuEntry kMenu[CLauncherDlg::kMenuButtonCount] = {
-    {CLauncherDlg::IDC_MES_CONT, "MES CONT", 1},
-    {CLauncherDlg::IDC_PHONE_BOOK, "PHONE BOOK", 1},
-    {CLauncherDlg::IDC_CALL_LOG, "CALL LOG", 1},
-    {CLauncherDlg::IDC_SELF_TEST, "SELF TEST", 1},
-    {CLauncherDlg::IDC_ALARM_PACK, "ALARM PACK", 1},
-    {CLauncherDlg::IDC_STANDARD, "STANDARD", 1},
-    {CLauncherDlg::IDC_STREAMING, "STREAMING", 1},
-    {CLauncherDlg::IDC_SMS, "SMS", 1},
-    {CLauncherDlg::IDC_SETUP, "SETUP", 2},
-    {CLauncherDlg::IDC_PORT_CONTROL, "PORT CONTROL", 2},
-    {CLauncherDlg::IDC_PORT, "PORT", 2},
-    {CLauncherDlg::IDC_USER, "USER", 2},
-    {CLauncherDlg::IDC_AUTO_DISCONNECT, "AUTO DISCONNECT", 2},
-    {CLauncherDlg::IDC_SIM_MENU, "SIM MENU", 2},
-    {CLauncherDlg::IDC_NETWORK, "NETWORK", 2},
-    {CLauncherDlg::IDC_OPTION, "OPTION", 2},
-    {CLauncherDlg::IDC_EXPORT, "EXPORT", 2},
-    {CLauncherDlg::IDC_IMPORT, "IMPORT", 2},
-    {CLauncherDlg::IDC_OIU_LAN, "OIU LAN", kNeverVisible},
-    {CLauncherDlg::IDC_TEST_CONFIG, "TEST CONFIG", 3},
-    {CLauncherDlg::IDC_ROM_CLEAR, "ROM CLEAR", 3},
+    {CLauncherDlg::IDC_MES_CONT, "MES CONT", 1, 'M'},
+    {CLauncherDlg::IDC_PHONE_BOOK, "PHONE BOOK", 1, 'B'},
+    {CLauncherDlg::IDC_CALL_LOG, "CALL LOG", 1, 'C'},
+    {CLauncherDlg::IDC_SELF_TEST, "SELF TEST", 1, 'F'},
+    {CLauncherDlg::IDC_ALARM_PACK, "ALARM PACK", 1, 'K'},
+    {CLauncherDlg::IDC_STANDARD, "STANDARD", 1, 'D'},
+    {CLauncherDlg::IDC_STREAMING, "STREAMING", 1, 'A'},
+    {CLauncherDlg::IDC_SMS, "SMS", 1, 'S'},
+    {CLauncherDlg::IDC_SETUP, "SETUP", 2, 'T'},
+    {CLauncherDlg::IDC_PORT_CONTROL, "PORT CONTROL", 2, 'L'},
+    {CLauncherDlg::IDC_PORT, "PORT", 2, 'P'},
+    {CLauncherDlg::IDC_USER, "USER", 2, 'U'},
+    {CLauncherDlg::IDC_AUTO_DISCONNECT, "AUTO DISCONNECT", 2, 'E'},
+    {CLauncherDlg::IDC_SIM_MENU, "SIM MENU", 2, 'N'},
+    {CLauncherDlg::IDC_NETWORK, "NETWORK", 2, 'W'},
+    {CLauncherDlg::IDC_OPTION, "OPTION", 2, 'O'},
+    {CLauncherDlg::IDC_EXPORT, "EXPORT", 2, 'X'},
+    {CLauncherDlg::IDC_IMPORT, "IMPORT", 2, 'I'},
+    {CLauncherDlg::IDC_OIU_LAN, "OIU LAN", kNeverVisible, 0},
+    {CLauncherDlg::IDC_TEST_CONFIG, "TEST CONFIG", 3, 'G'},
+    {CLauncherDlg::IDC_ROM_CLEAR, "ROM CLEAR", 3, 'R'},
 };
 
 int menuIndexOf(int buttonId)
@@ -88,13 +96,16 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app) : QWidget(nullptr), m_app(app)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("KRO Launcher"));
-    setFixedSize(kWindowWidth, kWindowHeight);
+    // The smallest size is the one the pages are laid out for; the page
+    // area and its lists grow with the window.
+    resize(kWindowWidth, kWindowHeight);
+    setMinimumSize(kWindowWidth, kWindowHeight);
     setFont(QFont(QStringLiteral("Arial"), 9));
     setWindowIcon(QIcon(Bitmaps::Load(Bitmaps::kLogo)));
 
     // The IB connection attempt begins while the window is being built; the
     // CM channel starts at the end of the initialisation (Start).
-    m_core = std::make_unique<CLauncherCore>(app.eventLog(), app.terminalData(), app.timers(), *this,
+    m_core = std::make_unique<CLauncherCore>(app.eventLog(), app.cmStore(), app.ibStore(), app.timers(), *this,
                                              app.linkSettings(), app.history());
     m_cmCtrl = &m_core->cm();
     m_ibCtrl = &m_core->ib();
@@ -147,8 +158,8 @@ void CLauncherDlg::Login()
     const bool ok = name.size() <= 10 && code.size() == 4 && CheckLogin(name, code);
     if (!ok) {
         page->passwordEdit()->setFocus();
-        PostNotice(m_app.ibLinkUp && m_app.terminalData().status.ready ? Notice::AuthenticationError
-                                                                       : Notice::WaitConnecting);
+        PostNotice(m_app.ibLinkUp && m_app.ibStore().status.ready ? Notice::AuthenticationError
+                                                                  : Notice::WaitConnecting);
         return;
     }
     const CSavedLogin saved(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces());
@@ -161,7 +172,7 @@ void CLauncherDlg::Login()
 bool CLauncherDlg::CheckLogin(const QString& name, const QString& code)
 {
     const LoginCheckResult result =
-        CheckAccounts(m_app.terminalData(), m_app.ibLinkUp, name, code, m_app.maintenanceAccounts().fallback);
+        CheckAccounts(m_app.ibStore(), m_app.ibLinkUp, name, code, m_app.maintenanceAccounts().fallback);
     if (result.rightsSet) {
         standardRight = result.standardRight;
         streamingRight = result.streamingRight;
@@ -295,8 +306,23 @@ void CLauncherDlg::createControls()
         if (entry.minLevel != kNeverVisible)
             ++row;
         m_menu->addButton(button, entry.id);
+        if (entry.key)
+            addMenuShortcut(button, entry.id, QKeyCombination(Qt::AltModifier, Qt::Key(entry.key)));
     }
-    connect(m_menu, &QButtonGroup::idClicked, this, &CLauncherDlg::onMenuButton);
+    // A page opens whenever its button becomes the checked one, whatever
+    // checked it (a click, the arrow keys, Space, a screen reader's toggle).
+    // A click on the button already checked opens its page afresh.
+    connect(m_menu, &QButtonGroup::idPressed, this, [this] { m_toggledSincePress = false; });
+    connect(m_menu, &QButtonGroup::idToggled, this, [this](int buttonId, bool checked) {
+        if (!checked)
+            return;
+        m_toggledSincePress = true;
+        switchToPage(buttonId);
+    });
+    connect(m_menu, &QButtonGroup::idClicked, this, [this](int buttonId) {
+        if (!std::exchange(m_toggledSincePress, true))
+            switchToPage(buttonId);
+    });
 
     m_logout = new QPushButton(QStringLiteral("LOGOUT"), this);
     m_logout->setObjectName(QStringLiteral("logoutButton"));
@@ -314,6 +340,7 @@ void CLauncherDlg::createControls()
     auto* banner = new QLabel(this);
     banner->setGeometry(kWindowWidth - 184, kWindowHeight - 36, 176, 28);
     setBitmap(banner, Bitmaps::kBanner);
+    CGrowth::of(this).follow(banner, CGrowth::MoveRight | CGrowth::MoveDown);
 }
 
 void CLauncherDlg::createAboutItem()
@@ -384,6 +411,10 @@ void CLauncherDlg::createPages()
                new COiuLanPage(this),
                new CTestConfigPage(m_app, *m_ibCtrl, this),
                new CRomClearPage(m_app, *m_ibCtrl, this)};
+    static_cast<CStandardPage*>(PageForButton(IDC_STANDARD))
+        ->ShareContextListWith(*static_cast<CStreamingPage*>(PageForButton(IDC_STREAMING)));
+    for (CPage* page : m_pages)
+        CGrowth::of(this).follow(page, CGrowth::Wider | CGrowth::Taller);
 }
 
 void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
@@ -416,8 +447,70 @@ bool CLauncherDlg::IsButtonSelected(int buttonId) const
 
 void CLauncherDlg::SelectButton(int buttonId)
 {
-    if (QAbstractButton* button = m_menu->button(buttonId))
-        button->setChecked(true);
+    QAbstractButton* button = m_menu->button(buttonId);
+    if (!button)
+        return;
+    // The caller shows the page itself.
+    const QSignalBlocker quiet(m_menu);
+    button->setChecked(true);
+    m_currentButton = buttonId;
+}
+
+void CLauncherDlg::addMenuShortcut(QAbstractButton* button, int buttonId, QKeyCombination keys)
+{
+    const QKeySequence sequence(keys);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), sequence.toString(QKeySequence::NativeText)));
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setObjectName(QStringLiteral("menuShortcut%1").arg(buttonId));
+    connect(shortcut, &QShortcut::activated, this, [this, buttonId] { openByShortcut(buttonId); });
+}
+
+bool CLauncherDlg::mayOpen(const QAbstractButton* button) const
+{
+    return IsLoggedIn() && !button->isHidden() && button->isEnabled();
+}
+
+void CLauncherDlg::switchToPage(int buttonId)
+{
+    if (!mayOpen(m_menu->button(buttonId))) {
+        restoreMenuCheck();
+        return;
+    }
+    m_currentButton = buttonId;
+    onMenuButton(buttonId);
+}
+
+void CLauncherDlg::restoreMenuCheck()
+{
+    const QSignalBlocker quiet(m_menu);
+    if (QAbstractButton* current = m_menu->button(m_currentButton)) {
+        current->setChecked(true);
+        return;
+    }
+    // An exclusive group cannot be left with nothing checked.
+    m_menu->setExclusive(false);
+    for (QAbstractButton* button : m_menu->buttons())
+        button->setChecked(false);
+    m_menu->setExclusive(true);
+}
+
+void CLauncherDlg::openByShortcut(int buttonId)
+{
+    QAbstractButton* button = m_menu->button(buttonId);
+    if (!mayOpen(button))
+        return;
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    // Where the page is already up, the keyboard goes on in it.
+    CPage* page = PageForButton(buttonId);
+    if (!page->isVisible())
+        return;
+    for (QWidget* stop : PageKeyboard::ReadingOrder(page)) {
+        if (stop->isVisible() && stop->isEnabled()) {
+            stop->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 void CLauncherDlg::HideAllPages()
@@ -436,6 +529,7 @@ void CLauncherDlg::SetMenuLevel(int level)
         button->setVisible(level >= entry.minLevel);
     }
     m_menu->setExclusive(true);
+    m_currentButton = 0;
 }
 
 // What each menu button does to its page. A settings page names the record
@@ -610,19 +704,20 @@ void CLauncherDlg::SetSignalIcon(int index)
 
 void CLauncherDlg::UpdateCsIcon()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
     int bitmap = Bitmaps::kCsNotRegistered;
-    if (data.csRegistered)
-        bitmap = data.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
+    if (cmStore.csRegistered)
+        bitmap = ibStore.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
     setBitmap(m_csIcon, bitmap);
 }
 
 void CLauncherDlg::UpdatePsIcon()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
     int bitmap = Bitmaps::kPsNotRegistered;
-    if (data.psRegistered)
-        bitmap = data.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
+    if (cmStore.psRegistered)
+        bitmap = cmStore.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
     setBitmap(m_psIcon, bitmap);
 }
 
@@ -701,8 +796,8 @@ void CLauncherDlg::UpdateConnections()
 
 void CLauncherDlg::UpdateLoginStatus()
 {
-    loginPage()->UpdateLoginStatus(m_app.cmLinkUp, m_app.ibLinkUp, m_app.terminalData().userTableReceived,
-                                   m_app.terminalData().status.ready);
+    loginPage()->UpdateLoginStatus(m_app.cmLinkUp, m_app.ibLinkUp, m_app.ibStore().userTableReceived,
+                                   m_app.ibStore().status.ready);
 }
 
 void CLauncherDlg::RefreshStandardPage()
@@ -782,7 +877,7 @@ void CLauncherDlg::forgetCmReports()
     m_ownContextAtCmLoss = m_cmCtrl->HasOwnContext();
     if (CHistoryRecorder* history = m_app.history())
         history->TakeWaitingSample();
-    m_app.terminalData().ResetCmReports();
+    m_app.cmStore().ResetCmReports();
     m_cmCtrl->ForgetSignal();
 }
 
@@ -812,7 +907,8 @@ void CLauncherDlg::OnIbLinkState(bool up)
     if (lost) {
         if (CHistoryRecorder* history = m_app.history())
             history->TakeWaitingSample();
-        m_app.terminalData().ResetAll();
+        m_app.cmStore().ResetAll();
+        m_app.ibStore().ResetAll();
         // The reset takes what the module reported too; its channel may be up.
         m_cmCtrl->RequeryAfterReset();
         m_cmCtrl->ForgetSignal();
@@ -825,7 +921,7 @@ void CLauncherDlg::OnIbLinkState(bool up)
     else
         UpdateLoginStatus();
     if (cameUp && m_logout->isEnabled())
-        requestLoginReads(m_app.terminalData().status.ready);
+        requestLoginReads(m_app.ibStore().status.ready);
     if (changed)
         redrawLinkViews();
     // After the logout: the import's result is then held for the next visit.

@@ -4,7 +4,7 @@
 #include "core/LauncherShell.h"
 #include "core/Messages.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/RecordReader.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxMinutes = 240;
 constexpr int kUserDefinedApn = 2;
 
-using Octets = CTerminalData::Ipv4Octets;
+using Octets = CIbStore::Ipv4Octets;
 
 bool readOctets(CRecordReader& r, Octets& out)
 {
@@ -93,9 +93,9 @@ bool singlePart(CRecordReader& r, RecordNotes& notes, const char* missing, const
 
 namespace SettingsDecoders {
 
-Decoded<CTerminalData::SmsSettings> Sms(QStringView data)
+Decoded<CIbStore::SmsSettings> Sms(QStringView data)
 {
-    Decoded<CTerminalData::SmsSettings> d;
+    Decoded<CIbStore::SmsSettings> d;
     CRecordReader r(data);
     if (!singlePart(r, d.notes, "[SMS] header is not exist", "[SMS] illegal header"))
         return d;
@@ -110,7 +110,7 @@ Decoded<CTerminalData::SmsSettings> Sms(QStringView data)
         smsClass = 0;
         note(d.notes, LOG_NORMAL, "'class' was corrected.");
     }
-    CTerminalData::SmsSettings s;
+    CIbStore::SmsSettings s;
     s.validityIndex = validity;
     s.classIndex = smsClass;
     s.statusReport = report != 0;
@@ -118,9 +118,9 @@ Decoded<CTerminalData::SmsSettings> Sms(QStringView data)
     return d;
 }
 
-Decoded<CTerminalData::Setup> Setup(QStringView data)
+Decoded<CIbStore::Setup> Setup(QStringView data)
 {
-    Decoded<CTerminalData::Setup> d;
+    Decoded<CIbStore::Setup> d;
     CRecordReader r(data);
     if (!singlePart(r, d.notes, "[SETUP] header is not exist", "[SETUP] illegal header"))
         return d;
@@ -145,7 +145,7 @@ Decoded<CTerminalData::Setup> Setup(QStringView data)
         tracking = 0x11;
         note(d.notes, LOG_NORMAL, "'trk' was corrected.");
     }
-    CTerminalData::Setup s;
+    CIbStore::Setup s;
     s.deliveryYear = year;
     s.deliveryMonth = month;
     s.deliveryDay = day;
@@ -157,9 +157,9 @@ Decoded<CTerminalData::Setup> Setup(QStringView data)
     return d;
 }
 
-Decoded<CTerminalData::PortControl> PortControl(QStringView data)
+Decoded<CIbStore::PortControl> PortControl(QStringView data)
 {
-    Decoded<CTerminalData::PortControl> d;
+    Decoded<CIbStore::PortControl> d;
     CRecordReader r(data);
     if (!singlePart(r, d.notes, "[PCTRL] header is not exist", "[PCTRL] illegal header"))
         return d;
@@ -170,7 +170,7 @@ Decoded<CTerminalData::PortControl> PortControl(QStringView data)
             return fault(d, "[PCTRL] data==NULL");
         note(d.notes, LOG_INFO, kTraces[i], bytes[i]);
     }
-    CTerminalData::PortControl p;
+    CIbStore::PortControl p;
     // The handset has no type, and its call reception is the whole high nibble.
     p.handset = CPortOptionGroup::FromPortByte(static_cast<quint8>(bytes[0]));
     p.handset.type = CPortOptionGroup::Voice;
@@ -181,9 +181,9 @@ Decoded<CTerminalData::PortControl> PortControl(QStringView data)
     return d;
 }
 
-Decoded<CTerminalData::Port> Port(QStringView data)
+Decoded<CIbStore::Port> Port(QStringView data)
 {
-    Decoded<CTerminalData::Port> d;
+    Decoded<CIbStore::Port> d;
     CRecordReader r(data);
     if (!singlePart(r, d.notes, "[PORT] header is not exist", "[PORT] illegal header"))
         return d;
@@ -222,7 +222,7 @@ Decoded<CTerminalData::Port> Port(QStringView data)
         ringTone = 1;
     }
 
-    CTerminalData::Port p;
+    CIbStore::Port p;
     p.voiceMsn = msn[0];
     p.audioMsn = msn[1];
     p.udiMsn = msn[2];
@@ -257,12 +257,12 @@ std::optional<UserRegPart> UserReg(QStringView data)
         u.entry = UserRegPart::Entry::CutShort;
     } else if (u.number == 0) {
         u.entry = UserRegPart::Entry::ClearAll;
-    } else if (u.number > CTerminalData::kUserSlots) {
+    } else if (u.number > CIbStore::kUserSlots) {
         u.entry = UserRegPart::Entry::BadIndex;
     } else {
         u.entry = UserRegPart::Entry::Slot;
         if (std::all_of(std::begin(code), std::end(code), [](int digit) { return digit < 10; })) {
-            CTerminalData::UserSlot& slot = u.slot;
+            CIbStore::UserSlot& slot = u.slot;
             slot.level = u.number == 1 ? 2 : 1;
             slot.name = name;
             slot.code.clear();
@@ -276,9 +276,9 @@ std::optional<UserRegPart> UserReg(QStringView data)
     return u;
 }
 
-Decoded<CTerminalData::AutoDisconnect> AutoDisconnect(QStringView data)
+Decoded<CIbStore::AutoDisconnect> AutoDisconnect(QStringView data)
 {
-    Decoded<CTerminalData::AutoDisconnect> d;
+    Decoded<CIbStore::AutoDisconnect> d;
     CRecordReader r(data);
     if (!singlePart(r, d.notes, "[AD] header is not exist", "[AD] illegal header"))
         return d;
@@ -299,7 +299,7 @@ Decoded<CTerminalData::AutoDisconnect> AutoDisconnect(QStringView data)
             values[i] = 0;
         }
     }
-    CTerminalData::AutoDisconnect ad;
+    CIbStore::AutoDisconnect ad;
     for (int i = 0; i < 5; ++i)
         ad.minutes[i] = values[i];
     ad.standardMode = values[5];
@@ -362,16 +362,16 @@ Decoded<OptionPart> Option(QStringView data)
     return d;
 }
 
-Decoded<CTerminalData::TestConfig> TestConfig(QStringView data)
+Decoded<CIbStore::TestConfig> TestConfig(QStringView data)
 {
-    Decoded<CTerminalData::TestConfig> d;
+    Decoded<CIbStore::TestConfig> d;
     CRecordReader r(data);
     int part = 0;
     int total = 0;
     if (!r.word(part) || !r.word(total) || total != 1)
         return d;
     int flags = 0;
-    CTerminalData::TestConfig t;
+    CIbStore::TestConfig t;
     const bool complete = r.byte(flags) && r.byte(t.elevation) && r.word(t.azimuth) && r.word(t.heading) &&
                           r.word(t.year) && r.byte(t.month) && r.byte(t.day) && r.byte(t.hour) && r.byte(t.minute) &&
                           r.byte(t.second) && r.signedByte(t.latitudeDegrees) && r.byte(t.latitudeMinutes) &&
@@ -397,11 +397,11 @@ Decoded<ProfilePart> Profile(QStringView data)
     ProfilePart result;
     if (!r.word(part) || !r.word(total))
         return fault(d, "[PROFILE] illegal data");
-    if (!r.byte(result.number) || result.number < 1 || result.number > CTerminalData::kProfiles)
+    if (!r.byte(result.number) || result.number < 1 || result.number > CIbStore::kProfiles)
         return fault(d, "[PROFILE] illegal index");
 
     if (part == 1) {
-        CTerminalData::Profile profile;
+        CIbStore::Profile profile;
         int apnType = 0, isStatic = 0;
         if (!(r.byte(apnType) && readText(r, 11, profile.name) && readText(r, 21, profile.userName) &&
               readText(r, 21, profile.password) && r.byte(isStatic)) ||
@@ -417,7 +417,7 @@ Decoded<ProfilePart> Profile(QStringView data)
         int length = 0, ignored = 0;
         // A piece must stay within the APN's size.
         if (!(r.byte(result.apnOffset) && r.byte(length) && r.byte(ignored) && r.byteChars(length, result.apnPiece)) ||
-            result.apnOffset + length > CTerminalData::kApnLength)
+            result.apnOffset + length > CIbStore::kApnLength)
             return fault(d, "[PROFILE] illegal data");
     }
     d.fields = result;
@@ -432,14 +432,14 @@ Decoded<AlaPart> Ala(QStringView data)
     AlaPart result;
     if (!r.word(part) || !r.word(total) || !r.byte(result.number))
         return fault(d, "[ALA] illegal data");
-    if (result.number < 1 || result.number > CTerminalData::kAlaEntries)
+    if (result.number < 1 || result.number > CIbStore::kAlaEntries)
         return fault(d, "[ALA] illegal index");
     result.lastPart = part == total;
 
     int enabled = 0;
     if (!r.byte(enabled))
         return fault(d, "[ALA] illegal data");
-    CTerminalData::AlaEntry& entry = result.entry;
+    CIbStore::AlaEntry& entry = result.entry;
     if (enabled == 0) {
         result.standardCode = 0;
         result.streamingCode = 0;
@@ -448,7 +448,7 @@ Decoded<AlaPart> Ala(QStringView data)
         if (!(r.byte(profile) && r.byte(standardCode) && r.byte(streamingCode) && readOctets(r, entry.firstAddress) &&
               readOctets(r, entry.secondAddress)))
             return fault(d, "[ALA] illegal data");
-        entry.profile = profile >= 1 && profile <= CTerminalData::kProfiles ? profile : 0;
+        entry.profile = profile >= 1 && profile <= CIbStore::kProfiles ? profile : 0;
         // A standard code of 6 or more makes the streaming code byte a
         // filler: the entry is a standard one.
         if (standardCode < 6) {
@@ -472,7 +472,7 @@ Decoded<AcaPart> Aca(QStringView data)
     AcaPart result;
     if (!r.word(part) || !r.word(total) || !r.byte(result.number))
         return fault(d, "[ACA] illegal data");
-    if (result.number < 1 || result.number > CTerminalData::kAcaEntries)
+    if (result.number < 1 || result.number > CIbStore::kAcaEntries)
         return d;
     result.lastPart = part == total;
     int enabled = 0, count = 0, profile = 0, service = 0;
@@ -484,9 +484,9 @@ Decoded<AcaPart> Aca(QStringView data)
         count = 1;
         result.error = 1;
     }
-    if (profile < 1 || profile > CTerminalData::kProfiles) {
+    if (profile < 1 || profile > CIbStore::kProfiles) {
         // A profile number beyond the list makes the service code suspect too.
-        if (profile > CTerminalData::kProfiles) {
+        if (profile > CIbStore::kProfiles) {
             service = 1;
             result.error = 3;
         } else {
@@ -561,7 +561,7 @@ void CSettingsRecords::OnSms(QStringView data)
     write(read.notes);
     if (!read.fields)
         return;
-    auto& s = m_context.data.smsSettings;
+    auto& s = m_context.ibStore.smsSettings;
     s = *read.fields;
     s.state = Complete;
     m_context.shell.UpdateSms(true);
@@ -573,7 +573,7 @@ void CSettingsRecords::OnSetup(QStringView data)
     write(read.notes);
     if (!read.fields)
         return;
-    auto& s = m_context.data.setup;
+    auto& s = m_context.ibStore.setup;
     s = *read.fields;
     s.state = Complete;
     m_context.shell.UpdateSetup(true);
@@ -586,7 +586,7 @@ void CSettingsRecords::OnPortControl(QStringView data)
     write(read.notes);
     if (!read.fields)
         return;
-    auto& p = m_context.data.portControl;
+    auto& p = m_context.ibStore.portControl;
     p = *read.fields;
     p.state = Complete;
     m_context.shell.UpdatePortControl(true);
@@ -599,7 +599,7 @@ void CSettingsRecords::OnPort(QStringView data)
     write(read.notes);
     if (!read.fields)
         return;
-    auto& p = m_context.data.port;
+    auto& p = m_context.ibStore.port;
     p = *read.fields;
     const Octets& address = p.terminalAddress;
     if (m_controller.saveTerminalAddress)
@@ -611,7 +611,7 @@ void CSettingsRecords::OnPort(QStringView data)
 
 void CSettingsRecords::OnUserReg(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& td = m_context.ibStore;
     const std::optional<SettingsDecoders::UserRegPart> read = SettingsDecoders::UserReg(data);
     if (!read || (read->part != 1 && read->part != userRegNextPart)) {
         userRegNextPart = 1;
@@ -631,7 +631,7 @@ void CSettingsRecords::OnUserReg(QStringView data)
             break;
         case Entry::ClearAll:
             for (auto& slot : td.users)
-                slot = CTerminalData::UserSlot{};
+                slot = CIbStore::UserSlot{};
             high("[USERREG] All clear");
             break;
         case Entry::BadIndex:
@@ -658,7 +658,7 @@ void CSettingsRecords::OnAutoDisconnect(QStringView data)
     write(read.notes);
     if (!read.fields)
         return;
-    auto& ad = m_context.data.autoDisconnect;
+    auto& ad = m_context.ibStore.autoDisconnect;
     ad = *read.fields;
     ad.state = Complete;
     m_context.shell.UpdateAutoDisconnect(true);
@@ -671,7 +671,7 @@ void CSettingsRecords::OnOption(QStringView data)
     write(read.notes);
     if (!read.fields)
         return;
-    auto& o = m_context.data.option;
+    auto& o = m_context.ibStore.option;
     const int state = o.state;
     o = read.fields->option;
     o.state = state;
@@ -688,7 +688,7 @@ void CSettingsRecords::OnTestConfig(QStringView data)
     write(read.notes);
     if (!read.fields)
         return;
-    auto& t = m_context.data.testConfig;
+    auto& t = m_context.ibStore.testConfig;
     t = *read.fields;
     t.state = Complete;
     m_context.shell.UpdateTestConfig(true);
@@ -701,11 +701,11 @@ void CSettingsRecords::OnProfile(QStringView data)
     if (!read.fields)
         return;
     const int number = read.fields->number;
-    CTerminalData::Profile& profile = m_context.data.profiles[number];
+    CIbStore::Profile& profile = m_context.ibStore.profiles[number];
     if (read.fields->first) {
         // The APN, and the address of a profile that has none of its own,
         // stay as they were.
-        CTerminalData::Profile first = *read.fields->first;
+        CIbStore::Profile first = *read.fields->first;
         first.apn = profile.apn;
         if (!first.staticAddress)
             first.address = profile.address;
@@ -719,7 +719,7 @@ void CSettingsRecords::OnProfile(QStringView data)
             profile.valid = true;
     }
 
-    m_context.data.profileListChanged = {true, true, true, true, true};
+    ++m_context.ibStore.profilesGeneration;
     exportStep();
     if (!profile.valid)
         return;
@@ -740,13 +740,13 @@ void CSettingsRecords::OnProfile(QStringView data)
 
 void CSettingsRecords::OnAla(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& td = m_context.ibStore;
     const auto read = SettingsDecoders::Ala(data);
     write(read.notes);
     if (!read.fields)
         return;
-    CTerminalData::AlaEntry& entry = td.alaEntries[read.fields->number];
-    const CTerminalData::AlaEntry stored = entry;
+    CIbStore::AlaEntry& entry = td.alaEntries[read.fields->number];
+    const CIbStore::AlaEntry stored = entry;
     entry = read.fields->entry;
     entry.standardCode = read.fields->standardCode.value_or(stored.standardCode);
     entry.streamingCode = read.fields->streamingCode.value_or(stored.streamingCode);
@@ -754,7 +754,7 @@ void CSettingsRecords::OnAla(QStringView data)
 
     if (!read.fields->lastPart)
         return;
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
         if (td.alaEntries[n].state != Complete)
             return;
     m_context.shell.UpdateAla(true);
@@ -763,7 +763,7 @@ void CSettingsRecords::OnAla(QStringView data)
 
 void CSettingsRecords::OnAca(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& td = m_context.ibStore;
     const auto read = SettingsDecoders::Aca(data);
     write(read.notes);
     if (!read.fields)
@@ -776,7 +776,7 @@ void CSettingsRecords::OnAca(QStringView data)
 
     if (!read.fields->lastPart)
         return;
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
         if (!td.acaEntries[n].valid)
             return;
     m_context.shell.UpdatePda(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/RecordReader.h"
 #include "link/LinkContext.h"
 
@@ -13,15 +13,15 @@
 // checked and corrected out, with what the event log is to say. None of them
 // touches the terminal data; the reception state is left to the store step.
 namespace SettingsDecoders {
-Decoded<CTerminalData::SmsSettings> Sms(QStringView data);
-Decoded<CTerminalData::Setup> Setup(QStringView data);
-Decoded<CTerminalData::PortControl> PortControl(QStringView data);
-Decoded<CTerminalData::Port> Port(QStringView data);
-Decoded<CTerminalData::AutoDisconnect> AutoDisconnect(QStringView data);
-Decoded<CTerminalData::TestConfig> TestConfig(QStringView data);
+Decoded<CIbStore::SmsSettings> Sms(QStringView data);
+Decoded<CIbStore::Setup> Setup(QStringView data);
+Decoded<CIbStore::PortControl> PortControl(QStringView data);
+Decoded<CIbStore::Port> Port(QStringView data);
+Decoded<CIbStore::AutoDisconnect> AutoDisconnect(QStringView data);
+Decoded<CIbStore::TestConfig> TestConfig(QStringView data);
 
 struct OptionPart {
-    CTerminalData::Option option;
+    CIbStore::Option option;
     bool lastPart = false;
 };
 Decoded<OptionPart> Option(QStringView data);
@@ -32,7 +32,7 @@ struct UserRegPart {
     int total = 0;
     enum class Entry { CutShort, ClearAll, BadIndex, Slot } entry = Entry::CutShort;
     int number = 0;
-    CTerminalData::UserSlot slot; // an empty slot unless every code digit is one
+    CIbStore::UserSlot slot; // an empty slot unless every code digit is one
 };
 std::optional<UserRegPart> UserReg(QStringView data);
 
@@ -40,7 +40,7 @@ std::optional<UserRegPart> UserReg(QStringView data);
 // it is static); each later part a piece of the APN.
 struct ProfilePart {
     int number = 0;
-    std::optional<CTerminalData::Profile> first;
+    std::optional<CIbStore::Profile> first;
     int apnOffset = 0;
     QString apnPiece;
 };
@@ -49,7 +49,7 @@ Decoded<ProfilePart> Profile(QStringView data);
 struct AlaPart {
     int number = 0;
     bool lastPart = false;
-    CTerminalData::AlaEntry entry;
+    CIbStore::AlaEntry entry;
     // The codes the record carries; a stored code the record leaves out stays.
     std::optional<int> standardCode;
     std::optional<int> streamingCode;
@@ -59,7 +59,7 @@ Decoded<AlaPart> Ala(QStringView data);
 struct AcaPart {
     int number = 0;
     bool lastPart = false;
-    CTerminalData::AcaEntry entry;
+    CIbStore::AcaEntry entry;
     int error = 0; // 1 no addresses, 2 no profile, 3 a profile beyond the list
 };
 Decoded<AcaPart> Aca(QStringView data);

@@ -4,7 +4,8 @@
 #include "core/LauncherShell.h"
 #include "core/MessageBoxStyles.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"
 
@@ -152,7 +153,7 @@ void CStatusRecords::mesDataPart1(CRecordReader& r)
         high("[MES DATA] C1 illegal data");
         return;
     }
-    MesStatus& s = m_context.data.status;
+    MesStatus& s = m_context.ibStore.status;
     if (read->date) {
         const MesPart1::Date& d = *read->date;
         s.year = d.year;
@@ -208,7 +209,7 @@ void CStatusRecords::mesDataPart2(CRecordReader& r)
         high("[MES DATA] C2 illegal data");
         return;
     }
-    MesStatus& s = m_context.data.status;
+    MesStatus& s = m_context.ibStore.status;
     s.csCall = read->csCall;
     for (int i = 0; i < read->satelliteWords; ++i) {
         const int raw = read->satellites[i];
@@ -228,9 +229,9 @@ void CStatusRecords::mesDataPart2(CRecordReader& r)
 
 // ---- CALLOG ----
 
-std::optional<CTerminalData::CallLogEntry> ReadCallLogEntry(CRecordReader& r, int type)
+std::optional<CIbStore::CallLogEntry> ReadCallLogEntry(CRecordReader& r, int type)
 {
-    CTerminalData::CallLogEntry e;
+    CIbStore::CallLogEntry e;
     int year = 0, satellite = 0, cause = 0, qos = 0;
     const bool complete = r.byte(year) && r.byte(e.month) && r.byte(e.day) && r.byte(e.hour) && r.byte(e.minute) &&
                           r.byte(e.second) && r.byte(e.terminalCode) && r.signedWord(satellite) && r.word(cause) &&
@@ -249,12 +250,12 @@ std::optional<CTerminalData::CallLogEntry> ReadCallLogEntry(CRecordReader& r, in
 
 void CStatusRecords::OnCallLog(int s, int d, QStringView data)
 {
-    CTerminalData& td = m_context.data;
-    if (s < 0 || s >= CTerminalData::kCallLogServices || d < 0 || d >= CTerminalData::kCallLogDirections) {
+    CIbStore& td = m_context.ibStore;
+    if (s < 0 || s >= CIbStore::kCallLogServices || d < 0 || d >= CIbStore::kCallLogDirections) {
         high("[CALLOG] illegal data type");
         return;
     }
-    CTerminalData::CallLogList& list = td.callLog[CTerminalData::CallLogIndex(s, d)];
+    CIbStore::CallLogList& list = td.callLog[CIbStore::CallLogIndex(s, d)];
     if (data.isEmpty()) {
         list.entries = {};
         list.state = Complete;
@@ -284,7 +285,7 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         drop("[CALLOG] mismatch type");
         return;
     }
-    const std::optional<CTerminalData::CallLogEntry> read = ReadCallLogEntry(r, type);
+    const std::optional<CIbStore::CallLogEntry> read = ReadCallLogEntry(r, type);
     if (!read) {
         drop("[CALLLOG] illegal data");
         return;
@@ -298,8 +299,8 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         drop("[CALLLOG] illegal header value");
         return;
     }
-    const CTerminalData::CallLogEntry& e = *read;
-    CTerminalData::CallLogList& both = td.callLog[CTerminalData::CallLogIndex(s, kBoth)];
+    const CIbStore::CallLogEntry& e = *read;
+    CIbStore::CallLogList& both = td.callLog[CIbStore::CallLogIndex(s, kBoth)];
     if (total != kNewCallPart) {
         if (list.state != Complete)
             list.entries[part - 1] = e;
@@ -314,12 +315,12 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         return;
     }
     // A new call reported into complete logs: it goes first, the oldest goes.
-    for (CTerminalData::CallLogList* target : {&list, &both}) {
+    for (CIbStore::CallLogList* target : {&list, &both}) {
         if (target == &both && &both == &list)
             break;
         if (target->state != Complete)
             continue;
-        for (int i = CTerminalData::kCallLogEntries - 1; i > 0; --i)
+        for (int i = CIbStore::kCallLogEntries - 1; i > 0; --i)
             target->entries[i] = target->entries[i - 1];
         target->entries[0] = e;
     }
@@ -369,7 +370,7 @@ void CStatusRecords::OnSelfTest(QStringView data)
         high("[SELF TEST] illegal data");
         return;
     }
-    SelfTestResult& t = m_context.data.selfTest;
+    SelfTestResult& t = m_context.ibStore.selfTest;
     t = *read;
     t.state = Complete;
     m_context.shell.UpdateSelfTest(true);
@@ -379,7 +380,7 @@ void CStatusRecords::OnSelfTest(QStringView data)
 
 void CStatusRecords::OnAlarmPack(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& td = m_context.ibStore;
     CRecordReader r(data);
     int part = 0;
     int total = 0;
@@ -596,11 +597,11 @@ AlarmTexts ReadAlarmPartB(CRecordReader& r, int model)
 
 namespace {
 // The entry a pair of parts fills; none once every logged entry is filled.
-CTerminalData::AlarmPackEntry* entryToFill(CTerminalData& td, bool current, int fillIndex)
+CIbStore::AlarmPackEntry* entryToFill(CIbStore& td, bool current, int fillIndex)
 {
     if (current)
         return &td.alarmPackCurrent;
-    if (fillIndex >= CTerminalData::kAlarmPackLogged)
+    if (fillIndex >= CIbStore::kAlarmPackLogged)
         return nullptr;
     return &td.alarmPackLogged[fillIndex];
 }
@@ -608,34 +609,34 @@ CTerminalData::AlarmPackEntry* entryToFill(CTerminalData& td, bool current, int 
 
 void CStatusRecords::alarmPartA(CRecordReader& r, int part)
 {
-    CTerminalData& td = m_context.data;
-    const std::optional<AlarmPartA> read = ReadAlarmPartA(r, td.model);
+    CIbStore& td = m_context.ibStore;
+    const std::optional<AlarmPartA> read = ReadAlarmPartA(r, m_context.cmStore.model);
     if (!read)
         return;
     alarmPackCurrent = read->current;
     if (read->current) {
         alarmPackFillIndex = 0;
     } else if (part == 1) {
-        for (int i = CTerminalData::kAlarmPackLogged - 1; i > 0; --i)
+        for (int i = CIbStore::kAlarmPackLogged - 1; i > 0; --i)
             td.alarmPackLogged[i] = td.alarmPackLogged[i - 1];
         td.alarmPackLogged[0] = {};
         alarmPackFillIndex = 0;
     }
-    CTerminalData::AlarmPackEntry* entry = entryToFill(td, alarmPackCurrent, alarmPackFillIndex);
+    CIbStore::AlarmPackEntry* entry = entryToFill(td, alarmPackCurrent, alarmPackFillIndex);
     if (!entry)
         return;
     // Part A starts the entry afresh: the texts it did not reach are empty.
     entry->texts = read->texts.texts;
-    if (read->current && read->rec && !td.signalReceived && m_signal)
+    if (read->current && read->rec && !m_context.cmStore.signalReceived && m_signal)
         m_signal(*read->rec, read->satelliteType);
 }
 
 void CStatusRecords::alarmPartB(CRecordReader& r)
 {
-    CTerminalData::AlarmPackEntry* entry = entryToFill(m_context.data, alarmPackCurrent, alarmPackFillIndex);
+    CIbStore::AlarmPackEntry* entry = entryToFill(m_context.ibStore, alarmPackCurrent, alarmPackFillIndex);
     if (!entry)
         return;
-    const AlarmTexts read = ReadAlarmPartB(r, m_context.data.model);
+    const AlarmTexts read = ReadAlarmPartB(r, m_context.cmStore.model);
     // The entry counts once its second part has arrived, however much of it
     // the board could send; the texts it did not reach stay as they were.
     read.copyReadInto(entry->texts);
@@ -679,7 +680,7 @@ void CStatusRecords::OnVersions(QStringView data)
     if (!r.word(part) || !r.word(total))
         return;
     const VersionTexts read = ReadVersions(r, part);
-    Versions& v = m_context.data.versions;
+    Versions& v = m_context.ibStore.versions;
     for (int i = 0; i < Versions::Count; ++i)
         if (read[i])
             v.texts[i] = *read[i];
@@ -691,14 +692,14 @@ void CStatusRecords::OnVersions(QStringView data)
 
 void CStatusRecords::OnRebootEvent()
 {
-    m_context.data.ResetAll();
+    m_context.ibStore.ResetAll();
     m_context.shell.PostMessage(UM_POPUP, kPopupReboot, MB_ICONEXCLAMATION | MB_OK);
 }
 
 void CStatusRecords::OnCallLogCleared()
 {
-    m_context.data.ClearCallLogEntries();
-    for (auto& list : m_context.data.callLog)
+    m_context.ibStore.ClearCallLogEntries();
+    for (auto& list : m_context.ibStore.callLog)
         list.state = Complete;
     m_context.shell.UpdateCallLog(true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/RecordReader.h"
 #include "link/LinkContext.h"
 
@@ -50,17 +50,17 @@ std::optional<MesPart2> ReadMesPart2(CRecordReader& r);
 
 // A call log entry after its type byte; nothing unless every field up to the
 // QoS byte is there. The direction comes from the type byte.
-std::optional<CTerminalData::CallLogEntry> ReadCallLogEntry(CRecordReader& r, int type);
+std::optional<CIbStore::CallLogEntry> ReadCallLogEntry(CRecordReader& r, int type);
 
 std::optional<SelfTestResult> ReadSelfTest(CRecordReader& r);
 
-using AlarmTextArray = std::array<QString, CTerminalData::kAlarmPackParameters>;
+using AlarmTextArray = std::array<QString, CIbStore::kAlarmPackParameters>;
 
 // The texts one part of an alarm-pack entry carries: a part cut short
 // carries those of the fields read before the cut.
 struct AlarmTexts {
     AlarmTextArray texts{}; // empty where nothing was read
-    std::bitset<CTerminalData::kAlarmPackParameters> read;
+    std::bitset<CIbStore::kAlarmPackParameters> read;
 
     void set(int index, QString text)
     {
@@ -69,7 +69,7 @@ struct AlarmTexts {
     }
     void copyReadInto(AlarmTextArray& target) const
     {
-        for (int i = 0; i < CTerminalData::kAlarmPackParameters; ++i)
+        for (int i = 0; i < CIbStore::kAlarmPackParameters; ++i)
             if (read[i])
                 target[i] = texts[i];
     }

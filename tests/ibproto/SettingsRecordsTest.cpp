@@ -1,9 +1,10 @@
 #include "ibproto/SettingsRecords.h"
+#include "data/CmStore.h"
 
 #include "PrintQt.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "support/RecordsFixture.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-using Octets = CTerminalData::Ipv4Octets;
+using Octets = CIbStore::Ipv4Octets;
 
 using RecordHex::hexByte;
 using RecordHex::hexChars;
@@ -115,12 +116,12 @@ TEST_F(SettingsRecordsTest, SmsSettings)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.smsSettings = {};
+        ibStore.smsSettings = {};
         const Effects e = feed(kSms, c.text);
-        EXPECT_EQ(data.smsSettings.validityIndex, c.validity);
-        EXPECT_EQ(data.smsSettings.classIndex, c.smsClass);
-        EXPECT_EQ(data.smsSettings.statusReport, c.report);
-        EXPECT_EQ(data.smsSettings.state, Complete);
+        EXPECT_EQ(ibStore.smsSettings.validityIndex, c.validity);
+        EXPECT_EQ(ibStore.smsSettings.classIndex, c.smsClass);
+        EXPECT_EQ(ibStore.smsSettings.statusReport, c.report);
+        EXPECT_EQ(ibStore.smsSettings.state, Complete);
         EXPECT_EQ(e.calls, QStringList{"UpdateSms true"});
         EXPECT_EQ(e.exportSteps, 0); // SMS is not part of the export
         EXPECT_EQ(e.entries(), static_cast<int>(c.corrections.size()));
@@ -135,12 +136,12 @@ TEST_F(SettingsRecordsTest, SmsSettings)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.smsSettings = {4, 4, true, 0};
+        ibStore.smsSettings = {4, 4, true, 0};
         const Effects e = feed(kSms, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.smsSettings.validityIndex, 4);
-        EXPECT_EQ(data.smsSettings.classIndex, 4);
-        EXPECT_EQ(data.smsSettings.state, NotReceived);
+        EXPECT_EQ(ibStore.smsSettings.validityIndex, 4);
+        EXPECT_EQ(ibStore.smsSettings.classIndex, 4);
+        EXPECT_EQ(ibStore.smsSettings.state, NotReceived);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -192,7 +193,7 @@ TEST_F(SettingsRecordsTest, SetupChecksAndCorrections)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Effects e = feed(kSetup, c.text);
-        const auto& s = data.setup;
+        const auto& s = ibStore.setup;
         EXPECT_EQ(s.deliveryYear, c.year);
         EXPECT_EQ(s.deliveryMonth, c.month);
         EXPECT_EQ(s.deliveryDay, c.day);
@@ -217,11 +218,11 @@ TEST_F(SettingsRecordsTest, SetupChecksAndCorrections)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.setup = {};
+        ibStore.setup = {};
         const Effects e = feed(kSetup, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.setup.state, NotReceived);
-        EXPECT_EQ(data.setup.deliveryMonth, 1);
+        EXPECT_EQ(ibStore.setup.state, NotReceived);
+        EXPECT_EQ(ibStore.setup.deliveryMonth, 1);
         EXPECT_TRUE(e.calls.isEmpty());
         EXPECT_EQ(e.exportSteps, 0);
     }
@@ -234,7 +235,7 @@ TEST_F(SettingsRecordsTest, PortControlBytes)
     // Handset 0x9F: bits 0 and 7 unused, call reception the whole nibble 9.
     // TEL1 0x81: bit 7 BOTH wins over bit 0. TEL2 0x4B: FAX, secret, request, reception 4.
     const Effects e = feed(kPctrl, head(1, 1) + "9F814B");
-    const auto& p = data.portControl;
+    const auto& p = ibStore.portControl;
     EXPECT_EQ(p.handset.Format(), QStringLiteral("0,1,1,1,9"));
     EXPECT_EQ(p.tel1.Format(), QStringLiteral("2,0,0,0,0"));
     EXPECT_EQ(p.tel2.Format(), QStringLiteral("1,1,0,1,4"));
@@ -252,11 +253,11 @@ TEST_F(SettingsRecordsTest, PortControlBytes)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.portControl = {};
+        ibStore.portControl = {};
         const Effects r = feed(kPctrl, c.text);
         EXPECT_TRUE(r.logged(c.logged));
-        EXPECT_EQ(data.portControl.state, NotReceived);
-        EXPECT_EQ(data.portControl.tel1.type, CPortOptionGroup::Voice);
+        EXPECT_EQ(ibStore.portControl.state, NotReceived);
+        EXPECT_EQ(ibStore.portControl.tel1.type, CPortOptionGroup::Voice);
         EXPECT_TRUE(r.calls.isEmpty());
     }
 }
@@ -281,7 +282,7 @@ struct PortFields {
 TEST_F(SettingsRecordsTest, PortRecord)
 {
     const Effects e = feed(kPort, PortFields().build());
-    const auto& p = data.port;
+    const auto& p = ibStore.port;
     EXPECT_EQ(p.voiceMsn, QStringLiteral("0312345678"));
     EXPECT_EQ(p.audioMsn, QString());
     EXPECT_EQ(p.udiMsn, QStringLiteral("+44123456789012"));
@@ -345,7 +346,7 @@ TEST_F(SettingsRecordsTest, PortHandsetValuesOutOfRange)
         f.b = c.b;
         f.c = c.c;
         const Effects e = feed(kPort, f.build());
-        const auto& p = data.port;
+        const auto& p = ibStore.port;
         EXPECT_EQ(p.backlight, c.backlight);
         EXPECT_EQ(p.dimmer, c.dimmer);
         EXPECT_EQ(p.ringVolume, c.ringVolume);
@@ -375,8 +376,8 @@ TEST_F(SettingsRecordsTest, PortRejects)
         SCOPED_TRACE(c.name);
         const Effects e = feed(kPort, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.port.state, NotReceived);
-        EXPECT_EQ(data.port.voiceMsn, QString());
+        EXPECT_EQ(ibStore.port.state, NotReceived);
+        EXPECT_EQ(ibStore.port.voiceMsn, QString());
         EXPECT_TRUE(savedAddresses.empty()); // the next connection keeps its address
         EXPECT_TRUE(e.calls.isEmpty());
     }
@@ -395,44 +396,44 @@ QString userPart(int part, int total, int number, const QString& name, std::arra
 
 TEST_F(SettingsRecordsTest, UserTableTransfer)
 {
-    data.users[9] = {1, "1111", "OLD", 1, 1, true};
+    ibStore.users[9] = {1, "1111", "OLD", 1, 1, true};
 
     feed(kUserReg, userPart(1, 4, 1, "ADMIN", {1, 2, 3, 4}, 6, 2, 1));
     feed(kUserReg, userPart(2, 4, 7, "TARO", {0, 0, 4, 2}, 1, 0, 0));
     const Effects bad = feed(kUserReg, userPart(3, 4, 9, "BAD", {1, 10, 0, 0}, 1, 1, 1));
     EXPECT_EQ(bad.entries(), 0);
-    EXPECT_FALSE(data.userTableReceived);
-    EXPECT_EQ(data.userRegState, NotReceived);
+    EXPECT_FALSE(ibStore.userTableReceived);
+    EXPECT_EQ(ibStore.userRegState, NotReceived);
     EXPECT_TRUE(shell.ibStates.empty());
 
     const Effects last = feed(kUserReg, userPart(4, 4, 50, "ABCDEFGHIJK", {9, 9, 9, 9}, 5, 6, 0));
-    EXPECT_TRUE(data.userTableReceived);
+    EXPECT_TRUE(ibStore.userTableReceived);
     EXPECT_EQ(shell.ibStates, std::vector<bool>{true});
-    EXPECT_EQ(data.userRegState, Complete);
+    EXPECT_EQ(ibStore.userRegState, Complete);
     EXPECT_EQ(last.calls, QStringList{"UpdateUserReg true"});
     EXPECT_EQ(last.exportSteps, 1);
     EXPECT_TRUE(last.notices.empty());
 
-    const auto& admin = data.users[1];
+    const auto& admin = ibStore.users[1];
     EXPECT_EQ(admin.level, 2);
     EXPECT_EQ(admin.name, QStringLiteral("ADMIN")); // the NUL filler is not part of the name
     EXPECT_EQ(admin.code, QStringLiteral("1234"));
     EXPECT_EQ(admin.standardRight, 6);
     EXPECT_EQ(admin.streamingRight, 2);
     EXPECT_TRUE(admin.multiRight);
-    const auto& taro = data.users[7];
+    const auto& taro = ibStore.users[7];
     EXPECT_EQ(taro.level, 1);
     EXPECT_EQ(taro.code, QStringLiteral("0042"));
     EXPECT_FALSE(taro.multiRight);
-    const auto& emptied = data.users[9]; // a code digit of 10 empties the slot
+    const auto& emptied = ibStore.users[9]; // a code digit of 10 empties the slot
     EXPECT_EQ(emptied.level, 0);
     EXPECT_EQ(emptied.name, QStringLiteral("USER"));
     EXPECT_EQ(emptied.code, QStringLiteral("0000"));
     EXPECT_EQ(emptied.standardRight, 0);
     EXPECT_FALSE(emptied.multiRight);
-    EXPECT_EQ(data.users[50].name, QStringLiteral("ABCDEFGHIJK"));
-    EXPECT_EQ(data.users[50].level, 1);
-    EXPECT_EQ(data.users[2].level, 0);
+    EXPECT_EQ(ibStore.users[50].name, QStringLiteral("ABCDEFGHIJK"));
+    EXPECT_EQ(ibStore.users[50].level, 1);
+    EXPECT_EQ(ibStore.users[2].level, 0);
 }
 
 TEST_F(SettingsRecordsTest, UserTablePartsOutOfOrder)
@@ -445,19 +446,19 @@ TEST_F(SettingsRecordsTest, UserTablePartsOutOfOrder)
     EXPECT_EQ(e.notices, std::vector<int>{7001});
     EXPECT_TRUE(e.logged("[HIGH] [USERREG] header is not exist"));
     EXPECT_EQ(records.userRegNextPart, 1);
-    EXPECT_EQ(data.users[3].level, 0);
-    EXPECT_FALSE(data.userTableReceived);
+    EXPECT_EQ(ibStore.users[3].level, 0);
+    EXPECT_FALSE(ibStore.userTableReceived);
 
     // Part 2 is now out of order too; part 1 starts a new transfer.
     e = feed(kUserReg, userPart(2, 3, 2, "TWO", {2, 2, 2, 2}));
     EXPECT_EQ(e.notices, std::vector<int>{7001});
-    EXPECT_EQ(data.users[2].level, 0);
+    EXPECT_EQ(ibStore.users[2].level, 0);
     feed(kUserReg, userPart(1, 3, 1, "ADMIN", {1, 2, 3, 4}));
     feed(kUserReg, userPart(2, 3, 2, "TWO", {2, 2, 2, 2}));
     e = feed(kUserReg, userPart(3, 3, 3, "THREE", {3, 3, 3, 3}));
     EXPECT_TRUE(e.notices.empty());
-    EXPECT_EQ(data.users[3].name, QStringLiteral("THREE"));
-    EXPECT_TRUE(data.userTableReceived);
+    EXPECT_EQ(ibStore.users[3].name, QStringLiteral("THREE"));
+    EXPECT_TRUE(ibStore.userTableReceived);
 
     // A missing header resets the counter without a notice.
     feed(kUserReg, userPart(1, 3, 1, "ADMIN", {1, 2, 3, 4}));
@@ -483,12 +484,12 @@ TEST_F(SettingsRecordsTest, UserRecordRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.users[5] = {1, "5555", "FIVE", 0, 0, false};
-        data.userRegState = NotReceived;
+        ibStore.users[5] = {1, "5555", "FIVE", 0, 0, false};
+        ibStore.userRegState = NotReceived;
         const Effects e = feed(kUserReg, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.users[5].level, c.slot5Level);
-        EXPECT_EQ(data.userRegState, c.completes ? Complete : NotReceived);
+        EXPECT_EQ(ibStore.users[5].level, c.slot5Level);
+        EXPECT_EQ(ibStore.userRegState, c.completes ? Complete : NotReceived);
         EXPECT_EQ(e.calls.contains("UpdateUserReg true"), c.completes);
     }
 }
@@ -522,7 +523,7 @@ TEST_F(SettingsRecordsTest, AutoDisconnect)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Effects e = feed(kAd, adRecord(c.sent));
-        const auto& ad = data.autoDisconnect;
+        const auto& ad = ibStore.autoDisconnect;
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(ad.minutes[i], c.stored[i]) << i;
         EXPECT_EQ(ad.standardMode, c.stored[5]);
@@ -542,11 +543,11 @@ TEST_F(SettingsRecordsTest, AutoDisconnect)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.autoDisconnect = {};
+        ibStore.autoDisconnect = {};
         const Effects e = feed(kAd, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.autoDisconnect.state, NotReceived);
-        EXPECT_EQ(data.autoDisconnect.minutes[0], 0);
+        EXPECT_EQ(ibStore.autoDisconnect.state, NotReceived);
+        EXPECT_EQ(ibStore.autoDisconnect.minutes[0], 0);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -579,9 +580,9 @@ struct OptionFields {
 
 TEST_F(SettingsRecordsTest, OptionRecord)
 {
-    data.option.buttons[1].dialNumber = "999"; // a number held before is replaced
+    ibStore.option.buttons[1].dialNumber = "999"; // a number held before is replaced
     const Effects e = feed(kOption, OptionFields().build());
-    const auto& o = data.option;
+    const auto& o = ibStore.option;
     EXPECT_EQ(o.telPortBytes, (std::array<quint8, 4>{0x81, 0x4B, 0x40, 0x00}));
     EXPECT_EQ(o.telMinutes, (std::array<int, 4>{0, 240, 0, 30}));
     EXPECT_EQ(o.buzzerRows, (std::array<quint8, 4>{0x0A, 0x05, 0x0F, 0x00}));
@@ -609,7 +610,7 @@ TEST_F(SettingsRecordsTest, OptionFieldRules)
         OptionFields f;
         f.prefix = c.prefix;
         feed(kOption, f.build());
-        EXPECT_EQ(data.option.netmask, c.mask);
+        EXPECT_EQ(ibStore.option.netmask, c.mask);
     }
 
     const struct {
@@ -621,7 +622,7 @@ TEST_F(SettingsRecordsTest, OptionFieldRules)
         OptionFields f;
         f.ports[3] = c.portByte;
         feed(kOption, f.build());
-        EXPECT_EQ(data.option.telPortBytes[3], c.stored);
+        EXPECT_EQ(ibStore.option.telPortBytes[3], c.stored);
     }
 
     const struct {
@@ -640,8 +641,8 @@ TEST_F(SettingsRecordsTest, OptionFieldRules)
         f.button2 = c.button;
         f.number2 = c.digits;
         feed(kOption, f.build());
-        EXPECT_EQ(data.option.buttons[1].terminal, c.terminal);
-        EXPECT_EQ(data.option.buttons[1].dialNumber, c.number);
+        EXPECT_EQ(ibStore.option.buttons[1].terminal, c.terminal);
+        EXPECT_EQ(ibStore.option.buttons[1].dialNumber, c.number);
     }
 }
 
@@ -651,8 +652,8 @@ TEST_F(SettingsRecordsTest, OptionHeaderAndLength)
     OptionFields firstOfTwo;
     firstOfTwo.total = 2;
     Effects e = feed(kOption, firstOfTwo.build());
-    EXPECT_EQ(data.option.ipAddress, (Octets{10, 1, 2, 3}));
-    EXPECT_EQ(data.option.state, NotReceived);
+    EXPECT_EQ(ibStore.option.ipAddress, (Octets{10, 1, 2, 3}));
+    EXPECT_EQ(ibStore.option.state, NotReceived);
     EXPECT_TRUE(e.calls.isEmpty());
     EXPECT_EQ(e.exportSteps, 0);
 
@@ -670,8 +671,8 @@ TEST_F(SettingsRecordsTest, OptionHeaderAndLength)
         SCOPED_TRACE(c.name);
         e = feed(kOption, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.option.ipAddress, (Octets{10, 1, 2, 3}));
-        EXPECT_EQ(data.option.state, NotReceived);
+        EXPECT_EQ(ibStore.option.ipAddress, (Octets{10, 1, 2, 3}));
+        EXPECT_EQ(ibStore.option.state, NotReceived);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -700,7 +701,7 @@ TEST_F(SettingsRecordsTest, TestConfiguration)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         const Effects e = feed(kTestConfig, testConfigRecord(1, c.flags));
-        const auto& t = data.testConfig;
+        const auto& t = ibStore.testConfig;
         EXPECT_EQ(t.hpaOutput, c.hpa);
         EXPECT_EQ(t.aduMode, c.adu);
         EXPECT_EQ(t.function, c.function);
@@ -711,7 +712,7 @@ TEST_F(SettingsRecordsTest, TestConfiguration)
         EXPECT_EQ(e.calls, QStringList{"UpdateTestConfig true"});
         EXPECT_EQ(e.exportSteps, 0);
     }
-    const auto& t = data.testConfig;
+    const auto& t = ibStore.testConfig;
     EXPECT_EQ(t.elevation, 45);
     EXPECT_EQ(t.azimuth, 291);
     EXPECT_EQ(t.heading, 359);
@@ -735,14 +736,14 @@ TEST_F(SettingsRecordsTest, TestConfiguration)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.testConfig = {};
+        ibStore.testConfig = {};
         const Effects e = feed(kTestConfig, c.text);
         EXPECT_EQ(e.entries(), c.logged ? 1 : 0);
         if (c.logged) {
             EXPECT_TRUE(e.logged(c.logged));
         }
-        EXPECT_EQ(data.testConfig.state, NotReceived);
-        EXPECT_EQ(data.testConfig.year, 2000);
+        EXPECT_EQ(ibStore.testConfig.state, NotReceived);
+        EXPECT_EQ(ibStore.testConfig.year, 2000);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -772,10 +773,10 @@ TEST_F(SettingsRecordsTest, ProfileFirstPartRefreshesThePageThatAsked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.purpose);
         purpose = c.purpose;
-        data.profiles[2] = {};
-        data.profileListChanged = {false, false, false, false, false};
+        ibStore.profiles[2] = {};
+        const int generation = ibStore.profilesGeneration;
         const Effects e = feed(kProfile, profileFirst(1, 2, 1, "INTERNET", "user", "s3cret", &address));
-        const auto& p = data.profiles[2];
+        const auto& p = ibStore.profiles[2];
         EXPECT_TRUE(p.valid);
         EXPECT_EQ(p.apnType, 1);
         EXPECT_EQ(p.name, QStringLiteral("INTERNET"));
@@ -783,41 +784,40 @@ TEST_F(SettingsRecordsTest, ProfileFirstPartRefreshesThePageThatAsked)
         EXPECT_EQ(p.password, QStringLiteral("s3cret"));
         EXPECT_TRUE(p.staticAddress);
         EXPECT_EQ(p.address, address);
-        const auto& f = data.profileListChanged;
-        EXPECT_TRUE(f.userReg && f.standard && f.streaming && f.pda && f.ala);
+        EXPECT_NE(ibStore.profilesGeneration, generation); // every profile list is rebuilt
         EXPECT_EQ(e.calls, QStringList{c.service});
         EXPECT_EQ(e.exportSteps, 1);
     }
 
     // Without the static flag no address follows; the record ends there.
     const Effects e = feed(kProfile, profileFirst(1, 4, 0, "", "", ""));
-    EXPECT_TRUE(data.profiles[4].valid);
-    EXPECT_FALSE(data.profiles[4].staticAddress);
+    EXPECT_TRUE(ibStore.profiles[4].valid);
+    EXPECT_FALSE(ibStore.profiles[4].staticAddress);
     EXPECT_EQ(e.entries(), 0);
 }
 
 TEST_F(SettingsRecordsTest, UserDefinedApnArrivesInParts)
 {
-    data.profileListChanged = {false, false, false, false, false};
+    const int generation = ibStore.profilesGeneration;
     Effects e = feed(kProfile, profileFirst(3, 3, 2, "CORP", "", ""));
-    EXPECT_FALSE(data.profiles[3].valid);
-    EXPECT_TRUE(data.profileListChanged.standard);
+    EXPECT_FALSE(ibStore.profiles[3].valid);
+    EXPECT_NE(ibStore.profilesGeneration, generation);
     EXPECT_EQ(e.exportSteps, 1);
     EXPECT_TRUE(e.calls.isEmpty()); // nothing to show yet
 
     e = feed(kProfile, profileApn(2, 3, 3, 0, "internet.e"));
-    EXPECT_TRUE(data.profiles[3].valid);
+    EXPECT_TRUE(ibStore.profiles[3].valid);
     EXPECT_EQ(e.calls, QStringList{"UpdateProfiles true"});
     feed(kProfile, profileApn(3, 3, 3, 10, "xample.com"));
-    EXPECT_EQ(data.profiles[3].apn, QStringLiteral("internet.example.com"));
+    EXPECT_EQ(ibStore.profiles[3].apn, QStringLiteral("internet.example.com"));
 
     // A piece ends the APN where it ends.
     feed(kProfile, profileApn(2, 2, 3, 0, "short"));
-    EXPECT_EQ(data.profiles[3].apn, QStringLiteral("short"));
+    EXPECT_EQ(ibStore.profiles[3].apn, QStringLiteral("short"));
 
     // The APN of a profile that is not user defined does not make it valid.
     feed(kProfile, profileApn(2, 2, 1, 0, "x"));
-    EXPECT_FALSE(data.profiles[1].valid);
+    EXPECT_FALSE(ibStore.profiles[1].valid);
 }
 
 TEST_F(SettingsRecordsTest, ProfileRejects)
@@ -839,23 +839,23 @@ TEST_F(SettingsRecordsTest, ProfileRejects)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.profiles[5] = {false, "KEEP", 2, "apn.", "", "", false, {}};
-        data.profileListChanged = {false, false, false, false, false};
+        ibStore.profiles[5] = {false, "KEEP", 2, "apn.", "", "", false, {}};
+        const int generation = ibStore.profilesGeneration;
         const Effects e = feed(kProfile, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.profiles[5].name, QStringLiteral("KEEP"));
-        EXPECT_EQ(data.profiles[5].apn, QStringLiteral("apn."));
-        EXPECT_FALSE(data.profiles[5].valid);
-        EXPECT_FALSE(data.profileListChanged.userReg);
+        EXPECT_EQ(ibStore.profiles[5].name, QStringLiteral("KEEP"));
+        EXPECT_EQ(ibStore.profiles[5].apn, QStringLiteral("apn."));
+        EXPECT_FALSE(ibStore.profiles[5].valid);
+        EXPECT_EQ(ibStore.profilesGeneration, generation);
         EXPECT_TRUE(e.calls.isEmpty());
         EXPECT_EQ(e.exportSteps, 0);
     }
 
     // The full 60 characters fit.
-    data.profiles[5] = {false, "KEEP", 2, "", "", "", false, {}};
+    ibStore.profiles[5] = {false, "KEEP", 2, "", "", "", false, {}};
     feed(kProfile, profileApn(2, 2, 5, 0, sixty));
-    EXPECT_EQ(data.profiles[5].apn, sixty);
-    EXPECT_TRUE(data.profiles[5].valid);
+    EXPECT_EQ(ibStore.profiles[5].apn, sixty);
+    EXPECT_TRUE(ibStore.profiles[5].valid);
 }
 
 // ---- ALA ----
@@ -914,9 +914,9 @@ TEST_F(SettingsRecordsTest, AlaEntries)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.alaEntries[2] = {4, {}, {}, true, 1, 1, NotReceived};
+        ibStore.alaEntries[2] = {4, {}, {}, true, 1, 1, NotReceived};
         const Effects e = feed(kAla, alaRecord(1, 3, 2, c.rest));
-        const auto& a = data.alaEntries[2];
+        const auto& a = ibStore.alaEntries[2];
         EXPECT_EQ(a.profile, c.profile);
         EXPECT_EQ(a.streaming, c.streaming);
         EXPECT_EQ(a.standardCode, c.standardCode);
@@ -929,9 +929,9 @@ TEST_F(SettingsRecordsTest, AlaEntries)
     }
 
     // Disabled: the entry is cleared, nothing else follows.
-    data.alaEntries[1] = {3, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
+    ibStore.alaEntries[1] = {3, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
     feed(kAla, alaRecord(1, 3, 1, "00"));
-    const auto& cleared = data.alaEntries[1];
+    const auto& cleared = ibStore.alaEntries[1];
     EXPECT_EQ(cleared.profile, 0);
     EXPECT_EQ(cleared.firstAddress, (Octets{}));
     EXPECT_EQ(cleared.secondAddress, (Octets{}));
@@ -963,10 +963,10 @@ TEST_F(SettingsRecordsTest, AlaEntries)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.alaEntries[3] = {4, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
+        ibStore.alaEntries[3] = {4, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
         const Effects e = feed(kAla, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        const auto& a = data.alaEntries[3]; // as it was
+        const auto& a = ibStore.alaEntries[3]; // as it was
         EXPECT_EQ(a.profile, 4);
         EXPECT_EQ(a.firstAddress, (Octets{10, 0, 0, 1}));
         EXPECT_EQ(a.secondAddress, (Octets{10, 0, 0, 2}));
@@ -1019,9 +1019,9 @@ TEST_F(SettingsRecordsTest, AcaEntries)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.acaEntries[4] = {};
+        ibStore.acaEntries[4] = {};
         const Effects e = feed(kAca, acaRecord(1, 6, 4, 1, start, c.count, c.profile, c.service));
-        const auto& a = data.acaEntries[4];
+        const auto& a = ibStore.acaEntries[4];
         EXPECT_TRUE(a.valid);
         EXPECT_TRUE(a.enabled);
         EXPECT_EQ(a.startAddress, start);
@@ -1048,14 +1048,14 @@ TEST_F(SettingsRecordsTest, AcaEntries)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.acaEntries[5] = {false, false, {10, 9, 9, 9}, 7, 4, 2};
+        ibStore.acaEntries[5] = {false, false, {10, 9, 9, 9}, 7, 4, 2};
         const Effects e = feed(kAca, c.text);
         EXPECT_EQ(e.entries(), c.logged ? 1 : 0);
         if (c.logged) {
             EXPECT_TRUE(e.logged(c.logged));
         }
         EXPECT_TRUE(e.notices.empty());
-        const auto& a = data.acaEntries[5]; // as it was
+        const auto& a = ibStore.acaEntries[5]; // as it was
         EXPECT_FALSE(a.valid);
         EXPECT_FALSE(a.enabled);
         EXPECT_EQ(a.startAddress, (Octets{10, 9, 9, 9}));
@@ -1070,7 +1070,7 @@ TEST_F(SettingsRecordsTest, AcaRefreshesWhenAllSixAreIn)
     const Octets start{10, 0, 0, 1};
     for (int n = 1; n <= 5; ++n)
         EXPECT_TRUE(feed(kAca, acaRecord(n, 6, n, 0, start, 1, 1, 1)).calls.isEmpty());
-    data.acaEntries[3].valid = false; // one entry still missing at the last part
+    ibStore.acaEntries[3].valid = false; // one entry still missing at the last part
     Effects e = feed(kAca, acaRecord(6, 6, 6, 0, start, 1, 1, 1));
     EXPECT_TRUE(e.calls.isEmpty());
     feed(kAca, acaRecord(1, 6, 3, 0, start, 1, 1, 1));
@@ -1086,21 +1086,21 @@ TEST_F(SettingsRecordsTest, ResetDropsTheSettingsButKeepsTheLaunchersOwn)
     feed(kSetup, setupRecord(2021, 3, 15, -23, 1, 0x03));
     feed(kUserReg, userPart(1, 1, 1, "ADMIN", {1, 2, 3, 4}));
     feed(kOption, OptionFields().build());
-    data.maintenanceUsers[1] = {3, "3517", "KRO", 6, 6, true};
-    data.profileListChanged = {false, false, false, false, false};
+    ibStore.maintenanceUsers[1] = {3, "3517", "KRO", 6, 6, true};
+    const int generation = ibStore.profilesGeneration;
 
-    data.ResetAll();
-    EXPECT_EQ(data.setup.state, NotReceived);
-    EXPECT_EQ(data.setup.deliveryYear, 2000);
-    EXPECT_EQ(data.option.buttons[0].dialNumber, QString());
-    EXPECT_EQ(data.userRegState, NotReceived);
-    EXPECT_EQ(data.users[1].level, 0);
-    EXPECT_EQ(data.users[1].name, QStringLiteral("USER"));
-    const auto& f = data.profileListChanged;
-    EXPECT_TRUE(f.userReg && f.standard && f.streaming && f.pda && f.ala); // every list is rebuilt
-    EXPECT_EQ(data.maintenanceUsers[1].name, QStringLiteral("KRO"));
-    EXPECT_EQ(data.maintenanceUsers[1].level, 3);
-    EXPECT_TRUE(data.userTableReceived);
+    cmStore.ResetAll();
+    ibStore.ResetAll();
+    EXPECT_EQ(ibStore.setup.state, NotReceived);
+    EXPECT_EQ(ibStore.setup.deliveryYear, 2000);
+    EXPECT_EQ(ibStore.option.buttons[0].dialNumber, QString());
+    EXPECT_EQ(ibStore.userRegState, NotReceived);
+    EXPECT_EQ(ibStore.users[1].level, 0);
+    EXPECT_EQ(ibStore.users[1].name, QStringLiteral("USER"));
+    EXPECT_NE(ibStore.profilesGeneration, generation); // every list is rebuilt
+    EXPECT_EQ(ibStore.maintenanceUsers[1].name, QStringLiteral("KRO"));
+    EXPECT_EQ(ibStore.maintenanceUsers[1].level, 3);
+    EXPECT_TRUE(ibStore.userTableReceived);
 }
 
 // ---- The controller hands the settings records over ----
@@ -1111,7 +1111,7 @@ TEST_F(SettingsRecordsTest, ControllerDispatchesSettingsRecords)
     ASSERT_FALSE(ib.IsConnected());
 
     ib.OnRecord(kPort, PortFields().build());
-    EXPECT_EQ(data.port.state, Complete);
+    EXPECT_EQ(ibStore.port.state, Complete);
     QFile conf(dir.filePath(QStringLiteral("cmip.conf")));
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
     EXPECT_EQ(conf.readAll(), QByteArray("192.168.1.10"));
@@ -1119,7 +1119,7 @@ TEST_F(SettingsRecordsTest, ControllerDispatchesSettingsRecords)
     ib.OnRecord(kUserReg, userPart(1, 2, 1, "ADMIN", {1, 2, 3, 4}));
     EXPECT_EQ(ib.userRegNextPart(), 2);
     ib.OnRecord(kUserReg, userPart(2, 2, 2, "TWO", {2, 2, 2, 2}));
-    EXPECT_TRUE(data.userTableReceived);
+    EXPECT_TRUE(ibStore.userTableReceived);
     EXPECT_EQ(shell.ibStates.back(), false); // the controller's own link state
 
     shell.calls.clear();

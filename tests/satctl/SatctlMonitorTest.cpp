@@ -12,13 +12,20 @@
 // stream against SatSim across an outage, the core's timers on virtual time.
 namespace {
 
+// What the monitor reads: the CM-fed store and the IB-fed one.
+struct MonitorStores {
+    CCmStore cm;
+    CIbStore ib;
+    MonitorValues read(std::optional<int> percent) const { return ReadMonitorValues(cm, ib, percent); }
+};
+
 TEST(SatctlMonitorValuesTest, OnlyWhatChangedIsReportedAndAllAfterNothing)
 {
-    CTerminalData data;
-    data.csRegistered = true;
-    data.spotBeam = 12;
-    data.status.heading = 0.0;
-    const MonitorValues first = ReadMonitorValues(data, std::nullopt);
+    MonitorStores stores;
+    stores.cm.csRegistered = true;
+    stores.cm.spotBeam = 12;
+    stores.ib.status.heading = 0.0;
+    const MonitorValues first = stores.read(std::nullopt);
     const QList<QJsonObject> all = MonitorChanges({}, first);
     QStringList kinds;
     for (const QJsonObject& event : all)
@@ -29,33 +36,33 @@ TEST(SatctlMonitorValuesTest, OnlyWhatChangedIsReportedAndAllAfterNothing)
 
     const struct {
         const char* name;
-        std::function<void(CTerminalData&)> change;
+        std::function<void(MonitorStores&)> change;
         std::optional<int> percent;
         QStringList events;
     } cases[] = {
-        {"nothing", [](CTerminalData&) {}, std::nullopt, {}},
-        {"registration", [](CTerminalData& d) { d.psRegistered = true; }, std::nullopt, {"registration"}},
-        {"a signal report", [](CTerminalData& d) { d.signalLevel = 56; }, 55, {"signal"}},
+        {"nothing", [](MonitorStores&) {}, std::nullopt, {}},
+        {"registration", [](MonitorStores& d) { d.cm.psRegistered = true; }, std::nullopt, {"registration"}},
+        {"a signal report", [](MonitorStores& d) { d.cm.signalLevel = 56; }, 55, {"signal"}},
         {"beam and heading",
-         [](CTerminalData& d) {
-             d.spotBeam = 13;
-             d.status.heading = 90.5;
+         [](MonitorStores& d) {
+             d.cm.spotBeam = 13;
+             d.ib.status.heading = 90.5;
          },
          std::nullopt,
          {"beam", "heading"}},
-        {"a context", [](CTerminalData& d) { d.contexts[1].active = true; }, std::nullopt, {"contexts"}},
+        {"a context", [](MonitorStores& d) { d.cm.contexts[1].active = true; }, std::nullopt, {"contexts"}},
         {"its byte counts are not a change",
-         [](CTerminalData& d) { d.contexts[7].uplinkBytes = 4096; },
+         [](MonitorStores& d) { d.cm.contexts[7].uplinkBytes = 4096; },
          std::nullopt,
          {}},
-        {"TX alarm", [](CTerminalData& d) { d.status.txAlarm = 1; }, std::nullopt, {"txAlarm"}},
+        {"TX alarm", [](MonitorStores& d) { d.ib.status.txAlarm = 1; }, std::nullopt, {"txAlarm"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CTerminalData changed = data;
+        MonitorStores changed = stores;
         c.change(changed);
         QStringList events;
-        for (const QJsonObject& event : MonitorChanges(first, ReadMonitorValues(changed, c.percent)))
+        for (const QJsonObject& event : MonitorChanges(first, changed.read(c.percent)))
             events << event[QStringLiteral("event")].toString();
         EXPECT_EQ(events, c.events);
     }
