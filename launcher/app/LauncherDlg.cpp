@@ -152,9 +152,12 @@ void CLauncherDlg::Login()
         return;
     }
     const CSavedLogin saved(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces());
-    if (page->saveCheck()->isChecked())
-        saved.Save({name, code});
-    else
+    if (page->saveCheck()->isChecked()) {
+        if (saved.Save({name, code}).outcome == SealedFileSave::PasswordNotStored) {
+            m_app.eventLog().Write(LOG_HIGH, QStringLiteral("KROL.ini: could not store the password."));
+            PostNotice(Notice::PasswordNotStored);
+        }
+    } else
         saved.Remove();
 }
 

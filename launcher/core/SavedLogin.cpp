@@ -68,20 +68,20 @@ bool CSavedLogin::Load(Credentials& out) const
     return true;
 }
 
-bool CSavedLogin::Save(const Credentials& credentials) const
+SealedFileSave CSavedLogin::Save(const Credentials& credentials) const
 {
     QFile file(filePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return {SealedFileSave::FileNotWritten};
     const QString name = Substitute(credentials.name);
     if (name.isEmpty())
-        return false;
-    if (file.write(name.toLatin1() + '\n') < 0)
-        return false;
+        return {SealedFileSave::FileNotWritten};
     const QString sealed = m_sealer.Seal(credentials.password);
     if (sealed.isEmpty())
-        return false;
-    return file.write(sealed.toLatin1() + '\n') > 0;
+        return {SealedFileSave::PasswordNotStored};
+    if (file.write(name.toLatin1() + '\n') < 0 || file.write(sealed.toLatin1() + '\n') <= 0)
+        return {SealedFileSave::FileNotWritten};
+    return {SealedFileSave::Saved};
 }
 
 void CSavedLogin::Remove() const

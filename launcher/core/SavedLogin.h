@@ -27,9 +27,10 @@ class CSavedLogin final {
     };
     // False (and empty fields) when there is no file or it does not decode.
     bool Load(Credentials& out) const;
-    // Writes the file; false when it cannot be written or the name has a
-    // character outside the alphabet (the file is then left empty).
-    bool Save(const Credentials& credentials) const;
+    // Writes the file; false when it cannot be written, the password cannot
+    // be sealed or the name has a character outside the alphabet (the file is
+    // then left empty).
+    SealedFileSave Save(const Credentials& credentials) const;
     void Remove() const;
     QString filePath() const;
 

@@ -559,6 +559,25 @@ TEST_F(ConnectionPagesTest, FileThatCannotBeWrittenIsReported)
     EXPECT_TRUE(log.readAll().contains("FN_STREAMING open error."));
 }
 
+TEST_F(ConnectionPagesTest, PasswordThatCannotBeSealedIsReportedAsSuchAndNothingIsWritten)
+{
+    // No key can be kept: the key folder's place is taken by a file.
+    const QString keyDir = keys.path();
+    ASSERT_TRUE(QDir(keyDir).removeRecursively());
+    ASSERT_TRUE(QFile(keyDir).open(QIODevice::WriteOnly));
+    open(CLauncherDlg::IDC_STANDARD);
+    edit(standard, "passwordEdit")->setText(QStringLiteral("hidden-pw"));
+    button(standard, "setButton")->click();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(QStringLiteral("[9010] could not store the password")));
+    EXPECT_FALSE(boxes.shown.contains(Notices::FormatNotice(Notice::StandardFileOpenError)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(CStandardPage::kFileName))));
+    QFile log(app->eventLog().currentFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("standard.conf: could not store the password."));
+    QFile::remove(keyDir);
+}
+
 TEST_F(ConnectionPagesTest, StreamingAsksAboutChargingOnEveryConnectAndSendsItsRates)
 {
     open(CLauncherDlg::IDC_STREAMING);
