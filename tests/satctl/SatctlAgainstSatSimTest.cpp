@@ -50,7 +50,7 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
+        process.setWorkingDirectory(workingDir.isEmpty() ? home.path() : workingDir);
         process.start(QStringLiteral(SATCTL_EXECUTABLE), arguments);
         EXPECT_TRUE(process.waitForStarted(10000));
         process.write(input);
@@ -72,6 +72,7 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
     }
 
     QTemporaryDir home;
+    QString workingDir; // empty: home
     CSatSim sim;
 };
 
@@ -290,6 +291,20 @@ TEST_F(SatctlAgainstSatSimTest, HistoryOfWhatTheRunsReceived)
                                      QStringLiteral("2999-01-01T00:00:00Z")},
                                     "", QString());
     EXPECT_TRUE(json(future)[QStringLiteral("samples")].toArray().isEmpty());
+}
+
+// Started from elsewhere (a checkout's top folder), a run keeps the history
+// in the program folder, where the launcher pointed at it keeps its own.
+TEST_F(SatctlAgainstSatSimTest, HistoryStaysInTheProgramFolderWhereverSatctlIsStarted)
+{
+    QTemporaryDir elsewhere;
+    workingDir = elsewhere.path();
+    ASSERT_EQ(satctl({QStringLiteral("status")}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("history.sqlite"))));
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("history.sqlite"))));
+    const SatctlRun history = satctl({QStringLiteral("history"), QStringLiteral("--json")}, "", QString());
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
+    EXPECT_FALSE(json(history)[QStringLiteral("samples")].toArray().isEmpty());
 }
 
 TEST_F(SatctlAgainstSatSimTest, UsageAndAnUnreachableTerminal)
