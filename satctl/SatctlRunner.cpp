@@ -96,6 +96,8 @@ int CSatctlRunner::runCommand()
         return settingsExport();
     case SatctlCommand::SettingsImport:
         return settingsImport();
+    case SatctlCommand::History:
+        break; // answered from this PC's file, without a terminal
     }
     return fail(QStringLiteral("unknown command"));
 }
