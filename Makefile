@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON: a compiler warning fails the package build too (CI sets it).
 WERROR ?= OFF
 
-.PHONY: all deps build run run-upgrader test fuzz bench package screenshots clean
+.PHONY: all deps build run run-upgrader stop test fuzz bench package screenshots clean
 
 all: build
 
@@ -27,6 +27,11 @@ run: build
 # SatUpgrader against SatSim and two local FTP servers over demo files.
 run-upgrader: build
 	@./scripts/run-upgrader.sh $(BUILD_RUN) $(if $(filter keep,$(DEMO)),--keep)
+
+# Stops what this checkout's demos started (run/*.pid, run-upgrader/*.pid);
+# WHAT=ftp-terminal (or satsim, launcher, ftp-oiu, upgrader) stops only those.
+stop:
+	@./scripts/stop-demo.sh $(WHAT)
 
 test: deps
 	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAT_SANITIZE=ON -DSAT_BUILD_TESTS=ON \
