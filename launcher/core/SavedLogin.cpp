@@ -26,6 +26,11 @@ CSavedLogin::CSavedLogin(QString directory, QString keyDirectory, KeyPlaces plac
 {
 }
 
+CSavedLogin::CSavedLogin(QString directory, CPasswordSealer sealer)
+    : m_directory(std::move(directory)), m_sealer(std::move(sealer))
+{
+}
+
 CSavedLogin::~CSavedLogin() = default;
 
 QString CSavedLogin::filePath() const

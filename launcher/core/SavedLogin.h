@@ -19,6 +19,7 @@ class CSavedLogin final {
     // directory: where KROL.ini lives (the working directory); keyDirectory:
     // the user's configuration folder that holds the key file.
     CSavedLogin(QString directory, QString keyDirectory, KeyPlaces places = KeyPlaces::KeyFileOnly);
+    CSavedLogin(QString directory, CPasswordSealer sealer);
     ~CSavedLogin();
 
     struct Credentials {
