@@ -87,7 +87,16 @@ int main(int argc, char* argv[])
 
     // SatLauncher's files: its program folder (or the configuration folder
     // when installed), its saved login, its event log and marker.
-    const ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(QStringLiteral("SatLauncher")));
+    ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(QStringLiteral("SatLauncher")));
+    // A portable launcher pointed at a program folder runs from it (as the
+    // demo's does): its saved login, event log and signal history are there,
+    // not wherever satctl happens to be started.
+    if (!places.installed && !request.programDir.isEmpty()) {
+        const QString dir = QDir::cleanPath(QDir(request.programDir).absolutePath());
+        places.userFilesDir = dir;
+        places.logDir = dir;
+        places.logMarkerDirs = {dir};
+    }
     SessionSettings settings;
     settings.link.programDir = WithSeparator(request.programDir.isEmpty() ? places.settingsDir : request.programDir);
     settings.link.fixedAddress = request.address;

@@ -177,18 +177,18 @@ bool Load(const QString& path, const CPasswordSealer& sealer, ConnectionSettings
     return true;
 }
 
-bool Save(const QString& path, const CPasswordSealer& sealer, const ConnectionSettings& settings, Kind kind)
+SealedFileSave Save(const QString& path, const CPasswordSealer& sealer, const ConnectionSettings& settings, Kind kind)
 {
     QString sealed;
     if (!settings.password.isEmpty()) {
         sealed = sealer.Seal(settings.password);
         if (sealed.isEmpty())
-            return false;
+            return {SealedFileSave::PasswordNotStored};
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return {SealedFileSave::FileNotWritten};
     file.write(Format(settings, sealed, kind));
-    return file.commit();
+    return {file.commit() ? SealedFileSave::Saved : SealedFileSave::FileNotWritten};
 }
 } // namespace ConnectionSettingsFile

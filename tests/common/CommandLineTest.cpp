@@ -103,8 +103,9 @@ TEST(CommandLineTest, ParsesOptionsAndRefusesWhatItDoesNotKnow)
         }
         EXPECT_EQ(parsed.isSet(QStringLiteral("--port")) ? parsed.value(QStringLiteral("--port")) : unset, c.port);
         EXPECT_EQ(parsed.isSet(QStringLiteral("--quiet")), c.quiet);
-        if (c.action == CommandLineAction::Run)
+        if (c.action == CommandLineAction::Run) {
             EXPECT_EQ(parsed.arguments, c.words);
+        }
     }
 }
 

@@ -57,7 +57,7 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
         for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
+        process.setWorkingDirectory(workingDir.isEmpty() ? home.path() : workingDir);
         process.start(QStringLiteral(SATCTL_EXECUTABLE), arguments);
         EXPECT_TRUE(process.waitForStarted(10000));
         process.write(input);
@@ -79,6 +79,7 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
     }
 
     QTemporaryDir home;
+    QString workingDir; // empty: home
     CSatSim sim;
 };
 
@@ -394,6 +395,20 @@ TEST_F(SatctlAgainstSatSimTest, PasswordFromTheEnvironment)
                                    {{QStringLiteral("SATCTL_PASSWORD"), QStringLiteral("9999")}});
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_TRUE(wrong.err.contains("[0999]")) << wrong.err.toStdString();
+}
+
+// Started from elsewhere (a checkout's top folder), a run keeps the history
+// in the program folder, where the launcher pointed at it keeps its own.
+TEST_F(SatctlAgainstSatSimTest, HistoryStaysInTheProgramFolderWhereverSatctlIsStarted)
+{
+    QTemporaryDir elsewhere;
+    workingDir = elsewhere.path();
+    ASSERT_EQ(satctl({QStringLiteral("status")}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("history.sqlite"))));
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("history.sqlite"))));
+    const SatctlRun history = satctl({QStringLiteral("history"), QStringLiteral("--json")}, "", QString());
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
+    EXPECT_FALSE(json(history)[QStringLiteral("samples")].toArray().isEmpty());
 }
 
 TEST_F(SatctlAgainstSatSimTest, UsageAndAnUnreachableTerminal)
