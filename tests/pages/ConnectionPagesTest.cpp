@@ -593,9 +593,9 @@ TEST_F(ConnectionPagesTest, SilentKeyringLeavesTheWindowAnsweringAndSetReportsTh
         return stores;
     };
     startLauncher();
-    ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
+    ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
     sim.board().broadcastStatus();
-    ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->terminalData().status.ready && cmIdle(); }));
+    ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibStore().status.ready && cmIdle(); }));
     logIn("CAPTAIN", "1234");
     standard = static_cast<CStandardPage*>(dlg->PageForButton(CLauncherDlg::IDC_STANDARD));
     open(CLauncherDlg::IDC_STANDARD);
@@ -603,7 +603,7 @@ TEST_F(ConnectionPagesTest, SilentKeyringLeavesTheWindowAnsweringAndSetReportsTh
 
     int ticks = 0;
     bool reportTakenIn = false;
-    const double eirpBefore = app->terminalData().status.eirp;
+    const double eirpBefore = app->ibStore().status.eirp;
     QTimer ticker;
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -612,7 +612,7 @@ TEST_F(ConnectionPagesTest, SilentKeyringLeavesTheWindowAnsweringAndSetReportsTh
             sim.board().model().status.eirp += 7;
             sim.board().broadcastStatus();
         }
-        if (app->terminalData().status.eirp != eirpBefore)
+        if (app->ibStore().status.eirp != eirpBefore)
             reportTakenIn = true;
         if (reportTakenIn && keyringTimers.now() == 0)
             keyringTimers.advance(CBoundedKeyStore::kLimitMs);

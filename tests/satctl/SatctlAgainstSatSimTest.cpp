@@ -330,8 +330,9 @@ TEST_F(SatctlAgainstSatSimTest, CommandLinesTheirOutputsAndExitCodes)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(c.outPart)) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(c.errPart)) << run.err.toStdString();
-        if (c.exitCode == 2)
+        if (c.exitCode == 2) {
             EXPECT_LE(run.err.count('\n'), 3) << "one usage line, not the help: " << run.err.toStdString();
+        }
     }
     for (const QByteArray& command : sim.modem().received().mid(sentBefore))
         EXPECT_FALSE(command.startsWith("AT+CMGS")) << "a refused message went out";
