@@ -112,8 +112,8 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app) : QWidget(nullptr), m_app(app)
 
     createControls();
     createAboutItem();
-    createPages();
-    m_waitDlg = new CWaitDlg(app.timers(), this);
+    m_pages[0] = new CLoginPage(this);
+    CGrowth::of(this).follow(m_pages[0], CGrowth::Wider | CGrowth::Taller);
 
     loadSavedLogin();
     connect(loginPage(), &CLoginPage::loginRequested, this, &CLauncherDlg::Login);
@@ -208,7 +208,8 @@ void CLauncherDlg::Logout()
     if (!closeOwnConnectionFirst())
         return;
     // The records an export waits for would open its dialog over the login page.
-    exportPage()->CancelExport();
+    if (CExportPage* page = built<CExportPage>(IDC_EXPORT))
+        page->CancelExport();
     HideAllPages();
     SetMenuLevel(0);
     resetProfileLists();
@@ -218,8 +219,11 @@ void CLauncherDlg::Logout()
 
 void CLauncherDlg::resetProfileLists()
 {
-    static_cast<CStandardPage*>(PageForButton(IDC_STANDARD))->ResetProfileList();
-    static_cast<CStreamingPage*>(PageForButton(IDC_STREAMING))->ResetProfileList();
+    // A page not built yet starts with that list.
+    if (auto* standard = built<CStandardPage>(IDC_STANDARD))
+        standard->ResetProfileList();
+    if (auto* streaming = built<CStreamingPage>(IDC_STREAMING))
+        streaming->ResetProfileList();
 }
 
 bool CLauncherDlg::closeOwnConnectionFirst()
@@ -238,7 +242,7 @@ bool CLauncherDlg::closeOwnConnectionFirst()
         PostNotice(Notice::NotConnected);
     else if (answer == IDYES && m_cmCtrl->DisconnectOwn()) {
         disconnectPending = true;
-        m_waitDlg->Run();
+        waitDlg()->Run();
     }
     return true;
 }
@@ -385,34 +389,84 @@ void CLauncherDlg::ShowAbout()
     about.exec();
 }
 
-void CLauncherDlg::createPages()
+CPage* CLauncherDlg::buildPage(int buttonId)
 {
-    m_pages = {new CLoginPage(this),
-               new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CPhoneBookPage(m_app, *m_cmCtrl, this),
-               new CCallLogPage(m_app, *m_ibCtrl, this),
-               new CSelfTestPage(m_app, *m_ibCtrl, this),
-               new CAlarmPackPage(m_app, *m_ibCtrl, this),
-               new CStandardPage(m_app, *m_cmCtrl, *this, this),
-               new CStreamingPage(m_app, *m_cmCtrl, *this, this),
-               new CSmsPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CSetupPage(m_app, *m_ibCtrl, this),
-               new CPortCtrlPage(m_app, *m_ibCtrl, this),
-               new CPortPage(m_app, *m_ibCtrl, this),
-               new CUserRegPage(m_app, *m_ibCtrl, this),
-               new CAutoDiscPage(m_app, *m_ibCtrl, this),
-               new CSimMenuPage(m_app, *m_cmCtrl, this),
-               new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new COptionPage(m_app, *m_ibCtrl, this),
-               new CExportPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CImportPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new COiuLanPage(this),
-               new CTestConfigPage(m_app, *m_ibCtrl, this),
-               new CRomClearPage(m_app, *m_ibCtrl, this)};
-    static_cast<CStandardPage*>(PageForButton(IDC_STANDARD))
-        ->ShareContextListWith(*static_cast<CStreamingPage*>(PageForButton(IDC_STREAMING)));
-    for (CPage* page : m_pages)
-        CGrowth::of(this).follow(page, CGrowth::Wider | CGrowth::Taller);
+    switch (buttonId) {
+    case IDC_MES_CONT:
+        return new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_PHONE_BOOK:
+        return new CPhoneBookPage(m_app, *m_cmCtrl, this);
+    case IDC_CALL_LOG:
+        return new CCallLogPage(m_app, *m_ibCtrl, this);
+    case IDC_SELF_TEST:
+        return new CSelfTestPage(m_app, *m_ibCtrl, this);
+    case IDC_ALARM_PACK:
+        return new CAlarmPackPage(m_app, *m_ibCtrl, this);
+    case IDC_STANDARD:
+        return new CStandardPage(m_app, *m_cmCtrl, *this, this);
+    case IDC_STREAMING:
+        return new CStreamingPage(m_app, *m_cmCtrl, *this, this);
+    case IDC_SMS:
+        return new CSmsPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_SETUP:
+        return new CSetupPage(m_app, *m_ibCtrl, this);
+    case IDC_PORT_CONTROL:
+        return new CPortCtrlPage(m_app, *m_ibCtrl, this);
+    case IDC_PORT:
+        return new CPortPage(m_app, *m_ibCtrl, this);
+    case IDC_USER:
+        return new CUserRegPage(m_app, *m_ibCtrl, this);
+    case IDC_AUTO_DISCONNECT:
+        return new CAutoDiscPage(m_app, *m_ibCtrl, this);
+    case IDC_SIM_MENU:
+        return new CSimMenuPage(m_app, *m_cmCtrl, this);
+    case IDC_NETWORK:
+        return new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_OPTION:
+        return new COptionPage(m_app, *m_ibCtrl, this);
+    case IDC_EXPORT:
+        return new CExportPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_IMPORT:
+        return new CImportPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_OIU_LAN:
+        return new COiuLanPage(this);
+    case IDC_TEST_CONFIG:
+        return new CTestConfigPage(m_app, *m_ibCtrl, this);
+    case IDC_ROM_CLEAR:
+        return new CRomClearPage(m_app, *m_ibCtrl, this);
+    default:
+        return nullptr;
+    }
+}
+
+void CLauncherDlg::catchUp(int buttonId, CPage* page)
+{
+    // The window may have grown already: the page takes its size now.
+    CGrowth::of(this).follow(page, CGrowth::Wider | CGrowth::Taller);
+    switch (buttonId) {
+    case IDC_STANDARD:
+        if (auto* streaming = built<CStreamingPage>(IDC_STREAMING))
+            streaming->ShareContextListWith(*static_cast<CStandardPage*>(page));
+        break;
+    case IDC_STREAMING:
+        if (auto* standard = built<CStandardPage>(IDC_STANDARD))
+            standard->ShareContextListWith(*static_cast<CStreamingPage*>(page));
+        break;
+    case IDC_SMS:
+        if (m_smsActionsEnabled)
+            static_cast<CSmsPage*>(page)->EnableActions(*m_smsActionsEnabled);
+        break;
+    case IDC_SETUP:
+        if (m_smallTerminal)
+            static_cast<CSetupPage*>(page)->ApplySmallTerminal();
+        break;
+    case IDC_EXPORT:
+        if (m_smallTerminal)
+            static_cast<CExportPage*>(page)->RemoveOptionEntry();
+        break;
+    default:
+        break;
+    }
 }
 
 void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
@@ -426,10 +480,30 @@ CLoginPage* CLauncherDlg::loginPage() const
     return static_cast<CLoginPage*>(m_pages[0]);
 }
 
-CPage* CLauncherDlg::PageForButton(int buttonId) const
+CPage* CLauncherDlg::BuiltPage(int buttonId) const
 {
     const int index = menuIndexOf(buttonId);
     return index < 0 ? nullptr : m_pages[index + 1];
+}
+
+CPage* CLauncherDlg::PageForButton(int buttonId)
+{
+    const int menuIndex = menuIndexOf(buttonId);
+    if (menuIndex < 0)
+        return nullptr;
+    const int index = menuIndex + 1;
+    if (!m_pages[index]) {
+        m_pages[index] = buildPage(buttonId);
+        catchUp(buttonId, m_pages[index]);
+    }
+    return m_pages[index];
+}
+
+CWaitDlg* CLauncherDlg::waitDlg()
+{
+    if (!m_waitDlg)
+        m_waitDlg = new CWaitDlg(m_app.timers(), this);
+    return m_waitDlg;
 }
 
 QRadioButton* CLauncherDlg::menuButton(int buttonId) const
@@ -514,7 +588,8 @@ void CLauncherDlg::openByShortcut(int buttonId)
 void CLauncherDlg::HideAllPages()
 {
     for (CPage* page : m_pages)
-        page->hide();
+        if (page)
+            page->hide();
 }
 
 void CLauncherDlg::SetMenuLevel(int level)
@@ -617,6 +692,8 @@ template <class Page> void CLauncherDlg::openReadingPage(int buttonId)
 
 void CLauncherDlg::openProfilePage(int buttonId)
 {
+    // Built first: a profile already held refreshes the page at once.
+    PageForButton(buttonId);
     const bool standard = buttonId == IDC_STANDARD;
     m_ibCtrl->RequestProfile(standard ? standardRight : streamingRight,
                              standard ? CIBCtrl::PurposeStandard : CIBCtrl::PurposeStreaming);
@@ -679,7 +756,10 @@ bool CLauncherDlg::UpdatePage(int buttonId, bool show)
 {
     if (!IsButtonSelected(buttonId))
         return false;
-    CPage* page = PageForButton(buttonId);
+    // A page not built yet fills itself when it is.
+    CPage* page = show ? PageForButton(buttonId) : BuiltPage(buttonId);
+    if (!page)
+        return true;
     page->Refresh();
     if (show)
         page->show();
@@ -689,8 +769,11 @@ bool CLauncherDlg::UpdatePage(int buttonId, bool show)
 void CLauncherDlg::updateNetworkSubPage(int subPage, bool show)
 {
     // The network page checks that its selector shows that sub-page.
-    if (IsButtonSelected(IDC_NETWORK))
-        static_cast<CNetworkPage*>(PageForButton(IDC_NETWORK))->UpdateSubPage(subPage, show);
+    if (!IsButtonSelected(IDC_NETWORK))
+        return;
+    auto* network = static_cast<CNetworkPage*>(show ? PageForButton(IDC_NETWORK) : BuiltPage(IDC_NETWORK));
+    if (network)
+        network->UpdateSubPage(subPage, show);
 }
 
 void CLauncherDlg::SetSignalIcon(int index)
@@ -738,26 +821,40 @@ void CLauncherDlg::OnSmallTerminalModel()
 {
     // The export list loses its OPTION entry with its page.
     menuButton(IDC_OPTION)->setEnabled(false);
-    exportPage()->RemoveOptionEntry();
-    static_cast<CSetupPage*>(PageForButton(IDC_SETUP))->ApplySmallTerminal();
+    m_smallTerminal = true;
+    if (auto* exporting = built<CExportPage>(IDC_EXPORT))
+        exporting->RemoveOptionEntry();
+    if (auto* setup = built<CSetupPage>(IDC_SETUP))
+        setup->ApplySmallTerminal();
 }
 
 void CLauncherDlg::PostCloseWait()
 {
-    m_waitDlg->PostMessageToSelf(UM_CLOSE_WAIT);
+    // Without the box no wait is running: there is nothing to close.
+    if (m_waitDlg)
+        m_waitDlg->PostMessageToSelf(UM_CLOSE_WAIT);
 }
 
 void CLauncherDlg::SmsEnableActions(bool enable)
 {
-    smsPage()->EnableActions(enable);
+    enableSmsActions(enable);
+}
+
+void CLauncherDlg::enableSmsActions(bool enable)
+{
+    m_smsActionsEnabled = enable;
+    if (auto* sms = built<CSmsPage>(IDC_SMS))
+        sms->EnableActions(enable);
 }
 
 void CLauncherDlg::SmsClearNewMessage()
 {
-    smsPage()->ClearNewMessage();
+    // A page built later starts with an empty form.
+    if (auto* sms = built<CSmsPage>(IDC_SMS))
+        sms->ClearNewMessage();
 }
 
-CSmsPage* CLauncherDlg::smsPage() const
+CSmsPage* CLauncherDlg::smsPage()
 {
     return static_cast<CSmsPage*>(PageForButton(IDC_SMS));
 }
@@ -773,8 +870,9 @@ void CLauncherDlg::UpdatePhoneBook(bool show)
     UpdatePage(IDC_PHONE_BOOK, show);
     // The SMS page's actions come back once the list and the book are read.
     if (IsButtonSelected(IDC_SMS)) {
-        smsPage()->EnableActions(true);
-        smsPage()->Refresh();
+        enableSmsActions(true);
+        if (auto* sms = built<CSmsPage>(IDC_SMS))
+            sms->Refresh();
     }
 }
 
@@ -800,12 +898,14 @@ void CLauncherDlg::UpdateLoginStatus()
 
 void CLauncherDlg::RefreshStandardPage()
 {
-    PageForButton(IDC_STANDARD)->Refresh();
+    if (CPage* page = BuiltPage(IDC_STANDARD))
+        page->Refresh();
 }
 
 void CLauncherDlg::RefreshStreamingPage()
 {
-    PageForButton(IDC_STREAMING)->Refresh();
+    if (CPage* page = BuiltPage(IDC_STREAMING))
+        page->Refresh();
 }
 
 bool CLauncherDlg::IsImportPageCurrent() const
@@ -815,15 +915,17 @@ bool CLauncherDlg::IsImportPageCurrent() const
 
 void CLauncherDlg::ImportAddReplyLine(int number, QStringView result, QStringView extra)
 {
-    importPage()->AddReplyLine(number, result, extra);
+    // Only the import page starts an import.
+    if (auto* page = built<CImportPage>(IDC_IMPORT))
+        page->AddReplyLine(number, result, extra);
 }
 
-CExportPage* CLauncherDlg::exportPage() const
+CExportPage* CLauncherDlg::exportPage()
 {
     return static_cast<CExportPage*>(PageForButton(IDC_EXPORT));
 }
 
-CImportPage* CLauncherDlg::importPage() const
+CImportPage* CLauncherDlg::importPage()
 {
     return static_cast<CImportPage*>(PageForButton(IDC_IMPORT));
 }
@@ -841,7 +943,8 @@ void CLauncherDlg::OnTimer(int id)
     if (m_core->OnTimer(id, m_app.ibLinkUp))
         return;
     if (id == TimerIds::WaitLimit)
-        m_waitDlg->OnTimer(id);
+        if (m_waitDlg)
+            m_waitDlg->OnTimer(id);
 }
 
 void CLauncherDlg::OnCmLinkState(bool up)
@@ -853,8 +956,8 @@ void CLauncherDlg::OnCmLinkState(bool up)
     if (changed && !up)
         forgetCmReports();
     m_app.cmLinkUp = up;
-    if (!up)
-        exportPage()->OnCmLinkLost();
+    if (CExportPage* page = built<CExportPage>(IDC_EXPORT); page && !up)
+        page->OnCmLinkLost();
     if (!m_logout->isEnabled())
         UpdateLoginStatus();
     if (changed)
@@ -910,7 +1013,8 @@ void CLauncherDlg::OnIbLinkState(bool up)
         // The reset takes what the module reported too; its channel may be up.
         m_cmCtrl->RequeryAfterReset();
         m_cmCtrl->ForgetSignal();
-        exportPage()->CancelExport();
+        if (CExportPage* page = built<CExportPage>(IDC_EXPORT))
+            page->CancelExport();
     }
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
@@ -923,8 +1027,8 @@ void CLauncherDlg::OnIbLinkState(bool up)
     if (changed)
         redrawLinkViews();
     // After the logout: the import's result is then held for the next visit.
-    if (!up)
-        importPage()->OnIbLinkLost();
+    if (CImportPage* page = built<CImportPage>(IDC_IMPORT); page && !up)
+        page->OnIbLinkLost();
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }
@@ -952,12 +1056,15 @@ void CLauncherDlg::customEvent(QEvent* event)
     }
     const auto* posted = static_cast<const CPostedMessage*>(event);
     const PendingBox box{posted->message(), posted->wParam(), posted->lParam()};
+    // The steps are posted by their pages.
     if (box.message == UM_EXPORT_STEP) {
-        exportPage()->ContinueExport();
+        if (auto* page = built<CExportPage>(IDC_EXPORT))
+            page->ContinueExport();
         return;
     }
     if (box.message == UM_IMPORT_STEP) {
-        importPage()->ShowImportResult();
+        if (auto* page = built<CImportPage>(IDC_IMPORT))
+            page->ShowImportResult();
         return;
     }
     if (box.message != UM_NOTICE && box.message != UM_POPUP)

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CLauncherApp;
 class CHistoryDlg;
@@ -30,7 +31,9 @@ class QPushButton;
 class QRadioButton;
 
 // The main window and page host: the menu column, the status indicators, the
-// 22 pages, and the dispatch of timers and posted messages.
+// 22 pages, and the dispatch of timers and posted messages. The window starts
+// with the login page alone; every other page is built the first time it is
+// needed, and fills itself from the stores when it is shown.
 class CLauncherDlg final : public QWidget, public ILauncherShell {
     Q_OBJECT
   public:
@@ -143,15 +146,20 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void ShowAbout();
     // The signal history window, beside the pages (null when no history is kept).
     CHistoryDlg* ShowHistory();
-    CWaitDlg* waitDlg() const { return m_waitDlg; }
+    // The wait box, built at its first use.
+    CWaitDlg* waitDlg();
 
     bool IsButtonSelected(int buttonId) const;
     void SelectButton(int buttonId);
-    CPage* PageForButton(int buttonId) const;
+    // A menu button's page, built when it does not exist yet; null for a
+    // button without a page.
+    CPage* PageForButton(int buttonId);
+    // The page when it has been built; null otherwise.
+    CPage* BuiltPage(int buttonId) const;
     CLoginPage* loginPage() const;
-    CSmsPage* smsPage() const;
-    CExportPage* exportPage() const;
-    CImportPage* importPage() const;
+    CSmsPage* smsPage();
+    CExportPage* exportPage();
+    CImportPage* importPage();
     QRadioButton* menuButton(int buttonId) const;
     QPushButton* logoutButton() const { return m_logout; }
     CCMCtrl& cmCtrl() { return *m_cmCtrl; }
@@ -177,7 +185,11 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
 
     void createControls();
     void createAboutItem();
-    void createPages();
+    CPage* buildPage(int buttonId);
+    // What a page built late takes over from the time before it existed.
+    void catchUp(int buttonId, CPage* page);
+    template <class Page> Page* built(int buttonId) const { return static_cast<Page*>(BuiltPage(buttonId)); }
+    void enableSmsActions(bool enable);
     // A menu button's page: a settings page's record request, or its own
     // opening.
     struct PageOpening {
@@ -247,8 +259,15 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     QLabel* m_csIcon = nullptr;
     QLabel* m_psIcon = nullptr;
     QLabel* m_smsIcon = nullptr;
+    // By page index; null until built. Page 0, the login page, is built with
+    // the window.
     std::array<CPage*, kPageCount> m_pages{};
     CWaitDlg* m_waitDlg = nullptr;
+    // The terminal reported the small model: the setup and export pages lose
+    // their entries for what it lacks.
+    bool m_smallTerminal = false;
+    // The last enabling of the SMS page's actions, while the page may not exist.
+    std::optional<bool> m_smsActionsEnabled;
 
     // This PC had a connection open when the CM channel went.
     bool m_ownContextAtCmLoss = false;
