@@ -1,5 +1,7 @@
 #include "SatctlCommandLine.h"
 
+#include "exporter/ExporterMetrics.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -19,6 +21,7 @@ const QString kUsage = QStringLiteral(
     "  settings export FILE            save the settings to a settings file (--section)\n"
     "  settings import FILE            send a settings file to the terminal\n"
     "  history                         the signal history kept on this PC (--since, --csv)\n"
+    "  exporter                        serve the terminal's state to Prometheus until stopped (--listen)\n"
     "Exit codes: 0 done, 1 the terminal refused or failed, 2 usage, 3 terminal not reachable.");
 
 int IndexOfName(const QStringList& names, const QString& value)
@@ -102,6 +105,8 @@ CommandLineSpec SatctlCommandLineSpec()
         {QStringLiteral("--since"), QStringLiteral("WHEN"),
          QStringLiteral("history: 90m, 24h, 7d back from now, or an ISO 8601 time (default 24h).")},
         {QStringLiteral("--csv"), {}, QStringLiteral("history: CSV on standard output.")},
+        {QStringLiteral("--listen"), QStringLiteral("ADDRESS:PORT"),
+         QStringLiteral("exporter: where to serve /metrics (default 127.0.0.1:9817).")},
         {QStringLiteral("--section"), QStringLiteral("S"),
          QStringLiteral("settings export: all, setup, portctrl, port, user, autodisc, network or option (default "
                         "all).")},
@@ -201,6 +206,12 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
             return fail(QStringLiteral("--since takes 90m, 24h, 7d or an ISO 8601 time"));
         if (request.csv && request.json)
             return fail(QStringLiteral("--csv or --json, not both"));
+    } else if (command == QLatin1String("exporter") && count == 1) {
+        request.command = SatctlCommand::Exporter;
+        if (parsed.isSet(QStringLiteral("--listen")))
+            request.listen = parsed.value(QStringLiteral("--listen"));
+        if (!ParseListenAddress(request.listen))
+            return fail(QStringLiteral("--listen takes an IP address and a port: 127.0.0.1:9817, [::1]:9817"));
     } else {
         return fail(words.isEmpty() ? QStringLiteral("no command given")
                                     : QStringLiteral("not a command: \"%1\"").arg(words.join(QLatin1Char(' '))));
@@ -210,6 +221,7 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
         {"--index", SatctlCommand::PhonebookAdd}, {"--service", SatctlCommand::CallLog},
         {"--direction", SatctlCommand::CallLog},  {"--section", SatctlCommand::SettingsExport},
         {"--since", SatctlCommand::History},      {"--csv", SatctlCommand::History},
+        {"--listen", SatctlCommand::Exporter},
     };
     for (const auto& [option, owner] : owners) {
         if (parsed.isSet(QString::fromLatin1(option)) && request.command != owner)

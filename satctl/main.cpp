@@ -5,6 +5,7 @@
 #include "core/LoginCheck.h"
 #include "core/Notices.h"
 #include "core/SavedLogin.h"
+#include "exporter/RunExporter.h"
 #include "history/HistoryStore.h"
 #include "places/ProgramPlaces.h"
 
@@ -104,6 +105,9 @@ int main(int argc, char* argv[])
     settings.logMarkerDirs = places.logMarkerDirs;
     const QString historyPath = QDir(places.logDir).filePath(QString::fromLatin1(CHistoryStore::kFileName));
     settings.history = HistorySettings::Load(settings.link.programDir, historyPath);
+
+    if (request.command == SatctlCommand::Exporter)
+        return RunExporter(settings, *ParseListenAddress(request.listen));
 
     // The history is this PC's own: no terminal, no login.
     if (request.command == SatctlCommand::History)

@@ -1,0 +1,151 @@
+#include "MetricsExporter.h"
+
+#include "TerminalSession.h"
+
+#include <QDateTime>
+#include <exception>
+#include <prometheus/exposer.h>
+#include <utility>
+
+void CSnapshotCollectable::Publish(ExporterSnapshot snapshot)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_snapshot = std::move(snapshot);
+}
+
+std::vector<prometheus::MetricFamily> CSnapshotCollectable::Collect() const
+{
+    ExporterSnapshot snapshot;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        snapshot = m_snapshot;
+    }
+    return MetricFamiliesOf(snapshot, QDateTime::currentMSecsSinceEpoch(), m_staleAfterMs);
+}
+
+CMetricsExporter::CMetricsExporter(CTerminalSession& session, const Options& options)
+    : m_session(session), m_options(options),
+      m_collectable(std::make_shared<CSnapshotCollectable>(options.staleAfterMs))
+{
+    connect(&m_session.shell(), &CHeadlessShell::changed, this, &CMetricsExporter::onSessionChanged);
+    // Not every step of the core tells the shell (the end of the module's
+    // first sequence does not): look again now and then as well.
+    m_publish.setInterval(250);
+    connect(&m_publish, &QTimer::timeout, this, [this] {
+        onSessionChanged();
+        readModule();
+        publish();
+    });
+    m_smsRecount.setInterval(kSmsRecountMs);
+    connect(&m_smsRecount, &QTimer::timeout, this, [this] { m_smsReadWanted = true; });
+}
+
+CMetricsExporter::~CMetricsExporter()
+{
+    // No scrape may reach the collectable or the session once they go.
+    m_exposer.reset();
+    if (CLauncherCore* core = m_session.core())
+        core->context().liveReport = {};
+}
+
+bool CMetricsExporter::Listen(QString* error)
+{
+    const QString host = m_options.listen.host.contains(QLatin1Char(':'))
+                             ? QLatin1Char('[') + m_options.listen.host + QLatin1Char(']')
+                             : m_options.listen.host;
+    const std::string ports = (host + QLatin1Char(':') + QString::number(m_options.listen.port)).toStdString();
+    try {
+        m_exposer = std::make_unique<prometheus::Exposer>(
+            std::vector<std::string>{"listening_ports", ports, "num_threads", "2"});
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    m_exposer->RegisterCollectable(m_collectable);
+    return true;
+}
+
+quint16 CMetricsExporter::port() const
+{
+    if (!m_exposer)
+        return 0;
+    const std::vector<int> ports = m_exposer->GetListeningPorts();
+    return ports.empty() ? 0 : static_cast<quint16>(ports.front());
+}
+
+void CMetricsExporter::Start()
+{
+    m_session.Start();
+    CoreContext& context = m_session.core()->context();
+    context.liveReport = [this, chained = context.liveReport] {
+        if (chained)
+            chained();
+        onReport();
+    };
+    publish();
+    m_publish.start();
+    m_smsRecount.start();
+}
+
+void CMetricsExporter::onReport()
+{
+    m_lastReportMs = QDateTime::currentMSecsSinceEpoch();
+    publish();
+}
+
+void CMetricsExporter::onSessionChanged()
+{
+    CLauncherCore* core = m_session.core();
+    // The resets and reads below tell the shell too: those changes are ours.
+    if (!core || m_handlingChange)
+        return;
+    m_handlingChange = true;
+    CHeadlessShell& shell = m_session.shell();
+    CTerminalData& data = m_session.data();
+    const bool cmWasUp = std::exchange(m_cmUp, shell.cmUp());
+    const bool ibWasUp = std::exchange(m_ibUp, shell.ibUp());
+    if (cmWasUp && !m_cmUp) {
+        // What the module reported belongs to the connection that is gone.
+        data.ResetCmReports();
+        core->cm().ForgetSignal();
+    }
+    if (ibWasUp && !m_ibUp) {
+        // As the window does: the board's loss takes all the terminal
+        // reported, the module is asked again for its part.
+        data.ResetAll();
+        core->cm().RequeryAfterReset();
+        core->cm().ForgetSignal();
+    }
+    if (!ibWasUp && m_ibUp) {
+        core->ib().RequestMesData();
+        core->ib().RequestVersions();
+        core->ib().RequestAlarmPack(0);
+    }
+    if (cmWasUp != m_cmUp)
+        m_moduleRead = false;
+    m_handlingChange = false;
+    publish();
+}
+
+void CMetricsExporter::readModule()
+{
+    CLauncherCore* core = m_session.core();
+    if (!core || !m_cmUp || core->cm().InitialSequenceRunning() || core->cm().SequenceKind() != 0)
+        return;
+    if (!m_moduleRead) {
+        m_moduleRead = core->cm().RefreshContexts();
+        m_smsReadWanted = true;
+        return;
+    }
+    if (m_smsReadWanted && !core->cm().SmsBusy() && core->cm().ReadSms())
+        m_smsReadWanted = false;
+}
+
+void CMetricsExporter::publish()
+{
+    CLauncherCore* core = m_session.core();
+    m_collectable->Publish(SnapshotOf(m_session.data(), m_session.shell().cmUp(), m_session.shell().ibUp(),
+                                      m_session.shell().linkLosses(), core ? core->cm().signalPercent() : 0,
+                                      m_session.shell().systemVersion(), m_lastReportMs));
+}

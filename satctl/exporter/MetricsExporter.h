@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ExporterMetrics.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <mutex>
+#include <prometheus/collectable.h>
+
+namespace prometheus {
+class Exposer;
+}
+class CTerminalSession;
+
+// The last snapshot, handed to the HTTP server's threads at each scrape.
+class CSnapshotCollectable final : public prometheus::Collectable {
+  public:
+    explicit CSnapshotCollectable(qint64 staleAfterMs) : m_staleAfterMs(staleAfterMs) {}
+    void Publish(ExporterSnapshot snapshot);
+    std::vector<prometheus::MetricFamily> Collect() const override;
+
+  private:
+    const qint64 m_staleAfterMs;
+    mutable std::mutex m_mutex;
+    ExporterSnapshot m_snapshot;
+};
+
+// Serves a session's terminal state at /metrics. The session's core keeps
+// both channels connected and reconnects as the launcher does; on each new
+// connection this reads what a login reads (status, versions, the current
+// alarm entry) and the module's contexts and SMS storage, and it forgets
+// what a lost channel had reported, as the launcher's window does.
+class CMetricsExporter final : public QObject {
+    Q_OBJECT
+  public:
+    struct Options {
+        ListenAddress listen;
+        qint64 staleAfterMs = kStaleAfterMs;
+    };
+    // Three of the board's status intervals.
+    static constexpr qint64 kStaleAfterMs = 15000;
+    // The SMS storage is counted afresh this often (new messages change it).
+    static constexpr int kSmsRecountMs = 300000;
+
+    CMetricsExporter(CTerminalSession& session, const Options& options);
+    ~CMetricsExporter() override;
+
+    // Starts the HTTP server; false with the reason when it cannot listen.
+    bool Listen(QString* error);
+    // The port listened on (the one picked when 0 was asked for).
+    quint16 port() const;
+    // Starts the session's connection attempts.
+    void Start();
+
+  private:
+    void onSessionChanged();
+    void onReport();
+    void readModule();
+    void publish();
+
+    CTerminalSession& m_session;
+    Options m_options;
+    std::shared_ptr<CSnapshotCollectable> m_collectable;
+    std::unique_ptr<prometheus::Exposer> m_exposer;
+    QTimer m_publish;
+    QTimer m_smsRecount;
+    bool m_cmUp = false;
+    bool m_ibUp = false;
+    bool m_moduleRead = false; // since the CM channel came up
+    bool m_smsReadWanted = false;
+    bool m_handlingChange = false;
+    std::optional<qint64> m_lastReportMs;
+};
