@@ -60,6 +60,9 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"history since nonsense", {"history", "--since", "last week"}, false, C::Status, "--since takes"},
         {"csv and json", {"history", "--csv", "--json"}, false, C::Status, "not both"},
         {"csv for another command", {"status", "--csv"}, false, C::Status, "--csv does not apply"},
+        {"exporter", {"exporter", "--listen", "[::1]:9817"}, true, C::Exporter, ""},
+        {"exporter on a host name", {"exporter", "--listen", "localhost:9817"}, false, C::Status, "--listen takes"},
+        {"listen for another command", {"status", "--listen", "127.0.0.1:1"}, false, C::Status, "does not apply"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +92,7 @@ TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
     EXPECT_EQ(defaults.service, 0);
     EXPECT_EQ(defaults.direction, 2);
     EXPECT_EQ(defaults.connectTimeoutSeconds, 15);
+    EXPECT_EQ(ParseSatctlCommandLine({"exporter"}).request.listen, QStringLiteral("127.0.0.1:9817"));
     EXPECT_FALSE(defaults.cmPort.has_value());
 
     const SatctlRequest exported =
