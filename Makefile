@@ -8,7 +8,7 @@ BUILD_PACKAGE := build/package
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run run-upgrader test fuzz bench package screenshots clean
+.PHONY: all deps build run run-upgrader test fuzz bench package screenshots readme-screenshots clean
 
 all: build
 
@@ -46,8 +46,15 @@ bench:
 	@cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@./scripts/bench.sh $(BUILD_BENCH)
 
+# Every page at the window's smallest size and at 1600x1000 (docs/screenshots/),
+# offscreen, against an in-process SatSim on loopback.
+screenshots: deps
+	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAT_SANITIZE=ON -DSAT_BUILD_TESTS=ON >/dev/null
+	@cmake --build $(BUILD_TEST) -j $(JOBS) --target launcher_screenshots upgrader_screenshots
+	@./scripts/page-screenshots.sh $(BUILD_TEST)
+
 # README screenshots (docs/*.png) of the current build, under a virtual display.
-screenshots: build
+readme-screenshots: build
 	@./scripts/install-deps.sh xdotool imagemagick
 	@./scripts/screenshots.sh $(BUILD_RUN)
 

@@ -5,7 +5,7 @@
 #include "BenchReport.h"
 #include "SimSmsPdu.h"
 
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 
 #include <QCoreApplication>
 

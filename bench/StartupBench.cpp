@@ -17,13 +17,14 @@
 #include "BenchSupport.h"
 #include "QuietMessageBoxes.h"
 #include "SatSimProcess.h"
+#include "data/CmStore.h"
 #include "support/InitialSequence.h"
 #include "support/Wait.h"
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 
@@ -86,10 +87,12 @@ struct Start {
 Start coreStartToReady(const CBenchDir& dir, std::multiset<int>& timersInside)
 {
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CCountingTimerService timers;
     CQuietShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), g_sim->cmPort(), g_sim->ibPort()}};
+    CoreContext context{log,    cmStore, ibStore,
+                        timers, shell,   LinkSettings{dir.path(), g_sim->cmPort(), g_sim->ibPort()}};
     std::unique_ptr<CCMCtrl> cm;
     std::unique_ptr<CIBCtrl> ib;
     timers.setSink([&](int id) {
@@ -105,7 +108,7 @@ Start coreStartToReady(const CBenchDir& dir, std::multiset<int>& timersInside)
     cm = std::make_unique<CCMCtrl>(context);
     ib = std::make_unique<CIBCtrl>(context);
     cm->Start();
-    const bool ready = waitUntil([&] { return data.userTableReceived && cmIdle(*cm); }, kReadyTimeoutMs);
+    const bool ready = waitUntil([&] { return ibStore.userTableReceived && cmIdle(*cm); }, kReadyTimeoutMs);
     const double seconds = secondsSince(start);
     timersInside.insert(timers.expired.begin(), timers.expired.end());
 
@@ -143,7 +146,7 @@ Start appStartToReady(const LauncherOptions& options, std::multiset<int>& timers
     CLauncherDlg* dlg = app->CreateMainWindow();
     dlg->show();
     const bool ready =
-        waitUntil([&] { return app->terminalData().userTableReceived && cmIdle(dlg->cmCtrl()); }, kReadyTimeoutMs);
+        waitUntil([&] { return app->ibStore().userTableReceived && cmIdle(dlg->cmCtrl()); }, kReadyTimeoutMs);
     const double seconds = secondsSince(start);
     timersInside.insert(timers.expired.begin(), timers.expired.end());
 

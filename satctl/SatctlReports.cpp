@@ -1,11 +1,13 @@
 #include "SatctlReports.h"
 
 #include "SatctlCommandLine.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/SatelliteName.h"
-#include "pages/messaging/codec/SmsCodec.h"
-#include "pages/status/texts/AlarmPackTexts.h"
-#include "pages/status/texts/CallLogTexts.h"
-#include "pages/status/texts/MesContTexts.h"
+#include "sms/SmsCodec.h"
+#include "texts/AlarmPackTexts.h"
+#include "texts/CallLogTexts.h"
+#include "texts/MesContTexts.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -118,9 +120,9 @@ void AppendText(QString& out, const QString& indent, const QString& key, const Q
 }
 } // namespace
 
-QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
+QJsonObject Status(const CCmStore& cmStore, const CIbStore& ibStore, const StatusExtras& extras)
 {
-    const MesStatus& s = data.status;
+    const MesStatus& s = ibStore.status;
     const QString satellite = SatelliteName(s.satelliteLongitude);
     QJsonArray satellites;
     for (int i = 0; i < s.satelliteCount && i < 8; ++i) {
@@ -147,8 +149,8 @@ QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
         });
     }
     QJsonArray contexts;
-    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
-        const ContextEntry& c = data.contexts[cid];
+    for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid) {
+        const ContextEntry& c = cmStore.contexts[cid];
         if (!c.active)
             continue;
         const bool standard = c.trafficClass == 3;
@@ -170,20 +172,21 @@ QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
                                                               "oiuBoot", "oiuKernel", "oiuRfs",  "oiuMain"};
     QJsonObject versions{{QStringLiteral("system"), extras.systemVersion}};
     for (int i = 0; i < Versions::Count; ++i)
-        versions.insert(QString::fromLatin1(kVersionKeys[i]), data.versions.texts[static_cast<size_t>(i)]);
+        versions.insert(QString::fromLatin1(kVersionKeys[i]), ibStore.versions.texts[static_cast<size_t>(i)]);
 
     return QJsonObject{
         {QStringLiteral("address"), extras.address},
-        {QStringLiteral("model"), ModelName(data.model)},
+        {QStringLiteral("model"), ModelName(cmStore.model)},
         {QStringLiteral("status"), s.text.trimmed()},
         {QStringLiteral("ready"), s.ready},
         {QStringLiteral("time"),
          QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second)).toString(Qt::ISODate)},
         {QStringLiteral("registration"),
-         QJsonObject{{QStringLiteral("cs"), data.csRegistered}, {QStringLiteral("ps"), data.psRegistered}}},
-        {QStringLiteral("signal"), QJsonObject{{QStringLiteral("rec"), OrNull(data.signalLevel >= 0, data.signalLevel)},
-                                               {QStringLiteral("percent"), extras.signalPercent}}},
-        {QStringLiteral("spotBeam"), OrNull(data.spotBeam >= 0, data.spotBeam)},
+         QJsonObject{{QStringLiteral("cs"), cmStore.csRegistered}, {QStringLiteral("ps"), cmStore.psRegistered}}},
+        {QStringLiteral("signal"),
+         QJsonObject{{QStringLiteral("rec"), OrNull(cmStore.signalLevel >= 0, cmStore.signalLevel)},
+                     {QStringLiteral("percent"), extras.signalPercent}}},
+        {QStringLiteral("spotBeam"), OrNull(cmStore.spotBeam >= 0, cmStore.spotBeam)},
         {QStringLiteral("satellite"),
          OrNull(!satellite.isEmpty(),
                 QJsonObject{{QStringLiteral("name"), satellite}, {QStringLiteral("longitude"), s.satelliteLongitude}})},
@@ -199,11 +202,11 @@ QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
     };
 }
 
-QJsonObject SmsList(const CTerminalData& data)
+QJsonObject SmsList(const CCmStore& cmStore)
 {
     QJsonArray messages;
-    for (int index = 1; index <= CTerminalData::kSmsSlots; ++index) {
-        const SmsMessage& m = data.sms[index];
+    for (int index = 1; index <= CCmStore::kSmsSlots; ++index) {
+        const SmsMessage& m = cmStore.sms[index];
         if (!m.present)
             continue;
         const bool received = m.status == SmsMessage::ReceivedUnread || m.status == SmsMessage::ReceivedRead;
@@ -215,32 +218,32 @@ QJsonObject SmsList(const CTerminalData& data)
             {QStringLiteral("text"), SmsCodec::SmsToDisplayText(m.ucs2, m.ucs2Text, m.codes)},
         });
     }
-    return QJsonObject{{QStringLiteral("used"), data.SmsUsedForReaders()},
-                       {QStringLiteral("total"), data.SmsTotalForReaders()},
-                       {QStringLiteral("serviceCentre"), data.serviceCentre},
+    return QJsonObject{{QStringLiteral("used"), cmStore.SmsUsedForReaders()},
+                       {QStringLiteral("total"), cmStore.SmsTotalForReaders()},
+                       {QStringLiteral("serviceCentre"), cmStore.serviceCentre},
                        {QStringLiteral("messages"), messages}};
 }
 
-QJsonObject Phonebook(const CTerminalData& data)
+QJsonObject Phonebook(const CCmStore& cmStore)
 {
     QJsonArray entries;
-    for (int index = 1; index <= CTerminalData::kPhonebookSlots; ++index) {
-        const PhonebookEntry& e = data.phonebook[index];
+    for (int index = 1; index <= CCmStore::kPhonebookSlots; ++index) {
+        const PhonebookEntry& e = cmStore.phonebook[index];
         if (e.isEmpty())
             continue;
         entries.append(QJsonObject{
             {QStringLiteral("index"), index}, {QStringLiteral("name"), e.name}, {QStringLiteral("number"), e.number}});
     }
-    return QJsonObject{{QStringLiteral("capacity"), data.PhonebookCapacityForReaders()},
+    return QJsonObject{{QStringLiteral("capacity"), cmStore.PhonebookCapacityForReaders()},
                        {QStringLiteral("entries"), entries}};
 }
 
-QJsonObject CallLog(const CTerminalData& data, int service, int direction)
+QJsonObject CallLog(const CIbStore& ibStore, int service, int direction)
 {
     static const char* const kKeys[CallLogTexts::kColumns] = {"no",   "startTime", "calledNo", "satellite", "timeSize",
                                                               "name", "com",       "term",     "qos",       "code"};
-    const CTerminalData::CallLogList& list = data.callLog[CTerminalData::CallLogIndex(service, direction)];
-    const CallLogTexts::Users* users = data.userRegState == CTerminalData::kCommitted ? &data.users : nullptr;
+    const CIbStore::CallLogList& list = ibStore.callLog[CIbStore::CallLogIndex(service, direction)];
+    const CallLogTexts::Users* users = ibStore.userRegState == CIbStore::kCommitted ? &ibStore.users : nullptr;
     QJsonArray calls;
     const int shown = CallLogTexts::ShownCount(list);
     for (int i = 0; i < shown; ++i) {
@@ -255,18 +258,19 @@ QJsonObject CallLog(const CTerminalData& data, int service, int direction)
                        {QStringLiteral("calls"), calls}};
 }
 
-QJsonObject Alarms(const CTerminalData& data, const QString& systemVersion)
+QJsonObject Alarms(const CCmStore& cmStore, const CIbStore& ibStore, const QString& systemVersion)
 {
     QJsonArray logged;
-    const int count = AlarmPackTexts::LoggedCount(data.alarmPackLogged);
+    const int count = AlarmPackTexts::LoggedCount(ibStore.alarmPackLogged);
     for (int i = 0; i < count; ++i)
         logged.append(QJsonObject{
             {QStringLiteral("snapshot"), i + 1},
             {QStringLiteral("values"),
-             Rows(AlarmPackTexts::ParameterRows(data.alarmPackLogged[static_cast<size_t>(i)], data.model))}});
+             Rows(AlarmPackTexts::ParameterRows(ibStore.alarmPackLogged[static_cast<size_t>(i)], cmStore.model))}});
     return QJsonObject{
-        {QStringLiteral("versions"), Rows(AlarmPackTexts::ListedVersionRows(data.versions, systemVersion, data.model))},
-        {QStringLiteral("current"), Rows(AlarmPackTexts::ParameterRows(data.alarmPackCurrent, data.model))},
+        {QStringLiteral("versions"),
+         Rows(AlarmPackTexts::ListedVersionRows(ibStore.versions, systemVersion, cmStore.model))},
+        {QStringLiteral("current"), Rows(AlarmPackTexts::ParameterRows(ibStore.alarmPackCurrent, cmStore.model))},
         {QStringLiteral("logged"), logged},
     };
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "data/TerminalData.h"
 #include "history/SignalSample.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+class CCmStore;
+class CIbStore;
 
 // What satctl prints, as JSON objects with stable keys built from what the
 // terminal reported (pure: tested on a filled store), and the same objects
@@ -19,11 +21,11 @@ struct StatusExtras {
     int signalPercent = 0;
 };
 
-QJsonObject Status(const CTerminalData& data, const StatusExtras& extras);
-QJsonObject SmsList(const CTerminalData& data);
-QJsonObject Phonebook(const CTerminalData& data);
-QJsonObject CallLog(const CTerminalData& data, int service, int direction);
-QJsonObject Alarms(const CTerminalData& data, const QString& systemVersion);
+QJsonObject Status(const CCmStore& cmStore, const CIbStore& ibStore, const StatusExtras& extras);
+QJsonObject SmsList(const CCmStore& cmStore);
+QJsonObject Phonebook(const CCmStore& cmStore);
+QJsonObject CallLog(const CIbStore& ibStore, int service, int direction);
+QJsonObject Alarms(const CCmStore& cmStore, const CIbStore& ibStore, const QString& systemVersion);
 
 // The signal history: {"samples": [...]}, and one line per sample as text.
 QJsonObject History(const std::vector<SignalSample>& samples);

@@ -4,7 +4,8 @@
 #include "core/EventLog.h"
 #include "core/LoginCheck.h"
 #include "core/TimerService.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "history/HistoryRecorder.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
@@ -47,7 +48,8 @@ class CTerminalSession final : public QObject {
     // (false). done() is asked again whenever the core reports something.
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
-    CTerminalData& data() { return m_data; }
+    CCmStore& cmStore() { return m_cmStore; }
+    CIbStore& ibStore() { return m_ibStore; }
     CCMCtrl& cm() { return m_core->cm(); }
     CIBCtrl& ib() { return m_core->ib(); }
     CHeadlessShell& shell() { return m_shell; }
@@ -61,7 +63,8 @@ class CTerminalSession final : public QObject {
 
   private:
     CEventLog m_log;
-    CTerminalData m_data;
+    CCmStore m_cmStore;
+    CIbStore m_ibStore;
     CQtTimerService m_timers;
     CHeadlessShell m_shell;
     MaintenanceAccounts m_accounts;

@@ -1,10 +1,10 @@
 #include "SatctlCommandLine.h"
+#include "SatctlLogin.h"
 #include "SatctlReports.h"
 #include "SatctlRunner.h"
 #include "TerminalSession.h"
-#include "core/LoginCheck.h"
-#include "core/Notices.h"
 #include "core/SavedLogin.h"
+#include "data/IbStore.h"
 #include "exporter/RunExporter.h"
 #include "history/HistoryStore.h"
 #include "places/ProgramPlaces.h"
@@ -106,9 +106,6 @@ int main(int argc, char* argv[])
     const QString historyPath = QDir(places.logDir).filePath(QString::fromLatin1(CHistoryStore::kFileName));
     settings.history = HistorySettings::Load(settings.link.programDir, historyPath);
 
-    if (request.command == SatctlCommand::Exporter)
-        return RunExporter(settings, *ParseListenAddress(request.listen));
-
     // The history is this PC's own: no terminal, no login.
     if (request.command == SatctlCommand::History)
         return PrintHistory(request, historyPath);
@@ -134,37 +131,16 @@ int main(int argc, char* argv[])
         }
     }
 
-    CTerminalSession session(settings);
-    switch (session.Connect(request.connectTimeoutSeconds * 1000)) {
-    case CTerminalSession::ConnectResult::Ready:
-        break;
-    case CTerminalSession::ConnectResult::Unreachable:
-        Error(QStringLiteral("terminal not reachable at %1 (CM port %2, IB port %3)")
-                  .arg(session.terminalAddress())
-                  .arg(settings.link.cmPort)
-                  .arg(settings.link.ibPort));
-        return SatctlExit::Unreachable;
-    case CTerminalSession::ConnectResult::NoAnswer:
-        Error(
-            QStringLiteral("the terminal at %1 is connected but did not report ready").arg(session.terminalAddress()));
-        return SatctlExit::Failed;
-    }
+    if (request.command == SatctlCommand::Exporter)
+        return RunExporter(settings, *ParseListenAddress(request.listen), login, request.connectTimeoutSeconds * 1000);
 
-    // The login page's rules: a name of at most 10 characters, a code of 4.
-    const LoginCheckResult checked = login.name.size() <= 10 && login.password.size() == 4
-                                         ? CheckAccounts(session.data(), session.shell().ibUp(), login.name,
-                                                         login.password, session.accounts().fallback)
-                                         : LoginCheckResult{};
-    if (checked.level == 0) {
-        Error(Notices::FormatNotice(Notice::AuthenticationError));
-        return SatctlExit::Failed;
-    }
-    session.log().Write(LOG_NORMAL, QStringLiteral("Login level"), checked.level);
-    if (checked.level < CSatctlRunner::RequiredLevel(request.command)) {
-        Error(QStringLiteral("%1 may not do this: the settings are for the user in slot 1 and the maintenance "
-                             "accounts")
-                  .arg(login.name));
-        return SatctlExit::Failed;
+    CTerminalSession session(settings);
+    if (const SatctlLoginResult loggedIn =
+            ConnectAndLogIn(session, settings, login, request.connectTimeoutSeconds * 1000,
+                            CSatctlRunner::RequiredLevel(request.command));
+        loggedIn.exitCode != SatctlExit::Done) {
+        Error(loggedIn.error);
+        return loggedIn.exitCode;
     }
 
     CSatctlRunner runner(request, session);

@@ -5,6 +5,8 @@
 #include "app/MessageBoxService.h"
 #include "core/Messages.h"
 #include "core/TimerService.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,14 +17,15 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
     : m_programDir(options.programDir.isEmpty() ? ProgramDirectoryOf(QCoreApplication::applicationDirPath())
                                                 : ProgramDirectoryOf(options.programDir)),
       m_workingDir(options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir),
-      m_eventLog(options.logDir.isEmpty() ? m_workingDir : options.logDir)
+      m_eventLog(options.logDir.isEmpty() ? m_workingDir : options.logDir), m_cmStore(std::make_unique<CCmStore>()),
+      m_ibStore(std::make_unique<CIbStore>())
 {
     m_keyDir = options.keyDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                               QStringLiteral("/SatLauncher")
                                         : options.keyDir;
     m_secretService = options.secretService;
     m_maintenance = MaintenanceAccounts::Load(m_programDir);
-    m_maintenance.ApplyTo(m_terminalData);
+    m_maintenance.ApplyTo(*m_ibStore);
     m_linkSettings.programDir = m_programDir;
     m_linkSettings.cmPort = options.cmPort;
     m_linkSettings.ibPort = options.ibPort;

@@ -3,7 +3,6 @@
 #include "core/EventLog.h"
 #include "core/LoginCheck.h"
 #include "core/PasswordSealer.h"
-#include "data/TerminalData.h"
 #include "history/HistoryRecorder.h"
 #include "link/LinkContext.h"
 
@@ -11,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class CCmStore;
+class CIbStore;
 class CLauncherDlg;
 class ITimerService;
 class IMessageBoxService;
@@ -50,7 +51,8 @@ class CLauncherApp final {
     CLauncherDlg* mainWindow() const { return m_mainWindow.get(); }
 
     CEventLog& eventLog() { return m_eventLog; }
-    CTerminalData& terminalData() { return m_terminalData; }
+    CCmStore& cmStore() { return *m_cmStore; }
+    CIbStore& ibStore() { return *m_ibStore; }
     const QString& programDir() const { return m_programDir; }
     ITimerService& timers() { return *m_timers; }
     IMessageBoxService& messageBoxes() { return *m_boxes; }
@@ -108,7 +110,8 @@ class CLauncherApp final {
     MaintenanceAccounts m_maintenance;
     LinkSettings m_linkSettings;
     CEventLog m_eventLog;
-    CTerminalData m_terminalData;
+    std::unique_ptr<CCmStore> m_cmStore;
+    std::unique_ptr<CIbStore> m_ibStore;
     std::unique_ptr<ITimerService> m_ownTimers;
     std::unique_ptr<IMessageBoxService> m_ownBoxes;
     std::unique_ptr<IFileDialogService> m_ownDialogs;

@@ -3,6 +3,7 @@
 #include "app/AboutDlg.h"
 #include "app/BdeIpDlg.h"
 #include "app/Bitmaps.h"
+#include "app/Growth.h"
 #include "app/HistoryDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LoginPage.h"
@@ -13,6 +14,8 @@
 #include "core/Notices.h"
 #include "core/SavedLogin.h"
 #include "core/TimerService.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/MessagingPages.h"
@@ -20,7 +23,7 @@
 #include "pages/settings/SettingsPages.h"
 #include "pages/status/MesContPage.h"
 #include "pages/status/StatusPages.h"
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,13 +91,16 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app) : QWidget(nullptr), m_app(app)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("KRO Launcher"));
-    setFixedSize(kWindowWidth, kWindowHeight);
+    // The smallest size is the one the pages are laid out for; the page
+    // area and its lists grow with the window.
+    resize(kWindowWidth, kWindowHeight);
+    setMinimumSize(kWindowWidth, kWindowHeight);
     setFont(QFont(QStringLiteral("Arial"), 9));
     setWindowIcon(QIcon(Bitmaps::Load(Bitmaps::kLogo)));
 
     // The IB connection attempt begins while the window is being built; the
     // CM channel starts at the end of the initialisation (Start).
-    m_core = std::make_unique<CLauncherCore>(app.eventLog(), app.terminalData(), app.timers(), *this,
+    m_core = std::make_unique<CLauncherCore>(app.eventLog(), app.cmStore(), app.ibStore(), app.timers(), *this,
                                              app.linkSettings(), app.history());
     m_cmCtrl = &m_core->cm();
     m_ibCtrl = &m_core->ib();
@@ -147,8 +153,8 @@ void CLauncherDlg::Login()
     const bool ok = name.size() <= 10 && code.size() == 4 && CheckLogin(name, code);
     if (!ok) {
         page->passwordEdit()->setFocus();
-        PostNotice(m_app.ibLinkUp && m_app.terminalData().status.ready ? Notice::AuthenticationError
-                                                                       : Notice::WaitConnecting);
+        PostNotice(m_app.ibLinkUp && m_app.ibStore().status.ready ? Notice::AuthenticationError
+                                                                  : Notice::WaitConnecting);
         return;
     }
     const CSavedLogin saved(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces());
@@ -161,7 +167,7 @@ void CLauncherDlg::Login()
 bool CLauncherDlg::CheckLogin(const QString& name, const QString& code)
 {
     const LoginCheckResult result =
-        CheckAccounts(m_app.terminalData(), m_app.ibLinkUp, name, code, m_app.maintenanceAccounts().fallback);
+        CheckAccounts(m_app.ibStore(), m_app.ibLinkUp, name, code, m_app.maintenanceAccounts().fallback);
     if (result.rightsSet) {
         standardRight = result.standardRight;
         streamingRight = result.streamingRight;
@@ -314,6 +320,7 @@ void CLauncherDlg::createControls()
     auto* banner = new QLabel(this);
     banner->setGeometry(kWindowWidth - 184, kWindowHeight - 36, 176, 28);
     setBitmap(banner, Bitmaps::kBanner);
+    CGrowth::of(this).follow(banner, CGrowth::MoveRight | CGrowth::MoveDown);
 }
 
 void CLauncherDlg::createAboutItem()
@@ -384,6 +391,10 @@ void CLauncherDlg::createPages()
                new COiuLanPage(this),
                new CTestConfigPage(m_app, *m_ibCtrl, this),
                new CRomClearPage(m_app, *m_ibCtrl, this)};
+    static_cast<CStandardPage*>(PageForButton(IDC_STANDARD))
+        ->ShareContextListWith(*static_cast<CStreamingPage*>(PageForButton(IDC_STREAMING)));
+    for (CPage* page : m_pages)
+        CGrowth::of(this).follow(page, CGrowth::Wider | CGrowth::Taller);
 }
 
 void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
@@ -610,19 +621,20 @@ void CLauncherDlg::SetSignalIcon(int index)
 
 void CLauncherDlg::UpdateCsIcon()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
     int bitmap = Bitmaps::kCsNotRegistered;
-    if (data.csRegistered)
-        bitmap = data.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
+    if (cmStore.csRegistered)
+        bitmap = ibStore.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
     setBitmap(m_csIcon, bitmap);
 }
 
 void CLauncherDlg::UpdatePsIcon()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
     int bitmap = Bitmaps::kPsNotRegistered;
-    if (data.psRegistered)
-        bitmap = data.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
+    if (cmStore.psRegistered)
+        bitmap = cmStore.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
     setBitmap(m_psIcon, bitmap);
 }
 
@@ -701,8 +713,8 @@ void CLauncherDlg::UpdateConnections()
 
 void CLauncherDlg::UpdateLoginStatus()
 {
-    loginPage()->UpdateLoginStatus(m_app.cmLinkUp, m_app.ibLinkUp, m_app.terminalData().userTableReceived,
-                                   m_app.terminalData().status.ready);
+    loginPage()->UpdateLoginStatus(m_app.cmLinkUp, m_app.ibLinkUp, m_app.ibStore().userTableReceived,
+                                   m_app.ibStore().status.ready);
 }
 
 void CLauncherDlg::RefreshStandardPage()
@@ -782,7 +794,7 @@ void CLauncherDlg::forgetCmReports()
     m_ownContextAtCmLoss = m_cmCtrl->HasOwnContext();
     if (CHistoryRecorder* history = m_app.history())
         history->TakeWaitingSample();
-    m_app.terminalData().ResetCmReports();
+    m_app.cmStore().ResetCmReports();
     m_cmCtrl->ForgetSignal();
 }
 
@@ -812,7 +824,8 @@ void CLauncherDlg::OnIbLinkState(bool up)
     if (lost) {
         if (CHistoryRecorder* history = m_app.history())
             history->TakeWaitingSample();
-        m_app.terminalData().ResetAll();
+        m_app.cmStore().ResetAll();
+        m_app.ibStore().ResetAll();
         // The reset takes what the module reported too; its channel may be up.
         m_cmCtrl->RequeryAfterReset();
         m_cmCtrl->ForgetSignal();
@@ -825,7 +838,7 @@ void CLauncherDlg::OnIbLinkState(bool up)
     else
         UpdateLoginStatus();
     if (cameUp && m_logout->isEnabled())
-        requestLoginReads(m_app.terminalData().status.ready);
+        requestLoginReads(m_app.ibStore().status.ready);
     if (changed)
         redrawLinkViews();
     // After the logout: the import's result is then held for the next visit.

@@ -1,27 +1,28 @@
 #include "history/SignalSample.h"
 
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <QDateTime>
 #include <cmath>
 
-SignalSample SampleOf(const CTerminalData& data, int signalPercent, qint64 timeMs)
+SignalSample SampleOf(const CCmStore& cmStore, const CIbStore& ibStore, int signalPercent, qint64 timeMs)
 {
-    const MesStatus& s = data.status;
+    const MesStatus& s = ibStore.status;
     SignalSample sample;
     sample.timeMs = timeMs;
-    sample.signal = data.signalReceived ? signalPercent : -1;
-    sample.rec = data.signalLevel;
+    sample.signal = cmStore.signalReceived ? signalPercent : -1;
+    sample.rec = cmStore.signalLevel;
     sample.eirp = s.eirp;
-    sample.spotBeam = data.spotBeam;
+    sample.spotBeam = cmStore.spotBeam;
     sample.satellite = s.satelliteLongitude;
     sample.positionFix = s.positionFix;
     sample.latitude = s.latitude;
     sample.longitude = s.longitude;
     sample.heading = s.heading;
     sample.bearing = s.bearing;
-    sample.csRegistered = data.csRegistered;
-    sample.psRegistered = data.psRegistered;
+    sample.csRegistered = cmStore.csRegistered;
+    sample.psRegistered = cmStore.psRegistered;
     return sample;
 }
 

@@ -5,7 +5,8 @@
 #include <optional>
 #include <vector>
 
-class CTerminalData;
+class CCmStore;
+class CIbStore;
 
 // One moment of the terminal's live status, as the signal history keeps it.
 // Unknown values keep the store's conventions: -1 (or a longitude above 180).
@@ -28,7 +29,7 @@ struct SignalSample {
 };
 
 // The sample of what the store holds now.
-SignalSample SampleOf(const CTerminalData& data, int signalPercent, qint64 timeMs);
+SignalSample SampleOf(const CCmStore& cmStore, const CIbStore& ibStore, int signalPercent, qint64 timeMs);
 
 // Where the satellite stands from the bow, 0 up to 360 degrees: the bearing
 // less the heading, turned into that range; none while either is unknown.

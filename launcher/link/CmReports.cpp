@@ -7,7 +7,8 @@
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 void CCmReports::InstallHandlers(CCmChannel& channel)
 {
@@ -17,26 +18,27 @@ void CCmReports::InstallHandlers(CCmChannel& channel)
 
 void CCmReports::Handle(const CTokens& t)
 {
-    CTerminalData& data = m_context.data;
+    CCmStore& cmStore = m_context.cmStore;
+    CIbStore& ibStore = m_context.ibStore;
     ILauncherShell& shell = m_context.shell;
     if (const auto beam = AtResponses::ParseIhbeam(t)) {
-        data.spotBeam = beam->beam;
+        cmStore.spotBeam = beam->beam;
         shell.UpdateMesCont(false);
         m_context.ReportLive();
     } else if (const auto position = AtResponses::ParseIgps(t)) {
-        data.gpsFix = position->fix;
-        data.status.positionFix = position->fix != 0;
-        data.status.latitude = position->latitude;
-        data.status.longitude = position->longitude;
+        cmStore.gpsFix = position->fix;
+        ibStore.status.positionFix = position->fix != 0;
+        ibStore.status.latitude = position->latitude;
+        ibStore.status.longitude = position->longitude;
         shell.UpdateMesCont(false);
         m_context.ReportLive();
     } else if (const auto signal = AtResponses::ParseIsig(t)) {
         OnSignalReport(signal->level, signal->satelliteType);
     } else if (const auto cs = AtResponses::ParseCregReport(t)) {
-        data.csRegistered = cs->registered;
+        cmStore.csRegistered = cs->registered;
         shell.UpdateCsIcon();
     } else if (const auto ps = AtResponses::ParseCgregReport(t)) {
-        data.psRegistered = ps->registered;
+        cmStore.psRegistered = ps->registered;
         shell.UpdatePsIcon();
     } else if (const auto event = AtResponses::ParseCgev(t)) {
         m_connections.OnContextEvent(event->activated);
@@ -49,16 +51,16 @@ void CCmReports::Handle(const CTokens& t)
         } else if (packet->use == Use::IllegalContext) {
             m_context.log.Write(LOG_HIGH, QStringLiteral("illegal cid"));
         } else if (packet->use == Use::Counters) {
-            data.contexts[packet->cid].uplinkBytes = packet->uplinkBytes;
-            data.contexts[packet->cid].downlinkBytes = packet->downlinkBytes;
+            cmStore.contexts[packet->cid].uplinkBytes = packet->uplinkBytes;
+            cmStore.contexts[packet->cid].downlinkBytes = packet->downlinkBytes;
         }
     }
 }
 
 void CCmReports::OnSignalReport(int level, int satelliteType)
 {
-    m_context.data.signalLevel = level;
-    m_context.data.signalReceived = true;
+    m_context.cmStore.signalLevel = level;
+    m_context.cmStore.signalReceived = true;
     const SignalMeter::Reading reading = SignalMeter::Read(level, satelliteType);
     m_signalPercent = reading.percent;
     const int cls = reading.meterClass;
@@ -84,7 +86,7 @@ void CCmReports::onCregLine(const CTokens& t)
     const auto line = AtResponses::ParseCreg(t);
     if (!line)
         return;
-    m_context.data.csRegistered = line->registered;
+    m_context.cmStore.csRegistered = line->registered;
     m_context.shell.UpdateCsIcon();
 }
 
@@ -93,6 +95,6 @@ void CCmReports::onCgregLine(const CTokens& t)
     const auto line = AtResponses::ParseCgreg(t);
     if (!line)
         return;
-    m_context.data.psRegistered = line->registered;
+    m_context.cmStore.psRegistered = line->registered;
     m_context.shell.UpdatePsIcon();
 }

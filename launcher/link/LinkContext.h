@@ -8,8 +8,9 @@
 #include <functional>
 #include <memory>
 
+class CCmStore;
 class CEventLog;
-class CTerminalData;
+class CIbStore;
 class ITimerService;
 class ILauncherShell;
 
@@ -31,10 +32,11 @@ struct LinkSettings {
 };
 
 // Everything the link and the interface-board controller share with the
-// application: the log, the data store, the timers and the window.
+// application: the log, the two data stores, the timers and the window.
 struct CoreContext {
     CEventLog& log;
-    CTerminalData& data;
+    CCmStore& cmStore;
+    CIbStore& ibStore;
     ITimerService& timers;
     ILauncherShell& shell;
     LinkSettings settings;

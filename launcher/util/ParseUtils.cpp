@@ -1,6 +1,7 @@
 #include "ParseUtils.h"
 
 #include <QList>
+#include <algorithm>
 
 namespace ParseUtils {
 
@@ -15,6 +16,13 @@ bool ParseInt(int& out, QStringView text, int min, int max)
         return false;
     out = static_cast<int>(value);
     return true;
+}
+
+std::optional<qint64> WholeDecimal(QStringView text, qint64 ceiling)
+{
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return LeadingDecimal(text, ceiling);
 }
 
 qint64 LeadingDecimal(QStringView text, qint64 ceiling)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // Checks for what operators type and what the terminal reports.
 namespace ParseUtils {
@@ -15,6 +16,10 @@ bool ParseInt(int& out, QStringView text, int min, int max);
 // first. The value is held at ceiling (0..10^17) once it would pass it, so a
 // long run of digits never overflows.
 qint64 LeadingDecimal(QStringView text, qint64 ceiling);
+// The value of text when it is nothing but decimal digits (not empty, no
+// sign, no space), held at ceiling as LeadingDecimal holds it; nothing
+// otherwise.
+std::optional<qint64> WholeDecimal(QStringView text, qint64 ceiling);
 // Dotted IPv4: only digits and at most three dots in the first 15
 // characters, the text ending by then; anything else gives kInvalidAddress.
 quint32 ParseIpv4(QStringView text);

@@ -1,6 +1,7 @@
 #include "ExporterMetrics.h"
 
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/SatelliteName.h"
 
 #include <QHostAddress>
@@ -129,29 +130,30 @@ void AddPositionFamilies(CFamilies& out, const ExporterSnapshot& s)
 }
 } // namespace
 
-ExporterSnapshot SnapshotOf(const CTerminalData& data, bool cmUp, bool ibUp, int linkLosses, int signalPercent,
-                            const QString& systemVersion, std::optional<qint64> lastReportMs)
+ExporterSnapshot SnapshotOf(const CCmStore& cmStore, const CIbStore& ibStore, bool cmUp, bool ibUp, int linkLosses,
+                            int signalPercent, const QString& systemVersion, std::optional<qint64> lastReportMs)
 {
     ExporterSnapshot s;
+    s.loggedIn = true;
     s.cmUp = cmUp;
     s.ibUp = ibUp;
     s.linkLosses = linkLosses;
     s.lastReportMs = lastReportMs;
-    s.csRegistered = data.csRegistered;
-    s.psRegistered = data.psRegistered;
-    s.recLevel = data.signalLevel;
+    s.csRegistered = cmStore.csRegistered;
+    s.psRegistered = cmStore.psRegistered;
+    s.recLevel = cmStore.signalLevel;
     s.signalPercent = signalPercent;
-    s.spotBeam = data.spotBeam;
-    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
-        const ContextEntry& c = data.contexts[static_cast<size_t>(cid)];
+    s.spotBeam = cmStore.spotBeam;
+    for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid) {
+        const ContextEntry& c = cmStore.contexts[static_cast<size_t>(cid)];
         if (c.cid != cid)
             continue;
         s.contexts.push_back({cid, c.active, c.trafficClass != 3, c.apn, c.uplinkBytes, c.downlinkBytes});
     }
-    s.smsUsed = data.SmsUsedForReaders();
-    s.smsTotal = data.SmsTotalForReaders();
-    s.model = data.model;
-    const MesStatus& status = data.status;
+    s.smsUsed = cmStore.SmsUsedForReaders();
+    s.smsTotal = cmStore.SmsTotalForReaders();
+    s.model = cmStore.model;
+    const MesStatus& status = ibStore.status;
     s.statusReceived = status.state == Complete;
     s.eirp = status.eirp;
     s.satelliteLongitude = status.satelliteLongitude;
@@ -162,8 +164,8 @@ ExporterSnapshot SnapshotOf(const CTerminalData& data, bool cmUp, bool ibUp, int
     s.positionFix = status.positionFix;
     s.latitude = status.latitude;
     s.longitude = status.longitude;
-    s.versionsReceived = data.versions.state == Complete;
-    s.versions = data.versions.texts;
+    s.versionsReceived = ibStore.versions.state == Complete;
+    s.versions = ibStore.versions.texts;
     s.systemVersion = systemVersion;
     return s;
 }
@@ -172,7 +174,7 @@ std::vector<MetricFamily> MetricFamiliesOf(const ExporterSnapshot& s, qint64 now
 {
     std::vector<MetricFamily> families;
     CFamilies out(families);
-    const bool fresh = s.lastReportMs && nowMs - *s.lastReportMs <= staleAfterMs;
+    const bool fresh = s.loggedIn && s.lastReportMs && nowMs - *s.lastReportMs <= staleAfterMs;
     out.gauge("sat_up", "The terminal reports: both channels up and the last report not stale.",
               s.cmUp && s.ibUp && fresh ? 1 : 0);
     MetricFamily& link =

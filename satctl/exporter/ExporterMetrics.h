@@ -10,7 +10,8 @@
 #include <prometheus/metric_family.h>
 #include <vector>
 
-class CTerminalData;
+class CCmStore;
+class CIbStore;
 
 // What a scrape shows, copied from the session on the event loop's thread so
 // that the HTTP server's threads never touch the live terminal data.
@@ -24,6 +25,9 @@ struct ExporterSnapshot {
         quint32 downlinkBytes = 0;
     };
 
+    // The login holds on the current connection: until then only the link
+    // and the time of the last report are shown.
+    bool loggedIn = false;
     bool cmUp = false;
     bool ibUp = false;
     int linkLosses = 0;
@@ -56,12 +60,13 @@ struct ExporterSnapshot {
     QString systemVersion;
 };
 
-ExporterSnapshot SnapshotOf(const CTerminalData& data, bool cmUp, bool ibUp, int linkLosses, int signalPercent,
-                            const QString& systemVersion, std::optional<qint64> lastReportMs);
+// A snapshot of a logged-in session.
+ExporterSnapshot SnapshotOf(const CCmStore& cmStore, const CIbStore& ibStore, bool cmUp, bool ibUp, int linkLosses,
+                            int signalPercent, const QString& systemVersion, std::optional<qint64> lastReportMs);
 
 // The metric families of a snapshot at nowMs. The link and the time of the
-// last report are always there; what the terminal reports only while its
-// channel is up and the last report is at most staleAfterMs old, so that a
+// last report are always there; what the terminal reports only while logged
+// in, its channel up and the last report at most staleAfterMs old, so that a
 // stale session shows as missing values rather than as the last good ones.
 std::vector<prometheus::MetricFamily> MetricFamiliesOf(const ExporterSnapshot& snapshot, qint64 nowMs,
                                                        qint64 staleAfterMs);

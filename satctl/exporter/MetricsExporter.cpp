@@ -1,6 +1,10 @@
 #include "MetricsExporter.h"
 
+#include "SatctlLogin.h"
 #include "TerminalSession.h"
+#include "core/Notices.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <QDateTime>
 #include <exception>
@@ -76,7 +80,15 @@ quint16 CMetricsExporter::port() const
 
 void CMetricsExporter::Start()
 {
-    m_session.Start();
+    if (!m_session.core())
+        m_session.Start();
+    m_cmUp = m_session.shell().cmUp();
+    m_ibUp = m_session.shell().ibUp();
+    // Logged in on this connection of the board; a board gone since then
+    // asks for the login again when it is back.
+    m_loggedIn = m_ibUp;
+    if (m_loggedIn)
+        readAfterLogin();
     CoreContext& context = m_session.core()->context();
     context.liveReport = [this, chained = context.liveReport] {
         if (chained)
@@ -102,36 +114,67 @@ void CMetricsExporter::onSessionChanged()
         return;
     m_handlingChange = true;
     CHeadlessShell& shell = m_session.shell();
-    CTerminalData& data = m_session.data();
     const bool cmWasUp = std::exchange(m_cmUp, shell.cmUp());
     const bool ibWasUp = std::exchange(m_ibUp, shell.ibUp());
     if (cmWasUp && !m_cmUp) {
         // What the module reported belongs to the connection that is gone.
-        data.ResetCmReports();
+        m_session.cmStore().ResetCmReports();
         core->cm().ForgetSignal();
     }
     if (ibWasUp && !m_ibUp) {
         // As the window does: the board's loss takes all the terminal
-        // reported, the module is asked again for its part.
-        data.ResetAll();
+        // reported and the login, the module is asked again for its part.
+        m_session.cmStore().ResetAll();
+        m_session.ibStore().ResetAll();
         core->cm().RequeryAfterReset();
         core->cm().ForgetSignal();
-    }
-    if (!ibWasUp && m_ibUp) {
-        core->ib().RequestMesData();
-        core->ib().RequestVersions();
-        core->ib().RequestAlarmPack(0);
+        m_loggedIn = false;
     }
     if (cmWasUp != m_cmUp)
         m_moduleRead = false;
+    if (!ibWasUp && m_ibUp) {
+        // As a connecting satctl run does: the status says whether the board
+        // is ready for the login.
+        core->ib().RequestMesData();
+    }
+    checkLogin();
     m_handlingChange = false;
     publish();
+}
+
+void CMetricsExporter::checkLogin()
+{
+    // The reset at the board's loss empties the user table and the status:
+    // the login is checked once the new connection brought both and the
+    // board says it is ready (before, the table counts as not there).
+    const CIbStore& ibStore = m_session.ibStore();
+    if (m_loggedIn || m_refused || !m_ibUp || ibStore.userRegState != CIbStore::kCommitted ||
+        ibStore.status.state != Complete || !ibStore.status.ready)
+        return;
+    const int level = SatctlLoginLevel(m_session, m_options.login);
+    if (level == 0) {
+        m_refused = true;
+        emit loginRefused(Notices::FormatNotice(Notice::AuthenticationError));
+        return;
+    }
+    m_session.log().Write(LOG_NORMAL, QStringLiteral("Login level"), level);
+    m_loggedIn = true;
+    m_moduleRead = false;
+    readAfterLogin();
+}
+
+void CMetricsExporter::readAfterLogin()
+{
+    CLauncherCore* core = m_session.core();
+    core->ib().RequestMesData();
+    core->ib().RequestVersions();
+    core->ib().RequestAlarmPack(0);
 }
 
 void CMetricsExporter::readModule()
 {
     CLauncherCore* core = m_session.core();
-    if (!core || !m_cmUp || core->cm().InitialSequenceRunning() || core->cm().SequenceKind() != 0)
+    if (!core || !m_loggedIn || !m_cmUp || core->cm().InitialSequenceRunning() || core->cm().SequenceKind() != 0)
         return;
     if (!m_moduleRead) {
         m_moduleRead = core->cm().RefreshContexts();
@@ -145,7 +188,16 @@ void CMetricsExporter::readModule()
 void CMetricsExporter::publish()
 {
     CLauncherCore* core = m_session.core();
-    m_collectable->Publish(SnapshotOf(m_session.data(), m_session.shell().cmUp(), m_session.shell().ibUp(),
-                                      m_session.shell().linkLosses(), core ? core->cm().signalPercent() : 0,
-                                      m_session.shell().systemVersion(), m_lastReportMs));
+    const CHeadlessShell& shell = m_session.shell();
+    ExporterSnapshot snapshot;
+    if (m_loggedIn) {
+        snapshot = SnapshotOf(m_session.cmStore(), m_session.ibStore(), shell.cmUp(), shell.ibUp(), shell.linkLosses(),
+                              core ? core->cm().signalPercent() : 0, shell.systemVersion(), m_lastReportMs);
+    } else {
+        snapshot.cmUp = shell.cmUp();
+        snapshot.ibUp = shell.ibUp();
+        snapshot.linkLosses = shell.linkLosses();
+        snapshot.lastReportMs = m_lastReportMs;
+    }
+    m_collectable->Publish(std::move(snapshot));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExporterMetrics.h"
+#include "core/SavedLogin.h"
 
 #include <QObject>
 #include <QTimer>
@@ -26,16 +27,20 @@ class CSnapshotCollectable final : public prometheus::Collectable {
     ExporterSnapshot m_snapshot;
 };
 
-// Serves a session's terminal state at /metrics. The session's core keeps
-// both channels connected and reconnects as the launcher does; on each new
-// connection this reads what a login reads (status, versions, the current
-// alarm entry) and the module's contexts and SMS storage, and it forgets
-// what a lost channel had reported, as the launcher's window does.
+// Serves a logged-in session's terminal state at /metrics. The session's
+// core keeps both channels connected and reconnects as the launcher does.
+// The board's loss ends the login, as in the launcher: on its next
+// connection the login is checked against the user table it sends before
+// anything is read or shown again. Once logged in this reads what a login
+// reads (status, versions, the current alarm entry) and the module's
+// contexts and SMS storage; it forgets what a lost channel had reported, as
+// the launcher's window does.
 class CMetricsExporter final : public QObject {
     Q_OBJECT
   public:
     struct Options {
         ListenAddress listen;
+        CSavedLogin::Credentials login;
         qint64 staleAfterMs = kStaleAfterMs;
     };
     // Three of the board's status intervals.
@@ -50,10 +55,17 @@ class CMetricsExporter final : public QObject {
     bool Listen(QString* error);
     // The port listened on (the one picked when 0 was asked for).
     quint16 port() const;
-    // Starts the session's connection attempts.
+    // Starts serving the session, which the caller connected and logged in.
     void Start();
 
+  signals:
+    // The terminal's user table refuses the login on a new connection: the
+    // message for the operator. Nothing is read or shown from then on.
+    void loginRefused(const QString& message);
+
   private:
+    void checkLogin();
+    void readAfterLogin();
     void onSessionChanged();
     void onReport();
     void readModule();
@@ -67,6 +79,8 @@ class CMetricsExporter final : public QObject {
     QTimer m_smsRecount;
     bool m_cmUp = false;
     bool m_ibUp = false;
+    bool m_loggedIn = false; // on the board's current connection
+    bool m_refused = false;
     bool m_moduleRead = false; // since the CM channel came up
     bool m_smsReadWanted = false;
     bool m_handlingChange = false;

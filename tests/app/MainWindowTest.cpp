@@ -5,6 +5,8 @@
 #include "app/Page.h"
 #include "app/WaitDlg.h"
 #include "core/Messages.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"
@@ -79,10 +81,10 @@ TEST_F(MainWindowTest, ConnectsToTheTerminalAndShowsTheLoginPage)
 TEST_F(MainWindowTest, LoginPageIbFieldFollowsUserTableAndReadiness)
 {
     ASSERT_TRUE(bothChannelsUp());
-    app->terminalData().userTableReceived = true;
+    app->ibStore().userTableReceived = true;
     app->UpdateLoginStatus();
     EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Initialize"));
-    app->terminalData().status.ready = true;
+    app->ibStore().status.ready = true;
     app->UpdateLoginStatus();
     EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Connected"));
 }
@@ -133,7 +135,7 @@ TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
 TEST_F(MainWindowTest, MenuButtonSwitchesToItsPage)
 {
     enterLoggedInState(3);
-    app->terminalData().setup.state = CTerminalData::kCommitted; // the record is held: no request first
+    app->ibStore().setup.state = CIbStore::kCommitted; // the record is held: no request first
     QTest::mouseClick(dlg->menuButton(CLauncherDlg::IDC_SETUP), Qt::LeftButton, {}, QPoint(8, 10));
     EXPECT_TRUE(dlg->IsButtonSelected(CLauncherDlg::IDC_SETUP));
     const QList<CPage*> visible = [&] {
@@ -211,8 +213,8 @@ TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
 {
     ASSERT_TRUE(bothChannelsUp());
     enterLoggedInState(3);
-    app->terminalData().csRegistered = true;
-    app->terminalData().status.ready = true;
+    app->cmStore().csRegistered = true;
+    app->ibStore().status.ready = true;
 
     sim.ib().closeClients();
     ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
@@ -220,8 +222,8 @@ TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
     EXPECT_TRUE(visibleMenuButtons().isEmpty());
     EXPECT_TRUE(dlg->loginPage()->isVisible());
     EXPECT_FALSE(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->isVisible());
-    EXPECT_FALSE(app->terminalData().csRegistered);
-    EXPECT_FALSE(app->terminalData().status.ready);
+    EXPECT_FALSE(app->cmStore().csRegistered);
+    EXPECT_FALSE(app->ibStore().status.ready);
     ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 1; }));
     EXPECT_EQ(boxes.shown[0], QStringLiteral("[0005] BDE is disconnected"));
 
@@ -283,9 +285,9 @@ TEST_F(MainWindowTest, EnterAndEscapeStopAtTheWindow)
 TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
 {
     ASSERT_TRUE(bothChannelsUp());
-    CTerminalData& data = app->terminalData();
-    data.contexts[3].cid = 3;
-    data.contexts[3].lanAddress = data.pcAddress;
+    CCmStore& cmStore = app->cmStore();
+    cmStore.contexts[3].cid = 3;
+    cmStore.contexts[3].lanAddress = cmStore.pcAddress;
 
     boxes.answers = {IDCANCEL};
     EXPECT_FALSE(dlg->close());
@@ -303,9 +305,9 @@ TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
 TEST_F(MainWindowTest, ClosingWithAnOwnContextAndYesWaitsForTheDisconnect)
 {
     ASSERT_TRUE(bothChannelsUp());
-    CTerminalData& data = app->terminalData();
-    data.contexts[1].cid = 1;
-    data.contexts[1].lanAddress = data.pcAddress;
+    CCmStore& cmStore = app->cmStore();
+    cmStore.contexts[1].cid = 1;
+    cmStore.contexts[1].lanAddress = cmStore.pcAddress;
     boxes.answers = {IDYES};
     bool waited = false;
     // The disconnect's end, as the sequence reports it once the box is up.
@@ -365,8 +367,8 @@ TEST_F(MainWindowTest, AboutBox)
 TEST_F(MainWindowTest, ClosingWithoutAnOwnContextAsksNothing)
 {
     ASSERT_TRUE(bothChannelsUp());
-    app->terminalData().contexts[1].cid = 1;
-    app->terminalData().contexts[1].lanAddress = QStringLiteral("10.20.30.40"); // another PC's
+    app->cmStore().contexts[1].cid = 1;
+    app->cmStore().contexts[1].lanAddress = QStringLiteral("10.20.30.40"); // another PC's
     EXPECT_TRUE(dlg->close());
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
@@ -410,17 +412,18 @@ TEST_F(MainWindowTest, StatusIndicators)
     }
 
     // Not registered, registered, in use: three pictures for each service.
-    CTerminalData& data = app->terminalData();
+    CCmStore& cmStore = app->cmStore();
+    CIbStore& ibStore = app->ibStore();
     const QImage csUnregistered = Shown(dlg, "csIcon");
     const QImage psUnregistered = Shown(dlg, "psIcon");
-    data.csRegistered = true;
-    data.psRegistered = true;
+    cmStore.csRegistered = true;
+    cmStore.psRegistered = true;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();
     const QImage csRegistered = Shown(dlg, "csIcon");
     const QImage psRegistered = Shown(dlg, "psIcon");
-    data.status.csCall.present = true;
-    data.contexts[11].cid = 11;
+    ibStore.status.csCall.present = true;
+    cmStore.contexts[11].cid = 11;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();
     const QImage csInUse = Shown(dlg, "csIcon");
@@ -434,7 +437,7 @@ TEST_F(MainWindowTest, StatusIndicators)
     EXPECT_NE(psRegistered, psInUse);
     EXPECT_NE(psUnregistered, psInUse);
     // The call ends: the CS indicator is back to registered.
-    data.status.csCall.present = false;
+    ibStore.status.csCall.present = false;
     dlg->UpdateCsIcon();
     EXPECT_EQ(Shown(dlg, "csIcon"), csRegistered);
 

@@ -8,8 +8,8 @@
 #include "pages/network/NetworkPage.h"
 #include "pages/network/PacketFilterPage.h"
 #include "pages/network/PdaPage.h"
-#include "transfer/ExportPage.h"
-#include "transfer/ImportPage.h"
+#include "pages/transfer/ExportPage.h"
+#include "pages/transfer/ImportPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

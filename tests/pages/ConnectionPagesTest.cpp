@@ -1,7 +1,8 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "link/PepDevice.h"
@@ -74,10 +75,10 @@ class ConnectionPagesTest : public ::testing::Test, protected CLauncherUnderTest
     // Both channels up, the initial sequence done, the user table in.
     void waitReady(int initialSequences = 2)
     {
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
         sim.board().broadcastStatus(); // no wait for the board's next status
         ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
+            return app->cmLinkUp && app->ibStore().status.ready &&
                    sim.modem().received().count("AT_IHACA?") == initialSequences && cmIdle();
         }));
     }
@@ -147,11 +148,10 @@ class ConnectionPagesTest : public ::testing::Test, protected CLauncherUnderTest
     }
     void makeProfilesValid(int count)
     {
-        CTerminalData& data = app->terminalData();
-        for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-            data.profiles[size_t(n)].valid = n <= count;
-        data.profileListChanged.standard = true;
-        data.profileListChanged.streaming = true;
+        CIbStore& ibStore = app->ibStore();
+        for (int n = 1; n <= CIbStore::kProfiles; ++n)
+            ibStore.profiles[size_t(n)].valid = n <= count;
+        ++ibStore.profilesGeneration;
     }
 
     FakePepDriver driver;
@@ -291,10 +291,10 @@ TEST_F(ConnectionPagesTest, RefusedConnectOrDisconnectGivesThePageBackAtOnce)
     EXPECT_EQ(edit(standard, "statusEdit")->text(), QStringLiteral("Idle"));
 
     // A refused disconnect of a selected context.
-    CTerminalData& data = app->terminalData();
-    data.contexts[4].cid = 4;
-    data.contexts[4].lanAddress = QStringLiteral("192.168.1.4");
-    data.standardListChanged = true;
+    CCmStore& cmStore = app->cmStore();
+    cmStore.contexts[4].cid = 4;
+    cmStore.contexts[4].lanAddress = QStringLiteral("192.168.1.4");
+    ++cmStore.contextsGeneration;
     standard->Refresh();
     list(standard)->setCurrentItem(list(standard)->topLevelItem(0));
     sim.commModule().failCommand("+CGACT=", "ERROR");
@@ -326,10 +326,10 @@ TEST_F(ConnectionPagesTest, MultipleConnectionWhileThisPcIsConnectedAndForTheNex
     EXPECT_EQ(button(standard, "connectButton")->text(), QStringLiteral("DISCONNECT"));
 
     // Without the right only this PC's own context may be closed from the list.
-    CTerminalData& data = app->terminalData();
-    data.contexts[6].cid = 6;
-    data.contexts[6].lanAddress = QStringLiteral("192.168.1.6");
-    data.standardListChanged = true;
+    CCmStore& cmStore = app->cmStore();
+    cmStore.contexts[6].cid = 6;
+    cmStore.contexts[6].lanAddress = QStringLiteral("192.168.1.6");
+    ++cmStore.contextsGeneration;
     standard->Refresh();
     ASSERT_EQ(list(standard)->topLevelItemCount(), 2);
     list(standard)->setCurrentItem(list(standard)->topLevelItem(1));
@@ -343,19 +343,19 @@ TEST_F(ConnectionPagesTest, MultipleConnectionWhileThisPcIsConnectedAndForTheNex
 
 TEST_F(ConnectionPagesTest, UnchangedListKeepsItsSelectionAndAChangeRebuildsItInOrder)
 {
-    CTerminalData& data = app->terminalData();
+    CCmStore& cmStore = app->cmStore();
     open(CLauncherDlg::IDC_STANDARD);
     auto fill = [&](std::initializer_list<int> cids) {
-        for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid)
-            data.contexts[size_t(cid)] = {};
+        for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid)
+            cmStore.contexts[size_t(cid)] = {};
         for (int cid : cids) {
-            ContextEntry& e = data.contexts[size_t(cid)];
+            ContextEntry& e = cmStore.contexts[size_t(cid)];
             e.cid = cid;
             e.trafficClass = cid == 5 ? 1 : 3;
             e.guaranteedRate = 64;
             e.lanAddress = QStringLiteral("192.168.1.%1").arg(cid);
         }
-        data.standardListChanged = true;
+        ++cmStore.contextsGeneration;
         standard->Refresh();
     };
     fill({5, 2});
@@ -395,7 +395,7 @@ TEST_F(ConnectionPagesTest, RightsAndProfileValidityDecideWhatTheOperatorMayTouc
     };
     // The board's profiles without asking it.
     dlg->ibCtrl().RequestMissingProfiles();
-    ASSERT_TRUE(waitUntil([&] { return app->terminalData().profiles[5].valid; }));
+    ASSERT_TRUE(waitUntil([&] { return app->ibStore().profiles[5].valid; }));
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(c.name);
         dlg->standardRight = c.right;
@@ -427,10 +427,10 @@ TEST_F(ConnectionPagesTest, RightsAndProfileValidityDecideWhatTheOperatorMayTouc
 
 TEST_F(ConnectionPagesTest, EmptyProfileNamesAreNumberedAndLogoutResetsTheLists)
 {
-    CTerminalData& data = app->terminalData();
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n) {
-        data.profiles[size_t(n)].valid = true;
-        data.profiles[size_t(n)].name = n == 2 ? QString() : QStringLiteral("P%1").arg(n);
+    CIbStore& ibStore = app->ibStore();
+    for (int n = 1; n <= CIbStore::kProfiles; ++n) {
+        ibStore.profiles[size_t(n)].valid = true;
+        ibStore.profiles[size_t(n)].name = n == 2 ? QString() : QStringLiteral("P%1").arg(n);
     }
     open(CLauncherDlg::IDC_STREAMING);
     ASSERT_EQ(combo(streaming, "profileCombo")->count(), 6);
@@ -606,7 +606,7 @@ TEST_F(ConnectionPagesTest, StreamingRefusesBadInputBeforeAskingAndKeepsRatesWit
 
     dlg->streamingRight = 3; // profile 3 fixed: settings read-only, rates free
     dlg->ibCtrl().RequestMissingProfiles();
-    ASSERT_TRUE(waitUntil([&] { return app->terminalData().profiles[3].valid; }));
+    ASSERT_TRUE(waitUntil([&] { return app->ibStore().profiles[3].valid; }));
     streaming->Refresh();
     EXPECT_FALSE(button(streaming, "setButton")->isEnabled());
     EXPECT_FALSE(combo(streaming, "apnModeCombo")->isEnabled());
@@ -628,7 +628,7 @@ TEST_F(ConnectionPagesTest, RatesStayCoupledAndTheSmallTerminalLoses256K)
     choose(desired, 5);
     streaming->Refresh();
     EXPECT_EQ(desired->count(), 6); // other models keep every rate
-    app->terminalData().model = ModelMeraS1;
+    app->cmStore().model = ModelMeraS1;
     streaming->Refresh();
     EXPECT_EQ(desired->count(), 5);
     EXPECT_EQ(minimum->count(), 5);

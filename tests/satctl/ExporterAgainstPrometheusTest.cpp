@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -61,29 +62,50 @@ class ExporterAgainstPrometheusTest : public ::testing::Test {
         return environment;
     }
 
-    // Starts the exporter on a port it picks; false unless it says where.
-    bool startExporter()
+    // Starts the exporter on a port it picks, logged in as CAPTAIN with the
+    // password from a file, as the user unit runs it.
+    void launchExporter(const QByteArray& password)
     {
+        QFile file(home.filePath(QStringLiteral("exporter-password")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(password + "\n");
+        file.close();
         exporter.setProcessEnvironment(Environment(home));
         exporter.setWorkingDirectory(home.path());
         exporter.start(QStringLiteral(SATCTL_EXECUTABLE),
                        {QStringLiteral("exporter"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
                         QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--cm-port"),
                         QString::number(sim.cm().port()), QStringLiteral("--ib-port"), QString::number(sim.ib().port()),
-                        QStringLiteral("--program-dir"), home.path()});
+                        QStringLiteral("--program-dir"), home.path(), QStringLiteral("--user"),
+                        QStringLiteral("CAPTAIN"), QStringLiteral("--password-file"), file.fileName()});
+    }
+
+    // Waits for the exporter to say where it serves; false if it does not.
+    bool startExporter(const QByteArray& password = "1234")
+    {
+        launchExporter(password);
         static const QRegularExpression where(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)/metrics"));
-        QByteArray out;
         const bool said = waitUntil(
             [&] {
-                out += exporter.readAllStandardOutput();
-                const QRegularExpressionMatch match = where.match(QString::fromUtf8(out));
+                exporterOut += exporter.readAllStandardOutput();
+                const QRegularExpressionMatch match = where.match(QString::fromUtf8(exporterOut));
                 if (match.hasMatch())
                     exporterPort = match.captured(1).toUShort();
                 return exporterPort != 0 || exporter.state() == QProcess::NotRunning;
             },
-            10000);
-        EXPECT_TRUE(said && exporterPort != 0) << out.toStdString() << exporter.readAllStandardError().toStdString();
+            20000);
+        EXPECT_TRUE(said && exporterPort != 0)
+            << exporterOut.toStdString() << exporter.readAllStandardError().toStdString();
         return exporterPort != 0;
+    }
+
+    // Waits for the exporter to end by itself: its exit code, -1 for a crash
+    // or a signal, none while it runs on.
+    std::optional<int> exporterExit(int timeoutMs)
+    {
+        if (!waitUntil([&] { return exporter.state() == QProcess::NotRunning; }, timeoutMs))
+            return std::nullopt;
+        return exporter.exitStatus() == QProcess::NormalExit ? exporter.exitCode() : -1;
     }
 
     bool startPrometheus()
@@ -162,6 +184,7 @@ class ExporterAgainstPrometheusTest : public ::testing::Test {
     QProcess exporter;
     QProcess prometheus;
     QNetworkAccessManager network;
+    QByteArray exporterOut;
     quint16 exporterPort = 0;
     quint16 prometheusPort = 0;
 };
@@ -228,5 +251,60 @@ TEST_F(ExporterAgainstPrometheusTest, PrometheusFollowsTheTerminalThroughAnOutag
     EXPECT_TRUE(waitForQuery(QStringLiteral("sat_up"), 1, 20000));
     EXPECT_TRUE(waitForQuery(QStringLiteral("sat_signal_rec_level"), rec, 10000));
     EXPECT_TRUE(waitForQuery(QStringLiteral("sat_link_losses_total"), 2, 5000));
+}
+
+TEST_F(ExporterAgainstPrometheusTest, AWrongPasswordServesNothing)
+{
+    // As satctl status: refused at the login, exit 1 with the notice; the
+    // password given is not echoed.
+    launchExporter("9999");
+    const std::optional<int> exitCode = exporterExit(60000);
+    ASSERT_TRUE(exitCode.has_value()) << "the exporter runs on without a login";
+    EXPECT_EQ(*exitCode, 1);
+    const QByteArray err = exporter.readAllStandardError();
+    EXPECT_TRUE(err.contains("[0999]")) << err.toStdString();
+    EXPECT_FALSE(err.contains("9999"));
+    EXPECT_FALSE(exporter.readAllStandardOutput().contains("/metrics"));
+}
+
+TEST_F(ExporterAgainstPrometheusTest, ALoginTheReturningBoardRefusesEndsTheRun)
+{
+    sim.control(QStringLiteral("board interval 500"));
+    ASSERT_TRUE(startExporter());
+    ASSERT_TRUE(waitUntil([&] { return scrape().contains("\nsat_up 1\n"); }, 20000)) << scrape().toStdString();
+
+    // The account's code changes while the terminal is away: the board's next
+    // user table refuses the login, and nothing it reports is shown.
+    sim.control(QStringLiteral("down all"));
+    ASSERT_TRUE(waitUntil([&] { return scrape().contains("sat_link_up{channel=\"ib\"} 0"); }, 10000));
+    for (CSimBoardModel::User& user : sim.board().model().users)
+        if (user.name == "CAPTAIN")
+            user.code = "4321";
+    sim.control(QStringLiteral("up all"));
+    const std::optional<int> exitCode = exporterExit(30000);
+    ASSERT_TRUE(exitCode.has_value()) << "the exporter runs on without a login";
+    EXPECT_EQ(*exitCode, 1);
+    const QByteArray err = exporter.readAllStandardError();
+    EXPECT_TRUE(err.contains("[0999]")) << err.toStdString();
+}
+
+TEST_F(ExporterAgainstPrometheusTest, TermAndIntStopItCleanly)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        exporterPort = 0;
+        exporterOut.clear();
+        ASSERT_TRUE(startExporter());
+        ASSERT_TRUE(waitUntil([&] { return scrape().contains("\nsat_up 1\n"); }, 20000)) << scrape().toStdString();
+        ASSERT_GT(sim.cm().clientCount(), 0);
+        ASSERT_GT(sim.ib().clientCount(), 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(exporter.processId()), signal), 0);
+        const std::optional<int> exitCode = exporterExit(20000);
+        ASSERT_TRUE(exitCode.has_value()) << "the exporter runs on after the signal";
+        EXPECT_EQ(*exitCode, 0) << exporter.readAllStandardError().toStdString();
+        // Both channels closed; nothing serves /metrics any more.
+        EXPECT_TRUE(waitUntil([&] { return sim.cm().clientCount() == 0 && sim.ib().clientCount() == 0; }, 5000));
+        EXPECT_TRUE(scrape().isEmpty());
+    }
 }
 } // namespace

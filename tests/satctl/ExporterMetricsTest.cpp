@@ -1,5 +1,6 @@
 #include "exporter/ExporterMetrics.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -24,45 +25,53 @@ std::string Label(const prometheus::ClientMetric& metric, const std::string& nam
 }
 
 // A terminal as SatSim reports it: both channels up, everything received.
-CTerminalData Reporting()
+struct Stores {
+    CCmStore cm;
+    CIbStore ib;
+};
+
+Stores Reporting()
 {
-    CTerminalData data;
-    data.csRegistered = true;
-    data.psRegistered = false;
-    data.signalLevel = 56;
-    data.spotBeam = 7;
-    data.model = ModelMeraL1;
-    ContextEntry& context = data.contexts[2];
+    Stores data;
+    data.cm.csRegistered = true;
+    data.cm.psRegistered = false;
+    data.cm.signalLevel = 56;
+    data.cm.spotBeam = 7;
+    data.cm.model = ModelMeraL1;
+    ContextEntry& context = data.cm.contexts[2];
     context.cid = 2;
     context.active = true;
     context.trafficClass = 3;
     context.apn = QStringLiteral("inmarsat.bgan");
     context.uplinkBytes = 1200;
     context.downlinkBytes = 34000;
-    data.smsState = CTerminalData::kCommitted;
-    data.smsUsed = 3;
-    data.smsTotal = 40;
-    data.status.state = Complete;
-    data.status.eirp = 12.5;
-    data.status.satelliteLongitude = 143.5;
-    data.status.heading = 270.0;
-    data.status.bearing = 95.5;
-    data.status.txAlarm = 4;
-    data.status.positionFix = true;
-    data.status.latitude = 35.25;
-    data.status.longitude = -139.5;
-    data.versions.state = Complete;
-    data.versions.texts[Versions::Serial] = QStringLiteral("SN0042");
+    data.cm.smsState = CCmStore::kCommitted;
+    data.cm.smsUsed = 3;
+    data.cm.smsTotal = 40;
+    data.ib.status.state = Complete;
+    data.ib.status.eirp = 12.5;
+    data.ib.status.satelliteLongitude = 143.5;
+    data.ib.status.heading = 270.0;
+    data.ib.status.bearing = 95.5;
+    data.ib.status.txAlarm = 4;
+    data.ib.status.positionFix = true;
+    data.ib.status.latitude = 35.25;
+    data.ib.status.longitude = -139.5;
+    data.ib.versions.state = Complete;
+    data.ib.versions.texts[Versions::Serial] = QStringLiteral("SN0042");
     return data;
 }
 
 constexpr qint64 kNow = 1'800'000'000'000;
 constexpr qint64 kStaleAfter = 15000;
 
-std::vector<MetricFamily> FamiliesOf(const CTerminalData& data, bool cmUp, bool ibUp, std::optional<qint64> ageMs)
+std::vector<MetricFamily> FamiliesOf(const Stores& data, bool cmUp, bool ibUp, std::optional<qint64> ageMs,
+                                     bool loggedIn = true)
 {
     const std::optional<qint64> last = ageMs ? std::optional<qint64>(kNow - *ageMs) : std::nullopt;
-    return MetricFamiliesOf(SnapshotOf(data, cmUp, ibUp, 2, 55, QStringLiteral("V1.2"), last), kNow, kStaleAfter);
+    ExporterSnapshot snapshot = SnapshotOf(data.cm, data.ib, cmUp, ibUp, 2, 55, QStringLiteral("V1.2"), last);
+    snapshot.loggedIn = loggedIn;
+    return MetricFamiliesOf(snapshot, kNow, kStaleAfter);
 }
 } // namespace
 
@@ -137,6 +146,7 @@ TEST(ExporterMetricsTest, StaleAndLostChannelsDropWhatTheyReported)
 {
     const struct {
         const char* name;
+        bool loggedIn;
         bool cmUp;
         bool ibUp;
         std::optional<qint64> ageMs;
@@ -146,17 +156,19 @@ TEST(ExporterMetricsTest, StaleAndLostChannelsDropWhatTheyReported)
         bool position;
         bool reportTime;
     } cases[] = {
-        {"fresh", true, true, 1000, 1, true, true, true, true},
-        {"at the limit", true, true, kStaleAfter, 1, true, true, true, true},
-        {"stale", true, true, kStaleAfter + 1, 0, false, false, false, true},
-        {"never reported", true, true, std::nullopt, 0, false, false, false, false},
-        {"module lost", false, true, 1000, 0, false, true, true, true},
-        {"board lost", true, false, 1000, 0, true, false, true, true},
-        {"both lost", false, false, 1000, 0, false, false, false, true},
+        {"fresh", true, true, true, 1000, 1, true, true, true, true},
+        {"at the limit", true, true, true, kStaleAfter, 1, true, true, true, true},
+        {"stale", true, true, true, kStaleAfter + 1, 0, false, false, false, true},
+        {"never reported", true, true, true, std::nullopt, 0, false, false, false, false},
+        {"module lost", true, false, true, 1000, 0, false, true, true, true},
+        {"board lost", true, true, false, 1000, 0, true, false, true, true},
+        {"both lost", true, false, false, 1000, 0, false, false, false, true},
+        // The board's new connection before its user table let the login in.
+        {"not logged in", false, true, true, 1000, 0, false, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<MetricFamily> families = FamiliesOf(Reporting(), c.cmUp, c.ibUp, c.ageMs);
+        const std::vector<MetricFamily> families = FamiliesOf(Reporting(), c.cmUp, c.ibUp, c.ageMs, c.loggedIn);
         ASSERT_NE(Find(families, "sat_up"), nullptr);
         EXPECT_EQ(Find(families, "sat_up")->metric.front().gauge.value, c.up);
         const MetricFamily* link = Find(families, "sat_link_up");
@@ -177,8 +189,8 @@ TEST(ExporterMetricsTest, StaleAndLostChannelsDropWhatTheyReported)
 
 TEST(ExporterMetricsTest, UnreportedValuesAreLeftOut)
 {
-    CTerminalData data; // as the start leaves it: nothing reported yet
-    data.status.state = Complete;
+    Stores data; // as the start leaves it: nothing reported yet
+    data.ib.status.state = Complete;
     const std::vector<MetricFamily> families = FamiliesOf(data, true, true, 1000);
     for (const char* name :
          {"sat_signal_rec_level", "sat_signal_ratio", "sat_spot_beam", "sat_eirp_dbw", "sat_heading_degrees",

@@ -5,6 +5,7 @@
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
 #include "core/Notices.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "link/PepDevice.h"
@@ -67,12 +68,12 @@ class CLauncherUnderTest {
     // reading done: the terminal as an operator finds it at the login page.
     ::testing::AssertionResult terminalReady()
     {
-        if (!waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }))
+        if (!waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }))
             return ::testing::AssertionFailure() << "no IB link or user table";
         sim.board().broadcastStatus(); // no wait for the board's next status
         if (!waitUntil([&] {
-                return app->cmLinkUp && app->terminalData().status.ready &&
-                       sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
+                return app->cmLinkUp && app->ibStore().status.ready && sim.modem().received().count("AT_IHACA?") == 2 &&
+                       cmIdle();
             }))
             return ::testing::AssertionFailure() << "the CM link's first reading never ended";
         return ::testing::AssertionSuccess();

@@ -1,6 +1,7 @@
 #include "util/ParseUtils.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -42,6 +43,31 @@ TEST(ParseUtils, LeadingDecimalReadsOnlyAsciiDigits)
     // Other scripts' digits are digits to QChar::isDigit(), not to the terminal.
     EXPECT_EQ(ParseUtils::LeadingDecimal(QStringLiteral("1\u0663"), 1000), 1);
     EXPECT_EQ(ParseUtils::LeadingDecimal(QStringLiteral("\uff15"), 1000), 0);
+}
+
+TEST(ParseUtils, WholeDecimal)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {"digits only", QStringLiteral("240"), 240},
+        {"zero", QStringLiteral("0"), 0},
+        {"leading zeros", QStringLiteral("007"), 7},
+        {"at the ceiling", QStringLiteral("1000"), 1000},
+        {"held at the ceiling", QStringLiteral("99999999999999999999"), 1000},
+        {"empty", QString(), std::nullopt},
+        {"a letter after the digits", QStringLiteral("12a"), std::nullopt},
+        {"a sign", QStringLiteral("-5"), std::nullopt},
+        {"a plus", QStringLiteral("+5"), std::nullopt},
+        {"a space before", QStringLiteral(" 5"), std::nullopt},
+        {"a space after", QStringLiteral("5 "), std::nullopt},
+        {"a dot", QStringLiteral("3.5"), std::nullopt},
+        {"another script's digit", QStringLiteral("1\u0663"), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseUtils::WholeDecimal(c.text, 1000), c.expected) << c.name;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/network/NetworkSettings.h"
+#include "forms/NetworkSettings.h"
 
 #include <QWidget>
 #include <array>
