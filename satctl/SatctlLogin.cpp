@@ -1,9 +1,40 @@
 #include "SatctlLogin.h"
 
+#include "Password.h"
+#include "SatctlCommandLine.h"
 #include "SatctlRunner.h"
 #include "TerminalSession.h"
 #include "core/LoginCheck.h"
 #include "core/Notices.h"
+
+#include <QStandardPaths>
+
+std::optional<CSavedLogin::Credentials> ReadSatctlLogin(const SatctlRequest& request, const QString& userFilesDir,
+                                                        QString* error)
+{
+    CSavedLogin::Credentials login;
+    if (!request.user.isEmpty()) {
+        login.name = request.user;
+        const std::optional<QString> password = ReadPassword(request.passwordFile, request.user);
+        if (!password) {
+            *error = request.passwordFile.isEmpty()
+                         ? QStringLiteral("cannot read the password")
+                         : QStringLiteral("cannot read the password from ") + request.passwordFile;
+            return std::nullopt;
+        }
+        login.password = *password;
+        return login;
+    }
+    const QString keyDir =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher");
+    const CSavedLogin saved(userFilesDir, keyDir, CSavedLogin::KeyPlaces::SecretServiceFirst);
+    if (!saved.Load(login) || login.name.isEmpty()) {
+        *error = QStringLiteral("no login: give --user NAME (the password with --password-file, in "
+                                "SATCTL_PASSWORD or at the prompt), or save a login in SatLauncher");
+        return std::nullopt;
+    }
+    return login;
+}
 
 int SatctlLoginLevel(CTerminalSession& session, const CSavedLogin::Credentials& login)
 {
@@ -30,7 +61,7 @@ SatctlLoginResult ConnectAndLogIn(CTerminalSession& session, const SessionSettin
                            .arg(settings.link.ibPort);
         return result;
     case CTerminalSession::ConnectResult::NoAnswer:
-        result.exitCode = SatctlExit::Failed;
+        result.exitCode = SatctlExit::Unreachable;
         result.error =
             QStringLiteral("the terminal at %1 is connected but did not report ready").arg(session.terminalAddress());
         return result;

@@ -3,9 +3,18 @@
 #include "core/SavedLogin.h"
 
 #include <QString>
+#include <optional>
 
 class CTerminalSession;
+struct SatctlRequest;
 struct SessionSettings;
+
+// Who satctl logs in as: --user with its password (from --password-file,
+// SATCTL_PASSWORD, a prompt without echo on a terminal, or a line piped to
+// standard input), else the login saved by SatLauncher in userFilesDir.
+// None, with the message for standard error, when neither can be read.
+std::optional<CSavedLogin::Credentials> ReadSatctlLogin(const SatctlRequest& request, const QString& userFilesDir,
+                                                        QString* error);
 
 // What connecting and logging in came to: the exit code (SatctlExit::Done
 // when logged in), the message for standard error otherwise, and the menu

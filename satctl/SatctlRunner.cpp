@@ -37,6 +37,12 @@ int CSatctlRunner::fail(const QString& error)
     return SatctlExit::Failed;
 }
 
+int CSatctlRunner::timedOut(const QString& error)
+{
+    m_error = error;
+    return SatctlExit::Unreachable;
+}
+
 bool CSatctlRunner::noticeSince(size_t from)
 {
     const std::vector<int>& notices = m_session.shell().notices();
@@ -60,10 +66,11 @@ int CSatctlRunner::Run()
     const int lossesBefore = m_session.shell().linkLosses();
     const int exitCode = runCommand();
     if (m_session.shell().linkLosses() == lossesBefore)
-        return exitCode;
+        return exitCode == SatctlExit::Failed && m_noAnswer ? SatctlExit::Unreachable : exitCode;
     m_report = QJsonObject();
-    return fail(Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
-                QStringLiteral(": the terminal closed the connection during the command"));
+    m_error = Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
+              QStringLiteral(": the terminal closed the connection during the command");
+    return SatctlExit::Unreachable;
 }
 
 bool CSatctlRunner::waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -98,7 +105,8 @@ int CSatctlRunner::runCommand()
         return settingsExport();
     case SatctlCommand::SettingsImport:
         return settingsImport();
-    case SatctlCommand::History:  // this PC's own file, read without a session
+    case SatctlCommand::History:  // this PC's own, without a session
+    case SatctlCommand::Monitor:  // a session of its own, CSatctlMonitor
     case SatctlCommand::Exporter: // keeps its own session until stopped
         break;
     }
@@ -119,14 +127,19 @@ int CSatctlRunner::status()
     const bool answered =
         waitFor([&] { return ibStore.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
     if (!answered)
-        return fail(QStringLiteral("the terminal did not send its versions and data contexts"));
+        return timedOut(QStringLiteral("the terminal did not send its versions and data contexts"));
     // Without the alarm pack the status still stands, without a signal.
     waitFor([&] { return ibStore.alarmPackState == Complete; }, kAnswerMs);
+    // The module reports its signal when it changes, the alarm pack's entry
+    // stands in until then: a status waits a little for either.
+    const CCmStore& cmStore = m_session.cmStore();
+    waitFor([&] { return cmStore.signalReceived; }, kSignalMs);
     SatctlReports::StatusExtras extras;
     extras.address = m_session.terminalAddress();
     extras.systemVersion = m_session.shell().systemVersion();
-    extras.signalPercent = m_session.cm().signalPercent();
-    m_report = SatctlReports::Status(m_session.cmStore(), ibStore, extras);
+    if (cmStore.signalReceived)
+        extras.signalPercent = m_session.cm().signalPercent();
+    m_report = SatctlReports::Status(cmStore, ibStore, extras);
     return SatctlExit::Done;
 }
 
@@ -141,6 +154,7 @@ bool CSatctlRunner::readSms()
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its messages");
+        m_noAnswer = true;
         return false;
     }
     return !noticeSince(from) && m_session.cmStore().smsState == CCmStore::kCommitted;
@@ -156,13 +170,23 @@ int CSatctlRunner::smsList()
 
 int CSatctlRunner::smsSend()
 {
-    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number))
-        return fail(Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
-                    m_request.number);
+    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number)) {
+        m_error = Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
+                  m_request.number;
+        return SatctlExit::Usage;
+    }
     // The same composition as the New Message page: this PC's character code
-    // and signature.
-    const SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    // and signature, in UCS2 where the text needs it.
+    SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    if (local.gsm7 && SmsCompose::NeedsUcs2(m_request.text + (local.signatureOn ? local.text : QString())))
+        local.gsm7 = false;
     const SmsCompose::Composed composed = SmsCompose::Compose(m_request.text, local, true, &m_session.log());
+    if (composed.cut) {
+        m_error = QStringLiteral("the text does not fit in one message: at most %1 characters%2")
+                      .arg(SmsCompose::MaxCount(local))
+                      .arg(composed.ucs2 ? QStringLiteral(" in UCS2") : QString());
+        return SatctlExit::Usage;
+    }
     SmsMessage message;
     message.ucs2 = composed.ucs2;
     message.codes = composed.codes;
@@ -175,7 +199,7 @@ int CSatctlRunner::smsSend()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the message"));
+        return timedOut(QStringLiteral("the terminal did not confirm the message"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("sent"), true},
@@ -196,7 +220,7 @@ int CSatctlRunner::smsDelete()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+        return timedOut(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("deleted"),
@@ -214,6 +238,7 @@ bool CSatctlRunner::readPhonebook()
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its phonebook");
+        m_noAnswer = true;
         return false;
     }
     return !noticeSince(from) && m_session.cmStore().phonebookState == CCmStore::kCommitted;
@@ -258,7 +283,7 @@ int CSatctlRunner::phonebookAdd()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the entry"));
+        return timedOut(QStringLiteral("the terminal did not confirm the entry"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{
@@ -275,7 +300,7 @@ int CSatctlRunner::phonebookDelete()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+        return timedOut(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("deleted"), m_request.index}};
@@ -290,7 +315,7 @@ int CSatctlRunner::callLog()
     const size_t from = m_session.shell().notices().size();
     m_session.ib().RequestCallLog(m_request.service, m_request.direction);
     if (!waitFor([&] { return list.state == Complete || m_session.shell().notices().size() > from; }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not send its call log"));
+        return timedOut(QStringLiteral("the terminal did not send its call log"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = SatctlReports::CallLog(ibStore, m_request.service, m_request.direction);
@@ -311,7 +336,7 @@ int CSatctlRunner::alarms()
                        m_session.shell().notices().size() > from;
             },
             kAnswerMs))
-        return fail(QStringLiteral("the terminal did not send its alarm pack"));
+        return timedOut(QStringLiteral("the terminal did not send its alarm pack"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = SatctlReports::Alarms(m_session.cmStore(), ibStore, m_session.shell().systemVersion());
@@ -331,7 +356,7 @@ int CSatctlRunner::settingsExport()
         return fail(Notices::FormatNotice(Notice::ExportFilterListNotRead));
     if (!waitFor([&] { return ExportSelectionReady(cmStore, m_session.ibStore(), section); }, kAnswerMs)) {
         if (!noticeSince(from))
-            m_error = QStringLiteral("the terminal did not send all its settings");
+            return timedOut(QStringLiteral("the terminal did not send all its settings"));
         return SatctlExit::Failed;
     }
     switch (WriteExportFile(cmStore, m_session.ibStore(), section, m_request.file)) {
@@ -377,8 +402,8 @@ int CSatctlRunner::settingsImport()
     shell.setCollectingImportReplies(false);
     if (!answered) {
         if (m_session.ib().importState() == CIBCtrl::ImportState::Open)
-            return fail(QStringLiteral("the terminal did not acknowledge the end of the import"));
-        return fail(QStringLiteral("the terminal did not store the packet filters"));
+            return timedOut(QStringLiteral("the terminal did not acknowledge the end of the import"));
+        return timedOut(QStringLiteral("the terminal did not store the packet filters"));
     }
 
     // The answers as the import page lists them: Start, Complete, then the

@@ -1,5 +1,6 @@
 #include "SatctlCommandLine.h"
 #include "SatctlLogin.h"
+#include "SatctlMonitor.h"
 #include "SatctlReports.h"
 #include "SatctlRunner.h"
 #include "TerminalSession.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 #include <optional>
@@ -31,20 +31,6 @@ void PrintTo(FILE* stream, const QString& text)
 void Error(const QString& text)
 {
     PrintTo(stderr, QStringLiteral("satctl: ") + text + QLatin1Char('\n'));
-}
-
-// The first line of a file, or of standard input for "-".
-std::optional<QString> ReadPassword(const QString& source)
-{
-    QFile file;
-    const bool opened = source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                     : (file.setFileName(source), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return std::nullopt;
-    QByteArray line = file.readLine(256);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromLocal8Bit(line);
 }
 
 int PrintHistory(const SatctlRequest& request, const QString& path)
@@ -67,6 +53,8 @@ int PrintHistory(const SatctlRequest& request, const QString& path)
         std::fflush(stdout);
     } else if (request.json) {
         PrintTo(stdout, QString::fromUtf8(QJsonDocument(SatctlReports::History(samples)).toJson()));
+    } else if (request.terse) {
+        PrintTo(stdout, SatctlReports::Terse(SatctlReports::History(samples)));
     } else {
         PrintTo(stdout, SatctlReports::HistoryText(samples));
     }
@@ -85,6 +73,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("satctl"));
     const SatctlCommandLine commandLine = ParseSatctlCommandLine(QCoreApplication::arguments().mid(1));
+    if (!commandLine.commandHelp.isEmpty()) {
+        PrintTo(stdout, commandLine.commandHelp);
+        return SatctlExit::Done;
+    }
     if (const int exitCode = AnswerCommandLine(SatctlCommandLineSpec(), commandLine.action, commandLine.error,
                                                QStringLiteral(SAT_VERSION));
         exitCode >= 0)
@@ -93,7 +85,16 @@ int main(int argc, char* argv[])
 
     // SatLauncher's files: its program folder (or the configuration folder
     // when installed), its saved login, its event log and marker.
-    const ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(QStringLiteral("SatLauncher")));
+    ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(QStringLiteral("SatLauncher")));
+    // A portable launcher pointed at a program folder runs from it (as the
+    // demo's does): its saved login, event log and signal history are there,
+    // not wherever satctl happens to be started.
+    if (!places.installed && !request.programDir.isEmpty()) {
+        const QString dir = QDir::cleanPath(QDir(request.programDir).absolutePath());
+        places.userFilesDir = dir;
+        places.logDir = dir;
+        places.logMarkerDirs = {dir};
+    }
     SessionSettings settings;
     settings.link.programDir = WithSeparator(request.programDir.isEmpty() ? places.settingsDir : request.programDir);
     settings.link.fixedAddress = request.address;
@@ -110,44 +111,36 @@ int main(int argc, char* argv[])
     if (request.command == SatctlCommand::History)
         return PrintHistory(request, historyPath);
 
-    CSavedLogin::Credentials login;
-    if (!request.user.isEmpty()) {
-        login.name = request.user;
-        const std::optional<QString> password =
-            ReadPassword(request.passwordFile.isEmpty() ? QStringLiteral("-") : request.passwordFile);
-        if (!password) {
-            Error(QStringLiteral("cannot read the password from ") + request.passwordFile);
-            return SatctlExit::Usage;
-        }
-        login.password = *password;
-    } else {
-        const QString keyDir =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher");
-        const CSavedLogin saved(places.userFilesDir, keyDir, CSavedLogin::KeyPlaces::SecretServiceFirst);
-        if (!saved.Load(login) || login.name.isEmpty()) {
-            Error(QStringLiteral("no login: give --user NAME (the password on standard input or with "
-                                 "--password-file), or save a login in SatLauncher"));
-            return SatctlExit::Usage;
-        }
+    QString loginError;
+    const std::optional<CSavedLogin::Credentials> login = ReadSatctlLogin(request, places.userFilesDir, &loginError);
+    if (!login) {
+        Error(loginError);
+        return SatctlExit::Usage;
     }
 
     if (request.command == SatctlCommand::Exporter)
-        return RunExporter(settings, *ParseListenAddress(request.listen), login, request.connectTimeoutSeconds * 1000);
+        return RunExporter(settings, *ParseListenAddress(request.listen), *login, request.connectTimeoutSeconds * 1000);
 
-    CTerminalSession session(settings);
+    CQtTimerService timers;
+    CTerminalSession session(settings, timers);
     if (const SatctlLoginResult loggedIn =
-            ConnectAndLogIn(session, settings, login, request.connectTimeoutSeconds * 1000,
+            ConnectAndLogIn(session, settings, *login, request.connectTimeoutSeconds * 1000,
                             CSatctlRunner::RequiredLevel(request.command));
         loggedIn.exitCode != SatctlExit::Done) {
         Error(loggedIn.error);
         return loggedIn.exitCode;
     }
 
+    if (request.command == SatctlCommand::Monitor)
+        return RunMonitor(request, session);
+
     CSatctlRunner runner(request, session);
     const int exitCode = runner.Run();
     if (!runner.report().isEmpty()) {
-        PrintTo(stdout, request.json ? QString::fromUtf8(QJsonDocument(runner.report()).toJson(QJsonDocument::Indented))
-                                     : SatctlReports::Text(runner.report()));
+        const QJsonObject& report = runner.report();
+        PrintTo(stdout, request.json    ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))
+                        : request.terse ? SatctlReports::Terse(report)
+                                        : SatctlReports::Text(report));
     }
     if (exitCode != SatctlExit::Done)
         Error(runner.error());

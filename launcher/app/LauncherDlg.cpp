@@ -8,6 +8,7 @@
 #include "app/LauncherApp.h"
 #include "app/LoginPage.h"
 #include "app/MessageBoxService.h"
+#include "app/PageKeyboard.h"
 #include "app/WaitDlg.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
@@ -36,7 +37,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kNeverVisible = 99;
@@ -45,32 +49,33 @@ struct MenuEntry {
     int id;
     const char* caption;
     int minLevel; // the lowest menu level that shows the button
+    char key;     // with Alt, opens the page; 0: none
 };
 
 // Menu buttons in their order down the column; entry i opens page i + 1
 // (page 0 is the login page).
 constexpr MenuEntry kMenu[CLauncherDlg::kMenuButtonCount] = {
-    {CLauncherDlg::IDC_MES_CONT, "MES CONT", 1},
-    {CLauncherDlg::IDC_PHONE_BOOK, "PHONE BOOK", 1},
-    {CLauncherDlg::IDC_CALL_LOG, "CALL LOG", 1},
-    {CLauncherDlg::IDC_SELF_TEST, "SELF TEST", 1},
-    {CLauncherDlg::IDC_ALARM_PACK, "ALARM PACK", 1},
-    {CLauncherDlg::IDC_STANDARD, "STANDARD", 1},
-    {CLauncherDlg::IDC_STREAMING, "STREAMING", 1},
-    {CLauncherDlg::IDC_SMS, "SMS", 1},
-    {CLauncherDlg::IDC_SETUP, "SETUP", 2},
-    {CLauncherDlg::IDC_PORT_CONTROL, "PORT CONTROL", 2},
-    {CLauncherDlg::IDC_PORT, "PORT", 2},
-    {CLauncherDlg::IDC_USER, "USER", 2},
-    {CLauncherDlg::IDC_AUTO_DISCONNECT, "AUTO DISCONNECT", 2},
-    {CLauncherDlg::IDC_SIM_MENU, "SIM MENU", 2},
-    {CLauncherDlg::IDC_NETWORK, "NETWORK", 2},
-    {CLauncherDlg::IDC_OPTION, "OPTION", 2},
-    {CLauncherDlg::IDC_EXPORT, "EXPORT", 2},
-    {CLauncherDlg::IDC_IMPORT, "IMPORT", 2},
-    {CLauncherDlg::IDC_OIU_LAN, "OIU LAN", kNeverVisible},
-    {CLauncherDlg::IDC_TEST_CONFIG, "TEST CONFIG", 3},
-    {CLauncherDlg::IDC_ROM_CLEAR, "ROM CLEAR", 3},
+    {CLauncherDlg::IDC_MES_CONT, "MES CONT", 1, 'M'},
+    {CLauncherDlg::IDC_PHONE_BOOK, "PHONE BOOK", 1, 'B'},
+    {CLauncherDlg::IDC_CALL_LOG, "CALL LOG", 1, 'C'},
+    {CLauncherDlg::IDC_SELF_TEST, "SELF TEST", 1, 'F'},
+    {CLauncherDlg::IDC_ALARM_PACK, "ALARM PACK", 1, 'K'},
+    {CLauncherDlg::IDC_STANDARD, "STANDARD", 1, 'D'},
+    {CLauncherDlg::IDC_STREAMING, "STREAMING", 1, 'A'},
+    {CLauncherDlg::IDC_SMS, "SMS", 1, 'S'},
+    {CLauncherDlg::IDC_SETUP, "SETUP", 2, 'T'},
+    {CLauncherDlg::IDC_PORT_CONTROL, "PORT CONTROL", 2, 'L'},
+    {CLauncherDlg::IDC_PORT, "PORT", 2, 'P'},
+    {CLauncherDlg::IDC_USER, "USER", 2, 'U'},
+    {CLauncherDlg::IDC_AUTO_DISCONNECT, "AUTO DISCONNECT", 2, 'E'},
+    {CLauncherDlg::IDC_SIM_MENU, "SIM MENU", 2, 'N'},
+    {CLauncherDlg::IDC_NETWORK, "NETWORK", 2, 'W'},
+    {CLauncherDlg::IDC_OPTION, "OPTION", 2, 'O'},
+    {CLauncherDlg::IDC_EXPORT, "EXPORT", 2, 'X'},
+    {CLauncherDlg::IDC_IMPORT, "IMPORT", 2, 'I'},
+    {CLauncherDlg::IDC_OIU_LAN, "OIU LAN", kNeverVisible, 0},
+    {CLauncherDlg::IDC_TEST_CONFIG, "TEST CONFIG", 3, 'G'},
+    {CLauncherDlg::IDC_ROM_CLEAR, "ROM CLEAR", 3, 'R'},
 };
 
 int menuIndexOf(int buttonId)
@@ -129,15 +134,10 @@ bool CLauncherDlg::IsLoggedIn() const
     return m_logout->isEnabled();
 }
 
-CSavedLogin::KeyPlaces CLauncherDlg::savedLoginKeyPlaces() const
-{
-    return m_app.secretService() ? CSavedLogin::KeyPlaces::SecretServiceFirst : CSavedLogin::KeyPlaces::KeyFileOnly;
-}
-
 void CLauncherDlg::loadSavedLogin()
 {
     CSavedLogin::Credentials saved;
-    if (CSavedLogin(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces()).Load(saved)) {
+    if (CSavedLogin(m_app.workingDir(), m_app.passwordSealer()).Load(saved)) {
         loginPage()->userNameEdit()->setText(saved.name);
         loginPage()->passwordEdit()->setText(saved.password);
         loginPage()->saveCheck()->setChecked(true);
@@ -157,10 +157,13 @@ void CLauncherDlg::Login()
                                                                   : Notice::WaitConnecting);
         return;
     }
-    const CSavedLogin saved(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces());
-    if (page->saveCheck()->isChecked())
-        saved.Save({name, code});
-    else
+    const CSavedLogin saved(m_app.workingDir(), m_app.passwordSealer());
+    if (page->saveCheck()->isChecked()) {
+        if (saved.Save({name, code}).outcome == SealedFileSave::PasswordNotStored) {
+            m_app.eventLog().Write(LOG_HIGH, QStringLiteral("KROL.ini: could not store the password."));
+            PostNotice(Notice::PasswordNotStored);
+        }
+    } else
         saved.Remove();
 }
 
@@ -301,8 +304,23 @@ void CLauncherDlg::createControls()
         if (entry.minLevel != kNeverVisible)
             ++row;
         m_menu->addButton(button, entry.id);
+        if (entry.key)
+            addMenuShortcut(button, entry.id, QKeyCombination(Qt::AltModifier, Qt::Key(entry.key)));
     }
-    connect(m_menu, &QButtonGroup::idClicked, this, &CLauncherDlg::onMenuButton);
+    // A page opens whenever its button becomes the checked one, whatever
+    // checked it (a click, the arrow keys, Space, a screen reader's toggle).
+    // A click on the button already checked opens its page afresh.
+    connect(m_menu, &QButtonGroup::idPressed, this, [this] { m_toggledSincePress = false; });
+    connect(m_menu, &QButtonGroup::idToggled, this, [this](int buttonId, bool checked) {
+        if (!checked)
+            return;
+        m_toggledSincePress = true;
+        switchToPage(buttonId);
+    });
+    connect(m_menu, &QButtonGroup::idClicked, this, [this](int buttonId) {
+        if (!std::exchange(m_toggledSincePress, true))
+            switchToPage(buttonId);
+    });
 
     m_logout = new QPushButton(QStringLiteral("LOGOUT"), this);
     m_logout->setObjectName(QStringLiteral("logoutButton"));
@@ -427,8 +445,70 @@ bool CLauncherDlg::IsButtonSelected(int buttonId) const
 
 void CLauncherDlg::SelectButton(int buttonId)
 {
-    if (QAbstractButton* button = m_menu->button(buttonId))
-        button->setChecked(true);
+    QAbstractButton* button = m_menu->button(buttonId);
+    if (!button)
+        return;
+    // The caller shows the page itself.
+    const QSignalBlocker quiet(m_menu);
+    button->setChecked(true);
+    m_currentButton = buttonId;
+}
+
+void CLauncherDlg::addMenuShortcut(QAbstractButton* button, int buttonId, QKeyCombination keys)
+{
+    const QKeySequence sequence(keys);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), sequence.toString(QKeySequence::NativeText)));
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setObjectName(QStringLiteral("menuShortcut%1").arg(buttonId));
+    connect(shortcut, &QShortcut::activated, this, [this, buttonId] { openByShortcut(buttonId); });
+}
+
+bool CLauncherDlg::mayOpen(const QAbstractButton* button) const
+{
+    return IsLoggedIn() && !button->isHidden() && button->isEnabled();
+}
+
+void CLauncherDlg::switchToPage(int buttonId)
+{
+    if (!mayOpen(m_menu->button(buttonId))) {
+        restoreMenuCheck();
+        return;
+    }
+    m_currentButton = buttonId;
+    onMenuButton(buttonId);
+}
+
+void CLauncherDlg::restoreMenuCheck()
+{
+    const QSignalBlocker quiet(m_menu);
+    if (QAbstractButton* current = m_menu->button(m_currentButton)) {
+        current->setChecked(true);
+        return;
+    }
+    // An exclusive group cannot be left with nothing checked.
+    m_menu->setExclusive(false);
+    for (QAbstractButton* button : m_menu->buttons())
+        button->setChecked(false);
+    m_menu->setExclusive(true);
+}
+
+void CLauncherDlg::openByShortcut(int buttonId)
+{
+    QAbstractButton* button = m_menu->button(buttonId);
+    if (!mayOpen(button))
+        return;
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    // Where the page is already up, the keyboard goes on in it.
+    CPage* page = PageForButton(buttonId);
+    if (!page->isVisible())
+        return;
+    for (QWidget* stop : PageKeyboard::ReadingOrder(page)) {
+        if (stop->isVisible() && stop->isEnabled()) {
+            stop->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 void CLauncherDlg::HideAllPages()
@@ -447,6 +527,7 @@ void CLauncherDlg::SetMenuLevel(int level)
         button->setVisible(level >= entry.minLevel);
     }
     m_menu->setExclusive(true);
+    m_currentButton = 0;
 }
 
 // What each menu button does to its page. A settings page names the record

@@ -5,6 +5,7 @@
 #include "core/TimerIds.h"
 #include "session/LauncherCore.h"
 
+#include <QKeyCombination>
 #include <QWidget>
 #include <array>
 #include <deque>
@@ -21,6 +22,7 @@ class CSmsPage;
 class CExportPage;
 class CImportPage;
 class CWaitDlg;
+class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -186,6 +188,14 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     static const PageOpening kOpenings[];
 
     void onMenuButton(int buttonId);
+    // The page of a button that became the checked one; a switch that may not
+    // happen (nobody logged in, a button the level hides or disables) puts the
+    // check back where it was, so that menu and page agree.
+    void switchToPage(int buttonId);
+    bool mayOpen(const QAbstractButton* button) const;
+    void restoreMenuCheck();
+    void addMenuShortcut(QAbstractButton* button, int buttonId, QKeyCombination keys);
+    void openByShortcut(int buttonId);
     void updateNetworkSubPage(int subPage, bool show);
     void showPageFor(int buttonId);
     // Shows the page when it holds its record; false otherwise.
@@ -218,7 +228,6 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     // the wait box is up; false when the operator cancels.
     bool closeOwnConnectionFirst();
     void loadSavedLogin();
-    CSavedLogin::KeyPlaces savedLoginKeyPlaces() const;
     void setBitmap(QLabel* label, int bitmapId);
 
     CLauncherApp& m_app;
@@ -228,6 +237,10 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     CIBCtrl* m_ibCtrl = nullptr;
 
     QButtonGroup* m_menu = nullptr;
+    // The button whose page is the current one; 0 for none.
+    int m_currentButton = 0;
+    // A menu button has been checked since the last press on one.
+    bool m_toggledSincePress = true;
     QPushButton* m_logout = nullptr;
     QLineEdit* m_systemVersion = nullptr;
     QLabel* m_signal = nullptr;

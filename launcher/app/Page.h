@@ -70,6 +70,11 @@ class CPage : public QWidget {
 
     using Reboot = PageSubmit::Reboot;
 
+    // A page names its fields for the screen reader and orders its Tab stops
+    // as it is laid out when it is shown; Enter presses the focused button.
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
     // Whether the terminal data holds the page's record, and the controls
     // filled from it; the default Refresh() calls these.
     virtual bool RecordHeld() const { return true; }

@@ -12,7 +12,7 @@ class CCmStore final {
     static constexpr int kContextSlots = 11;
     static constexpr int kPhonebookSlots = 256;
     static constexpr int kSmsSlots = 254;
-    static constexpr int kPacketFilters = 20;
+    static constexpr int kPacketFilters = kPacketFilterCount;
     static constexpr int kCommitted = 2;
 
     CCmStore() { ResetAll(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CmStore.h"
+#include "data/CmData.h"
 #include "data/IbStore.h"
 
 #include <QString>
@@ -98,7 +98,7 @@ quint32 AddressValue(const Octets& octets);
 std::optional<AcaSettings> AcaSettingsFrom(const std::array<PdaRow, kPdaRows>& rows);
 // ---- Packet filter ----
 
-constexpr int kFilters = CCmStore::kPacketFilters;
+constexpr int kFilters = kPacketFilterCount;
 constexpr int kTcp = 6;
 constexpr int kUdp = 17;
 constexpr int kIcmp = 1;

@@ -35,7 +35,7 @@ class CImportCommands final : public ISettingsImportTarget {
     void SetAla(int entry, int profile, const Ipv4Octets& firstAddress, const std::optional<Ipv4Octets>& secondAddress,
                 bool withCodes, int standardCode, int streamingCode) override;
     void DisableAla(int entry) override;
-    void WriteFilterSeries(const std::array<PacketFilter, CCmStore::kPacketFilters + 1>& filters) override;
+    void WriteFilterSeries(const std::array<PacketFilter, kPacketFilterCount + 1>& filters) override;
 
     // What became of the file's filter series: not asked for, refused at
     // once (the CM link down, or another filter operation running), or

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/CmStore.h"
 #include "transfer/SettingsImportTarget.h"
 
 #include <QByteArrayView>
@@ -8,6 +7,8 @@
 #include <QStringView>
 #include <memory>
 
+class CCmStore;
+class CIbStore;
 struct PendingSettings;
 
 // Reads a settings file and sends each section's settings to the target when

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CmStore.h"
+#include "data/CmData.h"
 #include "data/IbStore.h"
 #include "ibproto/PortOptionGroup.h"
 
@@ -45,5 +45,5 @@ class ISettingsImportTarget {
     virtual void DisableAla(int entry) = 0;
     // Filters 1..20 (index 0 unused); absent ones are deleted. Forwards to
     // CCMCtrl::StartFilterSeries.
-    virtual void WriteFilterSeries(const std::array<PacketFilter, CCmStore::kPacketFilters + 1>& filters) = 0;
+    virtual void WriteFilterSeries(const std::array<PacketFilter, kPacketFilterCount + 1>& filters) = 0;
 };

@@ -82,6 +82,7 @@ void CMetricsExporter::Start()
 {
     if (!m_session.core())
         m_session.Start();
+    m_started = true;
     m_cmUp = m_session.shell().cmUp();
     m_ibUp = m_session.shell().ibUp();
     // Logged in on this connection of the board; a board gone since then
@@ -110,7 +111,8 @@ void CMetricsExporter::onSessionChanged()
 {
     CLauncherCore* core = m_session.core();
     // The resets and reads below tell the shell too: those changes are ours.
-    if (!core || m_handlingChange)
+    // Until Start the caller's connection and login have the session.
+    if (!core || !m_started || m_handlingChange)
         return;
     m_handlingChange = true;
     CHeadlessShell& shell = m_session.shell();

@@ -51,7 +51,8 @@ class CMetricsExporter final : public QObject {
     CMetricsExporter(CTerminalSession& session, const Options& options);
     ~CMetricsExporter() override;
 
-    // Starts the HTTP server; false with the reason when it cannot listen.
+    // Starts the HTTP server (before Start it serves the links as down);
+    // false with the reason when it cannot listen.
     bool Listen(QString* error);
     // The port listened on (the one picked when 0 was asked for).
     quint16 port() const;
@@ -77,6 +78,7 @@ class CMetricsExporter final : public QObject {
     std::unique_ptr<prometheus::Exposer> m_exposer;
     QTimer m_publish;
     QTimer m_smsRecount;
+    bool m_started = false;
     bool m_cmUp = false;
     bool m_ibUp = false;
     bool m_loggedIn = false; // on the board's current connection

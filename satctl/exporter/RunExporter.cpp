@@ -77,7 +77,20 @@ int RunExporter(SessionSettings settings, const ListenAddress& listen, const CSa
     // The signal history is the launcher's and satctl's own runs': a
     // long-running exporter beside them keeps none.
     settings.history = {};
-    CTerminalSession session(settings);
+    CQtTimerService timers;
+    CTerminalSession session(settings, timers);
+    CMetricsExporter::Options options;
+    options.listen = listen;
+    options.login = login;
+    CMetricsExporter exporter(session, options);
+    // An address this host cannot serve is refused before anything goes to
+    // the terminal, as a usage error.
+    QString error;
+    if (!exporter.Listen(&error)) {
+        std::fprintf(stderr, "satctl: cannot listen on %s:%u: %s\n", qPrintable(listen.host), listen.port,
+                     qPrintable(error));
+        return SatctlExit::Usage;
+    }
     const SatctlLoginResult loggedIn = ConnectAndLogIn(session, settings, login, connectTimeoutMs,
                                                        CSatctlRunner::RequiredLevel(SatctlCommand::Exporter));
     if (stopSignals.stopped())
@@ -86,20 +99,10 @@ int RunExporter(SessionSettings settings, const ListenAddress& listen, const CSa
         std::fprintf(stderr, "satctl: %s\n", qPrintable(loggedIn.error));
         return loggedIn.exitCode;
     }
-    CMetricsExporter::Options options;
-    options.listen = listen;
-    options.login = login;
-    CMetricsExporter exporter(session, options);
     QObject::connect(&exporter, &CMetricsExporter::loginRefused, [](const QString& message) {
         std::fprintf(stderr, "satctl: %s\n", qPrintable(message));
         QCoreApplication::exit(SatctlExit::Failed);
     });
-    QString error;
-    if (!exporter.Listen(&error)) {
-        std::fprintf(stderr, "satctl: cannot listen on %s:%u: %s\n", qPrintable(listen.host), listen.port,
-                     qPrintable(error));
-        return SatctlExit::Failed;
-    }
     exporter.Start();
     std::printf("satctl: metrics of the terminal at %s on http://%s:%u/metrics\n",
                 qPrintable(session.terminalAddress()), qPrintable(listen.host), exporter.port());

@@ -77,6 +77,8 @@ CSmsNewPage::CSmsNewPage(CSmsPage& host) : QWidget(&host), m_host(host)
     PageWidgets::label(this, QStringLiteral("/"), 166, 248, 10);
     m_max = make<QLineEdit>(this, "maxEdit", 1028, 180, 248, 60, 22);
     m_max->setReadOnly(true);
+    m_count->setAccessibleName(QStringLiteral("Text length"));
+    m_max->setAccessibleName(QStringLiteral("Text length limit"));
     m_overwrite = make<QCheckBox>(this, "overwriteCheck", 1066, 260, 248, 120, 22);
     m_overwrite->setText(QStringLiteral("Overwrite"));
     m_overwrite->hide();
@@ -475,6 +477,9 @@ CSmsSettingPage::CSmsSettingPage(CSmsPage& host) : QWidget(&host), m_host(host)
     auto* max = make<QLineEdit>(this, "signatureMaxEdit", 1092, 260, 360, 60, 22);
     max->setReadOnly(true);
     max->setText(QStringLiteral("70"));
+    m_signature->setAccessibleName(QStringLiteral("Signature text"));
+    m_signatureLength->setAccessibleName(QStringLiteral("Signature length"));
+    max->setAccessibleName(QStringLiteral("Signature length limit"));
     auto* setLocal = button(this, QStringLiteral("SET"), "setLocalButton", 1093, 480, 358);
 
     connect(m_sca, &QLineEdit::textChanged, this, &CSmsSettingPage::onScaChanged);
