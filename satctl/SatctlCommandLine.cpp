@@ -1,5 +1,6 @@
 #include "SatctlCommandLine.h"
 
+#include "exporter/ExporterMetrics.h"
 #include "sms/SmsLocalSettings.h"
 
 #include <QDateTime>
@@ -66,7 +67,13 @@ const QList<CommandForm>& CommandForms()
          "the signal history kept on this PC (--since, --csv)",
          {QStringLiteral("--since"), QStringLiteral("--csv")}},
         {C::Monitor, "monitor", "", 0, 0, "one line per change of the terminal's state, until interrupted", {}},
-        // The metrics exporter takes its place here, with its own options.
+        {C::Exporter,
+         "exporter",
+         "",
+         0,
+         0,
+         "serve the terminal's state to Prometheus until stopped (--listen)",
+         {QStringLiteral("--listen")}},
     };
     return forms;
 }
@@ -190,6 +197,8 @@ CommandLineSpec SatctlCommandLineSpec()
         {QStringLiteral("--since"), QStringLiteral("WHEN"),
          QStringLiteral("history: 90m, 24h, 7d back from now, or an ISO 8601 time (default 24h).")},
         {QStringLiteral("--csv"), {}, QStringLiteral("history: CSV on standard output.")},
+        {QStringLiteral("--listen"), QStringLiteral("ADDRESS:PORT"),
+         QStringLiteral("exporter: where to serve /metrics (default 127.0.0.1:9817).")},
         {QStringLiteral("--section"), QStringLiteral("S"),
          QStringLiteral("settings export: all, setup, portctrl, port, user, autodisc, network or option (default "
                         "all).")},
@@ -313,7 +322,8 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
     }
     // An option of another command is a mistake worth saying.
     for (const QString& option : {QStringLiteral("--index"), QStringLiteral("--service"), QStringLiteral("--direction"),
-                                  QStringLiteral("--section"), QStringLiteral("--since"), QStringLiteral("--csv")}) {
+                                  QStringLiteral("--section"), QStringLiteral("--since"), QStringLiteral("--csv"),
+                                  QStringLiteral("--listen")}) {
         if (parsed.isSet(option) && !form->options.contains(option))
             return fail(QStringLiteral("%1 does not apply to \"%2\"").arg(option, words.join(QLatin1Char(' '))));
     }
@@ -370,6 +380,12 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
             return fail(QStringLiteral("--since takes 90m, 24h, 7d or an ISO 8601 time"));
         if (request.csv && (request.json || request.terse))
             return fail(QStringLiteral("--csv or --json, not both"));
+        break;
+    case SatctlCommand::Exporter:
+        if (parsed.isSet(QStringLiteral("--listen")))
+            request.listen = parsed.value(QStringLiteral("--listen"));
+        if (!ParseListenAddress(request.listen))
+            return fail(QStringLiteral("--listen takes an IP address and a port: 127.0.0.1:9817, [::1]:9817"));
         break;
     default:
         break;

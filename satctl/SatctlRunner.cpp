@@ -105,8 +105,9 @@ int CSatctlRunner::runCommand()
         return settingsExport();
     case SatctlCommand::SettingsImport:
         return settingsImport();
-    case SatctlCommand::History: // this PC's own, without a session
-    case SatctlCommand::Monitor: // a session of its own, CSatctlMonitor
+    case SatctlCommand::History:  // this PC's own, without a session
+    case SatctlCommand::Monitor:  // a session of its own, CSatctlMonitor
+    case SatctlCommand::Exporter: // keeps its own session until stopped
         break;
     }
     return fail(QStringLiteral("unknown command"));

@@ -33,12 +33,17 @@ bool CTerminalSession::ready() const
            m_ibStore.status.state == Complete;
 }
 
-CTerminalSession::ConnectResult CTerminalSession::Connect(int timeoutMs)
+void CTerminalSession::Start()
 {
     // As the launcher starts them: the board's channel with its controller,
     // the module's at the end of the start.
     m_core = std::make_unique<CLauncherCore>(m_log, m_cmStore, m_ibStore, m_timers, m_shell, m_link, m_history.get());
     m_core->cm().Start();
+}
+
+CTerminalSession::ConnectResult CTerminalSession::Connect(int timeoutMs)
+{
+    Start();
     const bool done = WaitUntil(
         [this] {
             if (m_shell.ibUp() && !m_statusAsked) {

@@ -42,6 +42,9 @@ class CTerminalSession final : public QObject {
     ~CTerminalSession() override;
 
     ConnectResult Connect(int timeoutMs);
+    // Starts the connection attempts without waiting for them (a program
+    // that keeps the session, the core reconnecting by itself).
+    void Start();
     // Runs the event loop until done() holds (true) or timeoutMs passes
     // (false). done() is asked again whenever the core reports something.
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
@@ -51,6 +54,7 @@ class CTerminalSession final : public QObject {
     CCMCtrl& cm() { return m_core->cm(); }
     CIBCtrl& ib() { return m_core->ib(); }
     CHeadlessShell& shell() { return m_shell; }
+    CLauncherCore* core() { return m_core.get(); } // null until started
     CEventLog& log() { return m_log; }
     const MaintenanceAccounts& accounts() const { return m_accounts; }
     // The folder of cmip.conf and this PC's own files, with a trailing separator.

@@ -1,13 +1,12 @@
-#include "Password.h"
 #include "SatctlCommandLine.h"
+#include "SatctlLogin.h"
 #include "SatctlMonitor.h"
 #include "SatctlReports.h"
 #include "SatctlRunner.h"
 #include "TerminalSession.h"
-#include "core/LoginCheck.h"
-#include "core/Notices.h"
 #include "core/SavedLogin.h"
 #include "data/IbStore.h"
+#include "exporter/RunExporter.h"
 #include "history/HistoryStore.h"
 #include "places/ProgramPlaces.h"
 
@@ -17,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 #include <optional>
@@ -113,60 +111,24 @@ int main(int argc, char* argv[])
     if (request.command == SatctlCommand::History)
         return PrintHistory(request, historyPath);
 
-    CSavedLogin::Credentials login;
-    if (!request.user.isEmpty()) {
-        login.name = request.user;
-        const std::optional<QString> password = ReadPassword(request.passwordFile, request.user);
-        if (!password) {
-            Error(request.passwordFile.isEmpty()
-                      ? QStringLiteral("cannot read the password")
-                      : QStringLiteral("cannot read the password from ") + request.passwordFile);
-            return SatctlExit::Usage;
-        }
-        login.password = *password;
-    } else {
-        const QString keyDir =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher");
-        const CSavedLogin saved(places.userFilesDir, keyDir, CSavedLogin::KeyPlaces::SecretServiceFirst);
-        if (!saved.Load(login) || login.name.isEmpty()) {
-            Error(QStringLiteral("no login: give --user NAME (the password with --password-file, in "
-                                 "SATCTL_PASSWORD or at the prompt), or save a login in SatLauncher"));
-            return SatctlExit::Usage;
-        }
+    QString loginError;
+    const std::optional<CSavedLogin::Credentials> login = ReadSatctlLogin(request, places.userFilesDir, &loginError);
+    if (!login) {
+        Error(loginError);
+        return SatctlExit::Usage;
     }
+
+    if (request.command == SatctlCommand::Exporter)
+        return RunExporter(settings, *ParseListenAddress(request.listen), *login, request.connectTimeoutSeconds * 1000);
 
     CQtTimerService timers;
     CTerminalSession session(settings, timers);
-    switch (session.Connect(request.connectTimeoutSeconds * 1000)) {
-    case CTerminalSession::ConnectResult::Ready:
-        break;
-    case CTerminalSession::ConnectResult::Unreachable:
-        Error(QStringLiteral("terminal not reachable at %1 (CM port %2, IB port %3)")
-                  .arg(session.terminalAddress())
-                  .arg(settings.link.cmPort)
-                  .arg(settings.link.ibPort));
-        return SatctlExit::Unreachable;
-    case CTerminalSession::ConnectResult::NoAnswer:
-        Error(
-            QStringLiteral("the terminal at %1 is connected but did not report ready").arg(session.terminalAddress()));
-        return SatctlExit::Unreachable;
-    }
-
-    // The login page's rules: a name of at most 10 characters, a code of 4.
-    const LoginCheckResult checked = login.name.size() <= 10 && login.password.size() == 4
-                                         ? CheckAccounts(session.ibStore(), session.shell().ibUp(), login.name,
-                                                         login.password, session.accounts().fallback)
-                                         : LoginCheckResult{};
-    if (checked.level == 0) {
-        Error(Notices::FormatNotice(Notice::AuthenticationError));
-        return SatctlExit::Failed;
-    }
-    session.log().Write(LOG_NORMAL, QStringLiteral("Login level"), checked.level);
-    if (checked.level < CSatctlRunner::RequiredLevel(request.command)) {
-        Error(QStringLiteral("%1 may not do this: the settings are for the user in slot 1 and the maintenance "
-                             "accounts")
-                  .arg(login.name));
-        return SatctlExit::Failed;
+    if (const SatctlLoginResult loggedIn =
+            ConnectAndLogIn(session, settings, *login, request.connectTimeoutSeconds * 1000,
+                            CSatctlRunner::RequiredLevel(request.command));
+        loggedIn.exitCode != SatctlExit::Done) {
+        Error(loggedIn.error);
+        return loggedIn.exitCode;
     }
 
     if (request.command == SatctlCommand::Monitor)

@@ -323,6 +323,13 @@ TEST_F(SatctlAgainstSatSimTest, CommandLinesTheirOutputsAndExitCodes)
         {"no address", {"status", "--address", "not.an.ip"}, 2, "", "--address needs an IPv4"},
         {"unknown option", {"status", "--verbose"}, 2, "", "unknown option --verbose\nUsage: satctl [options] COMMAND"},
         {"command help", {"help", "sms"}, 0, "sms delete INDEX|all", ""},
+        {"exporter help", {"exporter", "--help"}, 0, "--listen ADDRESS:PORT", ""},
+        {"exporter on a host name", {"exporter", "--listen", "localhost:9817"}, 2, "", "--listen takes"},
+        {"exporter on an address not of this host",
+         {"exporter", "--listen", "192.0.2.1:9817"},
+         2,
+         "",
+         "cannot listen on 192.0.2.1:9817"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,6 +403,12 @@ TEST_F(SatctlAgainstSatSimTest, PasswordFromTheEnvironment)
                                    {{QStringLiteral("SATCTL_PASSWORD"), QStringLiteral("9999")}});
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_TRUE(wrong.err.contains("[0999]")) << wrong.err.toStdString();
+    // The exporter takes it the same way: refused at its login, it serves nothing.
+    const SatctlRun exporter =
+        satctl({QStringLiteral("exporter"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")}, "1234\n",
+               QStringLiteral("CAPTAIN"), {{QStringLiteral("SATCTL_PASSWORD"), QStringLiteral("9999")}});
+    EXPECT_EQ(exporter.exitCode, 1);
+    EXPECT_TRUE(exporter.err.contains("[0999]")) << exporter.err.toStdString();
 }
 
 // Started from elsewhere (a checkout's top folder), a run keeps the history

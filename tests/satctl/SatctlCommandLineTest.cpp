@@ -70,6 +70,10 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"a phonebook number with letters", {"phonebook", "add", "A", "12x"}, false, C::Status, "at most 20 digits"},
         {"monitor", {"monitor", "-J"}, true, C::Monitor, ""},
         {"monitor takes no words", {"monitor", "now"}, false, C::Status, "monitor takes nothing"},
+        {"exporter", {"exporter", "--listen", "[::1]:9817"}, true, C::Exporter, ""},
+        {"exporter on a host name", {"exporter", "--listen", "localhost:9817"}, false, C::Status, "--listen takes"},
+        {"listen for another command", {"status", "--listen", "127.0.0.1:1"}, false, C::Status, "does not apply"},
+        {"exporter takes no words", {"exporter", "now"}, false, C::Status, "exporter takes nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +103,7 @@ TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
     EXPECT_EQ(defaults.service, 0);
     EXPECT_EQ(defaults.direction, 2);
     EXPECT_EQ(defaults.connectTimeoutSeconds, 15);
+    EXPECT_EQ(ParseSatctlCommandLine({"exporter"}).request.listen, QStringLiteral("127.0.0.1:9817"));
     EXPECT_FALSE(defaults.cmPort.has_value());
 
     const SatctlRequest exported =
@@ -135,6 +140,7 @@ TEST(SatctlCommandLineTest, HelpOfTheProgramAndOfOneCommand)
          {"sms", "send", "+44", "-h"},
          CommandLineAction::Help,
          "satctl [options] sms send"},
+        {"the exporter's --help", {"exporter", "--help"}, CommandLineAction::Help, "--listen ADDRESS:PORT"},
         {"help of nothing known", {"help", "reboot"}, CommandLineAction::Error, ""},
     };
     for (const auto& c : cases) {
@@ -151,6 +157,7 @@ TEST(SatctlCommandLineTest, HelpOfTheProgramAndOfOneCommand)
     const QString help = HelpText(SatctlCommandLineSpec());
     EXPECT_TRUE(help.contains(QLatin1String("-J, --json")));
     EXPECT_TRUE(help.contains(QLatin1String("  monitor ")));
+    EXPECT_TRUE(help.contains(QLatin1String("  exporter ")));
     EXPECT_TRUE(help.contains(QLatin1String("SATCTL_PASSWORD")));
 }
 
