@@ -30,6 +30,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QWidget>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -419,6 +421,15 @@ double median(std::vector<double> samples)
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
+// The spread of samples as their quartiles.
+double quartile(std::vector<double> samples, int q)
+{
+    if (samples.empty())
+        return NAN;
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, samples.size() * size_t(q) / 4)];
+}
+
 Comparison compareInTurn(int rounds)
 {
     const CBenchDir dir;
@@ -442,6 +453,94 @@ Comparison compareInTurn(int rounds)
     result.raw = median(raw);
     result.application = median(application);
     result.rounds = rounds;
+    return result;
+}
+
+// ---- Start to the first painted frame -------------------------------------------------
+
+// Notes when its top-level widget is first painted: the paint event of the
+// window itself, which Qt sends once the window's first frame is drawn.
+class CFirstPaint final : public QObject {
+  public:
+    explicit CFirstPaint(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    bool painted() const { return m_painted; }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+  private:
+    QWidget* m_window;
+    bool m_painted = false;
+};
+
+struct FrameTimes {
+    double built = NAN;   // the application object and its window made
+    double painted = NAN; // shown and its first frame painted
+};
+
+// The application and its main window (login page) to its first frame.
+std::optional<FrameTimes> appFirstFrame(const LauncherOptions& options, QSize* size)
+{
+    CCountingTimerService timers;
+    CQuietMessageBoxes boxes;
+    FrameTimes times;
+    const Clock::time_point start = Clock::now();
+    auto app = std::make_unique<CLauncherApp>(options, &timers, &boxes);
+    CLauncherDlg* dlg = app->CreateMainWindow();
+    times.built = secondsSince(start);
+    const CFirstPaint paint(dlg);
+    dlg->show();
+    const bool painted = waitUntil([&] { return paint.painted(); }, kReadyTimeoutMs);
+    times.painted = secondsSince(start);
+    *size = dlg->size();
+    app.reset();
+    settleAfterSession();
+    return painted ? std::optional(times) : std::nullopt;
+}
+
+// The baseline: an empty Qt Widgets window of the same size to its first frame.
+std::optional<double> emptyFirstFrame(const QSize& size)
+{
+    const Clock::time_point start = Clock::now();
+    std::optional<double> seconds;
+    {
+        QWidget window;
+        window.resize(size);
+        const CFirstPaint paint(&window);
+        window.show();
+        if (waitUntil([&] { return paint.painted(); }, kReadyTimeoutMs))
+            seconds = secondsSince(start);
+    }
+    settleAfterSession();
+    return seconds;
+}
+
+struct FrameComparison {
+    std::vector<double> app, built, empty;
+    QSize size;
+    const char* failure = nullptr;
+};
+
+FrameComparison compareFirstFrames(int rounds)
+{
+    const CBenchDir dir;
+    const QTemporaryDir keys;
+    const LauncherOptions options = appOptions(dir, keys);
+    FrameComparison result;
+    for (int round = 0; round < rounds; ++round) {
+        const std::optional<FrameTimes> app = appFirstFrame(options, &result.size);
+        const std::optional<double> empty = emptyFirstFrame(result.size);
+        if (!app || !empty) {
+            result.failure = "a window was not painted";
+            return result;
+        }
+        result.app.push_back(app->painted);
+        result.built.push_back(app->built);
+        result.empty.push_back(*empty);
+    }
     return result;
 }
 
@@ -519,6 +618,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&report);
     constexpr int kRounds = 60;
     const Comparison c = compareInTurn(kRounds);
+    constexpr int kFrameRounds = 40;
+    const FrameComparison f = compareFirstFrames(kFrameRounds);
     g_sim.reset();
 
     summary("start-to-ready against SatSim (first connect -> user table received and initial AT sequence ended),");
@@ -532,11 +633,23 @@ int main(int argc, char** argv)
             meanMillis(report, "BM_StartToReady_LauncherCore") + ", baseline " +
             meanMillis(report, "BM_StartToReady_RawSockets") + ", application " +
             meanMillis(report, "BM_StartToReady_LauncherApp") + ")");
+    summary("  goals: core / baseline at most 1.05, application / baseline at most 2.0");
+    summary("start to the first painted frame (offscreen, paint event of the top-level window), median [quartiles] "
+            "of " +
+            std::to_string(f.app.size()) + " rounds taking both in turn, " + std::to_string(f.size.width()) + "x" +
+            std::to_string(f.size.height()) + ":");
+    const auto spread = [](const std::vector<double>& v) {
+        return millis(median(v)) + " [" + millis(quartile(v, 1)) + " .. " + millis(quartile(v, 3)) + "]";
+    };
+    summary("  launcher application, login page: " + spread(f.app) + ", of which application object and window built " +
+            spread(f.built));
+    summary("  baseline, empty Qt Widgets window: " + spread(f.empty));
+    summary("  ratio launcher / empty window:     " + ratio(median(f.app), median(f.empty)) + " (goal at most 1.5)");
     summary("  core: " + timerNote("core"));
     summary("  application: " + timerNote("application"));
     benchmark::Shutdown();
-    if (c.failure) {
-        std::fprintf(stderr, "bench_startup: %s\n", c.failure);
+    if (c.failure || f.failure) {
+        std::fprintf(stderr, "bench_startup: %s\n", c.failure ? c.failure : f.failure);
         return 1;
     }
     return 0;

@@ -47,7 +47,11 @@ void CCmReports::Handle(const CTokens& t)
     CCmStore& cmStore = m_context.cmStore;
     CIbStore& ibStore = m_context.ibStore;
     ILauncherShell& shell = m_context.shell;
-    switch (reportOf(t[0])) {
+    const Report report = reportOf(t[0]);
+    if (report == Report::None)
+        return;
+    ++m_reportsHandled;
+    switch (report) {
     case Report::None:
         return;
     case Report::Beam:
