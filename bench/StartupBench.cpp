@@ -408,6 +408,9 @@ struct Comparison {
     double core = NAN;
     double application = NAN;
     double raw = NAN;
+    // Quartiles of the rounds' own ratios to the baseline: the spread.
+    double coreRatioLow = NAN, coreRatioHigh = NAN;
+    double appRatioLow = NAN, appRatioHigh = NAN;
     int rounds = 0;
     const char* failure = nullptr;
 };
@@ -437,18 +440,37 @@ Comparison compareInTurn(int rounds)
     const LauncherOptions options = appOptions(dir, keys);
     std::vector<double> core, application, raw;
     Comparison result;
+    // The order changes each round through all six: every start follows
+    // each of the others equally often, so none always pays for what the one
+    // before left behind (the application's teardown, above all).
+    enum Kind { CoreStart, RawStart, AppStart };
+    static constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (int round = 0; round < rounds; ++round) {
-        const Start starts[] = {coreStartToReady(dir, g_timersInside["core"]), rawStartToReady(),
-                                appStartToReady(options, g_timersInside["application"])};
+        Start starts[3];
+        for (int turn = 0; turn < 3; ++turn) {
+            const int kind = kOrders[round % 6][turn];
+            starts[kind] = kind == CoreStart  ? coreStartToReady(dir, g_timersInside["core"])
+                           : kind == RawStart ? rawStartToReady()
+                                              : appStartToReady(options, g_timersInside["application"]);
+        }
         for (const Start& start : starts)
             if (!start.seconds) {
                 result.failure = start.failure;
                 return result;
             }
-        core.push_back(*starts[0].seconds);
-        raw.push_back(*starts[1].seconds);
-        application.push_back(*starts[2].seconds);
+        core.push_back(*starts[CoreStart].seconds);
+        raw.push_back(*starts[RawStart].seconds);
+        application.push_back(*starts[AppStart].seconds);
     }
+    std::vector<double> coreRatios, appRatios;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        coreRatios.push_back(core[i] / raw[i]);
+        appRatios.push_back(application[i] / raw[i]);
+    }
+    result.coreRatioLow = quartile(coreRatios, 1);
+    result.coreRatioHigh = quartile(coreRatios, 3);
+    result.appRatioLow = quartile(appRatios, 1);
+    result.appRatioHigh = quartile(appRatios, 3);
     result.core = median(core);
     result.raw = median(raw);
     result.application = median(application);
@@ -623,28 +645,31 @@ int main(int argc, char** argv)
     g_sim.reset();
 
     summary("start-to-ready against SatSim (first connect -> user table received and initial AT sequence ended),");
-    summary("median of " + std::to_string(c.rounds) + " rounds taking the three starts in turn:");
+    summary("median of " + std::to_string(c.rounds) + " rounds taking the three starts in turn, in all six orders:");
     summary("  launcher core (CCMCtrl + CIBCtrl):  " + millis(c.core));
     summary("  baseline, raw POSIX sockets:        " + millis(c.raw));
-    summary("  ratio launcher core / baseline:     " + ratio(c.core, c.raw));
+    summary("  ratio launcher core / baseline:     " + ratio(c.core, c.raw) + " (rounds' own ratios, quartiles " +
+            ratio(c.coreRatioLow, 1) + " .. " + ratio(c.coreRatioHigh, 1) + ")");
     summary("  launcher application + main window: " + millis(c.application) +
-            " (window built inside the measured time), ratio to baseline " + ratio(c.application, c.raw));
+            " (window built inside the measured time), ratio to baseline " + ratio(c.application, c.raw) +
+            " (quartiles " + ratio(c.appRatioLow, 1) + " .. " + ratio(c.appRatioHigh, 1) + ")");
     summary("  (Google Benchmark means, each run on its own: core " +
             meanMillis(report, "BM_StartToReady_LauncherCore") + ", baseline " +
             meanMillis(report, "BM_StartToReady_RawSockets") + ", application " +
             meanMillis(report, "BM_StartToReady_LauncherApp") + ")");
     summary("  goals: core / baseline at most 1.05, application / baseline at most 2.0");
-    summary("start to the first painted frame (offscreen, paint event of the top-level window), median [quartiles] "
-            "of " +
-            std::to_string(f.app.size()) + " rounds taking both in turn, " + std::to_string(f.size.width()) + "x" +
-            std::to_string(f.size.height()) + ":");
+    // Warm, in this process (libraries loaded, caches filled): where the
+    // window's start goes. The goal's comparison, each in a process of its
+    // own, is bench_first_frame's.
     const auto spread = [](const std::vector<double>& v) {
         return millis(median(v)) + " [" + millis(quartile(v, 1)) + " .. " + millis(quartile(v, 3)) + "]";
     };
+    summary("start to the first painted frame in this process (warm, offscreen), median [quartiles] of " +
+            std::to_string(f.app.size()) + " rounds, " + std::to_string(f.size.width()) + "x" +
+            std::to_string(f.size.height()) + ":");
     summary("  launcher application, login page: " + spread(f.app) + ", of which application object and window built " +
             spread(f.built));
-    summary("  baseline, empty Qt Widgets window: " + spread(f.empty));
-    summary("  ratio launcher / empty window:     " + ratio(median(f.app), median(f.empty)) + " (goal at most 1.5)");
+    summary("  an empty Qt Widgets window:        " + spread(f.empty));
     summary("  core: " + timerNote("core"));
     summary("  application: " + timerNote("application"));
     benchmark::Shutdown();
