@@ -172,7 +172,9 @@ int driver(int rounds)
             " rounds taking both in turn, " + size.toStdString() + " window:");
     summary("  SatLauncher, login page, against SatSim: " + spread(launcher));
     summary("  baseline, empty Qt Widgets window:       " + spread(empty));
-    summary(std::string("  ratio launcher / empty window:          ") + ratio + " (goal at most 1.5)");
+    const bool met = quantile(launcher, 0.5) <= 1.5 * quantile(empty, 0.5);
+    summary(std::string("  ratio launcher / empty window:          ") + ratio +
+            " (goal at most 1.5: " + (met ? "met" : "NOT met") + ")");
     return 0;
 }
 

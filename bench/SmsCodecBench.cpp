@@ -8,6 +8,7 @@
 #include "pages/messaging/codec/SmsCodec.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 namespace {
 
@@ -142,6 +143,11 @@ int main(int argc, char** argv)
                     humanRate(report.counter(std::string(kind.benchmark) + "/text:" + std::to_string(i), "PDUs/s"));
         summary(line + " PDUs/s");
     }
+    const double shortRate = report.counter("BM_SmsDecodeReceived/text:0", "PDUs/s");
+    char text[128];
+    std::snprintf(text, sizeof text, "short 7-bit SMS-DELIVER decode: %.0f ns a PDU (goal at most 300 ns: %s)",
+                  1e9 / shortRate, shortRate >= 1e9 / 300 ? "met" : "NOT met");
+    summary(text);
     benchmark::Shutdown();
     return 0;
 }

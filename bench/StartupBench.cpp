@@ -657,7 +657,8 @@ int main(int argc, char** argv)
             meanMillis(report, "BM_StartToReady_LauncherCore") + ", baseline " +
             meanMillis(report, "BM_StartToReady_RawSockets") + ", application " +
             meanMillis(report, "BM_StartToReady_LauncherApp") + ")");
-    summary("  goals: core / baseline at most 1.05, application / baseline at most 2.0");
+    summary(std::string("  goals: core / baseline at most 1.05 (") + (c.core <= 1.05 * c.raw ? "met" : "NOT met") +
+            "), application / baseline at most 2.0 (" + (c.application <= 2.0 * c.raw ? "met" : "NOT met") + ")");
     // Warm, in this process (libraries loaded, caches filled): where the
     // window's start goes. The goal's comparison, each in a process of its
     // own, is bench_first_frame's.

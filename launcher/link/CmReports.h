@@ -19,8 +19,8 @@ class CCmReports final {
     void ForgetSignal();
     int signalPercent() const { return m_signalPercent; }
     int signalClass() const { return m_signalClass; }
-    // Lines taken as one of the reports above since the start, for measuring
-    // that none is lost under a flood.
+    // Lines bearing one of the reports' names (unasked or not) since the
+    // start, for measuring that none is lost under a flood.
     quint64 reportsHandled() const { return m_reportsHandled; }
 
   private:
