@@ -391,8 +391,9 @@ int main(int argc, char** argv)
 
     summary("CM lines, assembly + tokenizer (in memory): " + humanRate(report.counter("BM_CmTokenize", "lines/s")) +
             " lines/s");
-    summary("CM lines, + CCMCtrl report dispatch (in memory): " +
-            humanRate(report.counter("BM_CmReportsInMemory", "lines/s")) + " lines/s");
+    const double dispatch = report.counter("BM_CmReportsInMemory", "lines/s");
+    summary("CM lines, + CCMCtrl report dispatch (in memory): " + humanRate(dispatch) +
+            " lines/s (goal at least 10 M lines/s: " + (dispatch >= 10e6 ? "met" : "NOT met") + ")");
     static const char* const kNames[] = {"unsolicited reports", "phonebook read", "SMS list read"};
     for (int w = Reports; w <= SmsList; ++w) {
         const std::string name = "BM_CmOverLoopback/workload:" + std::to_string(w);

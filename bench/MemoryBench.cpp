@@ -162,7 +162,8 @@ int driver(int idleSeconds)
             megabytes(launcher.peakKb) + ")");
     summary("  baseline, empty Qt Widgets window:              " + megabytes(empty.rssKb) + " (peak " +
             megabytes(empty.peakKb) + ")");
-    summary(std::string("  ratio launcher / empty window:                 ") + ratio);
+    summary(std::string("  ratio launcher / empty window:                 ") + ratio +
+            " (goal at most 1.25: " + (double(launcher.rssKb) <= 1.25 * double(empty.rssKb) ? "met" : "NOT met") + ")");
     return 0;
 }
 

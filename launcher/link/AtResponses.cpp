@@ -355,7 +355,7 @@ std::optional<PositionReport> ParseIgps(const CTokens& t)
     const QStringView fix = t[3];
     if (fix != u"3D" && fix != u"2D")
         return PositionReport{};
-    return PositionReport{fix == u"3D" ? 2 : 1, t[1].toString().toDouble(), t[2].toString().toDouble()};
+    return PositionReport{fix == u"3D" ? 2 : 1, ParseUtils::ToDouble(t[1]), ParseUtils::ToDouble(t[2])};
 }
 
 std::optional<SignalReport> ParseIsig(const CTokens& t)

@@ -1,7 +1,6 @@
 #include "SmsCodec.h"
 
 #include "core/EventLog.h"
-#include "util/ParseUtils.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -62,6 +61,23 @@ constexpr int kTimestampBytes = 7;
 // type, the digits, TP-PID, TP-DCS, TP-VP, TP-UDL and the largest user data.
 constexpr int kLargestSubmit = 5 + kMaxAddressDigits / 2 + 4 + std::max((kMaxSeptets * 7 + 7) / 8, kMaxUcs2Chars * 2);
 static_assert(kLargestSubmit <= kMaxPduBytes && kMaxPduBytes <= kPduBufferSize);
+
+// 0..15 for 0-9, A-F and a-f, -1 for anything else; every listed PDU passes
+// through here character by character.
+constexpr std::array<qint8, 128> kHexValues = [] {
+    std::array<qint8, 128> values{};
+    for (int c = 0; c < 128; ++c)
+        values[size_t(c)] = qint8(c >= '0' && c <= '9'   ? c - '0'
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                         : -1);
+    return values;
+}();
+
+int hexValue(char16_t c)
+{
+    return c < 128 ? kHexValues[c] : -1;
+}
 
 const QString kInboxTelno = QStringLiteral("AnalizeInbox:TELNO error");
 const QString kInboxDate = QStringLiteral("AnalizeInbox:DATE error");
@@ -157,16 +173,18 @@ bool readAddress(PduReader& in, QString& number)
         number = SmsToDisplayText(false, QString(), unpackSeptets(digits, digitCount * 4 / 7));
         return true;
     }
-    QString text;
+    // At most 20 digits and the plus: built in place, one allocation.
+    char16_t text[kMaxAddressDigits + 1];
+    int n = 0;
     if (type == kTypeInternational)
-        text += QLatin1Char('+');
+        text[n++] = u'+';
     for (int i = 0; i < (digitCount + 1) / 2; ++i) {
-        text += QChar(0x30 + (digits[i] & 0x0F));
+        text[n++] = char16_t(0x30 + (digits[i] & 0x0F));
         if (digits[i] >= 0xF0)
             break;
-        text += QChar(0x30 + (digits[i] >> 4));
+        text[n++] = char16_t(0x30 + (digits[i] >> 4));
     }
-    number = text;
+    number = QString(reinterpret_cast<const QChar*>(text), n);
     return true;
 }
 
@@ -296,15 +314,17 @@ bool HexToBytes(const QString& hex, int bufferSize, QByteArray& bytes)
 {
     if (hex.isEmpty() || hex.size() % 2 != 0 || hex.size() >= bufferSize)
         return false;
-    QByteArray decoded(hex.size() / 2, '\0');
-    for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const int high = ParseUtils::HexDigit(hex[2 * i]);
-        const int low = ParseUtils::HexDigit(hex[2 * i + 1]);
+    QByteArray decoded(hex.size() / 2, Qt::Uninitialized);
+    const char16_t* in = reinterpret_cast<const char16_t*>(hex.constData());
+    char* out = decoded.data();
+    for (qsizetype i = 0; i < decoded.size(); ++i, in += 2) {
+        const int high = hexValue(in[0]);
+        const int low = hexValue(in[1]);
         if (high < 0 || low < 0)
             return false;
-        decoded[i] = char((high << 4) | low);
+        out[i] = char((high << 4) | low);
     }
-    bytes = decoded;
+    bytes = std::move(decoded);
     return true;
 }
 

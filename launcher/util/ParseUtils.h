@@ -20,6 +20,10 @@ qint64 LeadingDecimal(QStringView text, qint64 ceiling);
 // sign, no space), held at ceiling as LeadingDecimal holds it; nothing
 // otherwise.
 std::optional<qint64> WholeDecimal(QStringView text, qint64 ceiling);
+// The value of a number as QString::toDouble reads it (0 when it is none).
+// Plain decimals ("35.6811", "-0.5") are read without QLocale's general
+// path, which costs about a microsecond a number; anything else goes to it.
+double ToDouble(QStringView text);
 // Dotted IPv4: only digits and at most three dots in the first 15
 // characters, the text ending by then; anything else gives kInvalidAddress.
 quint32 ParseIpv4(QStringView text);
