@@ -956,6 +956,7 @@ void CLauncherDlg::customEvent(QEvent* event)
     const PendingBox box{posted->message(), posted->wParam(), posted->lParam()};
     if (box.message == UM_EXPORT_STEP) {
         exportPage()->ContinueExport();
+        importPage()->ContinueDiff();
         return;
     }
     if (box.message == UM_IMPORT_STEP) {
