@@ -1,4 +1,5 @@
 #include "SatctlCommandLine.h"
+#include "SatctlSettingsDiff.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -17,7 +18,9 @@ const QString kUsage = QStringLiteral(
     "  calllog                         the call log (--service, --direction)\n"
     "  alarms                          the alarm pack: versions, current and logged values\n"
     "  settings export FILE            save the settings to a settings file (--section)\n"
-    "  settings import FILE            send a settings file to the terminal\n"
+    "  settings import FILE            send a settings file to the terminal (--only)\n"
+    "  settings diff FILE [FILE2]      what differs from FILE: the terminal now, or FILE2 (-t);\n"
+    "                                  exit 0 equal, 1 different, 2 trouble\n"
     "  history                         the signal history kept on this PC (--since, --csv)\n"
     "Exit codes: 0 done, 1 the terminal refused or failed, 2 usage, 3 terminal not reachable.");
 
@@ -105,6 +108,10 @@ CommandLineSpec SatctlCommandLineSpec()
         {QStringLiteral("--section"), QStringLiteral("S"),
          QStringLiteral("settings export: all, setup, portctrl, port, user, autodisc, network or option (default "
                         "all).")},
+        {QStringLiteral("--only"), QStringLiteral("S,S..."),
+         QStringLiteral("settings import: only these sections (setup, portctrl, port, user, autodisc, network, "
+                        "option) or single users (user:N).")},
+        {QStringLiteral("-t"), {}, QStringLiteral("settings diff: tab-separated rows (page, field, old, new).")},
     };
     return spec;
 }
@@ -192,6 +199,11 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
         if (parsed.isSet(QStringLiteral("--section")) &&
             (request.section = IndexOfName(ExportSectionNames(), parsed.value(QStringLiteral("--section")))) < 0)
             return fail(QStringLiteral("--section is one of: ") + ExportSectionNames().join(QStringLiteral(", ")));
+    } else if (command == QLatin1String("settings") && sub == QLatin1String("diff")) {
+        QString error;
+        if (!SatctlSettingsDiff::ParseDiffWords(words, request, error))
+            return fail(error);
+        request.tabs = parsed.isSet(QStringLiteral("-t"));
     } else if (command == QLatin1String("history") && count == 1) {
         request.command = SatctlCommand::History;
         request.csv = parsed.isSet(QStringLiteral("--csv"));
@@ -205,11 +217,17 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
         return fail(words.isEmpty() ? QStringLiteral("no command given")
                                     : QStringLiteral("not a command: \"%1\"").arg(words.join(QLatin1Char(' '))));
     }
+    if (request.command == SatctlCommand::SettingsImport && parsed.isSet(QStringLiteral("--only"))) {
+        QString error;
+        if (!SatctlSettingsDiff::ParseOnly(parsed.value(QStringLiteral("--only")), request, error))
+            return fail(error);
+    }
     // An option of another command is a mistake worth saying.
     const std::pair<const char*, SatctlCommand> owners[] = {
-        {"--index", SatctlCommand::PhonebookAdd}, {"--service", SatctlCommand::CallLog},
-        {"--direction", SatctlCommand::CallLog},  {"--section", SatctlCommand::SettingsExport},
-        {"--since", SatctlCommand::History},      {"--csv", SatctlCommand::History},
+        {"--index", SatctlCommand::PhonebookAdd},  {"--service", SatctlCommand::CallLog},
+        {"--direction", SatctlCommand::CallLog},   {"--section", SatctlCommand::SettingsExport},
+        {"--since", SatctlCommand::History},       {"--csv", SatctlCommand::History},
+        {"--only", SatctlCommand::SettingsImport}, {"-t", SatctlCommand::SettingsDiff},
     };
     for (const auto& [option, owner] : owners) {
         if (parsed.isSet(QString::fromLatin1(option)) && request.command != owner)

@@ -1,6 +1,7 @@
 #include "SatctlCommandLine.h"
 #include "SatctlReports.h"
 #include "SatctlRunner.h"
+#include "SatctlSettingsDiff.h"
 #include "TerminalSession.h"
 #include "core/LoginCheck.h"
 #include "core/Notices.h"
@@ -78,6 +79,28 @@ QString WithSeparator(QString dir)
     dir = QDir::cleanPath(QDir(dir).absolutePath());
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
+// A diff's rows; its own exit codes, as diff(1) has them: trouble is 2.
+int PrintDiff(const SatctlRequest& request, const QJsonObject& report, int exitCode, const QString& error)
+{
+    if (report.isEmpty() || report.contains(QStringLiteral("refusal"))) {
+        Error(error.isEmpty() ? report.value(QStringLiteral("refusal")).toString() : error);
+        return SatctlSettingsDiff::kTrouble;
+    }
+    PrintTo(stdout, request.json ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))
+                                 : SatctlSettingsDiff::Text(report, request.tabs));
+    return exitCode;
+}
+
+int PrintFileDiff(const SatctlRequest& request)
+{
+    QString error;
+    const std::optional<QJsonObject> report = SatctlSettingsDiff::CompareFiles(request.file, request.file2, error);
+    if (!report) {
+        Error(error);
+        return SatctlSettingsDiff::kTrouble;
+    }
+    return PrintDiff(request, *report, SatctlSettingsDiff::ExitCode(*report), QString());
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -109,6 +132,8 @@ int main(int argc, char* argv[])
     // The history is this PC's own: no terminal, no login.
     if (request.command == SatctlCommand::History)
         return PrintHistory(request, historyPath);
+    if (request.command == SatctlCommand::SettingsDiff && !request.file2.isEmpty())
+        return PrintFileDiff(request);
 
     CSavedLogin::Credentials login;
     if (!request.user.isEmpty()) {
@@ -166,6 +191,8 @@ int main(int argc, char* argv[])
 
     CSatctlRunner runner(request, session);
     const int exitCode = runner.Run();
+    if (request.command == SatctlCommand::SettingsDiff)
+        return PrintDiff(request, runner.report(), exitCode, runner.error());
     if (!runner.report().isEmpty()) {
         PrintTo(stdout, request.json ? QString::fromUtf8(QJsonDocument(runner.report()).toJson(QJsonDocument::Indented))
                                      : SatctlReports::Text(runner.report()));

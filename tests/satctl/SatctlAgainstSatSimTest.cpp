@@ -191,6 +191,53 @@ TEST_F(SatctlAgainstSatSimTest, SettingsExportThenImportWithARefusal)
     EXPECT_TRUE(refused.err.contains("Import failed.")) << refused.err.toStdString();
 }
 
+// The diff against the terminal as it is now, and an import of only some
+// sections; diff's exit codes: 0 equal, 1 different, 2 trouble.
+TEST_F(SatctlAgainstSatSimTest, SettingsDiffAgainstTheTerminalAndImportOfSomeSections)
+{
+    const QString file = home.filePath(QStringLiteral("all.zld"));
+    ASSERT_EQ(satctl({QStringLiteral("settings"), QStringLiteral("export"), file}).exitCode, 0);
+    const SatctlRun equal = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file});
+    EXPECT_EQ(equal.exitCode, 0) << equal.err.toStdString();
+    EXPECT_EQ(equal.out, "no differences\n");
+
+    CSimBoardModel& model = sim.board().model();
+    const int year = model.setup.deliveryYear;
+    model.setup.deliveryYear = 2031;
+    model.autoDisconnect.handset = 200;
+    const SatctlRun tabs = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, QStringLiteral("-t")});
+    EXPECT_EQ(tabs.exitCode, 1) << tabs.err.toStdString();
+    const QList<QByteArray> lines = tabs.out.split('\n');
+    ASSERT_EQ(lines.size(), 3) << tabs.out.toStdString(); // two rows and the last line end
+    EXPECT_EQ(lines[0], "SETUP\tDELIVERY DATE year\t" + QByteArray::number(year) + "\t2031");
+    EXPECT_TRUE(lines[1].startsWith("AUTO DISCONNECT\tHandset min\t") && lines[1].endsWith("\t200"))
+        << lines[1].toStdString();
+
+    const SatctlRun only = satctl({QStringLiteral("settings"), QStringLiteral("import"), file, QStringLiteral("--only"),
+                                   QStringLiteral("setup")});
+    ASSERT_EQ(only.exitCode, 0) << only.err.toStdString();
+    EXPECT_EQ(model.setup.deliveryYear, year);
+    EXPECT_EQ(model.autoDisconnect.handset, 200);
+    const SatctlRun one = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, QStringLiteral("--json")});
+    EXPECT_EQ(one.exitCode, 1);
+    EXPECT_EQ(json(one)[QStringLiteral("rows")].toArray().size(), 1) << one.out.toStdString();
+
+    const qsizetype sent = sim.board().received().size();
+    const SatctlRun filters = satctl({QStringLiteral("settings"), QStringLiteral("import"), file,
+                                      QStringLiteral("--only"), QStringLiteral("filters")});
+    EXPECT_EQ(filters.exitCode, 1);
+    EXPECT_TRUE(filters.err.contains("renumber the rest")) << filters.err.toStdString();
+    for (qsizetype i = sent; i < sim.board().received().size(); ++i)
+        EXPECT_NE(sim.board().received()[i].text, "41");
+
+    // Two files need no terminal; a file that cannot be read is trouble.
+    const SatctlRun files = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, file});
+    EXPECT_EQ(files.exitCode, 0);
+    const SatctlRun missing =
+        satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, home.filePath(QStringLiteral("none.zld"))});
+    EXPECT_EQ(missing.exitCode, 2);
+}
+
 // The import is over when the filter table is stored, not when the board
 // has answered its end: the program waits for it, and its exit code says
 // whether the filters were written.
