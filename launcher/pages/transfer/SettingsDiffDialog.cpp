@@ -91,7 +91,7 @@ CSettingsDiffDialog::CSettingsDiffDialog(CLauncherApp& app, CCMCtrl& cm, CIBCtrl
         if (column != 0 || item->parent())
             return;
         for (int i = 0; i < item->childCount(); ++i)
-            if (item->child(i)->flags() & Qt::ItemIsUserCheckable)
+            if (item->child(i)->data(0, kUserRole).toInt() > 0)
                 item->child(i)->setCheckState(0, item->checkState(0));
     });
 }
