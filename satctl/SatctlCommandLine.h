@@ -21,11 +21,13 @@ enum class SatctlCommand {
     SettingsImport,
     SettingsDiff,
     History,
+    Monitor,
 };
 
 struct SatctlRequest {
     SatctlCommand command = SatctlCommand::Status;
-    bool json = false;
+    bool json = false;  // -J, --json
+    bool terse = false; // -t, --terse: one line per record, for scripts
     // Where the terminal is: --address overrides cmip.conf of the program
     // directory (--program-dir, else where SatLauncher keeps it).
     QString address;
@@ -34,7 +36,8 @@ struct SatctlRequest {
     std::optional<quint16> ibPort;
     int connectTimeoutSeconds = 15;
     // The login: --user with the password from --password-file ("-" for
-    // standard input); without --user, the login SatLauncher saved.
+    // standard input), SATCTL_PASSWORD or a prompt; without --user, the
+    // login SatLauncher saved.
     QString user;
     QString passwordFile;
     // Command arguments.
@@ -48,7 +51,6 @@ struct SatctlRequest {
     int section = 0;                       // settings export: 0 ALL .. 7 OPTION
     QString file;                          // settings export/import/diff
     QString file2;                         // settings diff: the newer file, else the terminal
-    bool tabs = false;                     // settings diff -t: tab-separated rows
     QStringList only;                      // settings import --only: sections, user:N
     QString since = QStringLiteral("24h"); // history: a duration back from now, or an ISO 8601 time
     bool csv = false;                      // history as CSV
@@ -58,9 +60,14 @@ struct SatctlCommandLine {
     CommandLineAction action = CommandLineAction::Run;
     QString error;
     SatctlRequest request;
+    QString commandHelp; // with Help: the help of the command asked about, empty for the whole program's
 };
 
 CommandLineSpec SatctlCommandLineSpec();
+
+// The help of one command ("sms", "sms send", "status"): its forms, what
+// they do and the options that belong to them; empty for no such command.
+QString SatctlCommandHelp(const QStringList& words);
 
 // arguments: the command line without the program name.
 SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments);

@@ -20,6 +20,20 @@ QJsonValue OrNull(bool known, const QJsonValue& value)
     return known ? value : QJsonValue(QJsonValue::Null);
 }
 
+// The terminal keeps its clock in UTC (its SETUP page adds the local
+// offset for display): its times carry the zone.
+QDateTime TerminalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+// The store keeps a message's time in UTC.
+QDateTime Utc(QDateTime time)
+{
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
 QString ModelName(int model)
 {
     switch (model) {
@@ -180,12 +194,14 @@ QJsonObject Status(const CCmStore& cmStore, const CIbStore& ibStore, const Statu
         {QStringLiteral("status"), s.text.trimmed()},
         {QStringLiteral("ready"), s.ready},
         {QStringLiteral("time"),
-         QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second)).toString(Qt::ISODate)},
+         TerminalTime(s.year, s.month, s.day, s.hour, s.minute, s.second).toString(Qt::ISODate)},
         {QStringLiteral("registration"),
          QJsonObject{{QStringLiteral("cs"), cmStore.csRegistered}, {QStringLiteral("ps"), cmStore.psRegistered}}},
         {QStringLiteral("signal"),
-         QJsonObject{{QStringLiteral("rec"), OrNull(cmStore.signalLevel >= 0, cmStore.signalLevel)},
-                     {QStringLiteral("percent"), extras.signalPercent}}},
+         QJsonObject{
+             {QStringLiteral("reported"), extras.signalPercent.has_value()},
+             {QStringLiteral("rec"), OrNull(extras.signalPercent && cmStore.signalLevel >= 0, cmStore.signalLevel)},
+             {QStringLiteral("percent"), OrNull(extras.signalPercent.has_value(), extras.signalPercent.value_or(0))}}},
         {QStringLiteral("spotBeam"), OrNull(cmStore.spotBeam >= 0, cmStore.spotBeam)},
         {QStringLiteral("satellite"),
          OrNull(!satellite.isEmpty(),
@@ -214,7 +230,7 @@ QJsonObject SmsList(const CCmStore& cmStore)
             {QStringLiteral("index"), index},
             {QStringLiteral("status"), SmsStatusName(m.status)},
             {QStringLiteral("number"), m.address},
-            {QStringLiteral("time"), OrNull(received && m.time.isValid(), m.time.toString(Qt::ISODate))},
+            {QStringLiteral("time"), OrNull(received && m.time.isValid(), Utc(m.time).toString(Qt::ISODate))},
             {QStringLiteral("text"), SmsCodec::SmsToDisplayText(m.ucs2, m.ucs2Text, m.codes)},
         });
     }
@@ -240,18 +256,31 @@ QJsonObject Phonebook(const CCmStore& cmStore)
 
 QJsonObject CallLog(const CIbStore& ibStore, int service, int direction)
 {
-    static const char* const kKeys[CallLogTexts::kColumns] = {"no",   "startTime", "calledNo", "satellite", "timeSize",
-                                                              "name", "com",       "term",     "qos",       "code"};
     const CIbStore::CallLogList& list = ibStore.callLog[CIbStore::CallLogIndex(service, direction)];
     const CallLogTexts::Users* users = ibStore.userRegState == CIbStore::kCommitted ? &ibStore.users : nullptr;
+    const bool bytes = service == CallLogTexts::Standard; // a standard data call counts bytes, the others seconds
     QJsonArray calls;
     const int shown = CallLogTexts::ShownCount(list);
     for (int i = 0; i < shown; ++i) {
-        const QStringList cells = CallLogTexts::RowTexts(i + 1, service, list.entries[static_cast<size_t>(i)], users);
-        QJsonObject call;
-        for (int column = 0; column < CallLogTexts::kColumns && column < cells.size(); ++column)
-            call.insert(QString::fromLatin1(kKeys[column]), cells[column]);
-        calls.append(call);
+        const CIbStore::CallLogEntry& e = list.entries[static_cast<size_t>(i)];
+        const QStringList cells = CallLogTexts::RowTexts(i + 1, service, e, users);
+        const QDateTime start = TerminalTime(e.year, e.month, e.day, e.hour, e.minute, e.second);
+        const int qos =
+            cells.value(CallLogTexts::Qos).chopped(cells.value(CallLogTexts::Qos).isEmpty() ? 0 : 1).toInt();
+        calls.append(QJsonObject{
+            {QStringLiteral("no"), i + 1},
+            {QStringLiteral("startTime"), OrNull(start.isValid(), start.toString(Qt::ISODate))},
+            {QStringLiteral("calledNo"), cells.value(CallLogTexts::CalledNo)},
+            {QStringLiteral("satellite"), cells.value(CallLogTexts::Sat)},
+            {QStringLiteral("satelliteLongitude"), e.satelliteTenths / 10.0},
+            {QStringLiteral("seconds"), OrNull(!bytes, static_cast<qint64>(e.durationOrSize))},
+            {QStringLiteral("bytes"), OrNull(bytes, static_cast<qint64>(e.durationOrSize))},
+            {QStringLiteral("name"), cells.value(CallLogTexts::Name)},
+            {QStringLiteral("com"), cells.value(CallLogTexts::Com)},
+            {QStringLiteral("term"), cells.value(CallLogTexts::Term)},
+            {QStringLiteral("qosKbps"), OrNull(qos > 0, qos)},
+            {QStringLiteral("code"), cells.value(CallLogTexts::Code)},
+        });
     }
     return QJsonObject{{QStringLiteral("service"), CallLogServiceNames().value(service)},
                        {QStringLiteral("direction"), CallLogDirectionNames().value(direction)},
@@ -324,6 +353,103 @@ QString HistoryText(const std::vector<SignalSample>& samples)
                          s.psRegistered ? QStringLiteral("PS") : QStringLiteral("--"));
     }
     return text;
+}
+
+QString TerseEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+QString TerseScalar(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return {};
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        return number == static_cast<qint64>(number) ? QString::number(static_cast<qint64>(number))
+                                                     : QString::number(number, 'g', 12);
+    }
+    default:
+        return TerseEscape(value.toString());
+    }
+}
+
+// key=value fields of a value: an object or a list spread under "key.",
+// "key.1." (lists counted from 1).
+void AppendFields(QStringList& fields, const QString& key, const QJsonValue& value)
+{
+    const QString prefix = key.isEmpty() ? QString() : key + QLatin1Char('.');
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            AppendFields(fields, prefix + it.key(), it.value());
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            AppendFields(fields, prefix + QString::number(i + 1), array[i]);
+    } else {
+        fields << key + QLatin1Char('=') + TerseScalar(value);
+    }
+}
+} // namespace
+
+QString TerseLine(const QJsonObject& record)
+{
+    QStringList fields;
+    AppendFields(fields, QString(), record);
+    return fields.join(QLatin1Char('\t'));
+}
+
+QString Terse(const QJsonObject& report)
+{
+    QString out;
+    QStringList lists;
+    for (auto it = report.begin(); it != report.end(); ++it) {
+        if (it.value().isArray()) {
+            lists << it.key();
+            continue;
+        }
+        QStringList fields;
+        AppendFields(fields, it.key(), it.value());
+        for (const QString& field : fields)
+            out += field + QLatin1Char('\n');
+    }
+    for (const QString& key : lists) {
+        for (const QJsonValue& element : report.value(key).toArray()) {
+            QStringList fields;
+            if (element.isObject())
+                AppendFields(fields, QString(), element);
+            else
+                fields << QStringLiteral("value=") + TerseScalar(element);
+            out += key + QLatin1Char('\t') + fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        }
+    }
+    return out;
 }
 
 QString Text(const QJsonObject& report)

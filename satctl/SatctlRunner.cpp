@@ -42,6 +42,12 @@ int CSatctlRunner::fail(const QString& error)
     return SatctlExit::Failed;
 }
 
+int CSatctlRunner::timedOut(const QString& error)
+{
+    m_error = error;
+    return SatctlExit::Unreachable;
+}
+
 bool CSatctlRunner::noticeSince(size_t from)
 {
     const std::vector<int>& notices = m_session.shell().notices();
@@ -65,10 +71,11 @@ int CSatctlRunner::Run()
     const int lossesBefore = m_session.shell().linkLosses();
     const int exitCode = runCommand();
     if (m_session.shell().linkLosses() == lossesBefore)
-        return exitCode;
+        return exitCode == SatctlExit::Failed && m_noAnswer ? SatctlExit::Unreachable : exitCode;
     m_report = QJsonObject();
-    return fail(Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
-                QStringLiteral(": the terminal closed the connection during the command"));
+    m_error = Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
+              QStringLiteral(": the terminal closed the connection during the command");
+    return SatctlExit::Unreachable;
 }
 
 bool CSatctlRunner::waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -105,6 +112,9 @@ int CSatctlRunner::runCommand()
         return settingsImport();
     case SatctlCommand::SettingsDiff:
         return settingsDiff();
+    case SatctlCommand::History: // this PC's own, without a session
+    case SatctlCommand::Monitor: // a session of its own, CSatctlMonitor
+        break;
     }
     return fail(QStringLiteral("unknown command"));
 }
@@ -123,14 +133,19 @@ int CSatctlRunner::status()
     const bool answered =
         waitFor([&] { return ibStore.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
     if (!answered)
-        return fail(QStringLiteral("the terminal did not send its versions and data contexts"));
+        return timedOut(QStringLiteral("the terminal did not send its versions and data contexts"));
     // Without the alarm pack the status still stands, without a signal.
     waitFor([&] { return ibStore.alarmPackState == Complete; }, kAnswerMs);
+    // The module reports its signal when it changes, the alarm pack's entry
+    // stands in until then: a status waits a little for either.
+    const CCmStore& cmStore = m_session.cmStore();
+    waitFor([&] { return cmStore.signalReceived; }, kSignalMs);
     SatctlReports::StatusExtras extras;
     extras.address = m_session.terminalAddress();
     extras.systemVersion = m_session.shell().systemVersion();
-    extras.signalPercent = m_session.cm().signalPercent();
-    m_report = SatctlReports::Status(m_session.cmStore(), ibStore, extras);
+    if (cmStore.signalReceived)
+        extras.signalPercent = m_session.cm().signalPercent();
+    m_report = SatctlReports::Status(cmStore, ibStore, extras);
     return SatctlExit::Done;
 }
 
@@ -145,6 +160,7 @@ bool CSatctlRunner::readSms()
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its messages");
+        m_noAnswer = true;
         return false;
     }
     return !noticeSince(from) && m_session.cmStore().smsState == CCmStore::kCommitted;
@@ -160,13 +176,23 @@ int CSatctlRunner::smsList()
 
 int CSatctlRunner::smsSend()
 {
-    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number))
-        return fail(Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
-                    m_request.number);
+    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number)) {
+        m_error = Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
+                  m_request.number;
+        return SatctlExit::Usage;
+    }
     // The same composition as the New Message page: this PC's character code
-    // and signature.
-    const SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    // and signature, in UCS2 where the text needs it.
+    SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    if (local.gsm7 && SmsCompose::NeedsUcs2(m_request.text + (local.signatureOn ? local.text : QString())))
+        local.gsm7 = false;
     const SmsCompose::Composed composed = SmsCompose::Compose(m_request.text, local, true, &m_session.log());
+    if (composed.cut) {
+        m_error = QStringLiteral("the text does not fit in one message: at most %1 characters%2")
+                      .arg(SmsCompose::MaxCount(local))
+                      .arg(composed.ucs2 ? QStringLiteral(" in UCS2") : QString());
+        return SatctlExit::Usage;
+    }
     SmsMessage message;
     message.ucs2 = composed.ucs2;
     message.codes = composed.codes;
@@ -179,7 +205,7 @@ int CSatctlRunner::smsSend()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the message"));
+        return timedOut(QStringLiteral("the terminal did not confirm the message"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("sent"), true},
@@ -200,7 +226,7 @@ int CSatctlRunner::smsDelete()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+        return timedOut(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("deleted"),
@@ -218,6 +244,7 @@ bool CSatctlRunner::readPhonebook()
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its phonebook");
+        m_noAnswer = true;
         return false;
     }
     return !noticeSince(from) && m_session.cmStore().phonebookState == CCmStore::kCommitted;
@@ -262,7 +289,7 @@ int CSatctlRunner::phonebookAdd()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the entry"));
+        return timedOut(QStringLiteral("the terminal did not confirm the entry"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{
@@ -279,7 +306,7 @@ int CSatctlRunner::phonebookDelete()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+        return timedOut(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("deleted"), m_request.index}};
@@ -294,7 +321,7 @@ int CSatctlRunner::callLog()
     const size_t from = m_session.shell().notices().size();
     m_session.ib().RequestCallLog(m_request.service, m_request.direction);
     if (!waitFor([&] { return list.state == Complete || m_session.shell().notices().size() > from; }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not send its call log"));
+        return timedOut(QStringLiteral("the terminal did not send its call log"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = SatctlReports::CallLog(ibStore, m_request.service, m_request.direction);
@@ -315,7 +342,7 @@ int CSatctlRunner::alarms()
                        m_session.shell().notices().size() > from;
             },
             kAnswerMs))
-        return fail(QStringLiteral("the terminal did not send its alarm pack"));
+        return timedOut(QStringLiteral("the terminal did not send its alarm pack"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = SatctlReports::Alarms(m_session.cmStore(), ibStore, m_session.shell().systemVersion());
@@ -335,7 +362,7 @@ int CSatctlRunner::settingsExport()
         return fail(Notices::FormatNotice(Notice::ExportFilterListNotRead));
     if (!waitFor([&] { return ExportSelectionReady(cmStore, m_session.ibStore(), section); }, kAnswerMs)) {
         if (!noticeSince(from))
-            m_error = QStringLiteral("the terminal did not send all its settings");
+            return timedOut(QStringLiteral("the terminal did not send all its settings"));
         return SatctlExit::Failed;
     }
     switch (WriteExportFile(cmStore, m_session.ibStore(), section, m_request.file)) {
@@ -361,8 +388,10 @@ int CSatctlRunner::settingsImport()
     std::optional<std::set<int>> users;
     QString refusal;
     if (!SatctlSettingsDiff::SelectForRestore(m_request, file.readAll(), m_session.cmStore(), m_session.ibStore(),
-                                              bytes, users, refusal))
-        return fail(refusal);
+                                              bytes, users, refusal)) {
+        m_error = refusal;
+        return SatctlExit::Usage; // refused here, before anything was sent
+    }
     file.close();
 
     CHeadlessShell& shell = m_session.shell();
@@ -388,8 +417,8 @@ int CSatctlRunner::settingsImport()
     shell.setCollectingImportReplies(false);
     if (!answered) {
         if (m_session.ib().importState() == CIBCtrl::ImportState::Open)
-            return fail(QStringLiteral("the terminal did not acknowledge the end of the import"));
-        return fail(QStringLiteral("the terminal did not store the packet filters"));
+            return timedOut(QStringLiteral("the terminal did not acknowledge the end of the import"));
+        return timedOut(QStringLiteral("the terminal did not store the packet filters"));
     }
 
     // The answers as the import page lists them: Start, Complete, then the
@@ -440,13 +469,14 @@ int CSatctlRunner::settingsDiff()
 {
     QFile file(m_request.file);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("cannot read ") + m_request.file;
+        m_error = Notices::FormatNotice(Notice::SettingsFileUnreadable) + QStringLiteral(": ") + m_request.file;
         return SatctlSettingsDiff::kTrouble;
     }
     const QByteArray bytes = file.readAll();
     const SettingsDiff::ParsedFile older = SettingsDiff::Parse(bytes);
     if (!older.ok()) {
-        m_error = m_request.file + QStringLiteral(": ") + older.error;
+        m_error = Notices::FormatNotice(Notice::SettingsFileUnreadable) + QStringLiteral(": ") + m_request.file +
+                  QStringLiteral(": ") + older.error;
         return SatctlSettingsDiff::kTrouble;
     }
     // What an export would write now, every record read afresh.
@@ -459,10 +489,8 @@ int CSatctlRunner::settingsDiff()
         m_error = Notices::FormatNotice(Notice::ExportFilterListNotRead);
         return SatctlSettingsDiff::kTrouble;
     }
-    if (!waitFor([&] { return ExportSelectionReady(cmStore, ibStore, selection); }, kAnswerMs)) {
-        m_error = QStringLiteral("the terminal did not send all its settings");
-        return SatctlSettingsDiff::kTrouble;
-    }
+    if (!waitFor([&] { return ExportSelectionReady(cmStore, ibStore, selection); }, kAnswerMs))
+        return timedOut(QStringLiteral("the terminal did not send all its settings"));
     const std::optional<QByteArray> now = SettingsFile::Write(cmStore, ibStore, selection);
     m_report = SatctlSettingsDiff::Report(SettingsDiff::Compare(older, SettingsDiff::Parse(now.value_or(""))));
     m_error = m_report.value(QStringLiteral("refusal")).toString();

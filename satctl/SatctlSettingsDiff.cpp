@@ -1,23 +1,12 @@
 #include "SatctlSettingsDiff.h"
 #include "SatctlCommandLine.h"
+#include "core/Notices.h"
 #include "transfer/SettingsRestore.h"
 
 #include <QFile>
 #include <QJsonArray>
 
 namespace SatctlSettingsDiff {
-
-bool ParseDiffWords(const QStringList& words, SatctlRequest& request, QString& error)
-{
-    if (words.size() < 3 || words.size() > 4) {
-        error = QStringLiteral("settings diff needs FILE and, for two files, FILE2");
-        return false;
-    }
-    request.command = SatctlCommand::SettingsDiff;
-    request.file = words[2];
-    request.file2 = words.value(3);
-    return true;
-}
 
 bool ParseOnly(const QString& value, SatctlRequest& request, QString& error)
 {
@@ -33,7 +22,8 @@ bool ParseOnly(const QString& value, SatctlRequest& request, QString& error)
 QJsonObject Report(const SettingsDiff::Result& result)
 {
     if (!result.refusal.isEmpty())
-        return QJsonObject{{QStringLiteral("refusal"), result.refusal}};
+        return QJsonObject{
+            {QStringLiteral("refusal"), Notices::FormatNotice(result.notice) + QStringLiteral(": ") + result.refusal}};
     QJsonArray rows;
     for (const SettingsDiff::Row& row : result.rows)
         rows.append(QJsonObject{{QStringLiteral("page"), row.page},
@@ -50,7 +40,7 @@ int ExitCode(const QJsonObject& report)
     return report.value(QStringLiteral("equal")).toBool() ? kEqual : kDifferent;
 }
 
-QString Text(const QJsonObject& report, bool tabs)
+QString Text(const QJsonObject& report)
 {
     if (report.contains(QStringLiteral("refusal")))
         return QString();
@@ -64,11 +54,9 @@ QString Text(const QJsonObject& report, bool tabs)
                             row.value(QStringLiteral("field")).toString(),
                             row.value(QStringLiteral("old")).toString(),
                             row.value(QStringLiteral("new")).toString()};
-        out += tabs ? QStringList{r.page, r.field, r.oldValue, r.newValue}.join(QLatin1Char('\t'))
-                    : SettingsDiff::RowText(r);
-        out += QLatin1Char('\n');
+        out += SettingsDiff::RowText(r) + QLatin1Char('\n');
     }
-    if (rows.isEmpty() && !tabs)
+    if (rows.isEmpty())
         out = QStringLiteral("no differences\n");
     return out;
 }
@@ -80,7 +68,7 @@ std::optional<QJsonObject> CompareFiles(const QString& older, const QString& new
     for (int i = 0; i < 2; ++i) {
         QFile file(paths[i]);
         if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot read ") + paths[i];
+            error = Notices::FormatNotice(Notice::SettingsFileUnreadable) + QStringLiteral(": ") + paths[i];
             return std::nullopt;
         }
         bytes[i] = file.readAll();
@@ -102,7 +90,7 @@ bool SelectForRestore(const SatctlRequest& request, const QByteArray& fileBytes,
         return false;
     const RestorePlan plan = PlanRestore(fileBytes, choice, cmStore, ibStore);
     if (!plan.refusal.isEmpty()) {
-        error = plan.refusal;
+        error = Notices::FormatNotice(plan.notice) + QStringLiteral(": ") + plan.refusal;
         return false;
     }
     selected = plan.file;

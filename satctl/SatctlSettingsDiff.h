@@ -11,7 +11,6 @@
 
 class CCmStore;
 class CIbStore;
-struct ParsedCommandLine;
 struct SatctlRequest;
 
 // `settings diff FILE [FILE2]` and `settings import FILE --only ...`.
@@ -22,17 +21,14 @@ constexpr int kEqual = 0;
 constexpr int kDifferent = 1;
 constexpr int kTrouble = 2; // a usage error, an unreadable file, settings that cannot be compared
 
-// The words after "settings diff"; false with the error when they do not fit.
-bool ParseDiffWords(const QStringList& words, SatctlRequest& request, QString& error);
 // "--only SECTION[,SECTION...]" of an import.
 bool ParseOnly(const QString& value, SatctlRequest& request, QString& error);
 
 // {"equal", "rows": [{"page", "field", "old", "new"}]} or {"refusal"}.
 QJsonObject Report(const SettingsDiff::Result& result);
 int ExitCode(const QJsonObject& report);
-// Text: one "PAGE | FIELD: OLD -> NEW" line a row, or "no differences";
-// tabs: PAGE, FIELD, OLD, NEW separated by tabs, nothing when equal.
-QString Text(const QJsonObject& report, bool tabs);
+// One "PAGE | FIELD: OLD -> NEW" line a row, or "no differences".
+QString Text(const QJsonObject& report);
 
 // Two files, no terminal: the report, or the file that could not be read.
 std::optional<QJsonObject> CompareFiles(const QString& older, const QString& newer, QString& error);

@@ -5,8 +5,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-CTerminalSession::CTerminalSession(const SessionSettings& settings)
-    : m_log(settings.logDir), m_accounts(MaintenanceAccounts::Load(settings.link.programDir)), m_link(settings.link)
+CTerminalSession::CTerminalSession(const SessionSettings& settings, ITimerService& timers)
+    : m_log(settings.logDir), m_timers(timers), m_accounts(MaintenanceAccounts::Load(settings.link.programDir)),
+      m_link(settings.link)
 {
     m_accounts.ApplyTo(m_ibStore);
     m_log.EnableIfMarked(settings.logMarkerDirs);

@@ -37,7 +37,8 @@ class CTerminalSession final : public QObject {
         NoAnswer,    // connected, but the terminal did not report in time
     };
 
-    explicit CTerminalSession(const SessionSettings& settings);
+    // timers: the program's (a test drives its own); it outlives the session.
+    CTerminalSession(const SessionSettings& settings, ITimerService& timers);
     ~CTerminalSession() override;
 
     ConnectResult Connect(int timeoutMs);
@@ -56,12 +57,15 @@ class CTerminalSession final : public QObject {
     const QString& programDir() const { return m_link.programDir; }
     QString terminalAddress();
     bool ready() const;
+    // Asks the board for its status record, as the launcher does once the
+    // board's channel is up.
+    void RequestStatus() { m_core->ib().RequestMesData(); }
 
   private:
     CEventLog m_log;
     CCmStore m_cmStore;
     CIbStore m_ibStore;
-    CQtTimerService m_timers;
+    ITimerService& m_timers;
     CHeadlessShell m_shell;
     MaintenanceAccounts m_accounts;
     LinkSettings m_link;

@@ -1,4 +1,6 @@
+#include "Password.h"
 #include "SatctlCommandLine.h"
+#include "SatctlMonitor.h"
 #include "SatctlReports.h"
 #include "SatctlRunner.h"
 #include "SatctlSettingsDiff.h"
@@ -34,20 +36,6 @@ void Error(const QString& text)
     PrintTo(stderr, QStringLiteral("satctl: ") + text + QLatin1Char('\n'));
 }
 
-// The first line of a file, or of standard input for "-".
-std::optional<QString> ReadPassword(const QString& source)
-{
-    QFile file;
-    const bool opened = source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                     : (file.setFileName(source), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return std::nullopt;
-    QByteArray line = file.readLine(256);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromLocal8Bit(line);
-}
-
 int PrintHistory(const SatctlRequest& request, const QString& path)
 {
     if (!QFileInfo::exists(path)) {
@@ -68,6 +56,8 @@ int PrintHistory(const SatctlRequest& request, const QString& path)
         std::fflush(stdout);
     } else if (request.json) {
         PrintTo(stdout, QString::fromUtf8(QJsonDocument(SatctlReports::History(samples)).toJson()));
+    } else if (request.terse) {
+        PrintTo(stdout, SatctlReports::Terse(SatctlReports::History(samples)));
     } else {
         PrintTo(stdout, SatctlReports::HistoryText(samples));
     }
@@ -79,16 +69,24 @@ QString WithSeparator(QString dir)
     dir = QDir::cleanPath(QDir(dir).absolutePath());
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
-// A diff's rows; its own exit codes, as diff(1) has them: trouble is 2.
+// A diff's rows, with its own exit codes as diff(1) has them: 1 is
+// "different", so any trouble short of an unreachable terminal is 2.
 int PrintDiff(const SatctlRequest& request, const QJsonObject& report, int exitCode, const QString& error)
 {
-    if (report.isEmpty() || report.contains(QStringLiteral("refusal"))) {
+    if (!report.contains(QStringLiteral("equal"))) {
         Error(error.isEmpty() ? report.value(QStringLiteral("refusal")).toString() : error);
-        return SatctlSettingsDiff::kTrouble;
+        return exitCode == SatctlExit::Unreachable ? exitCode : SatctlSettingsDiff::kTrouble;
     }
-    PrintTo(stdout, request.json ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))
-                                 : SatctlSettingsDiff::Text(report, request.tabs));
+    PrintTo(stdout, request.json    ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))
+                    : request.terse ? SatctlReports::Terse(report)
+                                    : SatctlSettingsDiff::Text(report));
     return exitCode;
+}
+
+// The exit code of a refused login or right: a diff keeps 1 for "different".
+int RefusedExit(const SatctlRequest& request)
+{
+    return request.command == SatctlCommand::SettingsDiff ? SatctlSettingsDiff::kTrouble : SatctlExit::Failed;
 }
 
 int PrintFileDiff(const SatctlRequest& request)
@@ -108,6 +106,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("satctl"));
     const SatctlCommandLine commandLine = ParseSatctlCommandLine(QCoreApplication::arguments().mid(1));
+    if (!commandLine.commandHelp.isEmpty()) {
+        PrintTo(stdout, commandLine.commandHelp);
+        return SatctlExit::Done;
+    }
     if (const int exitCode = AnswerCommandLine(SatctlCommandLineSpec(), commandLine.action, commandLine.error,
                                                QStringLiteral(SAT_VERSION));
         exitCode >= 0)
@@ -116,7 +118,16 @@ int main(int argc, char* argv[])
 
     // SatLauncher's files: its program folder (or the configuration folder
     // when installed), its saved login, its event log and marker.
-    const ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(QStringLiteral("SatLauncher")));
+    ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(QStringLiteral("SatLauncher")));
+    // A portable launcher pointed at a program folder runs from it (as the
+    // demo's does): its saved login, event log and signal history are there,
+    // not wherever satctl happens to be started.
+    if (!places.installed && !request.programDir.isEmpty()) {
+        const QString dir = QDir::cleanPath(QDir(request.programDir).absolutePath());
+        places.userFilesDir = dir;
+        places.logDir = dir;
+        places.logMarkerDirs = {dir};
+    }
     SessionSettings settings;
     settings.link.programDir = WithSeparator(request.programDir.isEmpty() ? places.settingsDir : request.programDir);
     settings.link.fixedAddress = request.address;
@@ -138,10 +149,11 @@ int main(int argc, char* argv[])
     CSavedLogin::Credentials login;
     if (!request.user.isEmpty()) {
         login.name = request.user;
-        const std::optional<QString> password =
-            ReadPassword(request.passwordFile.isEmpty() ? QStringLiteral("-") : request.passwordFile);
+        const std::optional<QString> password = ReadPassword(request.passwordFile, request.user);
         if (!password) {
-            Error(QStringLiteral("cannot read the password from ") + request.passwordFile);
+            Error(request.passwordFile.isEmpty()
+                      ? QStringLiteral("cannot read the password")
+                      : QStringLiteral("cannot read the password from ") + request.passwordFile);
             return SatctlExit::Usage;
         }
         login.password = *password;
@@ -150,13 +162,14 @@ int main(int argc, char* argv[])
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher");
         const CSavedLogin saved(places.userFilesDir, keyDir, CSavedLogin::KeyPlaces::SecretServiceFirst);
         if (!saved.Load(login) || login.name.isEmpty()) {
-            Error(QStringLiteral("no login: give --user NAME (the password on standard input or with "
-                                 "--password-file), or save a login in SatLauncher"));
+            Error(QStringLiteral("no login: give --user NAME (the password with --password-file, in "
+                                 "SATCTL_PASSWORD or at the prompt), or save a login in SatLauncher"));
             return SatctlExit::Usage;
         }
     }
 
-    CTerminalSession session(settings);
+    CQtTimerService timers;
+    CTerminalSession session(settings, timers);
     switch (session.Connect(request.connectTimeoutSeconds * 1000)) {
     case CTerminalSession::ConnectResult::Ready:
         break;
@@ -169,7 +182,7 @@ int main(int argc, char* argv[])
     case CTerminalSession::ConnectResult::NoAnswer:
         Error(
             QStringLiteral("the terminal at %1 is connected but did not report ready").arg(session.terminalAddress()));
-        return SatctlExit::Failed;
+        return SatctlExit::Unreachable;
     }
 
     // The login page's rules: a name of at most 10 characters, a code of 4.
@@ -179,23 +192,28 @@ int main(int argc, char* argv[])
                                          : LoginCheckResult{};
     if (checked.level == 0) {
         Error(Notices::FormatNotice(Notice::AuthenticationError));
-        return SatctlExit::Failed;
+        return RefusedExit(request);
     }
     session.log().Write(LOG_NORMAL, QStringLiteral("Login level"), checked.level);
     if (checked.level < CSatctlRunner::RequiredLevel(request.command)) {
         Error(QStringLiteral("%1 may not do this: the settings are for the user in slot 1 and the maintenance "
                              "accounts")
                   .arg(login.name));
-        return SatctlExit::Failed;
+        return RefusedExit(request);
     }
+
+    if (request.command == SatctlCommand::Monitor)
+        return RunMonitor(request, session);
 
     CSatctlRunner runner(request, session);
     const int exitCode = runner.Run();
     if (request.command == SatctlCommand::SettingsDiff)
         return PrintDiff(request, runner.report(), exitCode, runner.error());
     if (!runner.report().isEmpty()) {
-        PrintTo(stdout, request.json ? QString::fromUtf8(QJsonDocument(runner.report()).toJson(QJsonDocument::Indented))
-                                     : SatctlReports::Text(runner.report()));
+        const QJsonObject& report = runner.report();
+        PrintTo(stdout, request.json    ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))
+                        : request.terse ? SatctlReports::Terse(report)
+                                        : SatctlReports::Text(report));
     }
     if (exitCode != SatctlExit::Done)
         Error(runner.error());

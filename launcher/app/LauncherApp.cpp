@@ -3,6 +3,7 @@
 #include "app/FileDialogService.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
+#include "core/LoginKeyStore.h"
 #include "core/Messages.h"
 #include "core/TimerService.h"
 #include "data/CmStore.h"
@@ -24,6 +25,7 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
                                               QStringLiteral("/SatLauncher")
                                         : options.keyDir;
     m_secretService = options.secretService;
+    m_keyStores = options.keyStores;
     m_maintenance = MaintenanceAccounts::Load(m_programDir);
     m_maintenance.ApplyTo(*m_ibStore);
     m_linkSettings.programDir = m_programDir;
@@ -56,6 +58,8 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
 
 CPasswordSealer CLauncherApp::passwordSealer() const
 {
+    if (m_keyStores)
+        return CPasswordSealer(m_keyStores());
     return CPasswordSealer(m_keyDir, m_secretService ? CPasswordSealer::KeyPlaces::SecretServiceFirst
                                                      : CPasswordSealer::KeyPlaces::KeyFileOnly);
 }

@@ -33,6 +33,9 @@ struct LauncherOptions {
     QString pepDevicePath; // empty: the default first path of the TCP PEP driver's device
     // Makes the driver's device object; empty: the character device (tests pass a fake).
     std::function<std::unique_ptr<IPepDevice>()> pepDevice;
+    // Makes the places that keep the saved-login key, in the order tried;
+    // empty: the Secret Service (with secretService) and the key file.
+    std::function<std::vector<std::unique_ptr<ILoginKeyStore>>()> keyStores;
 };
 
 // The application object: lives for the process, holds the event log, the
@@ -107,6 +110,7 @@ class CLauncherApp final {
     QString m_workingDir;
     QString m_keyDir;
     bool m_secretService = true;
+    std::function<std::vector<std::unique_ptr<ILoginKeyStore>>()> m_keyStores;
     MaintenanceAccounts m_maintenance;
     LinkSettings m_linkSettings;
     CEventLog m_eventLog;

@@ -134,15 +134,10 @@ bool CLauncherDlg::IsLoggedIn() const
     return m_logout->isEnabled();
 }
 
-CSavedLogin::KeyPlaces CLauncherDlg::savedLoginKeyPlaces() const
-{
-    return m_app.secretService() ? CSavedLogin::KeyPlaces::SecretServiceFirst : CSavedLogin::KeyPlaces::KeyFileOnly;
-}
-
 void CLauncherDlg::loadSavedLogin()
 {
     CSavedLogin::Credentials saved;
-    if (CSavedLogin(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces()).Load(saved)) {
+    if (CSavedLogin(m_app.workingDir(), m_app.passwordSealer()).Load(saved)) {
         loginPage()->userNameEdit()->setText(saved.name);
         loginPage()->passwordEdit()->setText(saved.password);
         loginPage()->saveCheck()->setChecked(true);
@@ -162,10 +157,13 @@ void CLauncherDlg::Login()
                                                                   : Notice::WaitConnecting);
         return;
     }
-    const CSavedLogin saved(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces());
-    if (page->saveCheck()->isChecked())
-        saved.Save({name, code});
-    else
+    const CSavedLogin saved(m_app.workingDir(), m_app.passwordSealer());
+    if (page->saveCheck()->isChecked()) {
+        if (saved.Save({name, code}).outcome == SealedFileSave::PasswordNotStored) {
+            m_app.eventLog().Write(LOG_HIGH, QStringLiteral("KROL.ini: could not store the password."));
+            PostNotice(Notice::PasswordNotStored);
+        }
+    } else
         saved.Remove();
 }
 

@@ -228,7 +228,6 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     // the wait box is up; false when the operator cancels.
     bool closeOwnConnectionFirst();
     void loadSavedLogin();
-    CSavedLogin::KeyPlaces savedLoginKeyPlaces() const;
     void setBitmap(QLabel* label, int bitmapId);
 
     CLauncherApp& m_app;

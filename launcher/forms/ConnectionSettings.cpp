@@ -73,7 +73,9 @@ int ConnectionSettings::RateIndexOf(QStringView value)
 namespace ConnectionSettingsFile {
 namespace {
 // The file's lines as a C runtime reads them in text mode: CR LF becomes LF,
-// and a line longer than the buffer comes out in several pieces.
+// and a line longer than the buffer comes out in several pieces. Every CR at
+// a line's end goes, not only the one before the LF: a value the writer
+// writes back then reads back as it was.
 QList<QByteArray> linesOf(QByteArray content)
 {
     content.replace("\r\n", "\n");
@@ -87,7 +89,7 @@ QList<QByteArray> linesOf(QByteArray content)
         at = pieceEnd;
         if (line.endsWith('\n'))
             line.chop(1);
-        if (line.endsWith('\r'))
+        while (line.endsWith('\r'))
             line.chop(1);
         lines.append(line);
     }
@@ -175,18 +177,18 @@ bool Load(const QString& path, const CPasswordSealer& sealer, ConnectionSettings
     return true;
 }
 
-bool Save(const QString& path, const CPasswordSealer& sealer, const ConnectionSettings& settings, Kind kind)
+SealedFileSave Save(const QString& path, const CPasswordSealer& sealer, const ConnectionSettings& settings, Kind kind)
 {
     QString sealed;
     if (!settings.password.isEmpty()) {
         sealed = sealer.Seal(settings.password);
         if (sealed.isEmpty())
-            return false;
+            return {SealedFileSave::PasswordNotStored};
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return {SealedFileSave::FileNotWritten};
     file.write(Format(settings, sealed, kind));
-    return file.commit();
+    return {file.commit() ? SealedFileSave::Saved : SealedFileSave::FileNotWritten};
 }
 } // namespace ConnectionSettingsFile

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/PasswordSealer.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
 #include <optional>
-
-class CPasswordSealer;
 
 // What a connection page keeps of its manual settings, in the indexes of the
 // page's lists, and the checks its inputs pass before anything is sent.
@@ -68,5 +68,5 @@ bool Load(const QString& path, const CPasswordSealer& sealer, ConnectionSettings
 // Written to a temporary file and renamed over the old one; false (and the
 // old file untouched) when it cannot be written or the password cannot be
 // protected.
-bool Save(const QString& path, const CPasswordSealer& sealer, const ConnectionSettings& settings, Kind kind);
+SealedFileSave Save(const QString& path, const CPasswordSealer& sealer, const ConnectionSettings& settings, Kind kind);
 } // namespace ConnectionSettingsFile

@@ -28,7 +28,7 @@ struct LinkSettings {
     std::function<std::unique_ptr<IPepDevice>()> pepDevice{}; // empty: the character device
     // Set: the terminal's address, given by the user; cmip.conf is then
     // neither read nor written.
-    QString fixedAddress;
+    QString fixedAddress{};
 };
 
 // Everything the link and the interface-board controller share with the

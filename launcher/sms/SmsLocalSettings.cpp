@@ -138,18 +138,26 @@ bool IsNumber(const QString& text)
     return true;
 }
 
+bool NeedsUcs2(const QString& text)
+{
+    const QString kept = QString(text).remove(QLatin1Char('\r'));
+    return SmsCodec::TextToGsm7(kept).size() != kept.size();
+}
+
 Composed Compose(const QString& text, const SmsLocalSettings& settings, bool appendSignature, CEventLog* log)
 {
     QString full = text.left(kMaxReadChars);
     if (appendSignature && settings.signatureOn)
         full += settings.text;
     Composed composed;
+    composed.cut = text.size() > kMaxReadChars;
     if (settings.gsm7) {
         composed.codes = SmsCodec::TextToGsm7(full);
         if (composed.codes.size() > SmsCodec::kMaxSeptets) {
             if (log)
                 log->Write(LOG_NORMAL, QStringLiteral("SMS overlength(GSM)"));
             composed.codes.truncate(SmsCodec::kMaxSeptets);
+            composed.cut = true;
         }
         composed.length = int(composed.codes.size());
     } else {
@@ -159,6 +167,7 @@ Composed Compose(const QString& text, const SmsLocalSettings& settings, bool app
             if (log)
                 log->Write(LOG_NORMAL, QStringLiteral("SMS overlength(UCS2)"));
             composed.ucs2Text.truncate(SmsCodec::kMaxUcs2Chars);
+            composed.cut = true;
         }
         composed.length = int(composed.ucs2Text.size());
     }

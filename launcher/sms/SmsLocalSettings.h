@@ -56,7 +56,12 @@ struct Composed {
     QByteArray codes;
     QString ucs2Text;
     int length = 0;
+    bool cut = false; // the text did not fit and was cut
 };
+
+// A text with a character outside the GSM 7-bit alphabet (CR aside), which
+// only UCS2 carries.
+bool NeedsUcs2(const QString& text);
 // The text (at most 320 characters read) with the signature appended when
 // asked, as 7-bit codes cut to 160 or as UCS2 without CRs cut to 70; the cuts
 // are logged.

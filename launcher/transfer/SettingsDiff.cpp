@@ -1,4 +1,5 @@
 #include "transfer/SettingsDiff.h"
+#include "core/Notices.h"
 #include "transfer/SettingsFile.h"
 
 #include <QRegularExpression>
@@ -334,9 +335,11 @@ Result Compare(const ParsedFile& older, const ParsedFile& newer)
     Result result;
     if (!older.ok() || !newer.ok()) {
         result.refusal = older.ok() ? newer.error : older.error;
+        result.notice = Notice::SettingsFileUnreadable;
         return result;
     }
     if (older.modelDigit != newer.modelDigit) {
+        result.notice = Notice::SettingsOtherModel;
         result.refusal = QStringLiteral("the settings are of a %1 and of a %2: they cannot be compared")
                              .arg(ModelName(older.modelDigit), ModelName(newer.modelDigit));
         return result;

@@ -48,6 +48,7 @@ struct Row {
 
 struct Result {
     QString refusal; // why the two cannot be compared; empty when they were
+    int notice = 0;  // the refusal's notice number
     std::vector<Row> rows;
 };
 

@@ -1,4 +1,5 @@
 #include "transfer/SettingsRestore.h"
+#include "core/Notices.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "transfer/SettingsFile.h"
@@ -69,23 +70,26 @@ RestorePlan PlanRestore(QByteArrayView fileBytes, const RestoreChoice& choice, c
                         const CIbStore& ibStore)
 {
     RestorePlan plan;
-    const auto refuse = [&plan](const QString& why) {
+    const auto refuse = [&plan](int notice, const QString& why) {
+        plan.notice = notice;
         plan.refusal = why;
         plan.file.clear();
         plan.users.reset();
         return plan;
     };
     if (choice.someFilters)
-        return refuse(QStringLiteral("The packet filters are restored only with the whole NETWORK section: the "
+        return refuse(Notice::RestoreFilterSubset,
+                      QStringLiteral("The packet filters are restored only with the whole NETWORK section: the "
                                      "filter series writes all twenty, and restoring some would renumber the rest."));
     if (choice.sections.empty() && choice.users.empty())
-        return refuse(QStringLiteral("Nothing chosen to restore."));
+        return refuse(Notice::RestoreNothingChosen, QStringLiteral("Nothing chosen to restore."));
     const SettingsDiff::ParsedFile parsed = SettingsDiff::Parse(fileBytes);
     if (!parsed.ok())
-        return refuse(QStringLiteral("The file cannot be read: %1.").arg(parsed.error));
+        return refuse(Notice::SettingsFileUnreadable, QStringLiteral("The file cannot be read: %1.").arg(parsed.error));
     const char terminalDigit = ModelDigit(cmStore.model);
     if (parsed.modelDigit != terminalDigit)
-        return refuse(QStringLiteral("The file is of a %1, this terminal is a %2: it cannot be restored here.")
+        return refuse(Notice::SettingsOtherModel,
+                      QStringLiteral("The file is of a %1, this terminal is a %2: it cannot be restored here.")
                           .arg(SettingsDiff::ModelName(parsed.modelDigit), SettingsDiff::ModelName(terminalDigit)));
     // A part of a file is restored only from a file whose whole import would
     // have gone through; the reader writes into the stores, so it reads copies.
@@ -96,19 +100,22 @@ RestorePlan PlanRestore(QByteArrayView fileBytes, const RestoreChoice& choice, c
         CSettingsFileReader reader(none, *cm, *ib);
         reader.Read(fileBytes);
         if (!reader.results().isEmpty())
-            return refuse(QStringLiteral("The file does not import cleanly (%1).").arg(reader.results().join(u", ")));
+            return refuse(Notice::RestoreFileNotClean,
+                          QStringLiteral("The file does not import cleanly (%1).").arg(reader.results().join(u", ")));
     }
     for (const int code : choice.sections)
         if (code < Setup || code > Option || !parsed.section(code))
-            return refuse(QStringLiteral("The file holds no %1 section.").arg(SelectionNames().value(code)));
+            return refuse(Notice::RestoreNotInFile,
+                          QStringLiteral("The file holds no %1 section.").arg(SelectionNames().value(code)));
     const bool wholeUserTable = choice.sections.count(UserRegistration) > 0;
     const SettingsDiff::Section* users = parsed.section(UserRegistration);
     if (!wholeUserTable && !choice.users.empty()) {
         if (!users)
-            return refuse(QStringLiteral("The file holds no USER REGISTRATION section."));
+            return refuse(Notice::RestoreNotInFile, QStringLiteral("The file holds no USER REGISTRATION section."));
         for (const int user : choice.users)
             if (!FileHasUser(*users, user))
-                return refuse(QStringLiteral("User %1 is not in the file: only the whole USER REGISTRATION section "
+                return refuse(Notice::RestoreNotInFile,
+                              QStringLiteral("User %1 is not in the file: only the whole USER REGISTRATION section "
                                              "removes a user.")
                                   .arg(user));
         plan.users = choice.users;

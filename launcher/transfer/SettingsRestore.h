@@ -23,6 +23,7 @@ struct RestoreChoice {
 
 struct RestorePlan {
     QString refusal; // why the file cannot restore this on its own; empty when it can
+    int notice = 0;  // the refusal's notice number
     // The file to import: the data-version block and the chosen sections.
     QByteArray file;
     // Only these users are set and the user table is not cleared; none when

@@ -108,8 +108,9 @@ class KeyboardAccessTest : public ::testing::Test, protected CLauncherUnderTest 
         EXPECT_EQ(byName(walked), byName(stops));
         for (qsizetype i = 0; i < walked.size(); ++i) {
             QWidget* w = walked[i];
-            if (PageKeyboard::NeedsName(w))
+            if (PageKeyboard::NeedsName(w)) {
                 EXPECT_FALSE(spokenLabelOf(w).isEmpty()) << w->objectName().toStdString();
+            }
             if (i == 0)
                 continue;
             // Onward: a later row, or further right (the next control in the

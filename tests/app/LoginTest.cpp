@@ -281,6 +281,22 @@ TEST_F(LoginWindowTest, FallbackAccountLogsInAndIsRemembered)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("KROL.ini"))));
 }
 
+// No place takes the key: the login goes ahead, the operator learns that
+// the password was not remembered, and no file is left half written.
+TEST_F(LoginWindowTest, LoginWhosePasswordCannotBeSealedSaysSo)
+{
+    const QString keyDir = keys.path();
+    ASSERT_TRUE(QDir(keyDir).removeRecursively());
+    ASSERT_TRUE(QFile(keyDir).open(QIODevice::WriteOnly)); // the key folder's place is taken
+    typeLogin(QStringLiteral("KROL"), QStringLiteral("WUDE"), true);
+    EXPECT_TRUE(dlg->IsLoggedIn());
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(QStringLiteral("[9010] could not store the password")));
+    QFile saved(dir.filePath(QStringLiteral("KROL.ini")));
+    EXPECT_TRUE(!saved.open(QIODevice::ReadOnly) || saved.readAll().isEmpty());
+    QFile::remove(keyDir);
+}
+
 TEST_F(LoginWindowTest, RefusedLoginsShowWaitOrAuthenticationError)
 {
     const struct {

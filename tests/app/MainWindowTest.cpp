@@ -125,8 +125,9 @@ TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
         expected.sort();
         EXPECT_EQ(visible, expected);
         for (int id = CLauncherDlg::IDC_MES_CONT; id <= CLauncherDlg::IDC_NETWORK; ++id) {
-            if (dlg->menuButton(id))
+            if (dlg->menuButton(id)) {
                 EXPECT_FALSE(dlg->menuButton(id)->isChecked()) << id;
+            }
         }
     }
     EXPECT_TRUE(dlg->menuButton(CLauncherDlg::IDC_OIU_LAN)->isHidden());

@@ -159,6 +159,11 @@ TEST(ConnectionSettingsTest, ReadingRules)
              EXPECT_EQ(s.apnMode, Settings::ApnUser);
              EXPECT_EQ(s.user, QStringLiteral("al"));
          }},
+        {"several CRs before the line end", "user=ew\r\r\r\napnstr=a\r\r\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.user, QStringLiteral("ew"));
+             EXPECT_EQ(s.apn, QStringLiteral("a"));
+         }},
         {"binary garbage", QByteArray("\0\xff\x01static", 9),
          [](const Settings& s) { EXPECT_EQ(s.globalOctets[0], QStringLiteral("a")); }},
         // A line longer than the read buffer comes in pieces: the second

@@ -541,8 +541,9 @@ TEST_F(IBCtrlTest, AcceptedSettingReadsItsRecordAgain)
         for (auto& entry : ibStore.alaEntries)
             entry.state = CIbStore::kCommitted;
         EXPECT_EQ(sentByReply(c.number, u"OK"), c.reread);
-        if (c.state)
+        if (c.state) {
             EXPECT_EQ(*c.state, 1);
+        }
     }
     EXPECT_TRUE(shell.notices().empty());
 }

@@ -510,8 +510,9 @@ TEST_F(StatusRecordsTest, AlarmPackPartCutShort)
             formatted.insert(index);
         }
         for (int i = 0; i < CIbStore::kAlarmPackParameters; ++i)
-            if (!formatted.count(i))
+            if (!formatted.count(i)) {
                 EXPECT_EQ(texts[i], QString::fromLatin1(c.others)) << i;
+            }
         EXPECT_EQ(ibStore.alarmPackCurrent.valid, c.partB); // only part B makes the entry count
         EXPECT_EQ(ibStore.alarmPackLogged[0].texts[0], QStringLiteral("logged"));
     }

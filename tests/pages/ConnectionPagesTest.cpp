@@ -9,6 +9,7 @@
 #include "pages/network/StandardPage.h"
 #include "pages/network/StreamingPage.h"
 #include "support/LauncherUnderTest.h"
+#include "support/SilentKeyStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -557,6 +559,74 @@ TEST_F(ConnectionPagesTest, FileThatCannotBeWrittenIsReported)
     QFile log(app->eventLog().currentFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("FN_STREAMING open error."));
+}
+
+TEST_F(ConnectionPagesTest, PasswordThatCannotBeSealedIsReportedAsSuchAndNothingIsWritten)
+{
+    // No key can be kept: the key folder's place is taken by a file.
+    const QString keyDir = keys.path();
+    ASSERT_TRUE(QDir(keyDir).removeRecursively());
+    ASSERT_TRUE(QFile(keyDir).open(QIODevice::WriteOnly));
+    open(CLauncherDlg::IDC_STANDARD);
+    edit(standard, "passwordEdit")->setText(QStringLiteral("hidden-pw"));
+    button(standard, "setButton")->click();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(QStringLiteral("[9010] could not store the password")));
+    EXPECT_FALSE(boxes.shown.contains(Notices::FormatNotice(Notice::StandardFileOpenError)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(CStandardPage::kFileName))));
+    QFile log(app->eventLog().currentFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("standard.conf: could not store the password."));
+    QFile::remove(keyDir);
+}
+
+// A keyring that never answers: while SET waits for it the window's thread
+// goes on (its timers fire, the board's reports are taken in), and at the
+// limit the operator learns that the password was not stored.
+TEST_F(ConnectionPagesTest, SilentKeyringLeavesTheWindowAnsweringAndSetReportsThePasswordNotStored)
+{
+    auto keyring = std::make_shared<CSilentKeyStore>();
+    CVirtualTimerService keyringTimers;
+    keyStores = [&] {
+        std::vector<std::unique_ptr<ILoginKeyStore>> stores;
+        stores.push_back(std::make_unique<CBoundedKeyStore>(keyring, keyringTimers));
+        return stores;
+    };
+    startLauncher();
+    ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
+    sim.board().broadcastStatus();
+    ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibStore().status.ready && cmIdle(); }));
+    logIn("CAPTAIN", "1234");
+    standard = static_cast<CStandardPage*>(dlg->PageForButton(CLauncherDlg::IDC_STANDARD));
+    open(CLauncherDlg::IDC_STANDARD);
+    edit(standard, "passwordEdit")->setText(QStringLiteral("hidden-pw"));
+
+    int ticks = 0;
+    bool reportTakenIn = false;
+    const double eirpBefore = app->ibStore().status.eirp;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 1) {
+            sim.board().model().status.eirp += 7;
+            sim.board().broadcastStatus();
+        }
+        if (app->ibStore().status.eirp != eirpBefore)
+            reportTakenIn = true;
+        if (reportTakenIn && keyringTimers.now() == 0)
+            keyringTimers.advance(CBoundedKeyStore::kLimitMs);
+    });
+    ticker.start();
+    button(standard, "setButton")->click();
+    ticker.stop();
+    EXPECT_TRUE(reportTakenIn);
+    EXPECT_GE(ticks, 2);
+    EXPECT_EQ(keyring->calls, 1);
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(QStringLiteral("[9010] could not store the password")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(CStandardPage::kFileName))));
+    keyring->answerNow();
 }
 
 TEST_F(ConnectionPagesTest, StreamingAsksAboutChargingOnEveryConnectAndSendsItsRates)

@@ -367,8 +367,9 @@ TEST_P(TransferImportCasesTest, ListsEveryAnswerAndSummarises)
         EXPECT_EQ(ad.standardMode, 3);
         EXPECT_EQ(ad.standardMinutes, 60);
     }
-    if (c.refused == 16)
+    if (c.refused == 16) {
         EXPECT_EQ(sim.board().model().setup.deliveryYear, setupBefore.deliveryYear);
+    }
 }
 
 const QByteArray kAutoDisconnectSection = "[AUTO DISCONNECT]\nHandset=10\nTEL1=20\nTEL2=30\nISDN=40\nStreaming=50\n"

@@ -7,9 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // satctl as a script runs it, against SatSim in this process on loopback:
@@ -37,11 +39,13 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
     // Runs satctl with the terminal's address and ports, its own folders,
     // and `input` on standard input (the password); the event loop runs
     // meanwhile, so SatSim answers.
-    SatctlRun satctl(QStringList arguments, const QByteArray& input = "1234\n", const QString& user = "CAPTAIN")
+    SatctlRun satctl(QStringList arguments, const QByteArray& input = "1234\n", const QString& user = "CAPTAIN",
+                     const QMap<QString, QString>& extraEnvironment = {})
     {
-        arguments << QStringLiteral("--address") << QStringLiteral("127.0.0.1") << QStringLiteral("--cm-port")
-                  << QString::number(sim.cm().port()) << QStringLiteral("--ib-port") << QString::number(sim.ib().port())
-                  << QStringLiteral("--program-dir") << home.path();
+        if (!arguments.contains(QStringLiteral("--address")))
+            arguments << QStringLiteral("--address") << QStringLiteral("127.0.0.1");
+        arguments << QStringLiteral("--cm-port") << QString::number(sim.cm().port()) << QStringLiteral("--ib-port")
+                  << QString::number(sim.ib().port()) << QStringLiteral("--program-dir") << home.path();
         if (!user.isEmpty())
             arguments << QStringLiteral("--user") << user;
         QProcess process;
@@ -49,8 +53,11 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("SATCTL_PASSWORD"));
+        for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
+            environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
+        process.setWorkingDirectory(workingDir.isEmpty() ? home.path() : workingDir);
         process.start(QStringLiteral(SATCTL_EXECUTABLE), arguments);
         EXPECT_TRUE(process.waitForStarted(10000));
         process.write(input);
@@ -72,6 +79,7 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
     }
 
     QTemporaryDir home;
+    QString workingDir; // empty: home
     CSatSim sim;
 };
 
@@ -192,7 +200,7 @@ TEST_F(SatctlAgainstSatSimTest, SettingsExportThenImportWithARefusal)
 }
 
 // The diff against the terminal as it is now, and an import of only some
-// sections; diff's exit codes: 0 equal, 1 different, 2 trouble.
+// sections; diff's exit codes: 0 equal, 1 different, 2 trouble, 3 no terminal.
 TEST_F(SatctlAgainstSatSimTest, SettingsDiffAgainstTheTerminalAndImportOfSomeSections)
 {
     const QString file = home.filePath(QStringLiteral("all.zld"));
@@ -205,13 +213,15 @@ TEST_F(SatctlAgainstSatSimTest, SettingsDiffAgainstTheTerminalAndImportOfSomeSec
     const int year = model.setup.deliveryYear;
     model.setup.deliveryYear = 2031;
     model.autoDisconnect.handset = 200;
-    const SatctlRun tabs = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, QStringLiteral("-t")});
-    EXPECT_EQ(tabs.exitCode, 1) << tabs.err.toStdString();
-    const QList<QByteArray> lines = tabs.out.split('\n');
-    ASSERT_EQ(lines.size(), 3) << tabs.out.toStdString(); // two rows and the last line end
-    EXPECT_EQ(lines[0], "SETUP\tDELIVERY DATE year\t" + QByteArray::number(year) + "\t2031");
-    EXPECT_TRUE(lines[1].startsWith("AUTO DISCONNECT\tHandset min\t") && lines[1].endsWith("\t200"))
-        << lines[1].toStdString();
+    const SatctlRun terse = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, QStringLiteral("-t")});
+    EXPECT_EQ(terse.exitCode, 1) << terse.err.toStdString();
+    const QList<QByteArray> lines = terse.out.split('\n');
+    ASSERT_EQ(lines.size(), 4) << terse.out.toStdString(); // the verdict, two rows and the last line end
+    EXPECT_EQ(lines[0], "equal=false");
+    EXPECT_EQ(lines[1], "rows\tfield=DELIVERY DATE year\tnew=2031\told=" + QByteArray::number(year) + "\tpage=SETUP");
+    EXPECT_TRUE(lines[2].startsWith("rows\tfield=Handset min\tnew=200\told=") &&
+                lines[2].endsWith("\tpage=AUTO DISCONNECT"))
+        << lines[2].toStdString();
 
     const SatctlRun only = satctl({QStringLiteral("settings"), QStringLiteral("import"), file, QStringLiteral("--only"),
                                    QStringLiteral("setup")});
@@ -225,7 +235,7 @@ TEST_F(SatctlAgainstSatSimTest, SettingsDiffAgainstTheTerminalAndImportOfSomeSec
     const qsizetype sent = sim.board().received().size();
     const SatctlRun filters = satctl({QStringLiteral("settings"), QStringLiteral("import"), file,
                                       QStringLiteral("--only"), QStringLiteral("filters")});
-    EXPECT_EQ(filters.exitCode, 1);
+    EXPECT_EQ(filters.exitCode, 2) << "refused before anything was sent";
     EXPECT_TRUE(filters.err.contains("renumber the rest")) << filters.err.toStdString();
     for (qsizetype i = sent; i < sim.board().received().size(); ++i)
         EXPECT_NE(sim.board().received()[i].text, "41");
@@ -236,6 +246,17 @@ TEST_F(SatctlAgainstSatSimTest, SettingsDiffAgainstTheTerminalAndImportOfSomeSec
     const SatctlRun missing =
         satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, home.filePath(QStringLiteral("none.zld"))});
     EXPECT_EQ(missing.exitCode, 2);
+    const SatctlRun usage = satctl({QStringLiteral("settings"), QStringLiteral("diff")});
+    EXPECT_EQ(usage.exitCode, 2);
+
+    // A refused login is trouble and a terminal that is not there is 3,
+    // never 1 ("different").
+    const SatctlRun refused = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file}, "9999\n");
+    EXPECT_EQ(refused.exitCode, 2) << refused.err.toStdString();
+    sim.control(QStringLiteral("down all"));
+    const SatctlRun away = satctl(
+        {QStringLiteral("settings"), QStringLiteral("diff"), file, QStringLiteral("--timeout"), QStringLiteral("2")});
+    EXPECT_EQ(away.exitCode, 3) << away.err.toStdString();
 }
 
 // The import is over when the filter table is stored, not when the board
@@ -278,10 +299,11 @@ TEST_F(SatctlAgainstSatSimTest, RefusalsRightsAndLogins)
     EXPECT_TRUE(refused.err.startsWith("satctl: [")) << refused.err.toStdString();
     EXPECT_TRUE(refused.out.isEmpty());
 
-    // A channel that goes away under a command fails it, whatever was read.
+    // A channel that goes away under a command fails it, whatever was read:
+    // the terminal was lost, as when it cannot be reached.
     sim.control(QStringLiteral("hangup ib at 1,2"));
     const SatctlRun cut = satctl({QStringLiteral("calllog")});
-    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_EQ(cut.exitCode, 3);
     EXPECT_TRUE(cut.err.contains("[0005]")) << cut.err.toStdString();
     EXPECT_TRUE(cut.out.isEmpty());
 
@@ -337,6 +359,117 @@ TEST_F(SatctlAgainstSatSimTest, HistoryOfWhatTheRunsReceived)
                                      QStringLiteral("2999-01-01T00:00:00Z")},
                                     "", QString());
     EXPECT_TRUE(json(future)[QStringLiteral("samples")].toArray().isEmpty());
+}
+
+// What a script sees: the output in each format and the exit code, a value
+// refused before anything goes to the terminal among them.
+TEST_F(SatctlAgainstSatSimTest, CommandLinesTheirOutputsAndExitCodes)
+{
+    const qsizetype sentBefore = sim.modem().received().size();
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        const char* outPart; // on standard output
+        const char* errPart; // on standard error
+    } cases[] = {
+        {"text", {"status"}, 0, "registration:\n  cs: yes\n", ""},
+        {"terse", {"-t", "status"}, 0, "\nregistration.cs=true\n", ""},
+        {"terse list", {"phonebook", "list", "-t"}, 0, "capacity=250\n", ""},
+        {"json", {"status", "-J"}, 0, "\"txAlarm\": false", ""},
+        {"json numbers in the call log", {"calllog", "-J", "--direction", "recv"}, 0, "\"no\": 1,", ""},
+        {"json times with their zone", {"calllog", "--json"}, 0, "Z\",", ""},
+        {"bad number", {"sms", "send", "12ab", "hello"}, 2, "", "not a telephone number"},
+        {"no address", {"status", "--address", "not.an.ip"}, 2, "", "--address needs an IPv4"},
+        {"unknown option", {"status", "--verbose"}, 2, "", "unknown option --verbose\nUsage: satctl [options] COMMAND"},
+        {"command help", {"help", "sms"}, 0, "sms delete INDEX|all", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SatctlRun run = satctl(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.outPart)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.errPart)) << run.err.toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_LE(run.err.count('\n'), 3) << "one usage line, not the help: " << run.err.toStdString();
+        }
+    }
+    for (const QByteArray& command : sim.modem().received().mid(sentBefore))
+        EXPECT_FALSE(command.startsWith("AT+CMGS")) << "a refused message went out";
+}
+
+// Text outside the GSM alphabet goes as UCS2 and arrives as it was written;
+// a multi-line message stays on one line of the terse list.
+TEST_F(SatctlAgainstSatSimTest, SmsOutsideTheGsmAlphabetGoesAsUcs2)
+{
+    const QString cyrillic = QStringLiteral("Привет, мостик");
+    const SatctlRun sent =
+        satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"), cyrillic, "--json"});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    EXPECT_TRUE(json(sent)[QStringLiteral("ucs2")].toBool());
+    ASSERT_EQ(satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"),
+                      QStringLiteral("ETA 0600\nPilot at 0700")})
+                  .exitCode,
+              0);
+
+    const SatctlRun listed = satctl({QStringLiteral("sms"), QStringLiteral("list"), QStringLiteral("--json")});
+    QStringList texts;
+    for (const QJsonValue& message : json(listed)[QStringLiteral("messages")].toArray())
+        texts << message[QStringLiteral("text")].toString();
+    EXPECT_TRUE(texts.contains(cyrillic)) << texts.join('|').toStdString();
+
+    const SatctlRun terse = satctl({QStringLiteral("sms"), QStringLiteral("list"), QStringLiteral("-t")});
+    const QList<QByteArray> lines = terse.out.split('\n');
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("messages\t"); }),
+              2)
+        << terse.out.toStdString();
+    EXPECT_TRUE(terse.out.contains("text=ETA 0600\\r\\nPilot at 0700\t")) << terse.out.toStdString();
+
+    // Longer than one UCS2 message: refused, not cut.
+    const SatctlRun tooLong =
+        satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"), cyrillic.repeated(6)});
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_TRUE(tooLong.err.contains("at most 70 characters in UCS2")) << tooLong.err.toStdString();
+}
+
+// A terminal that has sent no signal report: the status says so, not a
+// meter at 0.
+TEST_F(SatctlAgainstSatSimTest, StatusWithoutASignalReportSaysSo)
+{
+    sim.board().model().currentAlarm.reset();
+    sim.control(QStringLiteral("modem fail always AT_ISIG")); // its signal reports stay off
+    const SatctlRun run = satctl({QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject signal = json(run)[QStringLiteral("signal")].toObject();
+    EXPECT_FALSE(signal[QStringLiteral("reported")].toBool(true)) << run.out.toStdString();
+    EXPECT_TRUE(signal[QStringLiteral("percent")].isNull()) << run.out.toStdString();
+}
+
+// The password from the environment, standard input left alone.
+TEST_F(SatctlAgainstSatSimTest, PasswordFromTheEnvironment)
+{
+    EXPECT_EQ(satctl({QStringLiteral("status")}, "", QStringLiteral("CAPTAIN"),
+                     {{QStringLiteral("SATCTL_PASSWORD"), QStringLiteral("1234")}})
+                  .exitCode,
+              0);
+    const SatctlRun wrong = satctl({QStringLiteral("status")}, "1234\n", QStringLiteral("CAPTAIN"),
+                                   {{QStringLiteral("SATCTL_PASSWORD"), QStringLiteral("9999")}});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.err.contains("[0999]")) << wrong.err.toStdString();
+}
+
+// Started from elsewhere (a checkout's top folder), a run keeps the history
+// in the program folder, where the launcher pointed at it keeps its own.
+TEST_F(SatctlAgainstSatSimTest, HistoryStaysInTheProgramFolderWhereverSatctlIsStarted)
+{
+    QTemporaryDir elsewhere;
+    workingDir = elsewhere.path();
+    ASSERT_EQ(satctl({QStringLiteral("status")}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("history.sqlite"))));
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("history.sqlite"))));
+    const SatctlRun history = satctl({QStringLiteral("history"), QStringLiteral("--json")}, "", QString());
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
+    EXPECT_FALSE(json(history)[QStringLiteral("samples")].toArray().isEmpty());
 }
 
 TEST_F(SatctlAgainstSatSimTest, UsageAndAnUnreachableTerminal)

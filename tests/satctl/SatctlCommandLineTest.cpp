@@ -1,4 +1,5 @@
 #include "SatctlCommandLine.h"
+#include "Password.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"options before and after", {"--json", "status", "--cm-port", "1829"}, true, C::Status, ""},
         {"sms list", {"sms", "list"}, true, C::SmsList, ""},
         {"sms send joins the words", {"sms", "send", "+4477", "hello", "world"}, true, C::SmsSend, ""},
-        {"sms send without text", {"sms", "send", "+4477"}, false, C::Status, "not a command"},
+        {"sms send without text", {"sms", "send", "+4477"}, false, C::Status, "sms send takes NUMBER TEXT"},
         {"sms delete all", {"sms", "delete", "all"}, true, C::SmsDelete, ""},
         {"sms delete out of range", {"sms", "delete", "255"}, false, C::Status, "1 to 254"},
         {"phonebook add at an index", {"phonebook", "add", "BRIDGE", "123", "--index", "7"}, true, C::PhonebookAdd, ""},
@@ -55,8 +56,12 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
          {"settings", "diff", "a.zld", "b.zld", "c.zld"},
          false,
          C::Status,
-         "needs FILE"},
-        {"-t of another command", {"settings", "import", "f.zld", "-t"}, false, C::Status, "-t does not apply"},
+         "settings diff takes FILE [FILE2]"},
+        {"--only of another command",
+         {"settings", "export", "f.zld", "--only", "port"},
+         false,
+         C::Status,
+         "--only does not apply"},
         {"a section for the import",
          {"settings", "import", "f.zld", "--section", "all"},
          false,
@@ -78,6 +83,15 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"history since nonsense", {"history", "--since", "last week"}, false, C::Status, "--since takes"},
         {"csv and json", {"history", "--csv", "--json"}, false, C::Status, "not both"},
         {"csv for another command", {"status", "--csv"}, false, C::Status, "--csv does not apply"},
+        {"-J is --json", {"-J", "status"}, true, C::Status, ""},
+        {"-t is --terse", {"status", "-t"}, true, C::Status, ""},
+        {"json and terse", {"-J", "-t", "status"}, false, C::Status, "not both"},
+        {"an address that is no IP", {"status", "--address", "not.an.ip"}, false, C::Status, "--address needs an IPv4"},
+        {"not a telephone number", {"sms", "send", "12ab", "hi"}, false, C::Status, "not a telephone number"},
+        {"a phonebook name too long", {"phonebook", "add", "ABCDEFGHIJK", "1"}, false, C::Status, "at most 10"},
+        {"a phonebook number with letters", {"phonebook", "add", "A", "12x"}, false, C::Status, "at most 20 digits"},
+        {"monitor", {"monitor", "-J"}, true, C::Monitor, ""},
+        {"monitor takes no words", {"monitor", "now"}, false, C::Status, "monitor takes nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +141,46 @@ TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
     EXPECT_EQ(one.index, 12);
 }
 
+TEST(SatctlCommandLineTest, HelpOfTheProgramAndOfOneCommand)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        CommandLineAction action;
+        const char* helpPart; // empty: the program's own help
+    } cases[] = {
+        {"program", {"--help"}, CommandLineAction::Help, ""},
+        {"help word alone", {"help"}, CommandLineAction::Help, ""},
+        {"a command's --help", {"sms", "--help"}, CommandLineAction::Help, "sms send NUMBER TEXT..."},
+        {"help word and command", {"help", "calllog"}, CommandLineAction::Help, "--service S"},
+        {"the import's own option", {"settings", "import", "--help"}, CommandLineAction::Help, "--only S,S..."},
+        {"the diff's exit codes",
+         {"help", "settings", "diff"},
+         CommandLineAction::Help,
+         "0 no differences; 1 differences"},
+        {"a form with its arguments",
+         {"sms", "send", "+44", "-h"},
+         CommandLineAction::Help,
+         "satctl [options] sms send"},
+        {"help of nothing known", {"help", "reboot"}, CommandLineAction::Error, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SatctlCommandLine parsed = ParseSatctlCommandLine(c.arguments);
+        EXPECT_EQ(parsed.action, c.action) << parsed.error.toStdString();
+        if (*c.helpPart)
+            EXPECT_TRUE(parsed.commandHelp.contains(QLatin1String(c.helpPart))) << parsed.commandHelp.toStdString();
+        else
+            EXPECT_TRUE(parsed.commandHelp.isEmpty());
+    }
+    // A mistake gets one usage line, the commands are in the help.
+    EXPECT_FALSE(UsageLine(SatctlCommandLineSpec()).contains(QLatin1Char('\n')));
+    const QString help = HelpText(SatctlCommandLineSpec());
+    EXPECT_TRUE(help.contains(QLatin1String("-J, --json")));
+    EXPECT_TRUE(help.contains(QLatin1String("  monitor ")));
+    EXPECT_TRUE(help.contains(QLatin1String("SATCTL_PASSWORD")));
+}
+
 TEST(SatctlCommandLineTest, SinceIsADurationBackOrATime)
 {
     const qint64 now = 1765800000000; // 2025-12-15T12:00:00Z
@@ -148,4 +202,25 @@ TEST(SatctlCommandLineTest, SinceIsADurationBackOrATime)
         EXPECT_EQ(ParseSince(QString::fromLatin1(c.text), now), c.since) << c.text;
 }
 
+} // namespace
+
+namespace {
+// The file first, then the environment; a prompt only on a terminal, a
+// piped line otherwise.
+TEST(SatctlPasswordTest, WhereThePasswordComesFrom)
+{
+    using S = PasswordSource;
+    const struct {
+        const char* file;
+        bool environment;
+        bool terminal;
+        S source;
+    } cases[] = {
+        {"pw", true, true, S::File},       {"-", false, false, S::File}, {"", true, true, S::Environment},
+        {"", true, false, S::Environment}, {"", false, true, S::Prompt}, {"", false, false, S::StandardInput},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChoosePasswordSource(QString::fromLatin1(c.file), c.environment, c.terminal), c.source)
+            << c.file << c.environment << c.terminal;
+}
 } // namespace

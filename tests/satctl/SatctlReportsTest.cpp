@@ -53,7 +53,7 @@ TEST_F(SatctlReportsTest, StatusKeysValuesAndWhatIsUnknown)
     EXPECT_EQ(status[QStringLiteral("address")].toString(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(status[QStringLiteral("model")].toString(), QStringLiteral("MERA-L1"));
     EXPECT_EQ(status[QStringLiteral("status")].toString(), QStringLiteral("CS PS READY"));
-    EXPECT_EQ(status[QStringLiteral("time")].toString(), QStringLiteral("2024-05-17T09:42:07"));
+    EXPECT_EQ(status[QStringLiteral("time")].toString(), QStringLiteral("2024-05-17T09:42:07Z"));
     EXPECT_TRUE(status[QStringLiteral("registration")][QStringLiteral("cs")].toBool());
     EXPECT_FALSE(status[QStringLiteral("registration")][QStringLiteral("ps")].toBool());
     EXPECT_EQ(status[QStringLiteral("signal")][QStringLiteral("rec")].toInt(), 50);
@@ -108,7 +108,7 @@ TEST_F(SatctlReportsTest, MessagesAndPhonebookListOnlyWhatIsThere)
     EXPECT_EQ(messages[0][QStringLiteral("index")].toInt(), 4);
     EXPECT_EQ(messages[0][QStringLiteral("status")].toString(), QStringLiteral("unread"));
     EXPECT_EQ(messages[0][QStringLiteral("text")].toString(), QStringLiteral("Grüße"));
-    EXPECT_EQ(messages[0][QStringLiteral("time")].toString(), QStringLiteral("2026-12-15T06:00:00"));
+    EXPECT_EQ(messages[0][QStringLiteral("time")].toString(), QStringLiteral("2026-12-15T06:00:00Z"));
     EXPECT_EQ(messages[1][QStringLiteral("status")].toString(), QStringLiteral("unsent"));
     EXPECT_TRUE(messages[1][QStringLiteral("time")].isNull());
 
@@ -125,6 +125,86 @@ TEST_F(SatctlReportsTest, MessagesAndPhonebookListOnlyWhatIsThere)
     // A store that was never read completely reports -1, as the pages do.
     cmStore.phonebookState = 1;
     EXPECT_EQ(SatctlReports::Phonebook(cmStore)[QStringLiteral("capacity")].toInt(), -1);
+}
+
+// Numbers as numbers and times with their zone: the CALL LOG page's cells
+// are for reading, not for scripts.
+TEST_F(SatctlReportsTest, CallLogValuesAreTypedAndTimesCarryTheZone)
+{
+    CIbStore::CallLogEntry voice;
+    voice.valid = true;
+    voice.year = 2024;
+    voice.month = 5;
+    voice.day = 15;
+    voice.hour = 11;
+    voice.minute = 40;
+    voice.second = 27;
+    voice.satelliteTenths = 1435;
+    voice.durationOrSize = 125;
+    voice.text = QStringLiteral("870772112233FFFF");
+    ibStore.callLog[CIbStore::CallLogIndex(0, 2)].entries[0] = voice;
+    const QJsonObject call = SatctlReports::CallLog(ibStore, 0, 2)[QStringLiteral("calls")].toArray().at(0).toObject();
+    EXPECT_TRUE(call[QStringLiteral("no")].isDouble());
+    EXPECT_EQ(call[QStringLiteral("no")].toInt(), 1);
+    EXPECT_EQ(call[QStringLiteral("startTime")].toString(), QStringLiteral("2024-05-15T11:40:27Z"));
+    EXPECT_EQ(call[QStringLiteral("seconds")].toInt(-1), 125);
+    EXPECT_TRUE(call[QStringLiteral("bytes")].isNull());
+    EXPECT_DOUBLE_EQ(call[QStringLiteral("satelliteLongitude")].toDouble(), 143.5);
+    EXPECT_EQ(call[QStringLiteral("calledNo")].toString(), QStringLiteral("870772112233"));
+
+    CIbStore::CallLogEntry data1 = voice;
+    data1.durationOrSize = 4096;
+    data1.qos = 0;
+    ibStore.callLog[CIbStore::CallLogIndex(2, 2)].entries[0] = data1;
+    const QJsonObject standard =
+        SatctlReports::CallLog(ibStore, 2, 2)[QStringLiteral("calls")].toArray().at(0).toObject();
+    EXPECT_EQ(standard[QStringLiteral("bytes")].toInt(-1), 4096);
+    EXPECT_TRUE(standard[QStringLiteral("seconds")].isNull());
+
+    CIbStore::CallLogEntry streaming = voice;
+    streaming.qos = 3;
+    ibStore.callLog[CIbStore::CallLogIndex(3, 2)].entries[0] = streaming;
+    EXPECT_EQ(SatctlReports::CallLog(ibStore, 3, 2)[QStringLiteral("calls")][0][QStringLiteral("qosKbps")].toInt(),
+              128);
+}
+
+// A status without a signal report says so, rather than a meter at 0.
+TEST_F(SatctlReportsTest, StatusWithoutASignalReport)
+{
+    const QJsonObject signal =
+        SatctlReports::Status(cmStore, ibStore,
+                              {QStringLiteral("127.0.0.1"), QStringLiteral("V2.10"), {}})[QStringLiteral("signal")]
+            .toObject();
+    EXPECT_FALSE(signal[QStringLiteral("reported")].toBool(true));
+    EXPECT_TRUE(signal[QStringLiteral("percent")].isNull());
+    EXPECT_TRUE(signal[QStringLiteral("rec")].isNull());
+}
+
+// One record per line whatever the text holds, fields that cut and awk can
+// take apart.
+TEST(SatctlTerseTest, OneRecordPerLineWithItsTextEscaped)
+{
+    const QJsonObject report{
+        {QStringLiteral("used"), 2},
+        {QStringLiteral("level"), 16.5},
+        {QStringLiteral("none"), QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("inner"), QJsonObject{{QStringLiteral("on"), true}}},
+        {QStringLiteral("empty"), QJsonArray()},
+        {QStringLiteral("names"), QJsonArray{QStringLiteral("A B")}},
+        {QStringLiteral("messages"),
+         QJsonArray{QJsonObject{{QStringLiteral("index"), 4},
+                                {QStringLiteral("text"), QStringLiteral("ETA 0600\r\nPilot\tat C:\\dock")}},
+                    QJsonObject{{QStringLiteral("index"), 5},
+                                {QStringLiteral("rows"), QJsonArray{QJsonObject{{QStringLiteral("v"), 1}}}}}}},
+    };
+    EXPECT_EQ(SatctlReports::Terse(report),
+              QStringLiteral("inner.on=true\n"
+                             "level=16.5\n"
+                             "none=\n"
+                             "used=2\n"
+                             "messages\tindex=4\ttext=ETA 0600\\r\\nPilot\\tat C:\\\\dock\n"
+                             "messages\tindex=5\trows.1.v=1\n"
+                             "names\tvalue=A B\n"));
 }
 
 TEST(SatctlTextTest, NestedObjectsListsAndLabelledRows)

@@ -4,6 +4,7 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
+#include "core/LoginKeyStore.h"
 #include "core/Notices.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
@@ -143,6 +144,7 @@ class CLauncherUnderTest {
         launcher.ibPort = sim.ib().port();
         // Never the machine's own driver.
         launcher.pepDevice = pepDevice ? pepDevice : [] { return std::make_unique<CAbsentPepDevice>(); };
+        launcher.keyStores = keyStores;
         return launcher;
     }
 
@@ -158,6 +160,7 @@ class CLauncherUnderTest {
     bool useSecretService = false;
     QString historyPath; // the signal history's file; empty: none is kept
     std::function<std::unique_ptr<IPepDevice>()> pepDevice;
+    std::function<std::vector<std::unique_ptr<ILoginKeyStore>>()> keyStores; // empty: the launcher's own
     CTestProgramDir dir;
     QTemporaryDir keys;
     CSatSim sim;

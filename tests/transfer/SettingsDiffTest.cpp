@@ -1,4 +1,5 @@
 #include "transfer/SettingsDiff.h"
+#include "core/Notices.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "transfer/SettingsFile.h"
@@ -133,19 +134,22 @@ TEST(SettingsDiffTest, FilesThatCannotBeComparedAreRefusedWithAReason)
         QByteArray older;
         QByteArray newer;
         const char* reason;
+        int notice;
     };
+    const int unreadable = Notice::SettingsFileUnreadable;
     const Case cases[] = {
-        {"other model", large.file(), small.file(), "MERA-L1 and of a MERA-S1"},
-        {"not a settings file", "[SETUP]\nyear=2023\n[END]\n", large.file(), "no [DATA VER]"},
-        {"unknown version", "[DATA VER]\nALL=V22.00\n", large.file(), "unknown data version"},
-        {"no end", large.file(SettingsFile::Setup).chopped(6), large.file(), "has no [END]"},
-        {"key without =", "[DATA VER]\nALL=V11.00\n[SETUP]\nyear\n[END]\n", large.file(), "line 4"},
+        {"other model", large.file(), small.file(), "MERA-L1 and of a MERA-S1", Notice::SettingsOtherModel},
+        {"not a settings file", "[SETUP]\nyear=2023\n[END]\n", large.file(), "no [DATA VER]", unreadable},
+        {"unknown version", "[DATA VER]\nALL=V22.00\n", large.file(), "unknown data version", unreadable},
+        {"no end", large.file(SettingsFile::Setup).chopped(6), large.file(), "has no [END]", unreadable},
+        {"key without =", "[DATA VER]\nALL=V11.00\n[SETUP]\nyear\n[END]\n", large.file(), "line 4", unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SettingsDiff::Result result = Compare(Parse(c.older), Parse(c.newer));
         EXPECT_TRUE(result.rows.empty());
         EXPECT_TRUE(result.refusal.contains(QLatin1String(c.reason))) << result.refusal.toStdString();
+        EXPECT_EQ(result.notice, c.notice);
     }
 }
 
@@ -197,26 +201,34 @@ TEST(SettingsRestoreTest, WhatTheFileCannotRestoreOnItsOwnIsRefused)
         QByteArray file;
         RestoreChoice choice;
         const char* reason;
+        int notice;
     };
     const Case cases[] = {
-        {"filters alone", t.file(), {{}, {}, true}, "would renumber the rest"},
+        {"filters alone", t.file(), {{}, {}, true}, "would renumber the rest", Notice::RestoreFilterSubset},
         {"other model",
          small.file(),
          {{SettingsFile::Setup}, {}, false},
-         "is of a MERA-S1, this terminal is a MERA-L1"},
-        {"section not in the file", t.file(SettingsFile::Setup), {{SettingsFile::Port}, {}, false}, "no PORT section"},
-        {"user not in the file", t.file(), {{}, {7}, false}, "User 7 is not in the file"},
-        {"nothing chosen", t.file(), {}, "Nothing chosen"},
+         "is of a MERA-S1, this terminal is a MERA-L1",
+         Notice::SettingsOtherModel},
+        {"section not in the file",
+         t.file(SettingsFile::Setup),
+         {{SettingsFile::Port}, {}, false},
+         "no PORT section",
+         Notice::RestoreNotInFile},
+        {"user not in the file", t.file(), {{}, {7}, false}, "User 7 is not in the file", Notice::RestoreNotInFile},
+        {"nothing chosen", t.file(), {}, "Nothing chosen", Notice::RestoreNothingChosen},
         {"file with an error",
          "[DATA VER]\nALL=V11.00\n[AUTO DISCONNECT]\nHandset=1\n[END]\n[USER REGISTRATION]\nUser=51\n[END]\n",
          {{SettingsFile::AutoDisconnect}, {}, false},
-         "does not import cleanly (Data error)"},
+         "does not import cleanly (Data error)",
+         Notice::RestoreFileNotClean},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RestorePlan plan = PlanRestore(c.file, c.choice, *t.cm, *t.ib);
         EXPECT_TRUE(plan.file.isEmpty());
         EXPECT_TRUE(plan.refusal.contains(QLatin1String(c.reason))) << plan.refusal.toStdString();
+        EXPECT_EQ(plan.notice, c.notice);
     }
 }
 

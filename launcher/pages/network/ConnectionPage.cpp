@@ -519,7 +519,12 @@ void CConnectionPage::onSet()
 {
     const ConnectionSettings entries = settingsFromFields();
     Submit(entries.Legal(), [&] {
-        if (!ConnectionSettingsFile::Save(m_app.programDir() + fileName(), m_app.passwordSealer(), entries, m_kind)) {
+        const SealedFileSave saved =
+            ConnectionSettingsFile::Save(m_app.programDir() + fileName(), m_app.passwordSealer(), entries, m_kind);
+        if (saved.outcome == SealedFileSave::PasswordNotStored) {
+            m_app.eventLog().Write(LOG_HIGH, fileName() + QStringLiteral(": could not store the password."));
+            m_app.mainWindow()->PostNotice(Notice::PasswordNotStored);
+        } else if (!saved) {
             m_app.eventLog().Write(LOG_HIGH, fileErrorLog());
             m_app.mainWindow()->PostNotice(fileErrorNotice());
         }
