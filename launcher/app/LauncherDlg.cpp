@@ -24,6 +24,7 @@
 #include "pages/settings/SettingsPages.h"
 #include "pages/status/MesContPage.h"
 #include "pages/status/StatusPages.h"
+#include "pages/transfer/SettingsDiffDialog.h"
 #include "pages/transfer/TransferPages.h"
 
 #include <QAction>
@@ -842,6 +843,8 @@ void CLauncherDlg::OnTimer(int id)
         return;
     if (id == TimerIds::WaitLimit)
         m_waitDlg->OnTimer(id);
+    else if (id == TimerIds::DiffReplyLimit)
+        importPage()->diffDialog()->OnReplyLimit();
 }
 
 void CLauncherDlg::OnCmLinkState(bool up)

@@ -3,6 +3,7 @@
 #include "app/LauncherDlg.h"
 #include "core/Messages.h"
 #include "core/Notices.h"
+#include "core/TimerIds.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
@@ -708,10 +709,91 @@ TEST_F(TransferDiffTest, ASingleUserIsRestoredWithoutClearingTheOthers)
     const qsizetype from = boardCount();
     const qsizetype shown = boxes.shown.size();
     child<QPushButton>(diff(), "restoreButton")->click();
-    ASSERT_EQ(boxes.shown.size(), shown + 1);
-    EXPECT_TRUE(boxes.shown.last().contains(QStringLiteral("User 10 is not in the file")))
-        << boxes.shown.last().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() > shown; }));
+    EXPECT_EQ(boxes.shown.last(), Notices::FormatNotice(Notice::RestoreNotInFile));
     EXPECT_EQ(boardGotSince(from), QList<QByteArray>());
+}
+
+// A ticked section ticks its users; its rows of settings get no tick box.
+TEST_F(TransferDiffTest, TickingASectionTicksItsUsersAndPutsNoBoxOnItsRows)
+{
+    const QString backup = dir.filePath(QStringLiteral("backup.zld"));
+    ASSERT_FALSE(exportTo(0, backup).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+    CSimBoardModel& model = sim.board().model();
+    model.setup.deliveryYear = 2030;
+    model.users[1].name = "OTHER";
+    ASSERT_EQ(diffAgainstTerminal(backup).size(), 2);
+
+    auto* tree = child<QTreeWidget>(diff(), "diffTree");
+    QTreeWidgetItem* setup = tree->findItems(QStringLiteral("SETUP"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem* users = tree->findItems(QStringLiteral("USER REGISTRATION"), Qt::MatchExactly).value(0);
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(users, nullptr);
+    setup->setCheckState(0, Qt::Checked);
+    users->setCheckState(0, Qt::Checked);
+    const auto hasBox = [](const QTreeWidgetItem* item) { return item->data(0, Qt::CheckStateRole).isValid(); };
+    ASSERT_EQ(setup->childCount(), 1);
+    EXPECT_FALSE(hasBox(setup->child(0))) << setup->child(0)->text(1).toStdString();
+    ASSERT_EQ(users->childCount(), 1);
+    QTreeWidgetItem* user = users->child(0);
+    EXPECT_EQ(user->checkState(0), Qt::Checked);
+    ASSERT_GT(user->childCount(), 0);
+    for (int i = 0; i < user->childCount(); ++i)
+        EXPECT_FALSE(hasBox(user->child(i))) << user->child(i)->text(1).toStdString();
+}
+
+// The dialog is the main window's, titled and centred on it.
+TEST_F(TransferDiffTest, TheDialogIsTheMainWindowsCentredOnIt)
+{
+    const QString backup = dir.filePath(QStringLiteral("backup.zld"));
+    ASSERT_FALSE(exportTo(0, backup).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+    dlg->move(40, 30);
+    diffAgainstTerminal(backup);
+    EXPECT_EQ(diff()->parentWidget(), dlg);
+    EXPECT_TRUE(diff()->isWindow());
+    EXPECT_EQ(diff()->windowTitle(), QStringLiteral("DIFF"));
+    EXPECT_LE((diff()->frameGeometry().center() - dlg->frameGeometry().center()).manhattanLength(), 2);
+}
+
+// Each refusal and failure of the dialog is a numbered notice, with its
+// detail on the dialog and in the event log; nothing goes to the board.
+TEST_F(TransferDiffTest, RefusalsAndFailuresAreNumberedNotices)
+{
+    const QString backup = dir.filePath(QStringLiteral("backup.zld"));
+    ASSERT_FALSE(exportTo(0, backup).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+    const auto noticeShown = [&](qsizetype before, int notice) {
+        return waitUntil([&] { return boxes.shown.size() > before; }) &&
+               boxes.shown.last() == Notices::FormatNotice(notice);
+    };
+
+    openImport();
+    const QString missing = dir.filePath(QStringLiteral("missing.zld"));
+    pathEdit()->setText(missing);
+    qsizetype before = boxes.shown.size();
+    child<QPushButton>(importPage(), "diffButton")->click();
+    EXPECT_TRUE(noticeShown(before, Notice::SettingsFileUnreadable)) << boxes.shown.value(before).toStdString();
+    EXPECT_EQ(diffStatus(), Notices::FormatNotice(Notice::SettingsFileUnreadable) + QStringLiteral(": ") + missing);
+
+    sim.board().model().setup.deliveryYear = 2030;
+    ASSERT_EQ(diffAgainstTerminal(backup).size(), 1);
+    qsizetype from = boardCount();
+    before = boxes.shown.size();
+    child<QPushButton>(diff(), "restoreButton")->click(); // nothing ticked
+    EXPECT_TRUE(noticeShown(before, Notice::RestoreNothingChosen)) << boxes.shown.value(before).toStdString();
+    EXPECT_EQ(boardGotSince(from), QList<QByteArray>());
+
+    // The board takes the reading of SETUP and never answers it.
+    sim.control(QStringLiteral("board silent 6"));
+    before = boxes.shown.size();
+    child<QPushButton>(importPage(), "diffButton")->click();
+    EXPECT_EQ(diffStatus(), QStringLiteral("Reading the terminal's settings..."));
+    timers.advance(60000);
+    EXPECT_TRUE(noticeShown(before, Notice::DiffNoAnswer)) << boxes.shown.mid(before).join(u'|').toStdString();
+    EXPECT_EQ(diffStatus(), Notices::FormatNotice(Notice::DiffNoAnswer));
+    EXPECT_FALSE(timers.isRunning(TimerIds::DiffReplyLimit));
 }
 
 } // namespace

@@ -220,8 +220,7 @@ void CImportPage::OnDiff()
         return;
     }
     m_diffDialog->SetFile(m_path->text());
-    m_diffDialog->show();
-    m_diffDialog->raise();
+    m_diffDialog->ShowOver(this);
     m_diffDialog->OnCompare();
 }
 
@@ -252,8 +251,9 @@ void CImportPage::RestoreChosen(const RestoreChoice& choice)
     const RestorePlan plan = PlanRestore(file.readAll(), choice, m_app.cmStore(), m_app.ibStore());
     file.close();
     if (!plan.refusal.isEmpty()) {
-        m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Restore refused: %1").arg(plan.refusal));
-        m_app.messageBoxes().Show(this, plan.refusal, MB_OK | MB_ICONEXCLAMATION);
+        m_app.eventLog().Write(LOG_NORMAL,
+                               QStringLiteral("%1: %2").arg(Notices::FormatNotice(plan.notice), plan.refusal));
+        m_app.mainWindow()->PostNotice(plan.notice);
         return;
     }
     if (!m_app.ConfirmReboot(this))

@@ -5,10 +5,13 @@
 #include "app/LauncherDlg.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
+#include "core/TimerIds.h"
+#include "core/TimerService.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
+#include "link/ReplyLimits.h"
 #include "transfer/SettingsExport.h"
 #include "transfer/SettingsFile.h"
 
@@ -25,6 +28,8 @@ namespace {
 const QString kFilter = QStringLiteral("KRO Launcher data(*.zld)|*.zld||");
 constexpr int kSectionRole = Qt::UserRole;
 constexpr int kUserRole = Qt::UserRole + 1;
+// As long as an import waits for the board's next answer.
+constexpr int kQuietMs = ReplyLimits::kImportReplyMs;
 } // namespace
 
 CSettingsDiffDialog::CSettingsDiffDialog(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
@@ -105,40 +110,68 @@ void CSettingsDiffDialog::SetFile(const QString& path)
     m_restore->setEnabled(false);
 }
 
-void CSettingsDiffDialog::fail(const QString& text)
+void CSettingsDiffDialog::ShowOver(QWidget* owner)
 {
+    QWidget* window = owner ? owner->window() : nullptr;
+    if (window && parentWidget() != window)
+        setParent(window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    show();
+    if (window)
+        move(pos() + window->frameGeometry().center() - frameGeometry().center());
+    raise();
+    activateWindow();
+}
+
+void CSettingsDiffDialog::fail(int notice, const QString& detail)
+{
+    if (m_waitingFor >= 0)
+        m_app.timers().KillTimer(TimerIds::DiffReplyLimit);
     m_waitingFor = -1;
     m_rows->clear();
     m_restore->setEnabled(false);
+    const QString text = detail.isEmpty() ? Notices::FormatNotice(notice)
+                                          : Notices::FormatNotice(notice) + QStringLiteral(": ") + detail;
     m_status->setText(text);
     m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Settings diff: %1").arg(text));
+    m_app.mainWindow()->PostNotice(notice);
+}
+
+void CSettingsDiffDialog::OnReplyLimit()
+{
+    if (m_waitingFor < 0) {
+        m_app.timers().KillTimer(TimerIds::DiffReplyLimit);
+        return;
+    }
+    fail(Notice::DiffNoAnswer);
 }
 
 void CSettingsDiffDialog::OnCompare()
 {
+    if (m_waitingFor >= 0)
+        m_app.timers().KillTimer(TimerIds::DiffReplyLimit);
     m_waitingFor = -1;
     QFile file(m_file);
     if (m_file.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        fail(Notices::FormatNotice(Notice::ImportFileOpenError));
+        fail(Notice::SettingsFileUnreadable, m_file);
         return;
     }
     m_fileBytes = file.readAll();
     const SettingsDiff::ParsedFile parsed = SettingsDiff::Parse(m_fileBytes);
     if (!parsed.ok()) {
-        fail(parsed.error);
+        fail(Notice::SettingsFileUnreadable, parsed.error);
         return;
     }
     if (m_againstFile->isChecked()) {
         QFile second(m_secondPath->text());
         if (m_secondPath->text().isEmpty() || !second.open(QIODevice::ReadOnly)) {
-            fail(Notices::FormatNotice(Notice::ImportFileOpenError) + QStringLiteral(": ") + m_secondPath->text());
+            fail(Notice::SettingsFileUnreadable, m_secondPath->text());
             return;
         }
         showResult(SettingsDiff::Compare(parsed, SettingsDiff::Parse(second.readAll())));
         return;
     }
     if (!m_ib.IsConnected()) {
-        fail(Notices::FormatNotice(Notice::NotConnected));
+        fail(Notice::NotConnected);
         return;
     }
     // What the terminal holds now, read afresh: an import or another PC may
@@ -147,20 +180,26 @@ void CSettingsDiffDialog::OnCompare()
     ForgetSettingsForExport(m_app.ibStore(), selection);
     const ExportRequests requests = RequestMissingForExport(m_app.cmStore(), m_app.ibStore(), m_cm, m_ib, selection);
     if (requests.filterListRefused) {
-        fail(Notices::FormatNotice(Notice::ExportFilterListNotRead));
+        fail(Notice::ExportFilterListNotRead);
         return;
     }
     m_waitingFor = selection;
     m_rows->clear();
     m_restore->setEnabled(false);
     m_status->setText(QStringLiteral("Reading the terminal's settings..."));
+    m_app.timers().SetTimer(TimerIds::DiffReplyLimit, kQuietMs);
     ContinueCompare();
 }
 
 void CSettingsDiffDialog::ContinueCompare()
 {
-    if (m_waitingFor < 0 || !ExportSelectionReady(m_app.cmStore(), m_app.ibStore(), m_waitingFor))
+    if (m_waitingFor < 0)
         return;
+    // Each answer starts the quiet time again.
+    m_app.timers().SetTimer(TimerIds::DiffReplyLimit, kQuietMs);
+    if (!ExportSelectionReady(m_app.cmStore(), m_app.ibStore(), m_waitingFor))
+        return;
+    m_app.timers().KillTimer(TimerIds::DiffReplyLimit);
     const int selection = m_waitingFor;
     m_waitingFor = -1;
     const std::optional<QByteArray> now = SettingsFile::Write(m_app.cmStore(), m_app.ibStore(), selection);
@@ -172,7 +211,7 @@ void CSettingsDiffDialog::showResult(const SettingsDiff::Result& result)
 {
     m_rows->clear();
     if (!result.refusal.isEmpty()) {
-        fail(result.refusal);
+        fail(result.notice, result.refusal);
         return;
     }
     // One item per section, its rows beneath; a user's rows under that user.

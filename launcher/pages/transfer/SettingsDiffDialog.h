@@ -25,9 +25,14 @@ class CSettingsDiffDialog final : public QDialog {
 
     // The file the IMPORT page names; the differences are shown again.
     void SetFile(const QString& path);
+    // Shown as a dialog of owner's window, centred on it: placed here, as a
+    // window manager may not be there to do it.
+    void ShowOver(QWidget* owner);
     void OnCompare();
     // Every settings-stored notification: the terminal's side may now be held.
     void ContinueCompare();
+    // The terminal has sent nothing for too long: the comparison is given up.
+    void OnReplyLimit();
     // What is ticked.
     RestoreChoice Chosen() const;
 
@@ -36,7 +41,8 @@ class CSettingsDiffDialog final : public QDialog {
 
   private:
     void showResult(const SettingsDiff::Result& result);
-    void fail(const QString& text);
+    // A numbered notice, its detail on the dialog and in the event log.
+    void fail(int notice, const QString& detail = QString());
 
     CLauncherApp& m_app;
     CCMCtrl& m_cm;
