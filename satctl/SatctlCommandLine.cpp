@@ -1,4 +1,5 @@
 #include "SatctlCommandLine.h"
+#include "SatctlSettingsDiff.h"
 
 #include "exporter/ExporterMetrics.h"
 #include "sms/SmsLocalSettings.h"
@@ -58,7 +59,20 @@ const QList<CommandForm>& CommandForms()
          1,
          "save the settings to a settings file (--section)",
          {QStringLiteral("--section")}},
-        {C::SettingsImport, "settings import", "FILE", 1, 1, "send a settings file to the terminal", {}},
+        {C::SettingsImport,
+         "settings import",
+         "FILE",
+         1,
+         1,
+         "send a settings file to the terminal (--only some of its sections)",
+         {QStringLiteral("--only")}},
+        {C::SettingsDiff,
+         "settings diff",
+         "FILE [FILE2]",
+         1,
+         2,
+         "what differs from FILE: the terminal now, or FILE2",
+         {}},
         {C::History,
          "history",
          "",
@@ -94,6 +108,10 @@ QString FormLine(const CommandForm& form)
 const QString kExitCodes = QStringLiteral(
     "Exit codes: 0 done; 1 the terminal refused or failed; 2 usage, or a value refused before anything was sent; "
     "3 the terminal not reachable, or it did not answer in time.\n");
+// A diff answers as diff(1) does.
+const QString kDiffExitCodes = QStringLiteral(
+    "Exit codes: 0 no differences; 1 differences; 2 usage, a file that cannot be read or compared, or the login "
+    "refused; 3 the terminal not reachable, or it did not answer in time.\n");
 
 QString Details()
 {
@@ -202,6 +220,9 @@ CommandLineSpec SatctlCommandLineSpec()
         {QStringLiteral("--section"), QStringLiteral("S"),
          QStringLiteral("settings export: all, setup, portctrl, port, user, autodisc, network or option (default "
                         "all).")},
+        {QStringLiteral("--only"), QStringLiteral("S,S..."),
+         QStringLiteral("settings import: only these sections (setup, portctrl, port, user, autodisc, network, "
+                        "option) or single users (user:N).")},
     };
     return spec;
 }
@@ -238,7 +259,8 @@ QString SatctlCommandHelp(const QStringList& words)
         }
     }
     text += QStringLiteral("\nThe options every command takes: satctl --help.\n");
-    return text + kExitCodes;
+    const bool diff = matching.size() == 1 && matching[0]->command == SatctlCommand::SettingsDiff;
+    return text + (diff ? kDiffExitCodes : kExitCodes);
 }
 
 SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
@@ -323,7 +345,7 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
     // An option of another command is a mistake worth saying.
     for (const QString& option : {QStringLiteral("--index"), QStringLiteral("--service"), QStringLiteral("--direction"),
                                   QStringLiteral("--section"), QStringLiteral("--since"), QStringLiteral("--csv"),
-                                  QStringLiteral("--listen")}) {
+                                  QStringLiteral("--only"), QStringLiteral("--listen")}) {
         if (parsed.isSet(option) && !form->options.contains(option))
             return fail(QStringLiteral("%1 does not apply to \"%2\"").arg(option, words.join(QLatin1Char(' '))));
     }
@@ -371,6 +393,15 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
         if (parsed.isSet(QStringLiteral("--section")) &&
             (request.section = IndexOfName(ExportSectionNames(), parsed.value(QStringLiteral("--section")))) < 0)
             return fail(QStringLiteral("--section is one of: ") + ExportSectionNames().join(QStringLiteral(", ")));
+        if (parsed.isSet(QStringLiteral("--only"))) {
+            QString error;
+            if (!SatctlSettingsDiff::ParseOnly(parsed.value(QStringLiteral("--only")), request, error))
+                return fail(error);
+        }
+        break;
+    case SatctlCommand::SettingsDiff:
+        request.file = args[0];
+        request.file2 = args.value(1);
         break;
     case SatctlCommand::History:
         request.csv = parsed.isSet(QStringLiteral("--csv"));

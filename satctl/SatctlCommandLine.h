@@ -19,6 +19,7 @@ enum class SatctlCommand {
     Alarms,
     SettingsExport,
     SettingsImport,
+    SettingsDiff,
     History,
     Monitor,
     Exporter,
@@ -49,7 +50,9 @@ struct SatctlRequest {
     int service = 0;                                   // calllog: 0 VOICE .. 6 RDI
     int direction = 2;                                 // calllog: 0 RECV, 1 SEND, 2 BOTH
     int section = 0;                                   // settings export: 0 ALL .. 7 OPTION
-    QString file;                                      // settings export/import
+    QString file;                                      // settings export/import/diff
+    QString file2;                                     // settings diff: the newer file, else the terminal
+    QStringList only;                                  // settings import --only: sections, user:N
     QString since = QStringLiteral("24h");             // history: a duration back from now, or an ISO 8601 time
     bool csv = false;                                  // history as CSV
     QString listen = QStringLiteral("127.0.0.1:9817"); // exporter: ADDRESS:PORT of /metrics

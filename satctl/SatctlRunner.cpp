@@ -1,6 +1,7 @@
 #include "SatctlRunner.h"
 
 #include "SatctlReports.h"
+#include "SatctlSettingsDiff.h"
 #include "core/Notices.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
@@ -10,6 +11,7 @@
 #include "transfer/SettingsExport.h"
 #include "transfer/SettingsFile.h"
 #include "transfer/SettingsFileReader.h"
+#include "transfer/SettingsRestore.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -28,7 +30,10 @@ CSatctlRunner::CSatctlRunner(const SatctlRequest& request, CTerminalSession& ses
 
 int CSatctlRunner::RequiredLevel(SatctlCommand command)
 {
-    return command == SatctlCommand::SettingsExport || command == SatctlCommand::SettingsImport ? 2 : 1;
+    return command == SatctlCommand::SettingsExport || command == SatctlCommand::SettingsImport ||
+                   command == SatctlCommand::SettingsDiff
+               ? 2
+               : 1;
 }
 
 int CSatctlRunner::fail(const QString& error)
@@ -105,6 +110,8 @@ int CSatctlRunner::runCommand()
         return settingsExport();
     case SatctlCommand::SettingsImport:
         return settingsImport();
+    case SatctlCommand::SettingsDiff:
+        return settingsDiff();
     case SatctlCommand::History:  // this PC's own, without a session
     case SatctlCommand::Monitor:  // a session of its own, CSatctlMonitor
     case SatctlCommand::Exporter: // keeps its own session until stopped
@@ -378,12 +385,21 @@ int CSatctlRunner::settingsImport()
     QFile file(m_request.file);
     if (!file.open(QIODevice::ReadOnly))
         return fail(Notices::FormatNotice(Notice::ImportFileOpenError) + QStringLiteral(": ") + m_request.file);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    std::optional<std::set<int>> users;
+    QString refusal;
+    if (!SatctlSettingsDiff::SelectForRestore(m_request, file.readAll(), m_session.cmStore(), m_session.ibStore(),
+                                              bytes, users, refusal)) {
+        m_error = refusal;
+        return SatctlExit::Usage; // refused here, before anything was sent
+    }
     file.close();
 
     CHeadlessShell& shell = m_session.shell();
     CImportCommands commands(m_session.ib(), m_session.cm());
-    CSettingsFileReader reader(commands, m_session.cmStore(), m_session.ibStore());
+    CRestoreTarget target(commands);
+    target.SetUsers(users);
+    CSettingsFileReader reader(target, m_session.cmStore(), m_session.ibStore());
     const size_t firstReply = shell.importReplies().size();
     shell.setCollectingImportReplies(true);
     m_session.ib().BeginImport();
@@ -448,4 +464,36 @@ int CSatctlRunner::settingsImport()
     if (!succeeded)
         m_error = QString(summary).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return succeeded ? SatctlExit::Done : SatctlExit::Failed;
+}
+
+int CSatctlRunner::settingsDiff()
+{
+    QFile file(m_request.file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = Notices::FormatNotice(Notice::SettingsFileUnreadable) + QStringLiteral(": ") + m_request.file;
+        return SatctlSettingsDiff::kTrouble;
+    }
+    const QByteArray bytes = file.readAll();
+    const SettingsDiff::ParsedFile older = SettingsDiff::Parse(bytes);
+    if (!older.ok()) {
+        m_error = Notices::FormatNotice(Notice::SettingsFileUnreadable) + QStringLiteral(": ") + m_request.file +
+                  QStringLiteral(": ") + older.error;
+        return SatctlSettingsDiff::kTrouble;
+    }
+    // What an export would write now, every record read afresh.
+    CCmStore& cmStore = m_session.cmStore();
+    CIbStore& ibStore = m_session.ibStore();
+    const int selection = older.selection;
+    say(QStringLiteral("Reading the terminal's settings (%1)...").arg(ExportSectionNames().value(selection)));
+    ForgetSettingsForExport(ibStore, selection);
+    if (RequestMissingForExport(cmStore, ibStore, m_session.cm(), m_session.ib(), selection).filterListRefused) {
+        m_error = Notices::FormatNotice(Notice::ExportFilterListNotRead);
+        return SatctlSettingsDiff::kTrouble;
+    }
+    if (!waitFor([&] { return ExportSelectionReady(cmStore, ibStore, selection); }, kAnswerMs))
+        return timedOut(QStringLiteral("the terminal did not send all its settings"));
+    const std::optional<QByteArray> now = SettingsFile::Write(cmStore, ibStore, selection);
+    m_report = SatctlSettingsDiff::Report(SettingsDiff::Compare(older, SettingsDiff::Parse(now.value_or(""))));
+    m_error = m_report.value(QStringLiteral("refusal")).toString();
+    return SatctlSettingsDiff::ExitCode(m_report);
 }

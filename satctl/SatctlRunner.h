@@ -57,6 +57,7 @@ class CSatctlRunner final {
     int alarms();
     int settingsExport();
     int settingsImport();
+    int settingsDiff();
     bool readPhonebook();
     bool readSms();
     void say(const QString& line);

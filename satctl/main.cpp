@@ -3,6 +3,7 @@
 #include "SatctlMonitor.h"
 #include "SatctlReports.h"
 #include "SatctlRunner.h"
+#include "SatctlSettingsDiff.h"
 #include "TerminalSession.h"
 #include "core/SavedLogin.h"
 #include "data/IbStore.h"
@@ -66,6 +67,36 @@ QString WithSeparator(QString dir)
     dir = QDir::cleanPath(QDir(dir).absolutePath());
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
+// A diff's rows, with its own exit codes as diff(1) has them: 1 is
+// "different", so any trouble short of an unreachable terminal is 2.
+int PrintDiff(const SatctlRequest& request, const QJsonObject& report, int exitCode, const QString& error)
+{
+    if (!report.contains(QStringLiteral("equal"))) {
+        Error(error.isEmpty() ? report.value(QStringLiteral("refusal")).toString() : error);
+        return exitCode == SatctlExit::Unreachable ? exitCode : SatctlSettingsDiff::kTrouble;
+    }
+    PrintTo(stdout, request.json    ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))
+                    : request.terse ? SatctlReports::Terse(report)
+                                    : SatctlSettingsDiff::Text(report));
+    return exitCode;
+}
+
+// The exit code of a refused login or right: a diff keeps 1 for "different".
+int RefusedExit(const SatctlRequest& request)
+{
+    return request.command == SatctlCommand::SettingsDiff ? SatctlSettingsDiff::kTrouble : SatctlExit::Failed;
+}
+
+int PrintFileDiff(const SatctlRequest& request)
+{
+    QString error;
+    const std::optional<QJsonObject> report = SatctlSettingsDiff::CompareFiles(request.file, request.file2, error);
+    if (!report) {
+        Error(error);
+        return SatctlSettingsDiff::kTrouble;
+    }
+    return PrintDiff(request, *report, SatctlSettingsDiff::ExitCode(*report), QString());
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -110,6 +141,8 @@ int main(int argc, char* argv[])
     // The history is this PC's own: no terminal, no login.
     if (request.command == SatctlCommand::History)
         return PrintHistory(request, historyPath);
+    if (request.command == SatctlCommand::SettingsDiff && !request.file2.isEmpty())
+        return PrintFileDiff(request);
 
     QString loginError;
     const std::optional<CSavedLogin::Credentials> login = ReadSatctlLogin(request, places.userFilesDir, &loginError);
@@ -128,7 +161,8 @@ int main(int argc, char* argv[])
                             CSatctlRunner::RequiredLevel(request.command));
         loggedIn.exitCode != SatctlExit::Done) {
         Error(loggedIn.error);
-        return loggedIn.exitCode;
+        // A diff's 1 means "different": a refused login is trouble there.
+        return loggedIn.exitCode == SatctlExit::Failed ? RefusedExit(request) : loggedIn.exitCode;
     }
 
     if (request.command == SatctlCommand::Monitor)
@@ -136,6 +170,8 @@ int main(int argc, char* argv[])
 
     CSatctlRunner runner(request, session);
     const int exitCode = runner.Run();
+    if (request.command == SatctlCommand::SettingsDiff)
+        return PrintDiff(request, runner.report(), exitCode, runner.error());
     if (!runner.report().isEmpty()) {
         const QJsonObject& report = runner.report();
         PrintTo(stdout, request.json    ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))

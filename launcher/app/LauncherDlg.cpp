@@ -24,6 +24,7 @@
 #include "pages/settings/SettingsPages.h"
 #include "pages/status/MesContPage.h"
 #include "pages/status/StatusPages.h"
+#include "pages/transfer/SettingsDiffDialog.h"
 #include "pages/transfer/TransferPages.h"
 
 #include <QAction>
@@ -942,9 +943,13 @@ void CLauncherDlg::OnTimer(int id)
 {
     if (m_core->OnTimer(id, m_app.ibLinkUp))
         return;
-    if (id == TimerIds::WaitLimit)
+    if (id == TimerIds::WaitLimit) {
         if (m_waitDlg)
             m_waitDlg->OnTimer(id);
+    } else if (id == TimerIds::DiffReplyLimit) {
+        if (auto* page = built<CImportPage>(IDC_IMPORT))
+            page->diffDialog()->OnReplyLimit();
+    }
 }
 
 void CLauncherDlg::OnCmLinkState(bool up)
@@ -1060,6 +1065,8 @@ void CLauncherDlg::customEvent(QEvent* event)
     if (box.message == UM_EXPORT_STEP) {
         if (auto* page = built<CExportPage>(IDC_EXPORT))
             page->ContinueExport();
+        if (auto* page = built<CImportPage>(IDC_IMPORT))
+            page->ContinueDiff();
         return;
     }
     if (box.message == UM_IMPORT_STEP) {

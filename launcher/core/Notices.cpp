@@ -69,6 +69,13 @@ constexpr Entry kNotices[] = {
     {Notice::ExportFileWriteError, "Export file write error"},
     {Notice::ExportFilterListNotRead, "Export error [packet filter list not read]"},
     {Notice::PasswordNotStored, "could not store the password"},
+    {Notice::RestoreFilterSubset, "Restore refused [some packet filters alone would renumber the rest]"},
+    {Notice::SettingsOtherModel, "Settings of another model"},
+    {Notice::RestoreFileNotClean, "Restore refused [the file would stop on an error]"},
+    {Notice::RestoreNotInFile, "Restore refused [not in the file]"},
+    {Notice::RestoreNothingChosen, "Restore refused [nothing chosen]"},
+    {Notice::SettingsFileUnreadable, "Settings file not readable"},
+    {Notice::DiffNoAnswer, "Diff error [the terminal did not send its settings]"},
     {Notice::Error, "Error"},
 };
 

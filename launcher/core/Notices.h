@@ -58,6 +58,14 @@ enum Code : int {
     ExportFileWriteError = 9008,
     ExportFilterListNotRead = 9009, // the export would have had to write a filter list it never read
     PasswordNotStored = 9010,       // no key place took the key that seals a saved password
+    // The settings diff and the restoring of chosen sections.
+    RestoreFilterSubset = 9101,    // some filters alone: the series would renumber the rest
+    SettingsOtherModel = 9102,     // a file of the other model than the terminal or the other file
+    RestoreFileNotClean = 9103,    // the file's whole import would stop on an error
+    RestoreNotInFile = 9104,       // a chosen section or user the file does not hold
+    RestoreNothingChosen = 9105,   // nothing ticked
+    SettingsFileUnreadable = 9106, // cannot be opened, or is no settings file
+    DiffNoAnswer = 9107,           // the terminal stopped sending its settings
     Error = 9999,
 };
 } // namespace Notice

@@ -21,6 +21,8 @@ constexpr int ImportReplyLimit = 24;
 constexpr int WaitLimit = 31;
 // The signal history writes what it has gathered.
 constexpr int HistoryFlush = 41;
+// The settings diff has heard nothing of the settings it is reading.
+constexpr int DiffReplyLimit = 51;
 } // namespace TimerIds
 
 // The IB controller's timers keep the names the terminal's documents use.

@@ -140,3 +140,27 @@ ExportWriteResult WriteExportFile(const CCmStore& cmStore, const CIbStore& ibSto
     }
     return ExportWriteResult::Written;
 }
+
+void ForgetSettingsForExport(CIbStore& ibStore, int selection)
+{
+    if (covers(selection, Setup))
+        ibStore.setup.state = NotReceived;
+    if (covers(selection, PortControl))
+        ibStore.portControl.state = NotReceived;
+    if (covers(selection, Port))
+        ibStore.port.state = NotReceived;
+    if (covers(selection, UserRegistration))
+        ibStore.userRegState = NotReceived;
+    if (covers(selection, AutoDisconnect))
+        ibStore.autoDisconnect.state = NotReceived;
+    if (covers(selection, Network)) {
+        for (CIbStore::Profile& profile : ibStore.profiles)
+            profile.valid = false;
+        for (CIbStore::AcaEntry& entry : ibStore.acaEntries)
+            entry.valid = false;
+        for (CIbStore::AlaEntry& entry : ibStore.alaEntries)
+            entry.state = NotReceived;
+    }
+    if (covers(selection, Option))
+        ibStore.option.state = NotReceived;
+}

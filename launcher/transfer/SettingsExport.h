@@ -36,3 +36,7 @@ enum class ExportWriteResult { Written, OpenError, WriteError };
 // beside the chosen name and renamed over it only when complete, readable by
 // its owner only: it holds user codes and connection passwords.
 ExportWriteResult WriteExportFile(const CCmStore& cmStore, const CIbStore& ibStore, int selection, const QString& path);
+
+// Marks the records of the selection as not held (their values stay), so
+// that the next RequestMissingForExport reads them from the terminal again.
+void ForgetSettingsForExport(CIbStore& ibStore, int selection);

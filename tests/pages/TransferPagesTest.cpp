@@ -3,20 +3,24 @@
 #include "app/LauncherDlg.h"
 #include "core/Messages.h"
 #include "core/Notices.h"
+#include "core/TimerIds.h"
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
+#include "pages/transfer/SettingsDiffDialog.h"
 #include "support/ExportFileBytes.h"
 #include "support/LauncherUnderTest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +47,7 @@ class TransferPagesTest : public ::testing::Test, protected CLauncherUnderTest {
 
     virtual void prepareSim() {}
 
-    template <typename T> T* child(CPage* page, const char* name) const
+    template <typename T> T* child(QWidget* page, const char* name) const
     {
         auto* found = page->findChild<T*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
@@ -568,6 +572,228 @@ TEST_F(TransferRoundTripTest, ExportImportExportGivesTheSameFile)
     app->ibStore().ResetIbRecords();
     const QByteArray second = exportTo(0, dir.filePath(QStringLiteral("second.zld")));
     EXPECT_EQ(second, first);
+}
+
+// ---- DIFF and restoring chosen sections ----
+
+class TransferDiffTest : public TransferRoundTripTest {
+  protected:
+    CSettingsDiffDialog* diff() const { return importPage()->diffDialog(); }
+    QString diffStatus() const { return child<QLabel>(diff(), "diffStatusLabel")->text(); }
+    // DIFF against the terminal; the rows below their sections once read.
+    QStringList diffAgainstTerminal(const QString& path)
+    {
+        openImport();
+        pathEdit()->setText(path);
+        child<QPushButton>(importPage(), "diffButton")->click();
+        EXPECT_TRUE(diff()->isVisible());
+        EXPECT_TRUE(waitUntil([&] { return diffStatus().endsWith(QStringLiteral("differences")); }, 10000))
+            << diffStatus().toStdString();
+        QStringList rows;
+        auto* tree = child<QTreeWidget>(diff(), "diffTree");
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            for (int k = 0; k < tree->topLevelItem(i)->childCount(); ++k) {
+                const QTreeWidgetItem* row = tree->topLevelItem(i)->child(k);
+                rows << QStringList{row->text(0), row->text(1), row->text(2), row->text(3)}.join(u'|');
+            }
+        return rows;
+    }
+    void tick(const QString& section)
+    {
+        auto* tree = child<QTreeWidget>(diff(), "diffTree");
+        const QList<QTreeWidgetItem*> found = tree->findItems(section, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << section.toStdString();
+        found[0]->setCheckState(0, Qt::Checked);
+    }
+    // RESTORE CHOSEN with the reboot question answered OK: the summary, and
+    // what the board received from "41" to "42".
+    QString restoreTicked(QList<QByteArray>& got)
+    {
+        const qsizetype from = boardCount();
+        const qsizetype before = boxes.shown.size();
+        child<QPushButton>(diff(), "restoreButton")->click();
+        EXPECT_EQ(boxes.shown.value(before), kRebootQuestion);
+        if (!waitUntil([&] { return boxes.shown.size() > before + 1; }, 10000))
+            return QStringLiteral("no summary shown");
+        got = boardGotSince(from);
+        return boxes.shown.at(before + 1);
+    }
+    static QList<QByteArray> numbered(const QList<QByteArray>& got, std::initializer_list<const char*> numbers)
+    {
+        QList<QByteArray> out;
+        for (const QByteArray& text : got)
+            for (const char* n : numbers)
+                if (text == n || text.startsWith(QByteArray(n) + ','))
+                    out << text;
+        return out;
+    }
+};
+
+TEST_F(TransferDiffTest, ThreeChangesAreThreeRowsAndGoBackSectionBySection)
+{
+    const QString backup = dir.filePath(QStringLiteral("backup.zld"));
+    ASSERT_FALSE(exportTo(0, backup).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+    EXPECT_EQ(diffAgainstTerminal(backup), QStringList());
+    EXPECT_EQ(diffStatus(), QStringLiteral("no differences"));
+
+    // The crew changes three settings on three pages.
+    CSimBoardModel& model = sim.board().model();
+    model.setup.deliveryYear = 2030;
+    model.port.ringTone = 6;
+    model.autoDisconnect.handset = 200;
+    const QStringList three = diffAgainstTerminal(backup);
+    ASSERT_EQ(three.size(), 3) << three.join(u'\n').toStdString();
+    EXPECT_EQ(three[0], QStringLiteral("SETUP|DELIVERY DATE year|2023|2030"));
+    EXPECT_TRUE(three[1].startsWith(QStringLiteral("PORT|HANDSET RING TYPE|"))) << three[1].toStdString();
+    EXPECT_TRUE(three[2].startsWith(QStringLiteral("AUTO DISCONNECT|Handset min|"))) << three[2].toStdString();
+
+    tick(QStringLiteral("SETUP"));
+    QList<QByteArray> setupRestore;
+    EXPECT_EQ(restoreTicked(setupRestore), QStringLiteral("Import succeeded.\nReboot the system and KRO launcher V2."));
+    EXPECT_EQ(model.setup.deliveryYear, 2023);
+    EXPECT_EQ(model.port.ringTone, 6);
+    EXPECT_EQ(diffAgainstTerminal(backup).size(), 2);
+
+    tick(QStringLiteral("PORT"));
+    tick(QStringLiteral("AUTO DISCONNECT"));
+    QList<QByteArray> rest;
+    restoreTicked(rest);
+    EXPECT_EQ(diffAgainstTerminal(backup), QStringList());
+    EXPECT_EQ(diffStatus(), QStringLiteral("no differences"));
+
+    // The one-section restore sent exactly what the whole import sends for
+    // that section, between "41" and "42".
+    const qsizetype from = boardCount();
+    ASSERT_EQ(importFile(backup), QStringLiteral("Import succeeded.\nReboot the system and KRO launcher V2."));
+    const QList<QByteArray> full = boardGotSince(from);
+    const QList<QByteArray> setupOfFull = numbered(full, {"16", "17"});
+    ASSERT_EQ(setupOfFull.size(), 2);
+    EXPECT_EQ(numbered(setupRestore, {"41", "16", "17", "42"}),
+              QList<QByteArray>{"41"} + setupOfFull + QList<QByteArray>{"42"});
+    // Nothing of the other sections went out with it.
+    EXPECT_EQ(numbered(setupRestore, {"18", "19", "20", "21", "22", "23", "24", "43", "45", "48"}),
+              QList<QByteArray>());
+}
+
+TEST_F(TransferDiffTest, ASingleUserIsRestoredWithoutClearingTheOthers)
+{
+    const QString backup = dir.filePath(QStringLiteral("backup.zld"));
+    ASSERT_FALSE(exportTo(0, backup).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+    CSimBoardModel& model = sim.board().model();
+    const std::string before = model.users[1].name.toStdString();
+    model.users[1].name = "OTHER";
+    model.users[9] = {true, "EXTRA", "9090", 1, 0, false};
+    const QStringList rows = diffAgainstTerminal(backup);
+    ASSERT_EQ(rows.size(), 2) << rows.join(u'\n').toStdString();
+    for (const QString& row : rows)
+        EXPECT_FALSE(row.contains(QStringLiteral("9090"))) << row.toStdString();
+
+    auto* tree = child<QTreeWidget>(diff(), "diffTree");
+    QTreeWidgetItem* users = tree->findItems(QStringLiteral("USER REGISTRATION"), Qt::MatchExactly).value(0);
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->childCount(), 2);
+    users->child(0)->setCheckState(0, Qt::Checked); // user 1 only
+    QList<QByteArray> got;
+    EXPECT_EQ(restoreTicked(got), QStringLiteral("Import succeeded.\nReboot KRO launcher V2."));
+    EXPECT_EQ(model.users[1].name.toStdString(), before);
+    EXPECT_TRUE(model.users[9].used); // the captain's new user (slot 10) stays
+    EXPECT_EQ(numbered(got, {"22"}).size(), 1);
+
+    // Ticking the new user, whom the file does not hold, is refused before anything goes out.
+    diffAgainstTerminal(backup);
+    users = tree->findItems(QStringLiteral("USER REGISTRATION"), Qt::MatchExactly).value(0);
+    ASSERT_NE(users, nullptr);
+    users->child(0)->setCheckState(0, Qt::Checked);
+    const qsizetype from = boardCount();
+    const qsizetype shown = boxes.shown.size();
+    child<QPushButton>(diff(), "restoreButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() > shown; }));
+    EXPECT_EQ(boxes.shown.last(), Notices::FormatNotice(Notice::RestoreNotInFile));
+    EXPECT_EQ(boardGotSince(from), QList<QByteArray>());
+}
+
+// A ticked section ticks its users; its rows of settings get no tick box.
+TEST_F(TransferDiffTest, TickingASectionTicksItsUsersAndPutsNoBoxOnItsRows)
+{
+    const QString backup = dir.filePath(QStringLiteral("backup.zld"));
+    ASSERT_FALSE(exportTo(0, backup).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+    CSimBoardModel& model = sim.board().model();
+    model.setup.deliveryYear = 2030;
+    model.users[1].name = "OTHER";
+    ASSERT_EQ(diffAgainstTerminal(backup).size(), 2);
+
+    auto* tree = child<QTreeWidget>(diff(), "diffTree");
+    QTreeWidgetItem* setup = tree->findItems(QStringLiteral("SETUP"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem* users = tree->findItems(QStringLiteral("USER REGISTRATION"), Qt::MatchExactly).value(0);
+    ASSERT_NE(setup, nullptr);
+    ASSERT_NE(users, nullptr);
+    setup->setCheckState(0, Qt::Checked);
+    users->setCheckState(0, Qt::Checked);
+    const auto hasBox = [](const QTreeWidgetItem* item) { return item->data(0, Qt::CheckStateRole).isValid(); };
+    ASSERT_EQ(setup->childCount(), 1);
+    EXPECT_FALSE(hasBox(setup->child(0))) << setup->child(0)->text(1).toStdString();
+    ASSERT_EQ(users->childCount(), 1);
+    QTreeWidgetItem* user = users->child(0);
+    EXPECT_EQ(user->checkState(0), Qt::Checked);
+    ASSERT_GT(user->childCount(), 0);
+    for (int i = 0; i < user->childCount(); ++i)
+        EXPECT_FALSE(hasBox(user->child(i))) << user->child(i)->text(1).toStdString();
+}
+
+// The dialog is the main window's, titled and centred on it.
+TEST_F(TransferDiffTest, TheDialogIsTheMainWindowsCentredOnIt)
+{
+    const QString backup = dir.filePath(QStringLiteral("backup.zld"));
+    ASSERT_FALSE(exportTo(0, backup).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+    dlg->move(40, 30);
+    diffAgainstTerminal(backup);
+    EXPECT_EQ(diff()->parentWidget(), dlg);
+    EXPECT_TRUE(diff()->isWindow());
+    EXPECT_EQ(diff()->windowTitle(), QStringLiteral("DIFF"));
+    EXPECT_LE((diff()->frameGeometry().center() - dlg->frameGeometry().center()).manhattanLength(), 2);
+}
+
+// Each refusal and failure of the dialog is a numbered notice, with its
+// detail on the dialog and in the event log; nothing goes to the board.
+TEST_F(TransferDiffTest, RefusalsAndFailuresAreNumberedNotices)
+{
+    const QString backup = dir.filePath(QStringLiteral("backup.zld"));
+    ASSERT_FALSE(exportTo(0, backup).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return cmIdle(); }));
+    const auto noticeShown = [&](qsizetype before, int notice) {
+        return waitUntil([&] { return boxes.shown.size() > before; }) &&
+               boxes.shown.last() == Notices::FormatNotice(notice);
+    };
+
+    openImport();
+    const QString missing = dir.filePath(QStringLiteral("missing.zld"));
+    pathEdit()->setText(missing);
+    qsizetype before = boxes.shown.size();
+    child<QPushButton>(importPage(), "diffButton")->click();
+    EXPECT_TRUE(noticeShown(before, Notice::SettingsFileUnreadable)) << boxes.shown.value(before).toStdString();
+    EXPECT_EQ(diffStatus(), Notices::FormatNotice(Notice::SettingsFileUnreadable) + QStringLiteral(": ") + missing);
+
+    sim.board().model().setup.deliveryYear = 2030;
+    ASSERT_EQ(diffAgainstTerminal(backup).size(), 1);
+    qsizetype from = boardCount();
+    before = boxes.shown.size();
+    child<QPushButton>(diff(), "restoreButton")->click(); // nothing ticked
+    EXPECT_TRUE(noticeShown(before, Notice::RestoreNothingChosen)) << boxes.shown.value(before).toStdString();
+    EXPECT_EQ(boardGotSince(from), QList<QByteArray>());
+
+    // The board takes the reading of SETUP and never answers it.
+    sim.control(QStringLiteral("board silent 6"));
+    before = boxes.shown.size();
+    child<QPushButton>(importPage(), "diffButton")->click();
+    EXPECT_EQ(diffStatus(), QStringLiteral("Reading the terminal's settings..."));
+    timers.advance(60000);
+    EXPECT_TRUE(noticeShown(before, Notice::DiffNoAnswer)) << boxes.shown.mid(before).join(u'|').toStdString();
+    EXPECT_EQ(diffStatus(), Notices::FormatNotice(Notice::DiffNoAnswer));
+    EXPECT_FALSE(timers.isRunning(TimerIds::DiffReplyLimit));
 }
 
 } // namespace

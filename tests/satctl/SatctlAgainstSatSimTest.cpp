@@ -199,6 +199,66 @@ TEST_F(SatctlAgainstSatSimTest, SettingsExportThenImportWithARefusal)
     EXPECT_TRUE(refused.err.contains("Import failed.")) << refused.err.toStdString();
 }
 
+// The diff against the terminal as it is now, and an import of only some
+// sections; diff's exit codes: 0 equal, 1 different, 2 trouble, 3 no terminal.
+TEST_F(SatctlAgainstSatSimTest, SettingsDiffAgainstTheTerminalAndImportOfSomeSections)
+{
+    const QString file = home.filePath(QStringLiteral("all.zld"));
+    ASSERT_EQ(satctl({QStringLiteral("settings"), QStringLiteral("export"), file}).exitCode, 0);
+    const SatctlRun equal = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file});
+    EXPECT_EQ(equal.exitCode, 0) << equal.err.toStdString();
+    EXPECT_EQ(equal.out, "no differences\n");
+
+    CSimBoardModel& model = sim.board().model();
+    const int year = model.setup.deliveryYear;
+    model.setup.deliveryYear = 2031;
+    model.autoDisconnect.handset = 200;
+    const SatctlRun terse = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, QStringLiteral("-t")});
+    EXPECT_EQ(terse.exitCode, 1) << terse.err.toStdString();
+    const QList<QByteArray> lines = terse.out.split('\n');
+    ASSERT_EQ(lines.size(), 4) << terse.out.toStdString(); // the verdict, two rows and the last line end
+    EXPECT_EQ(lines[0], "equal=false");
+    EXPECT_EQ(lines[1], "rows\tfield=DELIVERY DATE year\tnew=2031\told=" + QByteArray::number(year) + "\tpage=SETUP");
+    EXPECT_TRUE(lines[2].startsWith("rows\tfield=Handset min\tnew=200\told=") &&
+                lines[2].endsWith("\tpage=AUTO DISCONNECT"))
+        << lines[2].toStdString();
+
+    const SatctlRun only = satctl({QStringLiteral("settings"), QStringLiteral("import"), file, QStringLiteral("--only"),
+                                   QStringLiteral("setup")});
+    ASSERT_EQ(only.exitCode, 0) << only.err.toStdString();
+    EXPECT_EQ(model.setup.deliveryYear, year);
+    EXPECT_EQ(model.autoDisconnect.handset, 200);
+    const SatctlRun one = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, QStringLiteral("--json")});
+    EXPECT_EQ(one.exitCode, 1);
+    EXPECT_EQ(json(one)[QStringLiteral("rows")].toArray().size(), 1) << one.out.toStdString();
+
+    const qsizetype sent = sim.board().received().size();
+    const SatctlRun filters = satctl({QStringLiteral("settings"), QStringLiteral("import"), file,
+                                      QStringLiteral("--only"), QStringLiteral("filters")});
+    EXPECT_EQ(filters.exitCode, 2) << "refused before anything was sent";
+    EXPECT_TRUE(filters.err.contains("renumber the rest")) << filters.err.toStdString();
+    for (qsizetype i = sent; i < sim.board().received().size(); ++i)
+        EXPECT_NE(sim.board().received()[i].text, "41");
+
+    // Two files need no terminal; a file that cannot be read is trouble.
+    const SatctlRun files = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, file});
+    EXPECT_EQ(files.exitCode, 0);
+    const SatctlRun missing =
+        satctl({QStringLiteral("settings"), QStringLiteral("diff"), file, home.filePath(QStringLiteral("none.zld"))});
+    EXPECT_EQ(missing.exitCode, 2);
+    const SatctlRun usage = satctl({QStringLiteral("settings"), QStringLiteral("diff")});
+    EXPECT_EQ(usage.exitCode, 2);
+
+    // A refused login is trouble and a terminal that is not there is 3,
+    // never 1 ("different").
+    const SatctlRun refused = satctl({QStringLiteral("settings"), QStringLiteral("diff"), file}, "9999\n");
+    EXPECT_EQ(refused.exitCode, 2) << refused.err.toStdString();
+    sim.control(QStringLiteral("down all"));
+    const SatctlRun away = satctl(
+        {QStringLiteral("settings"), QStringLiteral("diff"), file, QStringLiteral("--timeout"), QStringLiteral("2")});
+    EXPECT_EQ(away.exitCode, 3) << away.err.toStdString();
+}
+
 // The import is over when the filter table is stored, not when the board
 // has answered its end: the program waits for it, and its exit code says
 // whether the filters were written.

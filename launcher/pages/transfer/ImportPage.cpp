@@ -1,4 +1,5 @@
 #include "ImportPage.h"
+#include "SettingsDiffDialog.h"
 
 #include "app/FileDialogService.h"
 #include "app/Growth.h"
@@ -25,7 +26,7 @@ const QString kFilter = QStringLiteral("KRO Launcher data(*.zld)|*.zld||");
 
 CImportPage::CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
     : CPage(145, QStringLiteral("IMPORT"), parent), m_app(app), m_ib(ib), m_cm(cm), m_commands(ib, cm),
-      m_reader(m_commands, app.cmStore(), app.ibStore())
+      m_restoreTarget(m_commands), m_reader(m_restoreTarget, app.cmStore(), app.ibStore())
 {
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("importGroup"));
@@ -51,6 +52,15 @@ CImportPage::CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* p
     m_import->setGeometry(444, 56, 110, 26);
     connect(m_import, &QPushButton::clicked, this, &CImportPage::OnImport);
 
+    // Beside IMPORT: what differs, and restoring only what is chosen.
+    m_diff = new QPushButton(QStringLiteral("DIFF"), group);
+    m_diff->setObjectName(QStringLiteral("diffButton"));
+    m_diff->setAccessibleName(QStringLiteral("DIFF"));
+    m_diff->setGeometry(326, 56, 110, 26);
+    connect(m_diff, &QPushButton::clicked, this, &CImportPage::OnDiff);
+    m_diffDialog = new CSettingsDiffDialog(app, cm, ib, this);
+    connect(m_diffDialog, &CSettingsDiffDialog::restoreRequested, this, &CImportPage::RestoreChosen);
+
     m_progress = new QListWidget(group);
     m_progress->setObjectName(QStringLiteral("progressList"));
     m_progress->setProperty("controlId", 1257);
@@ -69,6 +79,7 @@ CImportPage::CImportPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* p
         .follow(m_path, CGrowth::Wider)
         .follow(m_browse, CGrowth::MoveRight)
         .follow(m_import, CGrowth::MoveRight)
+        .follow(m_diff, CGrowth::MoveRight)
         .follow(m_progress, CGrowth::Wider | CGrowth::Taller);
 }
 
@@ -123,12 +134,19 @@ void CImportPage::OnImport()
         m_app.mainWindow()->PostNotice(Notice::ImportFileOpenError);
         return;
     }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    sendImport(bytes, std::nullopt);
+}
+
+void CImportPage::sendImport(const QByteArray& bytes, std::optional<std::set<int>> users)
+{
     m_heldSummary.clear();
     m_commands.ResetSeries();
+    m_restoreTarget.SetUsers(std::move(users));
     m_ib.BeginImport();
     m_running = true;
-    m_reader.Read(file.readAll());
-    file.close();
+    m_reader.Read(bytes);
     m_progress->addItems(m_reader.progress());
     m_results->addItems(m_reader.results());
     m_committed = m_reader.committed();
@@ -193,4 +211,54 @@ void CImportPage::finishWhenDone()
         return;
     }
     m_app.messageBoxes().Show(this, summary, MB_OK | MB_ICONINFORMATION);
+}
+
+void CImportPage::OnDiff()
+{
+    if (m_path->text().isEmpty()) {
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return;
+    }
+    m_diffDialog->SetFile(m_path->text());
+    m_diffDialog->ShowOver(this);
+    m_diffDialog->OnCompare();
+}
+
+void CImportPage::ContinueDiff()
+{
+    m_diffDialog->ContinueCompare();
+}
+
+void CImportPage::RestoreChosen(const RestoreChoice& choice)
+{
+    m_committed = false;
+    m_refused = false;
+    m_systemRebootNeeded = false;
+    m_results->clear();
+    if (m_path->text().isEmpty()) {
+        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+        return;
+    }
+    if (!m_ib.IsConnected()) {
+        m_app.mainWindow()->PostNotice(Notice::NotConnected);
+        return;
+    }
+    QFile file(m_path->text());
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_app.mainWindow()->PostNotice(Notice::ImportFileOpenError);
+        return;
+    }
+    const RestorePlan plan = PlanRestore(file.readAll(), choice, m_app.cmStore(), m_app.ibStore());
+    file.close();
+    if (!plan.refusal.isEmpty()) {
+        m_app.eventLog().Write(LOG_NORMAL,
+                               QStringLiteral("%1: %2").arg(Notices::FormatNotice(plan.notice), plan.refusal));
+        m_app.mainWindow()->PostNotice(plan.notice);
+        return;
+    }
+    if (!m_app.ConfirmReboot(this))
+        return;
+    m_diffDialog->hide();
+    m_progress->clear();
+    sendImport(plan.file, plan.users);
 }

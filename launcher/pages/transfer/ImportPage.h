@@ -4,12 +4,14 @@
 #include "transfer/ImportCommands.h"
 #include "transfer/ImportTexts.h"
 #include "transfer/SettingsFileReader.h"
+#include "transfer/SettingsRestore.h"
 
 #include <QString>
 #include <QStringView>
 
 class CLauncherApp;
 class CCMCtrl;
+class CSettingsDiffDialog;
 class CIBCtrl;
 class QLineEdit;
 class QListWidget;
@@ -40,19 +42,34 @@ class CImportPage final : public CPage {
     // A result that came while nobody was logged in is shown when the
     // operator next opens this page, not over the login page.
     void ShowHeldResult();
+    // DIFF: the differences between the file and the terminal or a second
+    // file, from which chosen sections are restored.
+    void OnDiff();
+    CSettingsDiffDialog* diffDialog() const { return m_diffDialog; }
+    // Every settings-stored notification, for a diff waiting for the terminal.
+    void ContinueDiff();
+    // Sends only the chosen sections (or single users) of the file, as its
+    // import would send them; what the file cannot restore on its own is
+    // refused before anything goes out.
+    void RestoreChosen(const RestoreChoice& choice);
 
   private:
     void finishWhenDone();
+    // From "41" to "42": the file's sections through the reader.
+    void sendImport(const QByteArray& bytes, std::optional<std::set<int>> users);
 
     CLauncherApp& m_app;
     CIBCtrl& m_ib;
     CCMCtrl& m_cm;
     CImportCommands m_commands;
+    CRestoreTarget m_restoreTarget;
     // Keeps the pending values of every section from one import to the next.
     CSettingsFileReader m_reader;
     QLineEdit* m_path = nullptr;
     QPushButton* m_browse = nullptr;
     QPushButton* m_import = nullptr;
+    QPushButton* m_diff = nullptr;
+    CSettingsDiffDialog* m_diffDialog = nullptr;
     QListWidget* m_progress = nullptr;
     QListWidget* m_results = nullptr;
     bool m_committed = false;
