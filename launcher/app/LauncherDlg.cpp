@@ -339,6 +339,7 @@ void CLauncherDlg::createControls()
     m_systemVersion->setProperty("controlId", static_cast<int>(IDC_SYSTEM_VERSION));
     m_systemVersion->setReadOnly(true);
     m_systemVersion->setGeometry(8, 572, 164, 24);
+    versionLabel->setBuddy(m_systemVersion);
 
     auto* banner = new QLabel(this);
     banner->setGeometry(kWindowWidth - 184, kWindowHeight - 36, 176, 28);

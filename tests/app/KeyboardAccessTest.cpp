@@ -369,4 +369,13 @@ TEST_F(KeyboardAccessTest, EnterPressesTheFocusedButton)
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const QByteArray& c) { return c.startsWith("27,"); }))
         << sent.join(' ').toStdString();
 }
+
+// The menu column's own field is named like the pages' fields: a screen
+// reader says what it reads.
+TEST_F(KeyboardAccessTest, TheSystemVersionFieldIsNamedByItsLabel)
+{
+    auto* version = dlg->findChild<QLineEdit*>(QStringLiteral("systemVersionEdit"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(spokenLabelOf(version), QStringLiteral("SYSTEM VERSION"));
+}
 } // namespace
