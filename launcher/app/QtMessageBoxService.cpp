@@ -54,7 +54,12 @@ std::unique_ptr<QMessageBox> CQtMessageBoxService::Build(QWidget* parent, const 
 int CQtMessageBoxService::Show(QWidget* parent, const QString& text, int style)
 {
     const std::unique_ptr<QMessageBox> box = Build(parent, text, style);
-    switch (box->exec()) {
+    const int answer = box->exec();
+    // Without a window manager nobody hands the keyboard back to the window
+    // the box belonged to: take it back, or typing goes nowhere.
+    if (QWidget* owner = box->parentWidget())
+        owner->activateWindow();
+    switch (answer) {
     case QMessageBox::Ok:
         return IDOK;
     case QMessageBox::Yes:

@@ -28,6 +28,16 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// Without a window manager nobody hands the keyboard back to the window a
+// box belonged to: it takes it back, or typing goes nowhere.
+int ExecGivingFocusBack(QMessageBox& box)
+{
+    const int answer = box.exec();
+    if (QWidget* owner = box.parentWidget())
+        owner->activateWindow();
+    return answer;
+}
 } // namespace
 
 std::unique_ptr<QMessageBox> CQtUpgraderDialogs::BuildBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
@@ -48,13 +58,13 @@ std::unique_ptr<QMessageBox> CQtUpgraderDialogs::BuildBox(QWidget* parent, QMess
 
 void CQtUpgraderDialogs::ShowMessage(QWidget* parent, const QString& text, MessageIcon icon, const QString& title)
 {
-    BuildBox(parent, BoxIcon(icon), text, title, QMessageBox::Ok)->exec();
+    ExecGivingFocusBack(*BuildBox(parent, BoxIcon(icon), text, title, QMessageBox::Ok));
 }
 
 bool CQtUpgraderDialogs::AskYesNo(QWidget* parent, const QString& text, const QString& title)
 {
-    return BuildBox(parent, QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No)->exec() ==
-           QMessageBox::Yes;
+    return ExecGivingFocusBack(*BuildBox(parent, QMessageBox::Question, text, title,
+                                         QMessageBox::Yes | QMessageBox::No)) == QMessageBox::Yes;
 }
 
 bool CQtUpgraderDialogs::RunStartDialog(QWidget* parent)
