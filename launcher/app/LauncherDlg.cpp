@@ -783,6 +783,8 @@ void CLauncherDlg::SetSignalIcon(int index)
     if (index < 0 || index > 6)
         index = 0;
     setBitmap(m_signal, Bitmaps::kSignalLevels[index]);
+    // What a screen reader says for the picture.
+    m_signal->setAccessibleName(QStringLiteral("Signal %1 of 6").arg(index));
 }
 
 void CLauncherDlg::UpdateCsIcon()
@@ -793,6 +795,9 @@ void CLauncherDlg::UpdateCsIcon()
     if (cmStore.csRegistered)
         bitmap = ibStore.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
     setBitmap(m_csIcon, bitmap);
+    m_csIcon->setAccessibleName(!cmStore.csRegistered           ? QStringLiteral("CS not registered")
+                                : ibStore.status.csCall.present ? QStringLiteral("CS registered, in a call")
+                                                                : QStringLiteral("CS registered"));
 }
 
 void CLauncherDlg::UpdatePsIcon()
@@ -802,6 +807,9 @@ void CLauncherDlg::UpdatePsIcon()
     if (cmStore.psRegistered)
         bitmap = cmStore.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
     setBitmap(m_psIcon, bitmap);
+    m_psIcon->setAccessibleName(!cmStore.psRegistered          ? QStringLiteral("PS not registered")
+                                : cmStore.AnyContextOccupied() ? QStringLiteral("PS registered, a data context open")
+                                                               : QStringLiteral("PS registered"));
 }
 
 void CLauncherDlg::ShowSmsIcon(bool visible)

@@ -378,4 +378,25 @@ TEST_F(KeyboardAccessTest, TheSystemVersionFieldIsNamedByItsLabel)
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(spokenLabelOf(version), QStringLiteral("SYSTEM VERSION"));
 }
+
+// The link indicators are pictures: a screen reader hears their state, and
+// hears it change.
+TEST_F(KeyboardAccessTest, TheLinkIndicatorsSayTheirState)
+{
+    auto* cs = dlg->findChild<QLabel*>(QStringLiteral("csIcon"));
+    auto* ps = dlg->findChild<QLabel*>(QStringLiteral("psIcon"));
+    auto* signal = dlg->findChild<QLabel*>(QStringLiteral("signalMeter"));
+    ASSERT_TRUE(cs && ps && signal);
+    ASSERT_TRUE(waitUntil([&] { return cs->accessibleName().startsWith(QStringLiteral("CS registered")); }))
+        << cs->accessibleName().toStdString();
+    EXPECT_TRUE(ps->accessibleName().startsWith(QStringLiteral("PS registered"))) << ps->accessibleName().toStdString();
+    EXPECT_TRUE(signal->accessibleName().startsWith(QStringLiteral("Signal ")))
+        << signal->accessibleName().toStdString();
+
+    sim.control(QStringLiteral("down cm"));
+    ASSERT_TRUE(waitUntil([&] { return cs->accessibleName() == QStringLiteral("CS not registered"); }))
+        << cs->accessibleName().toStdString();
+    EXPECT_EQ(ps->accessibleName(), QStringLiteral("PS not registered"));
+    EXPECT_EQ(signal->accessibleName(), QStringLiteral("Signal 0 of 6"));
+}
 } // namespace
