@@ -18,7 +18,7 @@ const QString kUsage = QStringLiteral(
     "  alarms                          the alarm pack: versions, current and logged values\n"
     "  settings export FILE            save the settings to a settings file (--section)\n"
     "  settings import FILE            send a settings file to the terminal\n"
-    "  history                         the signal history kept on this PC (--since, --csv)\n"
+    "  history                         the signal history kept on this PC (--since, --format, --file)\n"
     "Exit codes: 0 done, 1 the terminal refused or failed, 2 usage, 3 terminal not reachable.");
 
 int IndexOfName(const QStringList& names, const QString& value)
@@ -101,7 +101,13 @@ CommandLineSpec SatctlCommandLineSpec()
          QStringLiteral("calllog: recv, send or both (default both).")},
         {QStringLiteral("--since"), QStringLiteral("WHEN"),
          QStringLiteral("history: 90m, 24h, 7d back from now, or an ISO 8601 time (default 24h).")},
-        {QStringLiteral("--csv"), {}, QStringLiteral("history: CSV on standard output.")},
+        {QStringLiteral("--csv"), {}, QStringLiteral("history: CSV on standard output (as --format csv).")},
+        {QStringLiteral("--format"), QStringLiteral("F"), QStringLiteral("history: csv or json on standard output.")},
+        {QStringLiteral("--file"), QStringLiteral("PATH"),
+         QStringLiteral("history: the history file to read (default: the one SatLauncher keeps).")},
+        {QStringLiteral("--record"),
+         {},
+         QStringLiteral("What the run receives joins the signal history (not kept otherwise).")},
         {QStringLiteral("--section"), QStringLiteral("S"),
          QStringLiteral("settings export: all, setup, portctrl, port, user, autodisc, network or option (default "
                         "all).")},
@@ -195,6 +201,16 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
     } else if (command == QLatin1String("history") && count == 1) {
         request.command = SatctlCommand::History;
         request.csv = parsed.isSet(QStringLiteral("--csv"));
+        request.historyFile = parsed.value(QStringLiteral("--file"));
+        if (parsed.isSet(QStringLiteral("--format"))) {
+            const QString format = parsed.value(QStringLiteral("--format"));
+            if (format != QLatin1String("csv") && format != QLatin1String("json"))
+                return fail(QStringLiteral("--format is one of: csv, json"));
+            if (request.csv || request.json)
+                return fail(QStringLiteral("--format, --csv or --json, only one"));
+            request.csv = format == QLatin1String("csv");
+            request.json = format == QLatin1String("json");
+        }
         if (parsed.isSet(QStringLiteral("--since")))
             request.since = parsed.value(QStringLiteral("--since"));
         if (!ParseSince(request.since, 0))
@@ -210,7 +226,11 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
         {"--index", SatctlCommand::PhonebookAdd}, {"--service", SatctlCommand::CallLog},
         {"--direction", SatctlCommand::CallLog},  {"--section", SatctlCommand::SettingsExport},
         {"--since", SatctlCommand::History},      {"--csv", SatctlCommand::History},
+        {"--format", SatctlCommand::History},     {"--file", SatctlCommand::History},
     };
+    request.record = parsed.isSet(QStringLiteral("--record"));
+    if (request.record && request.command == SatctlCommand::History)
+        return fail(QStringLiteral("--record does not apply to \"history\""));
     for (const auto& [option, owner] : owners) {
         if (parsed.isSet(QString::fromLatin1(option)) && request.command != owner)
             return fail(

@@ -47,7 +47,10 @@ struct SatctlRequest {
     int section = 0;                       // settings export: 0 ALL .. 7 OPTION
     QString file;                          // settings export/import
     QString since = QStringLiteral("24h"); // history: a duration back from now, or an ISO 8601 time
-    bool csv = false;                      // history as CSV
+    bool csv = false;                      // history as CSV (--format csv; json sets json)
+    QString historyFile;                   // history: the file to read; empty: this PC's
+    // The run's reports join the signal history (satctl only reads it unless asked).
+    bool record = false;
 };
 
 struct SatctlCommandLine {

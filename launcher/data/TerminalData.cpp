@@ -6,6 +6,8 @@ void CTerminalData::ResetAll()
     pcAddressSeenByTerminal.clear();
     csRegistered = false;
     psRegistered = false;
+    csReceived = false;
+    psReceived = false;
     contexts = {};
     standardListChanged = true; // the pages' lists follow the emptied table
     ClearPhonebook();
@@ -34,6 +36,8 @@ void CTerminalData::ResetCmReports()
 {
     csRegistered = false;
     psRegistered = false;
+    csReceived = false;
+    psReceived = false;
     contexts = {};
     standardListChanged = true;
     signalLevel = -1;

@@ -43,7 +43,7 @@ CHistoryRecorder::CHistoryRecorder(CEventLog& log, ITimerService& timers, Histor
 
 CHistoryRecorder::~CHistoryRecorder()
 {
-    if (m_store && !m_pending.empty())
+    if (m_store && (m_open || !m_pending.empty()))
         Flush();
     m_timers.KillTimer(TimerIds::HistoryFlush);
 }
@@ -53,26 +53,62 @@ void CHistoryRecorder::OnReport()
     if (!m_store || !m_sampler)
         return;
     const qint64 now = m_clock();
-    if (now - m_lastSampleMs < HistorySettings::kSampleSpacingMs) {
-        if (!m_reportWaiting) {
-            m_reportWaiting = true;
-            m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
-        }
-        m_waitingSinceMs = now;
+    if (m_open && now - m_open->timeMs < HistorySettings::kSampleSpacingMs) {
+        m_open = m_sampler(m_open->timeMs);
         return;
     }
-    m_reportWaiting = false;
-    m_lastSampleMs = now;
-    Record(m_sampler(now));
+    TakeWaitingSample();
+    m_open = m_sampler(now);
+    scheduleFlush();
 }
 
 void CHistoryRecorder::TakeWaitingSample()
 {
-    if (!m_reportWaiting || !m_sampler)
+    if (!m_open)
         return;
-    m_reportWaiting = false;
-    m_lastSampleMs = m_waitingSinceMs;
-    Record(m_sampler(m_waitingSinceMs));
+    SignalSample sample = *m_open;
+    m_open.reset();
+    if (sample.hasValues())
+        Record(sample);
+}
+
+void CHistoryRecorder::OnCmLinkState(bool up)
+{
+    onLinkState(m_cm, up, LinkEvent::CmDown, LinkEvent::CmUp);
+}
+
+void CHistoryRecorder::OnIbLinkState(bool up)
+{
+    onLinkState(m_ib, up, LinkEvent::IbDown, LinkEvent::IbUp);
+}
+
+void CHistoryRecorder::onLinkState(ChannelState& channel, bool up, LinkEvent down, LinkEvent cameUp)
+{
+    if (channel.up == up)
+        return;
+    const std::optional<bool> before = channel.up;
+    channel.up = up;
+    if (!m_store)
+        return;
+    // The open instant holds what came before the change.
+    TakeWaitingSample();
+    // A link that never came up in this run has no outage to end; one that
+    // was up and went down has, until it returns.
+    if (!up && before == true) {
+        channel.downRecorded = true;
+        Record(LinkEventSample(down, m_clock(), m_settings.source));
+    } else if (up && channel.downRecorded) {
+        channel.downRecorded = false;
+        Record(LinkEventSample(cameUp, m_clock(), m_settings.source));
+    }
+}
+
+void CHistoryRecorder::scheduleFlush()
+{
+    if (m_flushScheduled)
+        return;
+    m_flushScheduled = true;
+    m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
 }
 
 void CHistoryRecorder::Record(const SignalSample& sample)
@@ -85,8 +121,8 @@ void CHistoryRecorder::Record(const SignalSample& sample)
         ++m_dropped;
     }
     m_pending.push_back(sample);
-    if (m_pending.size() == 1)
-        m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
+    m_pending.back().source = m_settings.source;
+    scheduleFlush();
 }
 
 void CHistoryRecorder::OnTimer(int id)
@@ -94,8 +130,9 @@ void CHistoryRecorder::OnTimer(int id)
     if (id != TimerIds::HistoryFlush)
         return;
     m_timers.KillTimer(TimerIds::HistoryFlush);
+    m_flushScheduled = false;
     if (!Flush() && !m_pending.empty())
-        m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
+        scheduleFlush();
 }
 
 bool CHistoryRecorder::ensureOpen()
@@ -120,8 +157,7 @@ bool CHistoryRecorder::Flush()
 {
     if (!m_store)
         return true;
-    // The state after the last report not sampled yet: no later report has
-    // changed it.
+    // The open instant ends here: no later report has changed it.
     TakeWaitingSample();
     if (m_pending.empty())
         return true;

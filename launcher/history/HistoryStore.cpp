@@ -4,13 +4,71 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 namespace {
 QAtomicInt g_connections;
+constexpr double kHuge = 1e9;
 
 const char* const kColumns = "time_ms, signal, rec, eirp, spot_beam, satellite, position_fix, latitude, longitude, "
-                             "heading, bearing, cs_registered, ps_registered";
+                             "heading, bearing, cs_registered, ps_registered, source, event";
+
+// Columns later versions added; files written before them open and read as
+// before (their rows are the launcher's). source: 0 the launcher, 1 satctl
+// (a number: a row a second for weeks must stay small).
+const char* const kAddedColumns[][2] = {{"source", "INTEGER"}, {"event", "TEXT"}};
+
+QVariant Nullable(const std::optional<int>& v)
+{
+    return v ? QVariant(*v) : QVariant(QMetaType::fromType<int>());
+}
+QVariant Nullable(const std::optional<double>& v)
+{
+    return v ? QVariant(*v) : QVariant(QMetaType::fromType<double>());
+}
+QVariant Nullable(const std::optional<bool>& v)
+{
+    return v ? QVariant(*v ? 1 : 0) : QVariant(QMetaType::fromType<int>());
+}
+
+// Rows written before unknown values were stored as NULL carry -1 (999 for
+// a position, past 180 for a satellite longitude) instead: those read as unknown too.
+std::optional<int> IntOrNull(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const int value = v.toInt();
+    return value >= 0 ? std::optional<int>(value) : std::nullopt;
+}
+std::optional<double> RealOrNull(const QVariant& v, double low, double high)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const double value = v.toDouble();
+    return value >= low && value <= high ? std::optional<double>(value) : std::nullopt;
+}
+std::optional<bool> FlagOrNull(const QVariant& v)
+{
+    return v.isNull() ? std::nullopt : std::optional<bool>(v.toInt() != 0);
+}
+
+bool AddMissingColumns(QSqlQuery& query)
+{
+    if (!query.exec(QStringLiteral("PRAGMA table_info(samples)")))
+        return false;
+    QStringList present;
+    while (query.next())
+        present << query.value(1).toString();
+    for (const auto& [name, type] : kAddedColumns) {
+        if (present.contains(QLatin1String(name)))
+            continue;
+        if (!query.exec(
+                QStringLiteral("ALTER TABLE samples ADD COLUMN %1 %2").arg(QLatin1String(name), QLatin1String(type))))
+            return false;
+    }
+    return true;
+}
 
 void SetError(QString* error, const QString& text)
 {
@@ -59,8 +117,9 @@ bool CHistoryStore::Open(QString* error)
         query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS samples (time_ms INTEGER NOT NULL, signal INTEGER, "
                                   "rec INTEGER, eirp REAL, spot_beam INTEGER, satellite REAL, position_fix INTEGER, "
                                   "latitude REAL, longitude REAL, heading REAL, bearing REAL, cs_registered "
-                                  "INTEGER, ps_registered INTEGER)")) &&
-        query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS samples_time ON samples (time_ms)"));
+                                  "INTEGER, ps_registered INTEGER, source INTEGER, event TEXT)")) &&
+        query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS samples_time ON samples (time_ms)")) &&
+        AddMissingColumns(query);
     if (!made) {
         SetError(error, query.lastError().text());
         db.close();
@@ -79,22 +138,25 @@ bool CHistoryStore::Append(const std::vector<SignalSample>& samples, QString* er
         return false;
     }
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO samples (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    query.prepare(QStringLiteral("INSERT INTO samples (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                       .arg(QLatin1String(kColumns)));
     for (const SignalSample& s : samples) {
+        const QString event = LinkEventName(s.event);
         const QVariantList values{s.timeMs,
-                                  s.signal,
-                                  s.rec,
-                                  s.eirp,
-                                  s.spotBeam,
-                                  s.satellite,
+                                  Nullable(s.signal),
+                                  Nullable(s.rec),
+                                  Nullable(s.eirp),
+                                  Nullable(s.spotBeam),
+                                  Nullable(s.satellite),
                                   s.positionFix ? 1 : 0,
-                                  s.latitude,
-                                  s.longitude,
-                                  s.heading,
-                                  s.bearing,
-                                  s.csRegistered ? 1 : 0,
-                                  s.psRegistered ? 1 : 0};
+                                  Nullable(s.latitude),
+                                  Nullable(s.longitude),
+                                  Nullable(s.heading),
+                                  Nullable(s.bearing),
+                                  Nullable(s.csRegistered),
+                                  Nullable(s.psRegistered),
+                                  s.source == SampleSource::Satctl ? 1 : 0,
+                                  event.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(event)};
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, values[i]);
         if (!query.exec()) {
@@ -143,18 +205,30 @@ std::vector<SignalSample> CHistoryStore::Query(qint64 fromMs, qint64 toMs, QStri
     while (query.next()) {
         SignalSample s;
         s.timeMs = query.value(0).toLongLong();
-        s.signal = query.value(1).toInt();
-        s.rec = query.value(2).toInt();
-        s.eirp = query.value(3).toDouble();
-        s.spotBeam = query.value(4).toInt();
-        s.satellite = query.value(5).toDouble();
+        s.signal = IntOrNull(query.value(1));
+        s.rec = IntOrNull(query.value(2));
+        s.eirp = RealOrNull(query.value(3), 0, kHuge);
+        s.spotBeam = IntOrNull(query.value(4));
+        s.satellite = RealOrNull(query.value(5), -180, 180);
         s.positionFix = query.value(6).toInt() != 0;
-        s.latitude = query.value(7).toDouble();
-        s.longitude = query.value(8).toDouble();
-        s.heading = query.value(9).toDouble();
-        s.bearing = query.value(10).toDouble();
-        s.csRegistered = query.value(11).toInt() != 0;
-        s.psRegistered = query.value(12).toInt() != 0;
+        if (s.positionFix) {
+            s.latitude = RealOrNull(query.value(7), -90, 90);
+            s.longitude = RealOrNull(query.value(8), -180, 180);
+        }
+        if (!s.latitude || !s.longitude) {
+            s.positionFix = false;
+            s.latitude.reset();
+            s.longitude.reset();
+        }
+        s.heading = RealOrNull(query.value(9), 0, kHuge);
+        s.bearing = RealOrNull(query.value(10), 0, kHuge);
+        s.csRegistered = FlagOrNull(query.value(11));
+        s.psRegistered = FlagOrNull(query.value(12));
+        s.source = query.value(13).toInt() == 1 ? SampleSource::Satctl : SampleSource::Launcher;
+        const std::optional<LinkEvent> event = LinkEventOf(query.value(14).toString());
+        if (!event)
+            continue; // an event of a later version
+        s.event = *event;
         samples.push_back(s);
     }
     return samples;

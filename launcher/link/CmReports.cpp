@@ -34,9 +34,11 @@ void CCmReports::Handle(const CTokens& t)
         OnSignalReport(signal->level, signal->satelliteType);
     } else if (const auto cs = AtResponses::ParseCregReport(t)) {
         data.csRegistered = cs->registered;
+        data.csReceived = true;
         shell.UpdateCsIcon();
     } else if (const auto ps = AtResponses::ParseCgregReport(t)) {
         data.psRegistered = ps->registered;
+        data.psReceived = true;
         shell.UpdatePsIcon();
     } else if (const auto event = AtResponses::ParseCgev(t)) {
         m_connections.OnContextEvent(event->activated);
@@ -85,6 +87,7 @@ void CCmReports::onCregLine(const CTokens& t)
     if (!line)
         return;
     m_context.data.csRegistered = line->registered;
+    m_context.data.csReceived = true;
     m_context.shell.UpdateCsIcon();
 }
 
@@ -94,5 +97,6 @@ void CCmReports::onCgregLine(const CTokens& t)
     if (!line)
         return;
     m_context.data.psRegistered = line->registered;
+    m_context.data.psReceived = true;
     m_context.shell.UpdatePsIcon();
 }

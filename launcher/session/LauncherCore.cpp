@@ -11,9 +11,17 @@ CLauncherCore::CLauncherCore(CEventLog& log, CTerminalData& data, ITimerService&
     : m_context{log, data, timers, shell, settings}, m_history(history)
 {
     if (m_history) {
-        m_history->setSampler(
-            [this](qint64 timeMs) { return SampleOf(m_context.data, m_cm ? m_cm->signalPercent() : 0, timeMs); });
+        m_history->setSampler([this](qint64 timeMs) {
+            return SampleOf(m_context.data, m_cm ? m_cm->signalPercent() : 0, timeMs, m_cm && m_cm->IsConnected(),
+                            m_ib && m_ib->IsConnected());
+        });
         m_context.liveReport = [history] { history->OnReport(); };
+        m_context.linkChanged = [history](bool cm, bool up) {
+            if (cm)
+                history->OnCmLinkState(up);
+            else
+                history->OnIbLinkState(up);
+        };
     }
     m_cm = std::make_unique<CCMCtrl>(m_context);
     m_ib = std::make_unique<CIBCtrl>(m_context);
@@ -31,6 +39,7 @@ CLauncherCore::~CLauncherCore()
         m_history->setSampler({});
     }
     m_context.liveReport = {};
+    m_context.linkChanged = {};
 }
 
 bool CLauncherCore::OnTimer(int id, bool ibLinkUp)

@@ -2,11 +2,14 @@
 #include "app/LauncherDlg.h"
 #include "core/TimerIds.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
+#include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 // The launcher keeps the signal history of what SatSim reports, and goes on
 // as before when the history's file cannot be written.
@@ -50,6 +53,63 @@ TEST_F(HistoryRecordingTest, ReportsBecomeSamplesTheWindowShows)
     EXPECT_TRUE(last.csRegistered);
     EXPECT_GE(last.heading, 0.0);
     window->close();
+}
+
+// The module's channel goes away for a while: its outage is a down and an up
+// row, nothing the module feeds is sampled meanwhile (the board's status
+// still is), and the registration learnt again after it is no loss.
+TEST_F(HistoryRecordingTest, AnOutageIsMarkedAndLeavesAGapInWhatTheModuleFeeds)
+{
+    start(dir.filePath(QStringLiteral("history.sqlite")));
+    ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
+    sim.control(QStringLiteral("board status"));
+    ASSERT_TRUE(
+        waitUntil([&] { return app->history()->pendingCount() > 0 || timers.isRunning(TimerIds::HistoryFlush); }));
+
+    sim.control(QStringLiteral("down cm"));
+    ASSERT_TRUE(waitUntil([&] { return !app->cmLinkUp; }));
+    const qint64 downSeen = app->history()->now();
+    for (int tick = 0; tick < 3; ++tick) {
+        sim.control(QStringLiteral("board tick"));
+        settleEvents(20);
+    }
+    sim.control(QStringLiteral("up cm"));
+    ASSERT_TRUE(waitUntil([&] {
+        timers.advance(CCMCtrl::kReconnectAfterCloseMs);
+        return bothLinksWorking() && cmIdle();
+    }));
+    sim.control(QStringLiteral("board status"));
+    ASSERT_TRUE(app->history()->Flush());
+
+    const std::vector<SignalSample> rows = CHistoryStore(historyPath).Query(0, std::numeric_limits<qint64>::max());
+    std::vector<LinkEvent> events;
+    for (const SignalSample& row : rows)
+        if (row.isEvent())
+            events.push_back(row.event);
+    EXPECT_EQ(events, (std::vector<LinkEvent>{LinkEvent::CmDown, LinkEvent::CmUp}));
+    bool down = false;
+    int sampledWhileDown = 0;
+    for (const SignalSample& row : rows) {
+        SCOPED_TRACE(row.timeMs);
+        EXPECT_EQ(row.source, SampleSource::Launcher);
+        if (row.event == LinkEvent::CmDown || row.event == LinkEvent::CmUp) {
+            down = row.event == LinkEvent::CmDown;
+            if (down)
+                EXPECT_GE(downSeen + 5, row.timeMs);
+            continue;
+        }
+        if (down) {
+            ++sampledWhileDown;
+            EXPECT_FALSE(row.spotBeam);
+            EXPECT_FALSE(row.csRegistered);
+            EXPECT_FALSE(row.psRegistered);
+            EXPECT_TRUE(row.heading); // the board's channel was up
+        }
+        // Never a registration known to be gone: the terminal stayed registered.
+        EXPECT_NE(row.csRegistered, false);
+        EXPECT_NE(row.psRegistered, false);
+    }
+    EXPECT_GE(sampledWhileDown, 1);
 }
 
 TEST_F(HistoryRecordingTest, AFileThatCannotBeWrittenIsLoggedAndTheLauncherGoesOn)

@@ -60,6 +60,12 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"history since nonsense", {"history", "--since", "last week"}, false, C::Status, "--since takes"},
         {"csv and json", {"history", "--csv", "--json"}, false, C::Status, "not both"},
         {"csv for another command", {"status", "--csv"}, false, C::Status, "--csv does not apply"},
+        {"history as json", {"history", "--format", "json", "--file", "/tmp/h.sqlite"}, true, C::History, ""},
+        {"history in another format", {"history", "--format", "xml"}, false, C::Status, "--format is one of"},
+        {"format and csv", {"history", "--format", "json", "--csv"}, false, C::Status, "only one"},
+        {"a file for another command", {"status", "--file", "h"}, false, C::Status, "--file does not apply"},
+        {"recording a run", {"status", "--record"}, true, C::Status, ""},
+        {"recording the history", {"history", "--record"}, false, C::Status, "--record does not apply"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +76,21 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         else
             EXPECT_TRUE(parsed.error.contains(QLatin1String(c.errorPart))) << parsed.error.toStdString();
     }
+}
+
+TEST(SatctlCommandLineTest, HistoryFormatFileAndRecording)
+{
+    const SatctlRequest json =
+        ParseSatctlCommandLine({"history", "--format", "json", "--file", "/tmp/h.sqlite"}).request;
+    EXPECT_TRUE(json.json);
+    EXPECT_FALSE(json.csv);
+    EXPECT_EQ(json.historyFile, QStringLiteral("/tmp/h.sqlite"));
+    const SatctlRequest csv = ParseSatctlCommandLine({"history", "--format", "csv"}).request;
+    EXPECT_TRUE(csv.csv);
+    EXPECT_FALSE(csv.json);
+    EXPECT_TRUE(csv.historyFile.isEmpty());
+    EXPECT_FALSE(ParseSatctlCommandLine({"status"}).request.record);
+    EXPECT_TRUE(ParseSatctlCommandLine({"status", "--record"}).request.record);
 }
 
 TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
