@@ -6,8 +6,12 @@
 #include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -124,6 +128,32 @@ TEST_F(HistoryRecordingTest, AFileThatCannotBeWrittenIsLoggedAndTheLauncherGoesO
     // The operator logs in and works as before.
     ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
     EXPECT_TRUE(app->cmLinkUp && app->ibLinkUp);
+}
+
+// Not only the context menu: Ctrl+H anywhere in the window, and a click on
+// the signal meter.
+TEST_F(HistoryRecordingTest, TheWindowOpensFromTheKeyboardAndTheSignalMeter)
+{
+    start(dir.filePath(QStringLiteral("history.sqlite")));
+    auto* action = dlg->findChild<QAction*>(QStringLiteral("historyAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    EXPECT_TRUE(dlg->actions().contains(action));
+    EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
+
+    auto* meter = dlg->findChild<QLabel*>(QStringLiteral("signalMeter"));
+    ASSERT_NE(meter, nullptr);
+    EXPECT_TRUE(dlg->findChildren<CHistoryDlg*>().isEmpty());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), meter->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), meter->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(meter, &press);
+    QCoreApplication::sendEvent(meter, &release);
+    const QList<CHistoryDlg*> windows = dlg->findChildren<CHistoryDlg*>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows[0]->isVisible());
+    windows[0]->close();
 }
 
 TEST_F(HistoryRecordingTest, WithoutAHistoryTheMenuItemSaysSo)
