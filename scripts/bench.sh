@@ -35,6 +35,7 @@ for program in bench_cm_lines bench_ib_records bench_sms_codec bench_startup; do
   run "$program" --benchmark_color=false "$@"
 done
 run bench_memory
+run bench_history
 run bench_ftp_upload
 
 titles=(
@@ -43,6 +44,7 @@ titles=(
   "bench_sms_codec:SMS PDU codec"
   "bench_startup:Start-to-ready, launcher vs raw-socket baseline"
   "bench_memory:Resident memory, launcher vs empty window"
+  "bench_history:Signal history at 30 days, 1 sample/s"
   "bench_ftp_upload:FTP upload, SatUpgrader vs curl -T"
 )
 echo

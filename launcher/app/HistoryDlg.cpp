@@ -37,7 +37,7 @@ namespace {
 
 const QColor kRecColor(0x1f, 0x77, 0xb4);
 const QColor kEirpColor(0xe6, 0x7e, 0x22);
-const QColor kClassColor(0x1f, 0x77, 0xb4, 40);
+const QColor kClassColor(0x1f, 0x77, 0xb4, 22);
 const QColor kOutageColor(0x70, 0x70, 0x70, 70);
 const QColor kRegistrationLostColor(0xc0, 0x39, 0x2b);
 const QColor kBeamChangeColor(0x27, 0xae, 0x60);
@@ -279,9 +279,10 @@ void CHistoryDlg::Refresh()
         const qint64 first = m_samples.front().timeMs;
         const qint64 last = m_samples.back().timeMs;
         // A little room either side, and never shorter than a minute.
-        const qint64 margin = std::max<qint64>((last - first) / 50, kShortestViewMs / 2);
-        m_fromMs = first - margin;
-        m_toMs = last + margin;
+        const qint64 margin = std::max<qint64>((last - first) / 50, 1000);
+        const qint64 widen = std::max<qint64>(0, kShortestViewMs - (last - first + 2 * margin)) / 2;
+        m_fromMs = first - margin - widen;
+        m_toMs = last + margin + widen;
     }
     m_countLabel->setText(m_samples.empty() ? QStringLiteral("No samples in this range")
                                             : QStringLiteral("%1 samples").arg(m_samples.size()));
@@ -359,6 +360,12 @@ void CHistoryDlg::buildChart()
     m_chart->addAxis(m_eirpAxis, Qt::AlignRight);
     m_chart->addAxis(m_classAxis, Qt::AlignRight);
 
+    // Decimation and ticks follow the width the chart has on the screen.
+    connect(m_chart, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+        if (std::abs(int(area.width()) - m_drawnWidth) > 8)
+            drawChart();
+    });
+
     m_chartView = new CHistoryChartView(m_chart, *this, this);
     m_chartView->setObjectName(QStringLiteral("signalChart"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
@@ -381,7 +388,8 @@ void CHistoryDlg::clearChart()
 void CHistoryDlg::drawChart()
 {
     clearChart();
-    const int columns = std::max(100, int(m_chart->plotArea().width()));
+    m_drawnWidth = int(m_chart->plotArea().width());
+    const int columns = std::max(100, m_drawnWidth);
     const auto add = [this](QAbstractSeries* series, QValueAxis* axis, bool inLegend) {
         m_chart->addSeries(series);
         series->attachAxis(m_timeAxis);

@@ -104,6 +104,7 @@ class CHistoryDlg final : public QDialog {
     QValueAxis* m_eirpAxis = nullptr;
     QValueAxis* m_classAxis = nullptr;
     std::vector<QAbstractSeries*> m_drawn; // rebuilt at each draw
+    int m_drawnWidth = -100;               // the plot area's width at the last draw
     std::vector<QLineSeries*> m_recSeries;
     std::vector<QAreaSeries*> m_outageShades;
     QScatterSeries* m_registrationLost = nullptr;
