@@ -231,6 +231,10 @@ QWidget* CHistoryDlg::buildMapPage()
     m_referenceCombo = new QComboBox(page);
     m_referenceCombo->setObjectName(QStringLiteral("referenceCombo"));
     m_referenceCombo->addItems({QStringLiteral("Bearing from the bow"), QStringLiteral("True bearing")});
+    m_binCombo = new QComboBox(page);
+    m_binCombo->setObjectName(QStringLiteral("binCombo"));
+    for (int degrees : {5, 10, 15, 30})
+        m_binCombo->addItem(QStringLiteral("%1\u00b0").arg(degrees), degrees);
     m_thresholdSpin = new QSpinBox(page);
     m_thresholdSpin->setObjectName(QStringLiteral("thresholdSpin"));
     m_thresholdSpin->setRange(1, 99);
@@ -247,6 +251,8 @@ QWidget* CHistoryDlg::buildMapPage()
     auto* side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("View:"), page));
     side->addWidget(m_referenceCombo);
+    side->addWidget(new QLabel(QStringLiteral("Bins of:"), page));
+    side->addWidget(m_binCombo);
     side->addWidget(new QLabel(QStringLiteral("Obstructed below REC:"), page));
     side->addWidget(m_thresholdSpin);
     side->addSpacing(8);
@@ -258,6 +264,7 @@ QWidget* CHistoryDlg::buildMapPage()
     layout->addLayout(side, 1);
 
     connect(m_referenceCombo, &QComboBox::currentIndexChanged, this, &CHistoryDlg::updateMap);
+    connect(m_binCombo, &QComboBox::currentIndexChanged, this, &CHistoryDlg::updateMap);
     connect(m_thresholdSpin, &QSpinBox::valueChanged, this, &CHistoryDlg::updateMap);
     connect(mapPng, &QPushButton::clicked, this, [this] { savePng(m_mapView, QStringLiteral("obstruction-map")); });
     connect(binsCsv, &QPushButton::clicked, this, &CHistoryDlg::exportBins);
@@ -501,6 +508,7 @@ void CHistoryDlg::updateMap()
     settings.reference =
         m_referenceCombo->currentIndex() == 1 ? ObstructionMap::Reference::True : ObstructionMap::Reference::Bow;
     settings.obstructedBelow = m_thresholdSpin->value();
+    settings.binDegrees = m_binCombo->currentData().toInt();
     ObstructionMap::Map map = ObstructionMap::Build(m_samples, settings);
     QStringList lines;
     for (const ObstructionMap::Sector& sector : ObstructionMap::ObstructedSectors(map))

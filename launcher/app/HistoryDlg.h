@@ -112,6 +112,7 @@ class CHistoryDlg final : public QDialog {
 
     CObstructionMapView* m_mapView = nullptr;
     QComboBox* m_referenceCombo = nullptr;
+    QComboBox* m_binCombo = nullptr;
     QSpinBox* m_thresholdSpin = nullptr;
     QLabel* m_sectorsLabel = nullptr;
 };

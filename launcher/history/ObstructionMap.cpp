@@ -77,31 +77,50 @@ std::vector<Sector> ObstructedSectors(const Map& map)
 {
     std::vector<Sector> sectors;
     const int count = int(map.bins.size());
-    if (count == 0)
-        return sectors;
-    // Start after a clear bin, so a run across 0 is one sector.
+    const auto clear = [&](int i) { return map.bins[size_t(i)].count > 0 && !map.bins[size_t(i)].obstructed; };
+    // Start at a clear bin, so a run across 0 is one sector; without one,
+    // at a bin without samples; with neither, everything is obstructed.
     int start = 0;
-    while (start < count && map.bins[size_t(start)].obstructed)
+    while (start < count && !clear(start))
         ++start;
+    if (start == count) {
+        start = 0;
+        while (start < count && map.bins[size_t(start)].count > 0)
+            ++start;
+    }
     if (start == count) {
         qint64 total = 0;
         for (const Bin& bin : map.bins)
             total += bin.obstructedMs;
-        return {{0.0, 360.0, total}};
+        return count == 0 ? sectors : std::vector<Sector>{{0.0, 360.0, total}};
     }
     const double width = map.settings.binDegrees;
+    // Bins nobody saw between obstructed ones do not break a sector: the
+    // satellite passed them between two samples.
+    bool open = false;
     for (int step = 1; step <= count; ++step) {
         const int index = (start + step) % count;
         const Bin& bin = map.bins[size_t(index)];
+        if (clear(index)) {
+            open = false;
+            continue;
+        }
         if (!bin.obstructed)
             continue;
-        const double from = bin.fromDegrees;
-        const bool continues = !sectors.empty() && map.bins[size_t((start + step - 1) % count)].obstructed;
-        if (continues) {
-            sectors.back().toDegrees += width;
+        const double from = start + step >= count ? bin.fromDegrees + 360.0 : bin.fromDegrees;
+        if (open) {
+            sectors.back().toDegrees = from + width;
             sectors.back().obstructedMs += bin.obstructedMs;
         } else {
             sectors.push_back({from, from + width, bin.obstructedMs});
+            open = true;
+        }
+    }
+    // Sectors are told from their first bin, within 0..360.
+    for (Sector& sector : sectors) {
+        if (sector.fromDegrees >= 360.0) {
+            sector.fromDegrees -= 360.0;
+            sector.toDegrees -= 360.0;
         }
     }
     return sectors;

@@ -52,8 +52,9 @@ int BinOf(double degrees, int binDegrees);
 // samples oldest first; event rows end the time of the sample before them.
 Map Build(const std::vector<SignalSample>& samples, const Settings& settings);
 
-// Runs of neighbouring obstructed bins (across 360 too), as the operator
-// reads them: from, to in degrees and the time obstructed in them.
+// Runs of neighbouring obstructed bins (across 360 too, and across bins
+// without samples), as the operator reads them: from, to in degrees and the
+// time obstructed in them.
 struct Sector {
     double fromDegrees = 0.0;
     double toDegrees = 0.0; // may be past 360 for a sector across the bow or north

@@ -224,6 +224,9 @@ TEST_F(HistoryDlgTest, ObstructionMapShadesTheMastSectorFromTheBow)
     EXPECT_FALSE(byTrue.bins[40].obstructed); // its median is clear
     child<QSpinBox>("thresholdSpin")->setValue(80);
     EXPECT_TRUE(dlg->mapView()->map().bins[40].obstructed);
+    child<QComboBox>("binCombo")->setCurrentIndex(1);
+    EXPECT_EQ(dlg->mapView()->map().bins.size(), 36u);
+    EXPECT_EQ(dlg->mapView()->map().bins[20].count, 360);
 }
 
 TEST_F(HistoryDlgTest, ExportsCarryTheTimeInTheirNames)

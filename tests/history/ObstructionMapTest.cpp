@@ -97,26 +97,33 @@ TEST(ObstructionMapTest, TimeObstructedPerBinAndInTotal)
     EXPECT_EQ(map.bins[60].count, 1);
     EXPECT_EQ(map.obstructedMs, 8500);
     EXPECT_EQ(map.timeMs, 9500);
-    EXPECT_EQ(ObstructedSectors(map), (std::vector<Sector>{{160, 165, 3000}, {170, 175, 5500}}));
+    // Nothing was seen at 165..170 between them: one sector.
+    EXPECT_EQ(ObstructedSectors(map), (std::vector<Sector>{{160, 175, 8500}}));
 }
 
 TEST(ObstructionMapTest, SectorsJoinNeighboursAndAcrossTheBow)
 {
     const struct {
         const char* what;
-        std::vector<int> blocked; // bins with a blocked median, the rest clear
+        std::vector<int> blocked; // bins with a blocked median
+        std::vector<int> unseen;  // bins without samples; the rest clear
         std::vector<std::pair<double, double>> sectors;
     } cases[] = {
-        {"none", {}, {}},
-        {"the mast", {30, 31, 32, 33, 34, 35, 36, 37, 38, 39}, {{150, 200}}},
-        {"two apart", {2, 4}, {{10, 15}, {20, 25}}},
-        {"across the bow", {71, 0, 1}, {{355, 370}}},
+        {"none", {}, {}, {}},
+        {"the mast", {30, 31, 32, 33, 34, 35, 36, 37, 38, 39}, {}, {{150, 200}}},
+        {"two apart", {2, 4}, {}, {{10, 15}, {20, 25}}},
+        {"across the bow", {71, 0, 1}, {}, {{355, 370}}},
+        {"past bins nobody saw", {30, 32, 34}, {31, 33, 35}, {{150, 175}}},
+        {"after the bow", {1, 2}, {0}, {{5, 15}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<SignalSample> samples;
         for (int bin = 0; bin < 72; ++bin) {
             const bool blocked = std::find(c.blocked.begin(), c.blocked.end(), bin) != c.blocked.end();
+            const bool unseen = std::find(c.unseen.begin(), c.unseen.end(), bin) != c.unseen.end();
+            if (unseen)
+                continue;
             samples.push_back(at(bin * 1000, blocked ? 12 : 70, 0, bin * 5 + 2.5));
         }
         std::vector<std::pair<double, double>> found;
@@ -124,6 +131,14 @@ TEST(ObstructionMapTest, SectorsJoinNeighboursAndAcrossTheBow)
             found.emplace_back(sector.fromDegrees, sector.toDegrees);
         EXPECT_EQ(found, c.sectors);
     }
+}
+
+// Nothing clear at all: the blocked bins and those nobody saw between them
+// are one sector, not the whole circle.
+TEST(ObstructionMapTest, OnlyBlockedBinsMakeTheirOwnSector)
+{
+    const Map map = Build({at(0, 12, 0, 152), at(1000, 12, 0, 162)}, Settings{});
+    EXPECT_EQ(ObstructedSectors(map), (std::vector<Sector>{{150, 165, 1000}}));
 }
 
 TEST(ObstructionMapTest, BinsAsCsv)
