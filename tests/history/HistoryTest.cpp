@@ -2,6 +2,7 @@
 #include "core/TimerIds.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
+#include "history/SampleCodec.h"
 #include "history/SignalSample.h"
 #include "support/VirtualTimerService.h"
 
@@ -90,6 +91,74 @@ TEST(SamplesToCsvTest, NumbersWithoutFloatNoise)
         EXPECT_EQ(NumberText(c.value, c.decimals), QByteArray(c.text)) << c.value;
 }
 
+TEST(SampleCodecTest, SamplesComeBackAsTheyWereAtTheirResolution)
+{
+    SignalSample nothing;
+    nothing.timeMs = kT0;
+    SignalSample coarse = Sample(kT0, 100, 123.456, 200.04);
+    coarse.latitude = 34.123456;
+    SignalSample coarseBack = coarse;
+    coarseBack.heading = 123.5;
+    coarseBack.bearing = 200.0;
+    coarseBack.latitude = 34.12346;
+    SignalSample outOfRange = Sample(kT0, 100);
+    outOfRange.rec = 300;           // not a REC level
+    outOfRange.positionFix = false; // a position without a fix is none
+    SignalSample outOfRangeBack = outOfRange;
+    outOfRangeBack.rec.reset();
+    outOfRangeBack.latitude.reset();
+    outOfRangeBack.longitude.reset();
+    SignalSample unregistered = Sample(kT0, 0);
+    unregistered.csRegistered = false;
+    unregistered.psRegistered.reset();
+    const struct {
+        const char* what;
+        SignalSample sample;
+        SignalSample back;
+        qsizetype size;
+    } cases[] = {
+        {"every value", Sample(kT0, 100), Sample(kT0, 100), 22},
+        {"nothing known", nothing, nothing, 2},
+        {"an event of satctl", LinkEventSample(LinkEvent::IbUp, kT0, SampleSource::Satctl),
+         LinkEventSample(LinkEvent::IbUp, kT0, SampleSource::Satctl), 3},
+        {"rounded", coarse, coarseBack, 22},
+        {"out of range", outOfRange, outOfRangeBack, 13},
+        {"unregistered and unknown", unregistered, unregistered, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray packed = SampleCodec::Pack(c.sample);
+        EXPECT_EQ(packed.size(), c.size);
+        const std::optional<SignalSample> back = SampleCodec::Unpack(kT0, packed);
+        ASSERT_TRUE(back.has_value());
+        ASSERT_EQ(back->latitude.has_value(), c.back.latitude.has_value());
+        if (c.back.latitude)
+            EXPECT_NEAR(*back->latitude, *c.back.latitude, 1e-9);
+        SignalSample compared = *back;
+        compared.latitude = c.back.latitude;
+        EXPECT_EQ(compared, c.back);
+    }
+}
+
+TEST(SampleCodecTest, WhatIsNotASampleIsRefused)
+{
+    const QByteArray full = SampleCodec::Pack(Sample(kT0, 100));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"half a mask", QByteArray(1, '\x01')},
+        {"an unknown bit", QByteArray::fromHex("0080")},
+        {"a field cut short", full.left(full.size() - 1)},
+        {"a byte too many", full + '\0'},
+        {"no such event", QByteArray::fromHex("002009")},
+        {"event zero", QByteArray::fromHex("002000")},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(SampleCodec::Unpack(kT0, c.bytes).has_value()) << c.what;
+}
+
 class HistoryStoreTest : public ::testing::Test {
   protected:
     QString path() const { return dir.filePath(QString::fromLatin1(CHistoryStore::kFileName)); }
@@ -160,6 +229,22 @@ TEST_F(HistoryStoreTest, AnOlderFileOpensWithItsMarkersOfUnknownReadAsUnknown)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].event, LinkEvent::CmDown);
     EXPECT_EQ(rows[2].source, SampleSource::Satctl);
+}
+
+// The launcher and satctl --record (or a sample and an event) in the same
+// millisecond: both rows are kept, in order.
+TEST_F(HistoryStoreTest, RowsOfTheSameMillisecondAreAllKept)
+{
+    CHistoryStore store(path());
+    ASSERT_TRUE(store.Append({Sample(kT0, 10), LinkEventSample(LinkEvent::CmDown, kT0, SampleSource::Launcher)}));
+    CHistoryStore other(path());
+    ASSERT_TRUE(other.Append({Sample(kT0, 30)}));
+    const std::vector<SignalSample> rows = store.Query(kT0, kT0 + 10);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].signal, 10);
+    EXPECT_EQ(rows[1].event, LinkEvent::CmDown);
+    EXPECT_EQ(rows[2].signal, 30);
+    EXPECT_EQ(rows[2].timeMs, kT0 + 2);
 }
 
 TEST_F(HistoryStoreTest, WhatIsNotADatabaseIsReportedNotThrown)
@@ -311,12 +396,13 @@ TEST_F(HistoryRecorderTest, OutagesAreEventsAndNothingIsSampledWithoutALink)
     std::vector<std::pair<qint64, LinkEvent>> seen;
     for (const SignalSample& row : rows)
         seen.emplace_back(row.timeMs - kT0, row.event);
+    // Rows of one millisecond keep their order a millisecond apart.
     EXPECT_EQ(seen, (std::vector<std::pair<qint64, LinkEvent>>{{0, LinkEvent::None},
                                                                {1000, LinkEvent::CmDown},
-                                                               {1000, LinkEvent::IbDown},
+                                                               {1001, LinkEvent::IbDown},
                                                                {32000, LinkEvent::CmUp},
-                                                               {32000, LinkEvent::IbUp},
-                                                               {32000, LinkEvent::None}}));
+                                                               {32001, LinkEvent::IbUp},
+                                                               {32002, LinkEvent::None}}));
 }
 
 TEST_F(HistoryRecorderTest, RowsSayWhoWroteThem)
