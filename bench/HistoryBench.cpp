@@ -91,14 +91,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bench_history: cannot open %s\n", qPrintable(path));
         return 1;
     }
-    // As the recorder writes: a transaction every 5 s of samples.
+    // An hour's samples a transaction: the rows and their order are what
+    // the recorder's writes every 5 s leave, in a tenth of the time.
     const qint64 total = qint64(days) * kDayMs / kSecondMs;
     QElapsedTimer timer;
     timer.start();
     std::vector<SignalSample> batch;
     for (qint64 second = 0; second < total; ++second) {
         batch.push_back(VoyageSample(second));
-        if (batch.size() == 5 || second + 1 == total) {
+        if (batch.size() == 3600 || second + 1 == total) {
             if (!store.Append(batch)) {
                 std::fprintf(stderr, "bench_history: write failed\n");
                 return 1;

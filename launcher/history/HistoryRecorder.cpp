@@ -54,11 +54,23 @@ void CHistoryRecorder::OnReport()
         return;
     const qint64 now = m_clock();
     if (m_open && now - m_open->timeMs < HistorySettings::kSampleSpacingMs) {
-        m_open = m_sampler(m_open->timeMs);
+        // A flood of reports samples a few times within the instant, not at
+        // each: the report path stays as fast as without the history.
+        if (now - m_sampledAtMs >= HistorySettings::kResampleMs) {
+            m_open = m_sampler(m_open->timeMs);
+            m_sampledAtMs = now;
+            m_resampleDue = false;
+        } else {
+            m_resampleDue = true;
+        }
         return;
     }
+    // This report is in the data already: the instant ends with what it had
+    // sampled, the rest of it shows in this report's sample.
+    m_resampleDue = false;
     TakeWaitingSample();
     m_open = m_sampler(now);
+    m_sampledAtMs = now;
     scheduleFlush();
 }
 
@@ -66,6 +78,9 @@ void CHistoryRecorder::TakeWaitingSample()
 {
     if (!m_open)
         return;
+    if (m_resampleDue && m_sampler)
+        m_open = m_sampler(m_open->timeMs);
+    m_resampleDue = false;
     SignalSample sample = *m_open;
     m_open.reset();
     if (sample.hasValues())

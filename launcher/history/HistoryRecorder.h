@@ -22,6 +22,10 @@ struct HistorySettings {
     // report and the board's status record of one tick are one instant, and
     // a flood (a fault, a replay) must not fill the disk.
     static constexpr qint64 kSampleSpacingMs = 1000;
+    // Within an instant the data is sampled again at most this often; what
+    // a report in its last moments brought is sampled when the instant is
+    // written (the write, a link's change), or shows in the next instant's.
+    static constexpr qint64 kResampleMs = 100;
 
     QString path; // the SQLite file; empty: nothing is recorded
     int retentionDays = kDefaultRetentionDays;
@@ -84,6 +88,8 @@ class CHistoryRecorder final {
     Clock m_clock;
     Sampler m_sampler;
     std::optional<SignalSample> m_open; // the instant still taking reports
+    qint64 m_sampledAtMs = 0;           // when it was last sampled
+    bool m_resampleDue = false;         // a report since
     ChannelState m_cm;
     ChannelState m_ib;
     bool m_flushScheduled = false;

@@ -334,21 +334,39 @@ TEST_F(HistoryRecorderTest, ReportsOfOneInstantMakeOneSample)
         now = kT0 + i / 2; // a thousand reports within half a second
         history->OnReport();
     }
-    EXPECT_EQ(history->pendingCount(), 0u);        // the instant is still open
-    now = kT0 + HistorySettings::kSampleSpacingMs; // the next tick
-    level = 77;
-    history->OnReport();
-    ASSERT_TRUE(history->Flush());
-    const std::vector<SignalSample> written = CHistoryStore(path()).Query(0, kT0 + 10000);
-    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(history->pendingCount(), 0u); // the instant is still open
+    ASSERT_TRUE(history->Flush());          // written as the last report left it
+    std::vector<SignalSample> written = CHistoryStore(path()).Query(0, kT0 + 10000);
+    ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].timeMs, kT0);
     EXPECT_EQ(written[0].signal, 99);
     EXPECT_EQ(written[0].latitude, 9.99);
+
+    // The next tick opens the next instant. A report in its last moments is
+    // not sampled on its own: the tick after samples the data it left (here
+    // changed again by that tick).
+    now = kT0 + HistorySettings::kSampleSpacingMs;
+    level = 77;
+    history->OnReport();
+    now += HistorySettings::kResampleMs / 2;
+    level = 78;
+    history->OnReport();
+    now = kT0 + 2 * HistorySettings::kSampleSpacingMs;
+    level = 88;
+    history->OnReport();
+    ASSERT_TRUE(history->Flush());
+    written = CHistoryStore(path()).Query(0, kT0 + 10000);
+    ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(written[1].timeMs, kT0 + HistorySettings::kSampleSpacingMs);
     EXPECT_EQ(written[1].signal, 77);
+    EXPECT_EQ(written[2].timeMs, kT0 + 2 * HistorySettings::kSampleSpacingMs);
+    EXPECT_EQ(written[2].signal, 88);
 
     // The open instant is closed before the data is cleared (a lost link),
-    // with what it held.
+    // with what the last report left.
+    now += HistorySettings::kSampleSpacingMs;
+    level = 50;
+    history->OnReport();
     now += 10;
     level = 55;
     history->OnReport();
@@ -356,8 +374,8 @@ TEST_F(HistoryRecorderTest, ReportsOfOneInstantMakeOneSample)
     level = -1;
     ASSERT_TRUE(history->Flush());
     const std::vector<SignalSample> all = CHistoryStore(path()).Query(0, kT0 + 10000);
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[2].signal, 55);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[3].signal, 55);
 }
 
 // An outage is a link-down and a link-up row; while both links are down
