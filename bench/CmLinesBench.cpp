@@ -10,11 +10,12 @@
 #include "BenchReport.h"
 #include "BenchSupport.h"
 #include "SimThread.h"
+#include "data/IbStore.h"
 #include "support/Wait.h"
 
 #include "core/EventLog.h"
 #include "core/TimerIds.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "history/HistoryRecorder.h"
 #include "link/AtCommands.h"
 #include "link/CMCtrl.h"
@@ -131,7 +132,7 @@ QByteArray captureReports(CSimThread& sim)
 // started without the log marker.
 struct CmCore {
     explicit CmCore(quint16 cmPort)
-        : context{log, data, timers, shell, LinkSettings{dir.path(), cmPort, 0}}, cm(context)
+        : context{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), cmPort, 0}}, cm(context)
     {
         timers.setSink([this](int id) {
             if (id == TimerIds::HistoryFlush && history)
@@ -151,14 +152,16 @@ struct CmCore {
         HistorySettings settings;
         settings.path = dir.path() + QStringLiteral("/history.sqlite");
         history = std::make_unique<CHistoryRecorder>(log, timers, settings);
-        history->setSampler([this](qint64 timeMs) { return SampleOf(data, cm.signalPercent(), timeMs, true, true); });
+        history->setSampler(
+            [this](qint64 timeMs) { return SampleOf(cmStore, ibStore, cm.signalPercent(), timeMs, true, true); });
         context.liveReport = [recorder = history.get()] { recorder->OnReport(); };
     }
     bool idle() { return cm.channel().currentId() == 0 && cm.channel().queuedCount() == 0; }
 
     CBenchDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CCountingTimerService timers;
     CQuietShell shell;
     CoreContext context;
@@ -299,7 +302,7 @@ void BM_CmReportsInMemory(benchmark::State& state)
             ++lines;
         });
     }
-    if (!core.data.signalReceived || core.data.spotBeam < 0 || core.data.gpsFix != 2)
+    if (!core.cmStore.signalReceived || core.cmStore.spotBeam < 0 || core.cmStore.gpsFix != 2)
         state.SkipWithError("the reports did not reach the terminal data");
     setLineRate(state, lines);
 }
@@ -315,7 +318,7 @@ void BM_CmOverLoopback(benchmark::State& state)
         return;
     }
     CmCore& core = *r.core;
-    CTerminalData& data = core.data;
+    CCmStore& cmStore = core.cmStore;
     int linesPerBatch = 0;
     const QByteArray batch = reportBatch(&linesPerBatch);
     quint32 sentinel = 3000000000u;
@@ -334,20 +337,20 @@ void BM_CmOverLoopback(benchmark::State& state)
             r.sim.post([batch, mark](CSatSim& s) {
                 s.cm().sendToClients(batch + "\r\n_IHPACKET: 1,1,0," + QByteArray::number(mark) + ",0\r\n");
             });
-            done = waitUntil([&] { return data.contexts[1].downlinkBytes == mark; });
+            done = waitUntil([&] { return cmStore.contexts[1].downlinkBytes == mark; });
             lines += linesPerBatch + 1;
             break;
         }
         case PhonebookRead:
-            data.phonebookState = 0;
+            cmStore.phonebookState = 0;
             core.cm.ReadPhonebook();
-            done = waitUntil([&] { return data.phonebookState == CTerminalData::kCommitted && core.idle(); });
+            done = waitUntil([&] { return cmStore.phonebookState == CCmStore::kCommitted && core.idle(); });
             lines += r.phonebookLines;
             break;
         case SmsList:
-            data.smsState = 0;
+            cmStore.smsState = 0;
             core.cm.ReadSms();
-            done = waitUntil([&] { return data.smsState == CTerminalData::kCommitted && core.idle(); });
+            done = waitUntil([&] { return cmStore.smsState == CCmStore::kCommitted && core.idle(); });
             lines += r.smsLines;
             break;
         }
@@ -360,9 +363,9 @@ void BM_CmOverLoopback(benchmark::State& state)
     core.record(false);
     if (!done || !recorded)
         state.SkipWithError("the exchange did not finish");
-    else if (state.range(0) == PhonebookRead && data.phonebook[LoopbackRig::kPhonebookEntries].isEmpty())
+    else if (state.range(0) == PhonebookRead && cmStore.phonebook[LoopbackRig::kPhonebookEntries].isEmpty())
         state.SkipWithError("the phonebook was not read");
-    else if (state.range(0) == SmsList && !data.sms[LoopbackRig::kStoredMessages].present)
+    else if (state.range(0) == SmsList && !cmStore.sms[LoopbackRig::kStoredMessages].present)
         state.SkipWithError("the messages were not read");
     else if (!core.shell.notices.empty())
         state.SkipWithError("the launcher raised a notice");
@@ -389,8 +392,9 @@ int main(int argc, char** argv)
 
     summary("CM lines, assembly + tokenizer (in memory): " + humanRate(report.counter("BM_CmTokenize", "lines/s")) +
             " lines/s");
-    summary("CM lines, + CCMCtrl report dispatch (in memory): " +
-            humanRate(report.counter("BM_CmReportsInMemory", "lines/s")) + " lines/s");
+    const double dispatch = report.counter("BM_CmReportsInMemory", "lines/s");
+    summary("CM lines, + CCMCtrl report dispatch (in memory): " + humanRate(dispatch) +
+            " lines/s (goal at least 10 M lines/s: " + (dispatch >= 10e6 ? "met" : "NOT met") + ")");
     static const char* const kNames[] = {"unsolicited reports", "phonebook read", "SMS list read"};
     for (int w = Reports; w <= SmsList; ++w) {
         const std::string name = "BM_CmOverLoopback/workload:" + std::to_string(w);

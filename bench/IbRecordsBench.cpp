@@ -10,10 +10,11 @@
 #include "BenchSupport.h"
 #include "SimBoardRecords.h"
 #include "SimThread.h"
+#include "data/CmStore.h"
 #include "support/Wait.h"
 
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "ibproto/SettingsRecords.h"
 #include "ibproto/StatusRecords.h"
@@ -62,14 +63,14 @@ struct RecordSet {
 QList<RecordSet> recordSets()
 {
     QList<QByteArray> profiles, alaAca, callLogs;
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
+    for (int n = 1; n <= CIbStore::kProfiles; ++n)
         profiles << "1,14," + QByteArray::number(n);
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
         alaAca << "1,15," + QByteArray::number(n);
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
         alaAca << "1,16," + QByteArray::number(n);
-    for (int s = 0; s < CTerminalData::kCallLogServices; ++s)
-        for (int d = 0; d < CTerminalData::kCallLogDirections; ++d)
+    for (int s = 0; s < CIbStore::kCallLogServices; ++s)
+        for (int d = 0; d < CIbStore::kCallLogDirections; ++d)
             callLogs << "1,2," + QByteArray::number(s) + "," + QByteArray::number(d);
     return {
         {"MES_DATA", {"1,1"}},
@@ -90,7 +91,7 @@ QList<RecordSet> recordSets()
 // not written to "cmip.conf".
 struct Decoders {
     Decoders()
-        : context{log, data, timers, shell, LinkSettings{dir.path(), 0, 0}}, status(context),
+        : context{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), 0, 0}}, status(context),
           settings(context, {[] { return true; }, [] { return 0; }, [](int, int, int, int) { return true; }})
     {
     }
@@ -121,7 +122,8 @@ struct Decoders {
 
     CBenchDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CCountingTimerService timers;
     CQuietShell shell;
     CoreContext context;
@@ -152,7 +154,7 @@ void BM_IbDecode(benchmark::State& state, const RecordSet& set)
 // The interface-board controller connected to SatSim on its thread, the
 // start-up reading (echo, user table, profiles) done.
 struct LoopbackRig {
-    LoopbackRig() : context{log, data, timers, shell, LinkSettings{dir.path(), 0, sim.ibPort()}}
+    LoopbackRig() : context{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), 0, sim.ibPort()}}
     {
         sim.run([this](CSatSim& s) {
             userTableRecords = int(SimBoardRecords::answerRequest(s.board().model(), "1,9").size());
@@ -160,14 +162,15 @@ struct LoopbackRig {
         });
         ib = std::make_unique<CIBCtrl>(context);
         timers.setSink([this](int id) { ib->OnTimer(id); });
-        ready = waitUntil([&] { return data.userTableReceived && idle(); }, 10000);
+        ready = waitUntil([&] { return ibStore.userTableReceived && idle(); }, 10000);
     }
     bool idle() { return ib->IsConnected() && !ib->channel().busy() && ib->channel().queuedCount() == 0; }
 
     CSimThread sim;
     CBenchDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CCountingTimerService timers;
     CQuietShell shell;
     CoreContext context;
@@ -197,13 +200,13 @@ void BM_IbOverLoopback(benchmark::State& state)
     bool done = true;
     for (auto _ : state) {
         if (users) {
-            r.data.userRegState = 0;
+            r.ibStore.userRegState = 0;
             r.ib->RequestUserReg();
-            done = waitUntil([&] { return r.data.userRegState == Complete && r.idle(); });
+            done = waitUntil([&] { return r.ibStore.userRegState == Complete && r.idle(); });
         } else {
-            r.data.alarmPackState = 0;
+            r.ibStore.alarmPackState = 0;
             r.ib->RequestAlarmPack(0);
-            done = waitUntil([&] { return r.data.alarmPackState == Complete && r.idle(); });
+            done = waitUntil([&] { return r.ibStore.alarmPackState == Complete && r.idle(); });
         }
         if (!done)
             break;

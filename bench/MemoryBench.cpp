@@ -10,6 +10,7 @@
 #include "BenchSupport.h"
 #include "QuietMessageBoxes.h"
 #include "SatSimProcess.h"
+#include "data/IbStore.h"
 #include "support/Wait.h"
 
 #include "app/LauncherApp.h"
@@ -75,8 +76,8 @@ int loggedInLauncher(quint16 cmPort, quint16 ibPort, int idleSeconds)
     // The board's user table and its status (ready) must be in before a
     // terminal user can log in; the status comes with the board's next
     // unasked MES DATA.
-    const CTerminalData& data = app.terminalData();
-    if (!waitUntil([&] { return app.cmLinkUp && app.ibLinkUp && data.userTableReceived && data.status.ready; },
+    const CIbStore& ibStore = app.ibStore();
+    if (!waitUntil([&] { return app.cmLinkUp && app.ibLinkUp && ibStore.userTableReceived && ibStore.status.ready; },
                    20000)) {
         std::fprintf(stderr, "bench_memory: the launcher did not get ready against SatSim\n");
         return 1;
@@ -161,7 +162,8 @@ int driver(int idleSeconds)
             megabytes(launcher.peakKb) + ")");
     summary("  baseline, empty Qt Widgets window:              " + megabytes(empty.rssKb) + " (peak " +
             megabytes(empty.peakKb) + ")");
-    summary(std::string("  ratio launcher / empty window:                 ") + ratio);
+    summary(std::string("  ratio launcher / empty window:                 ") + ratio +
+            " (goal at most 1.25: " + (double(launcher.rssKb) <= 1.25 * double(empty.rssKb) ? "met" : "NOT met") + ")");
     return 0;
 }
 

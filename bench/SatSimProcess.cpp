@@ -29,7 +29,7 @@ QString CSatSimProcess::executable()
 bool CSatSimProcess::start()
 {
     const QString portsFile = m_dir.filePath(QStringLiteral("satsim.ports"));
-    m_process.setStandardInputFile(QProcess::nullDevice());
+    // Standard input stays a pipe for console commands.
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("satsim.out")));
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // Should this program die without its destructors, SatSim goes with it.
@@ -71,4 +71,25 @@ bool CSatSimProcess::start()
         return false;
     }
     return true;
+}
+
+QString CSatSimProcess::command(const QString& line, int timeoutMs)
+{
+    QFile out(m_dir.filePath(QStringLiteral("satsim.out")));
+    const qint64 before = out.size();
+    m_process.write((line + QLatin1Char('\n')).toUtf8());
+    m_process.waitForBytesWritten(timeoutMs);
+    // SatSim answers each command with one line once it has run it.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (out.open(QIODevice::ReadOnly)) {
+            out.seek(before);
+            const QByteArray answer = out.readAll();
+            out.close();
+            if (answer.endsWith('\n'))
+                return QString::fromUtf8(answer).trimmed();
+        }
+        QThread::msleep(5);
+    }
+    return {};
 }

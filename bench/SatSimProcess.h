@@ -20,6 +20,9 @@ class CSatSimProcess final {
     quint16 cmPort() const { return m_cmPort; }
     quint16 ibPort() const { return m_ibPort; }
     const QString& error() const { return m_error; }
+    // Runs one console command and returns SatSim's answer; empty when none
+    // came within timeoutMs. Blocks this thread meanwhile.
+    QString command(const QString& line, int timeoutMs = 5000);
 
     // Where the executable is: $SATSIM, else the one built next to the benchmarks.
     static QString executable();

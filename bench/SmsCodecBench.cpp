@@ -5,9 +5,10 @@
 #include "BenchReport.h"
 #include "SimSmsPdu.h"
 
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 namespace {
 
@@ -42,10 +43,11 @@ void setPduRate(benchmark::State& state)
     state.counters["PDUs/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-bool sameText(const SmsCodec::SmsText& decoded, const TextCase& c)
+// The check of each decode compares with codes converted once, before the
+// loop: converting the text again each time would be timed with the decode.
+bool sameText(const SmsCodec::SmsText& decoded, const TextCase& c, const QByteArray& gsm7Codes)
 {
-    return c.gsm7 ? !decoded.ucs2 && decoded.codes == SmsCodec::TextToGsm7(c.text)
-                  : decoded.ucs2 && decoded.ucs2Text == c.text;
+    return c.gsm7 ? !decoded.ucs2 && decoded.codes == gsm7Codes : decoded.ucs2 && decoded.ucs2Text == c.text;
 }
 
 void BM_SmsEncode(benchmark::State& state)
@@ -73,11 +75,12 @@ void BM_SmsDecodeReceived(benchmark::State& state)
     message.text = c.text;
     message.coding = c.gsm7 ? SimSmsPdu::TextCoding::Gsm7 : SimSmsPdu::TextCoding::Ucs2;
     const QString hex = SimSmsPdu::encodeDeliver(message).value_or(QString());
+    const QByteArray codes = SmsCodec::TextToGsm7(c.text);
     for (auto _ : state) {
         QByteArray bytes;
         SmsCodec::InboxMessage inbox;
         if (!SmsCodec::HexToBytes(hex, kListedHexLimit, bytes) || !SmsCodec::AnalizeInbox(bytes, inbox, nullptr) ||
-            !sameText(inbox.text, c)) {
+            !sameText(inbox.text, c, codes)) {
             state.SkipWithError("the PDU did not decode to its text");
             break;
         }
@@ -95,11 +98,12 @@ void BM_SmsDecodeStored(benchmark::State& state)
     message.validity.format = SimSmsPdu::Validity::Format::Relative;
     message.validity.relative = 167; // one day
     const QString hex = SimSmsPdu::encodeSubmit(message).value_or(QString());
+    const QByteArray codes = SmsCodec::TextToGsm7(c.text);
     for (auto _ : state) {
         QByteArray bytes;
         SmsCodec::SentMessage sent;
         if (!SmsCodec::HexToBytes(hex, kListedHexLimit, bytes) || !SmsCodec::AnalizeSent(bytes, sent, nullptr) ||
-            !sameText(sent.text, c)) {
+            !sameText(sent.text, c, codes)) {
             state.SkipWithError("the PDU did not decode to its text");
             break;
         }
@@ -139,6 +143,11 @@ int main(int argc, char** argv)
                     humanRate(report.counter(std::string(kind.benchmark) + "/text:" + std::to_string(i), "PDUs/s"));
         summary(line + " PDUs/s");
     }
+    const double shortRate = report.counter("BM_SmsDecodeReceived/text:0", "PDUs/s");
+    char text[128];
+    std::snprintf(text, sizeof text, "short 7-bit SMS-DELIVER decode: %.0f ns a PDU (goal at most 300 ns: %s)",
+                  1e9 / shortRate, shortRate >= 1e9 / 300 ? "met" : "NOT met");
+    summary(text);
     benchmark::Shutdown();
     return 0;
 }

@@ -17,18 +17,21 @@
 #include "BenchSupport.h"
 #include "QuietMessageBoxes.h"
 #include "SatSimProcess.h"
+#include "data/CmStore.h"
 #include "support/InitialSequence.h"
 #include "support/Wait.h"
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QWidget>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -86,10 +89,12 @@ struct Start {
 Start coreStartToReady(const CBenchDir& dir, std::multiset<int>& timersInside)
 {
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CCountingTimerService timers;
     CQuietShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), g_sim->cmPort(), g_sim->ibPort()}};
+    CoreContext context{log,    cmStore, ibStore,
+                        timers, shell,   LinkSettings{dir.path(), g_sim->cmPort(), g_sim->ibPort()}};
     std::unique_ptr<CCMCtrl> cm;
     std::unique_ptr<CIBCtrl> ib;
     timers.setSink([&](int id) {
@@ -105,7 +110,7 @@ Start coreStartToReady(const CBenchDir& dir, std::multiset<int>& timersInside)
     cm = std::make_unique<CCMCtrl>(context);
     ib = std::make_unique<CIBCtrl>(context);
     cm->Start();
-    const bool ready = waitUntil([&] { return data.userTableReceived && cmIdle(*cm); }, kReadyTimeoutMs);
+    const bool ready = waitUntil([&] { return ibStore.userTableReceived && cmIdle(*cm); }, kReadyTimeoutMs);
     const double seconds = secondsSince(start);
     timersInside.insert(timers.expired.begin(), timers.expired.end());
 
@@ -143,7 +148,7 @@ Start appStartToReady(const LauncherOptions& options, std::multiset<int>& timers
     CLauncherDlg* dlg = app->CreateMainWindow();
     dlg->show();
     const bool ready =
-        waitUntil([&] { return app->terminalData().userTableReceived && cmIdle(dlg->cmCtrl()); }, kReadyTimeoutMs);
+        waitUntil([&] { return app->ibStore().userTableReceived && cmIdle(dlg->cmCtrl()); }, kReadyTimeoutMs);
     const double seconds = secondsSince(start);
     timersInside.insert(timers.expired.begin(), timers.expired.end());
 
@@ -403,6 +408,9 @@ struct Comparison {
     double core = NAN;
     double application = NAN;
     double raw = NAN;
+    // Quartiles of the rounds' own ratios to the baseline: the spread.
+    double coreRatioLow = NAN, coreRatioHigh = NAN;
+    double appRatioLow = NAN, appRatioHigh = NAN;
     int rounds = 0;
     const char* failure = nullptr;
 };
@@ -416,6 +424,15 @@ double median(std::vector<double> samples)
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
+// The spread of samples as their quartiles.
+double quartile(std::vector<double> samples, int q)
+{
+    if (samples.empty())
+        return NAN;
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, samples.size() * size_t(q) / 4)];
+}
+
 Comparison compareInTurn(int rounds)
 {
     const CBenchDir dir;
@@ -423,22 +440,129 @@ Comparison compareInTurn(int rounds)
     const LauncherOptions options = appOptions(dir, keys);
     std::vector<double> core, application, raw;
     Comparison result;
+    // The order changes each round through all six: every start follows
+    // each of the others equally often, so none always pays for what the one
+    // before left behind (the application's teardown, above all).
+    enum Kind { CoreStart, RawStart, AppStart };
+    static constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (int round = 0; round < rounds; ++round) {
-        const Start starts[] = {coreStartToReady(dir, g_timersInside["core"]), rawStartToReady(),
-                                appStartToReady(options, g_timersInside["application"])};
+        Start starts[3];
+        for (int turn = 0; turn < 3; ++turn) {
+            const int kind = kOrders[round % 6][turn];
+            starts[kind] = kind == CoreStart  ? coreStartToReady(dir, g_timersInside["core"])
+                           : kind == RawStart ? rawStartToReady()
+                                              : appStartToReady(options, g_timersInside["application"]);
+        }
         for (const Start& start : starts)
             if (!start.seconds) {
                 result.failure = start.failure;
                 return result;
             }
-        core.push_back(*starts[0].seconds);
-        raw.push_back(*starts[1].seconds);
-        application.push_back(*starts[2].seconds);
+        core.push_back(*starts[CoreStart].seconds);
+        raw.push_back(*starts[RawStart].seconds);
+        application.push_back(*starts[AppStart].seconds);
     }
+    std::vector<double> coreRatios, appRatios;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        coreRatios.push_back(core[i] / raw[i]);
+        appRatios.push_back(application[i] / raw[i]);
+    }
+    result.coreRatioLow = quartile(coreRatios, 1);
+    result.coreRatioHigh = quartile(coreRatios, 3);
+    result.appRatioLow = quartile(appRatios, 1);
+    result.appRatioHigh = quartile(appRatios, 3);
     result.core = median(core);
     result.raw = median(raw);
     result.application = median(application);
     result.rounds = rounds;
+    return result;
+}
+
+// ---- Start to the first painted frame -------------------------------------------------
+
+// Notes when its top-level widget is first painted: the paint event of the
+// window itself, which Qt sends once the window's first frame is drawn.
+class CFirstPaint final : public QObject {
+  public:
+    explicit CFirstPaint(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    bool painted() const { return m_painted; }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+  private:
+    QWidget* m_window;
+    bool m_painted = false;
+};
+
+struct FrameTimes {
+    double built = NAN;   // the application object and its window made
+    double painted = NAN; // shown and its first frame painted
+};
+
+// The application and its main window (login page) to its first frame.
+std::optional<FrameTimes> appFirstFrame(const LauncherOptions& options, QSize* size)
+{
+    CCountingTimerService timers;
+    CQuietMessageBoxes boxes;
+    FrameTimes times;
+    const Clock::time_point start = Clock::now();
+    auto app = std::make_unique<CLauncherApp>(options, &timers, &boxes);
+    CLauncherDlg* dlg = app->CreateMainWindow();
+    times.built = secondsSince(start);
+    const CFirstPaint paint(dlg);
+    dlg->show();
+    const bool painted = waitUntil([&] { return paint.painted(); }, kReadyTimeoutMs);
+    times.painted = secondsSince(start);
+    *size = dlg->size();
+    app.reset();
+    settleAfterSession();
+    return painted ? std::optional(times) : std::nullopt;
+}
+
+// The baseline: an empty Qt Widgets window of the same size to its first frame.
+std::optional<double> emptyFirstFrame(const QSize& size)
+{
+    const Clock::time_point start = Clock::now();
+    std::optional<double> seconds;
+    {
+        QWidget window;
+        window.resize(size);
+        const CFirstPaint paint(&window);
+        window.show();
+        if (waitUntil([&] { return paint.painted(); }, kReadyTimeoutMs))
+            seconds = secondsSince(start);
+    }
+    settleAfterSession();
+    return seconds;
+}
+
+struct FrameComparison {
+    std::vector<double> app, built, empty;
+    QSize size;
+    const char* failure = nullptr;
+};
+
+FrameComparison compareFirstFrames(int rounds)
+{
+    const CBenchDir dir;
+    const QTemporaryDir keys;
+    const LauncherOptions options = appOptions(dir, keys);
+    FrameComparison result;
+    for (int round = 0; round < rounds; ++round) {
+        const std::optional<FrameTimes> app = appFirstFrame(options, &result.size);
+        const std::optional<double> empty = emptyFirstFrame(result.size);
+        if (!app || !empty) {
+            result.failure = "a window was not painted";
+            return result;
+        }
+        result.app.push_back(app->painted);
+        result.built.push_back(app->built);
+        result.empty.push_back(*empty);
+    }
     return result;
 }
 
@@ -516,24 +640,42 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&report);
     constexpr int kRounds = 60;
     const Comparison c = compareInTurn(kRounds);
+    constexpr int kFrameRounds = 40;
+    const FrameComparison f = compareFirstFrames(kFrameRounds);
     g_sim.reset();
 
     summary("start-to-ready against SatSim (first connect -> user table received and initial AT sequence ended),");
-    summary("median of " + std::to_string(c.rounds) + " rounds taking the three starts in turn:");
+    summary("median of " + std::to_string(c.rounds) + " rounds taking the three starts in turn, in all six orders:");
     summary("  launcher core (CCMCtrl + CIBCtrl):  " + millis(c.core));
     summary("  baseline, raw POSIX sockets:        " + millis(c.raw));
-    summary("  ratio launcher core / baseline:     " + ratio(c.core, c.raw));
+    summary("  ratio launcher core / baseline:     " + ratio(c.core, c.raw) + " (rounds' own ratios, quartiles " +
+            ratio(c.coreRatioLow, 1) + " .. " + ratio(c.coreRatioHigh, 1) + ")");
     summary("  launcher application + main window: " + millis(c.application) +
-            " (window built inside the measured time), ratio to baseline " + ratio(c.application, c.raw));
+            " (window built inside the measured time), ratio to baseline " + ratio(c.application, c.raw) +
+            " (quartiles " + ratio(c.appRatioLow, 1) + " .. " + ratio(c.appRatioHigh, 1) + ")");
     summary("  (Google Benchmark means, each run on its own: core " +
             meanMillis(report, "BM_StartToReady_LauncherCore") + ", baseline " +
             meanMillis(report, "BM_StartToReady_RawSockets") + ", application " +
             meanMillis(report, "BM_StartToReady_LauncherApp") + ")");
+    summary(std::string("  goals: core / baseline at most 1.05 (") + (c.core <= 1.05 * c.raw ? "met" : "NOT met") +
+            "), application / baseline at most 2.0 (" + (c.application <= 2.0 * c.raw ? "met" : "NOT met") + ")");
+    // Warm, in this process (libraries loaded, caches filled): where the
+    // window's start goes. The goal's comparison, each in a process of its
+    // own, is bench_first_frame's.
+    const auto spread = [](const std::vector<double>& v) {
+        return millis(median(v)) + " [" + millis(quartile(v, 1)) + " .. " + millis(quartile(v, 3)) + "]";
+    };
+    summary("start to the first painted frame in this process (warm, offscreen), median [quartiles] of " +
+            std::to_string(f.app.size()) + " rounds, " + std::to_string(f.size.width()) + "x" +
+            std::to_string(f.size.height()) + ":");
+    summary("  launcher application, login page: " + spread(f.app) + ", of which application object and window built " +
+            spread(f.built));
+    summary("  an empty Qt Widgets window:        " + spread(f.empty));
     summary("  core: " + timerNote("core"));
     summary("  application: " + timerNote("application"));
     benchmark::Shutdown();
-    if (c.failure) {
-        std::fprintf(stderr, "bench_startup: %s\n", c.failure);
+    if (c.failure || f.failure) {
+        std::fprintf(stderr, "bench_startup: %s\n", c.failure ? c.failure : f.failure);
         return 1;
     }
     return 0;

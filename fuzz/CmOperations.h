@@ -4,7 +4,7 @@
 // The fuzz target and the seed recorder share the numbering, so a recorded
 // dialogue replays against the same commands.
 
-#include "data/TerminalData.h"
+#include "data/CmData.h"
 #include "link/CMCtrl.h"
 #include "support/RecordingShell.h"
 

@@ -7,6 +7,7 @@
 #include "CmOperations.h"
 #include "FuzzSupport.h"
 
+#include "data/CmStore.h"
 #include "link/CMCtrl.h"
 
 #include <QFile>
@@ -17,31 +18,31 @@ namespace {
 using CmHarness = Fuzz::CoreHarness<CCMCtrl>;
 
 // What the handlers promise to keep within, whatever the module sent.
-void checkData(const CTerminalData& data, CCMCtrl& cm)
+void checkData(const CCmStore& cmStore, CCMCtrl& cm)
 {
-    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
-        const ContextEntry& c = data.contexts[cid];
+    for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid) {
+        const ContextEntry& c = cmStore.contexts[cid];
         FUZZ_CHECK(c.apn.size() <= 49);
         FUZZ_CHECK(c.lanAddress.size() <= 15);
         FUZZ_CHECK(c.globalAddress.size() <= 15);
     }
-    for (const PhonebookEntry& e : data.phonebook) {
+    for (const PhonebookEntry& e : cmStore.phonebook) {
         FUZZ_CHECK(e.name.size() <= 10);
         FUZZ_CHECK(e.number.size() <= 20);
     }
-    FUZZ_CHECK(data.phonebookCapacity >= 0 && data.phonebookCapacity <= CTerminalData::kPhonebookSlots);
-    FUZZ_CHECK(data.serviceCentre.size() <= 20);
-    FUZZ_CHECK(!data.sms[0].present);
-    for (const SmsMessage& m : data.sms) {
+    FUZZ_CHECK(cmStore.phonebookCapacity >= 0 && cmStore.phonebookCapacity <= CCmStore::kPhonebookSlots);
+    FUZZ_CHECK(cmStore.serviceCentre.size() <= 20);
+    FUZZ_CHECK(!cmStore.sms[0].present);
+    for (const SmsMessage& m : cmStore.sms) {
         if (!m.present)
             continue;
         FUZZ_CHECK(m.status >= SmsMessage::ReceivedUnread && m.status <= 4);
         FUZZ_CHECK(m.length == (m.ucs2 ? m.ucs2Text.size() : m.codes.size()));
         FUZZ_CHECK(m.length <= 160);
     }
-    FUZZ_CHECK(data.sim.pinRetries >= 0 && data.sim.pinRetries <= 3);
-    FUZZ_CHECK(data.sim.pukRetries >= 0 && data.sim.pukRetries <= 10);
-    FUZZ_CHECK(!data.filters[0].present);
+    FUZZ_CHECK(cmStore.sim.pinRetries >= 0 && cmStore.sim.pinRetries <= 3);
+    FUZZ_CHECK(cmStore.sim.pukRetries >= 0 && cmStore.sim.pukRetries <= 10);
+    FUZZ_CHECK(!cmStore.filters[0].present);
     FUZZ_CHECK(cm.simDefaultApn().size() <= 255);
     FUZZ_CHECK(cm.signalPercent() >= 0 && cm.signalPercent() <= 100);
     FUZZ_CHECK(cm.channel().queuedCount() >= 0 && cm.channel().queuedCount() <= CCommandQueue::kSlots);
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // fresh pages for it on every run would cost more than the run.
     static std::optional<CmHarness> harness;
     CmHarness* h = &harness.emplace();
-    h->data.pcAddress = QStringLiteral("127.0.0.1");
+    h->cmStore.pcAddress = QStringLiteral("127.0.0.1");
     // The connect: the initial sequence's first commands go out.
     h->ctrl.channel().OnConnected(0);
 
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CmOperation::Run(chunk.operation, h->ctrl, h->shell);
         Fuzz::FeedInPieces(h->ctrl.channel(), chunk.bytes, chunk.pieceSize);
     }
-    checkData(h->data, h->ctrl);
+    checkData(h->cmStore, h->ctrl);
     const QString logFile = h->log.currentFileName();
     harness.reset();
     Fuzz::CheckAndRemoveLog(logFile, checkLineMasksSecrets);

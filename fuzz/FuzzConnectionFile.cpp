@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 
-#include "pages/network/conf/ConnectionSettings.h"
+#include "forms/ConnectionSettings.h"
 
 namespace {
 

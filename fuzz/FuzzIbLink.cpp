@@ -7,6 +7,8 @@
 #include "FuzzSupport.h"
 #include "IbOperations.h"
 
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 
 #include <QFile>
@@ -17,37 +19,37 @@ namespace {
 using IbHarness = Fuzz::CoreHarness<CIBCtrl>;
 
 // What the decoders promise to keep within, whatever the board sent.
-void checkData(const CTerminalData& data, CIBCtrl& ib)
+void checkData(const CIbStore& ibStore, CIBCtrl& ib)
 {
-    for (const auto& list : data.callLog) {
+    for (const auto& list : ibStore.callLog) {
         FUZZ_CHECK(list.state >= NotReceived && list.state <= Complete);
         for (const auto& entry : list.entries)
             FUZZ_CHECK(entry.text.size() <= 24);
     }
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n) {
-        const CTerminalData::Profile& p = data.profiles[n];
-        FUZZ_CHECK(p.apn.size() <= CTerminalData::kApnLength);
+    for (int n = 1; n <= CIbStore::kProfiles; ++n) {
+        const CIbStore::Profile& p = ibStore.profiles[n];
+        FUZZ_CHECK(p.apn.size() <= CIbStore::kApnLength);
         FUZZ_CHECK(p.name.size() <= 11 && p.userName.size() <= 21 && p.password.size() <= 21);
     }
-    for (const auto& user : data.users) {
+    for (const auto& user : ibStore.users) {
         FUZZ_CHECK(user.name.size() <= 11);
         FUZZ_CHECK(user.level >= 0 && user.level <= 2);
     }
     const auto& status = ib.statusRecords();
-    FUZZ_CHECK(status.alarmPackFillIndex >= 0 && status.alarmPackFillIndex <= CTerminalData::kAlarmPackLogged);
-    FUZZ_CHECK(data.setup.timeOffset >= -64 && data.setup.timeOffset <= 64);
-    FUZZ_CHECK(data.smsSettings.validityIndex >= 0 && data.smsSettings.validityIndex <= 5);
-    FUZZ_CHECK(data.smsSettings.classIndex >= 0 && data.smsSettings.classIndex <= 5);
-    for (int minutes : data.autoDisconnect.minutes)
+    FUZZ_CHECK(status.alarmPackFillIndex >= 0 && status.alarmPackFillIndex <= CIbStore::kAlarmPackLogged);
+    FUZZ_CHECK(ibStore.setup.timeOffset >= -64 && ibStore.setup.timeOffset <= 64);
+    FUZZ_CHECK(ibStore.smsSettings.validityIndex >= 0 && ibStore.smsSettings.validityIndex <= 5);
+    FUZZ_CHECK(ibStore.smsSettings.classIndex >= 0 && ibStore.smsSettings.classIndex <= 5);
+    for (int minutes : ibStore.autoDisconnect.minutes)
         FUZZ_CHECK(minutes >= 0 && minutes <= 240);
-    FUZZ_CHECK(data.autoDisconnect.standardMode >= 0 && data.autoDisconnect.standardMode <= 4);
-    for (const auto& button : data.option.buttons)
+    FUZZ_CHECK(ibStore.autoDisconnect.standardMode >= 0 && ibStore.autoDisconnect.standardMode <= 4);
+    for (const auto& button : ibStore.option.buttons)
         FUZZ_CHECK(button.dialNumber.size() <= 22);
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        FUZZ_CHECK(data.alaEntries[n].profile >= 0 && data.alaEntries[n].profile <= CTerminalData::kProfiles);
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        if (data.acaEntries[n].valid)
-            FUZZ_CHECK(data.acaEntries[n].profile >= 1 && data.acaEntries[n].profile <= CTerminalData::kProfiles);
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+        FUZZ_CHECK(ibStore.alaEntries[n].profile >= 0 && ibStore.alaEntries[n].profile <= CIbStore::kProfiles);
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
+        if (ibStore.acaEntries[n].valid)
+            FUZZ_CHECK(ibStore.acaEntries[n].profile >= 1 && ibStore.acaEntries[n].profile <= CIbStore::kProfiles);
     FUZZ_CHECK(ib.channel().queuedCount() >= 0 && ib.channel().queuedCount() <= CTunnelQueue::kSlots);
 }
 
@@ -84,14 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (chunk.operation == IbOperation::EventLogOn)
             h->log.Enable(1);
         else if (chunk.operation == IbOperation::ModelSmall)
-            h->data.model = ModelMeraS1;
+            h->cmStore.model = ModelMeraS1;
         else if (chunk.operation == IbOperation::ModelLarge)
-            h->data.model = ModelMeraL1;
+            h->cmStore.model = ModelMeraL1;
         IbOperation::Run(chunk.operation, h->ctrl, h->shell, chunk.bytes);
         if (!IbOperation::TakesBytes(chunk.operation))
             Fuzz::FeedInPieces(h->ctrl.channel(), chunk.bytes, chunk.pieceSize);
     }
-    checkData(h->data, h->ctrl);
+    checkData(h->ibStore, h->ctrl);
     const QString logFile = h->log.currentFileName();
     harness.reset();
     Fuzz::CheckAndRemoveLog(logFile, checkLineMasksSecrets);

@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 
 #include "core/LoginCheck.h"
+#include "data/IbStore.h"
 #include "history/HistoryRecorder.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              std::pair{&accounts.fallback, &factory.fallback}})
         FUZZ_CHECK(got->standardRight == want->standardRight && got->streamingRight == want->streamingRight &&
                    got->multiRight == want->multiRight);
-    CTerminalData terminal;
+    CIbStore terminal;
     accounts.ApplyTo(terminal);
     FUZZ_CHECK(terminal.maintenanceUsers[1].name == accounts.first.name &&
                terminal.maintenanceUsers[2].code == accounts.second.code);

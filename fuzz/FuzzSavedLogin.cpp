@@ -71,7 +71,7 @@ void saveAndLoad(const CSavedLogin& saved, const QByteArray& input)
     if (!password.isEmpty() && password.back().isHighSurrogate())
         return;
     const bool saveable = !name.isEmpty() && inAlphabet(name);
-    FUZZ_CHECK(saved.Save({name, password}) == saveable);
+    FUZZ_CHECK(bool(saved.Save({name, password})) == saveable);
     CSavedLogin::Credentials out;
     FUZZ_CHECK(saved.Load(out) == saveable);
     if (saveable) {

@@ -8,7 +8,9 @@
 
 #include "FuzzSupport.h"
 
-#include "transfer/file/SettingsFileReader.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
+#include "transfer/SettingsFileReader.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ class CCheckingTarget final : public ISettingsImportTarget {
     void ClearUsers() override { ++sent; }
     void SetUser(int number, const QString& name, const QString& code, int, int, bool) override
     {
-        FUZZ_CHECK(number >= 1 && number <= CTerminalData::kUserSlots);
+        FUZZ_CHECK(number >= 1 && number <= CIbStore::kUserSlots);
         FUZZ_CHECK(FitsCommand(name, 10) && FitsCommand(code, 4) && code.size() == 4);
         ++sent;
     }
@@ -70,34 +72,34 @@ class CCheckingTarget final : public ISettingsImportTarget {
         FUZZ_CHECK(prefix >= 8 && prefix <= 30);
         ++sent;
     }
-    void SetProfile(int profile, const CTerminalData::Profile& p) override
+    void SetProfile(int profile, const CIbStore::Profile& p) override
     {
-        FUZZ_CHECK(profile >= 1 && profile <= CTerminalData::kProfiles);
+        FUZZ_CHECK(profile >= 1 && profile <= CIbStore::kProfiles);
         FUZZ_CHECK(p.apnType >= 0 && p.apnType <= 2);
-        FUZZ_CHECK(FitsCommand(p.name, 10) && FitsCommand(p.apn, CTerminalData::kApnLength));
+        FUZZ_CHECK(FitsCommand(p.name, 10) && FitsCommand(p.apn, CIbStore::kApnLength));
         FUZZ_CHECK(FitsCommand(p.userName, 20) && FitsCommand(p.password, 20));
         ++sent;
     }
     void SetAca(int entry, bool, const Ipv4Octets&, int, int service, int) override
     {
-        FUZZ_CHECK(entry >= 1 && entry <= CTerminalData::kAcaEntries && service == 1);
+        FUZZ_CHECK(entry >= 1 && entry <= CIbStore::kAcaEntries && service == 1);
         ++sent;
     }
     void SetAla(int entry, int profile, const Ipv4Octets&, const std::optional<Ipv4Octets>& second, bool withCodes, int,
                 int) override
     {
-        FUZZ_CHECK(entry >= 1 && entry <= CTerminalData::kAlaEntries);
-        FUZZ_CHECK(profile >= 1 && profile <= CTerminalData::kProfiles && !second && !withCodes);
+        FUZZ_CHECK(entry >= 1 && entry <= CIbStore::kAlaEntries);
+        FUZZ_CHECK(profile >= 1 && profile <= CIbStore::kProfiles && !second && !withCodes);
         ++sent;
     }
     void DisableAla(int entry) override
     {
-        FUZZ_CHECK(entry >= 1 && entry <= CTerminalData::kAlaEntries);
+        FUZZ_CHECK(entry >= 1 && entry <= CIbStore::kAlaEntries);
         ++sent;
     }
-    void WriteFilterSeries(const std::array<PacketFilter, CTerminalData::kPacketFilters + 1>& filters) override
+    void WriteFilterSeries(const std::array<PacketFilter, CCmStore::kPacketFilters + 1>& filters) override
     {
-        for (int n = 1; n <= CTerminalData::kPacketFilters; ++n) {
+        for (int n = 1; n <= CCmStore::kPacketFilters; ++n) {
             const PacketFilter& f = filters[n];
             FUZZ_CHECK(f.priority >= 0 && f.priority <= 255 && f.action >= 0 && f.action <= 255);
             FUZZ_CHECK(f.protocol >= -32768 && f.protocol <= 32767);
@@ -110,10 +112,11 @@ class CCheckingTarget final : public ISettingsImportTarget {
 
 void ReadAs(int model, QByteArrayView bytes)
 {
-    CTerminalData data;
-    data.model = model;
+    CCmStore cmStore;
+    CIbStore ibStore;
+    cmStore.model = model;
     CCheckingTarget target;
-    CSettingsFileReader reader(target, data);
+    CSettingsFileReader reader(target, cmStore, ibStore);
     reader.Read(bytes);
 
     const QStringList& results = reader.results();

@@ -8,8 +8,8 @@
 
 #include "FuzzSupport.h"
 
-#include "pages/messaging/codec/SmsCodec.h"
-#include "pages/messaging/codec/SmsLocalSettings.h"
+#include "sms/SmsCodec.h"
+#include "sms/SmsLocalSettings.h"
 
 #include <QDir>
 

@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 
 #include <QRegularExpression>
 

@@ -6,7 +6,8 @@
 
 #include "FuzzBase.h"
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/LinkChannel.h"
 #include "support/RecordingShell.h"
 #include "support/VirtualTimerService.h"
@@ -80,10 +81,11 @@ class CChunkReader final {
 // no marker file), the data store, virtual timers and a recording shell.
 template <class Controller> struct CoreHarness {
     CEventLog log{ScratchDir()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{ScratchDir(), 1, 1}};
+    CoreContext context{log, cmStore, ibStore, timers, shell, LinkSettings{ScratchDir(), 1, 1}};
     Controller ctrl{context};
 };
 

@@ -13,7 +13,8 @@
 
 #include "SatSim.h"
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/RecordingShell.h"
@@ -123,11 +124,12 @@ QByteArray recordCm(CSatSim& sim, const Seed& seed)
     CProgramDir dir;
     CTap tap(sim.cm().port());
     CEventLog log(dir.path());
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), tap.port(), 1}};
-    data.pcAddress = QStringLiteral("127.0.0.1");
+    CoreContext context{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), tap.port(), 1}};
+    cmStore.pcAddress = QStringLiteral("127.0.0.1");
     CCMCtrl cm(context);
     const auto idle = [&] {
         return cm.IsConnected() && cm.channel().currentId() == 0 && cm.channel().queuedCount() == 0;
@@ -158,10 +160,11 @@ QByteArray recordIb(CSatSim& sim, const Seed& seed)
     CProgramDir dir;
     CTap tap(sim.ib().port());
     CEventLog log(dir.path());
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), 1, tap.port()}};
+    CoreContext context{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), 1, tap.port()}};
 
     QByteArray chunk;
     QByteArray out;

@@ -20,11 +20,14 @@ enum class SatctlCommand {
     SettingsExport,
     SettingsImport,
     History,
+    Monitor,
+    Exporter,
 };
 
 struct SatctlRequest {
     SatctlCommand command = SatctlCommand::Status;
-    bool json = false;
+    bool json = false;  // -J, --json
+    bool terse = false; // -t, --terse: one line per record, for scripts
     // Where the terminal is: --address overrides cmip.conf of the program
     // directory (--program-dir, else where SatLauncher keeps it).
     QString address;
@@ -33,7 +36,8 @@ struct SatctlRequest {
     std::optional<quint16> ibPort;
     int connectTimeoutSeconds = 15;
     // The login: --user with the password from --password-file ("-" for
-    // standard input); without --user, the login SatLauncher saved.
+    // standard input), SATCTL_PASSWORD or a prompt; without --user, the
+    // login SatLauncher saved.
     QString user;
     QString passwordFile;
     // Command arguments.
@@ -51,15 +55,21 @@ struct SatctlRequest {
     QString historyFile;                   // history: the file to read; empty: this PC's
     // The run's reports join the signal history (satctl only reads it unless asked).
     bool record = false;
+    QString listen = QStringLiteral("127.0.0.1:9817"); // exporter: ADDRESS:PORT of /metrics
 };
 
 struct SatctlCommandLine {
     CommandLineAction action = CommandLineAction::Run;
     QString error;
     SatctlRequest request;
+    QString commandHelp; // with Help: the help of the command asked about, empty for the whole program's
 };
 
 CommandLineSpec SatctlCommandLineSpec();
+
+// The help of one command ("sms", "sms send", "status"): its forms, what
+// they do and the options that belong to them; empty for no such command.
+QString SatctlCommandHelp(const QStringList& words);
 
 // arguments: the command line without the program name.
 SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments);

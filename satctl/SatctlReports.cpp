@@ -1,11 +1,13 @@
 #include "SatctlReports.h"
 
 #include "SatctlCommandLine.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/SatelliteName.h"
-#include "pages/messaging/codec/SmsCodec.h"
-#include "pages/status/texts/AlarmPackTexts.h"
-#include "pages/status/texts/CallLogTexts.h"
-#include "pages/status/texts/MesContTexts.h"
+#include "sms/SmsCodec.h"
+#include "texts/AlarmPackTexts.h"
+#include "texts/CallLogTexts.h"
+#include "texts/MesContTexts.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -16,6 +18,20 @@ namespace {
 QJsonValue OrNull(bool known, const QJsonValue& value)
 {
     return known ? value : QJsonValue(QJsonValue::Null);
+}
+
+// The terminal keeps its clock in UTC (its SETUP page adds the local
+// offset for display): its times carry the zone.
+QDateTime TerminalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+// The store keeps a message's time in UTC.
+QDateTime Utc(QDateTime time)
+{
+    time.setTimeSpec(Qt::UTC);
+    return time;
 }
 
 QString ModelName(int model)
@@ -118,9 +134,9 @@ void AppendText(QString& out, const QString& indent, const QString& key, const Q
 }
 } // namespace
 
-QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
+QJsonObject Status(const CCmStore& cmStore, const CIbStore& ibStore, const StatusExtras& extras)
 {
-    const MesStatus& s = data.status;
+    const MesStatus& s = ibStore.status;
     const QString satellite = SatelliteName(s.satelliteLongitude);
     QJsonArray satellites;
     for (int i = 0; i < s.satelliteCount && i < 8; ++i) {
@@ -147,8 +163,8 @@ QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
         });
     }
     QJsonArray contexts;
-    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
-        const ContextEntry& c = data.contexts[cid];
+    for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid) {
+        const ContextEntry& c = cmStore.contexts[cid];
         if (!c.active)
             continue;
         const bool standard = c.trafficClass == 3;
@@ -170,20 +186,23 @@ QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
                                                               "oiuBoot", "oiuKernel", "oiuRfs",  "oiuMain"};
     QJsonObject versions{{QStringLiteral("system"), extras.systemVersion}};
     for (int i = 0; i < Versions::Count; ++i)
-        versions.insert(QString::fromLatin1(kVersionKeys[i]), data.versions.texts[static_cast<size_t>(i)]);
+        versions.insert(QString::fromLatin1(kVersionKeys[i]), ibStore.versions.texts[static_cast<size_t>(i)]);
 
     return QJsonObject{
         {QStringLiteral("address"), extras.address},
-        {QStringLiteral("model"), ModelName(data.model)},
+        {QStringLiteral("model"), ModelName(cmStore.model)},
         {QStringLiteral("status"), s.text.trimmed()},
         {QStringLiteral("ready"), s.ready},
         {QStringLiteral("time"),
-         QDateTime(QDate(s.year, s.month, s.day), QTime(s.hour, s.minute, s.second)).toString(Qt::ISODate)},
+         TerminalTime(s.year, s.month, s.day, s.hour, s.minute, s.second).toString(Qt::ISODate)},
         {QStringLiteral("registration"),
-         QJsonObject{{QStringLiteral("cs"), data.csRegistered}, {QStringLiteral("ps"), data.psRegistered}}},
-        {QStringLiteral("signal"), QJsonObject{{QStringLiteral("rec"), OrNull(data.signalLevel >= 0, data.signalLevel)},
-                                               {QStringLiteral("percent"), extras.signalPercent}}},
-        {QStringLiteral("spotBeam"), OrNull(data.spotBeam >= 0, data.spotBeam)},
+         QJsonObject{{QStringLiteral("cs"), cmStore.csRegistered}, {QStringLiteral("ps"), cmStore.psRegistered}}},
+        {QStringLiteral("signal"),
+         QJsonObject{
+             {QStringLiteral("reported"), extras.signalPercent.has_value()},
+             {QStringLiteral("rec"), OrNull(extras.signalPercent && cmStore.signalLevel >= 0, cmStore.signalLevel)},
+             {QStringLiteral("percent"), OrNull(extras.signalPercent.has_value(), extras.signalPercent.value_or(0))}}},
+        {QStringLiteral("spotBeam"), OrNull(cmStore.spotBeam >= 0, cmStore.spotBeam)},
         {QStringLiteral("satellite"),
          OrNull(!satellite.isEmpty(),
                 QJsonObject{{QStringLiteral("name"), satellite}, {QStringLiteral("longitude"), s.satelliteLongitude}})},
@@ -199,11 +218,11 @@ QJsonObject Status(const CTerminalData& data, const StatusExtras& extras)
     };
 }
 
-QJsonObject SmsList(const CTerminalData& data)
+QJsonObject SmsList(const CCmStore& cmStore)
 {
     QJsonArray messages;
-    for (int index = 1; index <= CTerminalData::kSmsSlots; ++index) {
-        const SmsMessage& m = data.sms[index];
+    for (int index = 1; index <= CCmStore::kSmsSlots; ++index) {
+        const SmsMessage& m = cmStore.sms[index];
         if (!m.present)
             continue;
         const bool received = m.status == SmsMessage::ReceivedUnread || m.status == SmsMessage::ReceivedRead;
@@ -211,62 +230,76 @@ QJsonObject SmsList(const CTerminalData& data)
             {QStringLiteral("index"), index},
             {QStringLiteral("status"), SmsStatusName(m.status)},
             {QStringLiteral("number"), m.address},
-            {QStringLiteral("time"), OrNull(received && m.time.isValid(), m.time.toString(Qt::ISODate))},
+            {QStringLiteral("time"), OrNull(received && m.time.isValid(), Utc(m.time).toString(Qt::ISODate))},
             {QStringLiteral("text"), SmsCodec::SmsToDisplayText(m.ucs2, m.ucs2Text, m.codes)},
         });
     }
-    return QJsonObject{{QStringLiteral("used"), data.SmsUsedForReaders()},
-                       {QStringLiteral("total"), data.SmsTotalForReaders()},
-                       {QStringLiteral("serviceCentre"), data.serviceCentre},
+    return QJsonObject{{QStringLiteral("used"), cmStore.SmsUsedForReaders()},
+                       {QStringLiteral("total"), cmStore.SmsTotalForReaders()},
+                       {QStringLiteral("serviceCentre"), cmStore.serviceCentre},
                        {QStringLiteral("messages"), messages}};
 }
 
-QJsonObject Phonebook(const CTerminalData& data)
+QJsonObject Phonebook(const CCmStore& cmStore)
 {
     QJsonArray entries;
-    for (int index = 1; index <= CTerminalData::kPhonebookSlots; ++index) {
-        const PhonebookEntry& e = data.phonebook[index];
+    for (int index = 1; index <= CCmStore::kPhonebookSlots; ++index) {
+        const PhonebookEntry& e = cmStore.phonebook[index];
         if (e.isEmpty())
             continue;
         entries.append(QJsonObject{
             {QStringLiteral("index"), index}, {QStringLiteral("name"), e.name}, {QStringLiteral("number"), e.number}});
     }
-    return QJsonObject{{QStringLiteral("capacity"), data.PhonebookCapacityForReaders()},
+    return QJsonObject{{QStringLiteral("capacity"), cmStore.PhonebookCapacityForReaders()},
                        {QStringLiteral("entries"), entries}};
 }
 
-QJsonObject CallLog(const CTerminalData& data, int service, int direction)
+QJsonObject CallLog(const CIbStore& ibStore, int service, int direction)
 {
-    static const char* const kKeys[CallLogTexts::kColumns] = {"no",   "startTime", "calledNo", "satellite", "timeSize",
-                                                              "name", "com",       "term",     "qos",       "code"};
-    const CTerminalData::CallLogList& list = data.callLog[CTerminalData::CallLogIndex(service, direction)];
-    const CallLogTexts::Users* users = data.userRegState == CTerminalData::kCommitted ? &data.users : nullptr;
+    const CIbStore::CallLogList& list = ibStore.callLog[CIbStore::CallLogIndex(service, direction)];
+    const CallLogTexts::Users* users = ibStore.userRegState == CIbStore::kCommitted ? &ibStore.users : nullptr;
+    const bool bytes = service == CallLogTexts::Standard; // a standard data call counts bytes, the others seconds
     QJsonArray calls;
     const int shown = CallLogTexts::ShownCount(list);
     for (int i = 0; i < shown; ++i) {
-        const QStringList cells = CallLogTexts::RowTexts(i + 1, service, list.entries[static_cast<size_t>(i)], users);
-        QJsonObject call;
-        for (int column = 0; column < CallLogTexts::kColumns && column < cells.size(); ++column)
-            call.insert(QString::fromLatin1(kKeys[column]), cells[column]);
-        calls.append(call);
+        const CIbStore::CallLogEntry& e = list.entries[static_cast<size_t>(i)];
+        const QStringList cells = CallLogTexts::RowTexts(i + 1, service, e, users);
+        const QDateTime start = TerminalTime(e.year, e.month, e.day, e.hour, e.minute, e.second);
+        const int qos =
+            cells.value(CallLogTexts::Qos).chopped(cells.value(CallLogTexts::Qos).isEmpty() ? 0 : 1).toInt();
+        calls.append(QJsonObject{
+            {QStringLiteral("no"), i + 1},
+            {QStringLiteral("startTime"), OrNull(start.isValid(), start.toString(Qt::ISODate))},
+            {QStringLiteral("calledNo"), cells.value(CallLogTexts::CalledNo)},
+            {QStringLiteral("satellite"), cells.value(CallLogTexts::Sat)},
+            {QStringLiteral("satelliteLongitude"), e.satelliteTenths / 10.0},
+            {QStringLiteral("seconds"), OrNull(!bytes, static_cast<qint64>(e.durationOrSize))},
+            {QStringLiteral("bytes"), OrNull(bytes, static_cast<qint64>(e.durationOrSize))},
+            {QStringLiteral("name"), cells.value(CallLogTexts::Name)},
+            {QStringLiteral("com"), cells.value(CallLogTexts::Com)},
+            {QStringLiteral("term"), cells.value(CallLogTexts::Term)},
+            {QStringLiteral("qosKbps"), OrNull(qos > 0, qos)},
+            {QStringLiteral("code"), cells.value(CallLogTexts::Code)},
+        });
     }
     return QJsonObject{{QStringLiteral("service"), CallLogServiceNames().value(service)},
                        {QStringLiteral("direction"), CallLogDirectionNames().value(direction)},
                        {QStringLiteral("calls"), calls}};
 }
 
-QJsonObject Alarms(const CTerminalData& data, const QString& systemVersion)
+QJsonObject Alarms(const CCmStore& cmStore, const CIbStore& ibStore, const QString& systemVersion)
 {
     QJsonArray logged;
-    const int count = AlarmPackTexts::LoggedCount(data.alarmPackLogged);
+    const int count = AlarmPackTexts::LoggedCount(ibStore.alarmPackLogged);
     for (int i = 0; i < count; ++i)
         logged.append(QJsonObject{
             {QStringLiteral("snapshot"), i + 1},
             {QStringLiteral("values"),
-             Rows(AlarmPackTexts::ParameterRows(data.alarmPackLogged[static_cast<size_t>(i)], data.model))}});
+             Rows(AlarmPackTexts::ParameterRows(ibStore.alarmPackLogged[static_cast<size_t>(i)], cmStore.model))}});
     return QJsonObject{
-        {QStringLiteral("versions"), Rows(AlarmPackTexts::ListedVersionRows(data.versions, systemVersion, data.model))},
-        {QStringLiteral("current"), Rows(AlarmPackTexts::ParameterRows(data.alarmPackCurrent, data.model))},
+        {QStringLiteral("versions"),
+         Rows(AlarmPackTexts::ListedVersionRows(ibStore.versions, systemVersion, cmStore.model))},
+        {QStringLiteral("current"), Rows(AlarmPackTexts::ParameterRows(ibStore.alarmPackCurrent, cmStore.model))},
         {QStringLiteral("logged"), logged},
     };
 }
@@ -347,6 +380,103 @@ QString HistoryText(const std::vector<SignalSample>& samples)
                      flag(s.psRegistered, QStringLiteral("PS")));
     }
     return text;
+}
+
+QString TerseEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+QString TerseScalar(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return {};
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        return number == static_cast<qint64>(number) ? QString::number(static_cast<qint64>(number))
+                                                     : QString::number(number, 'g', 12);
+    }
+    default:
+        return TerseEscape(value.toString());
+    }
+}
+
+// key=value fields of a value: an object or a list spread under "key.",
+// "key.1." (lists counted from 1).
+void AppendFields(QStringList& fields, const QString& key, const QJsonValue& value)
+{
+    const QString prefix = key.isEmpty() ? QString() : key + QLatin1Char('.');
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            AppendFields(fields, prefix + it.key(), it.value());
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            AppendFields(fields, prefix + QString::number(i + 1), array[i]);
+    } else {
+        fields << key + QLatin1Char('=') + TerseScalar(value);
+    }
+}
+} // namespace
+
+QString TerseLine(const QJsonObject& record)
+{
+    QStringList fields;
+    AppendFields(fields, QString(), record);
+    return fields.join(QLatin1Char('\t'));
+}
+
+QString Terse(const QJsonObject& report)
+{
+    QString out;
+    QStringList lists;
+    for (auto it = report.begin(); it != report.end(); ++it) {
+        if (it.value().isArray()) {
+            lists << it.key();
+            continue;
+        }
+        QStringList fields;
+        AppendFields(fields, it.key(), it.value());
+        for (const QString& field : fields)
+            out += field + QLatin1Char('\n');
+    }
+    for (const QString& key : lists) {
+        for (const QJsonValue& element : report.value(key).toArray()) {
+            QStringList fields;
+            if (element.isObject())
+                AppendFields(fields, QString(), element);
+            else
+                fields << QStringLiteral("value=") + TerseScalar(element);
+            out += key + QLatin1Char('\t') + fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        }
+    }
+    return out;
 }
 
 QString Text(const QJsonObject& report)

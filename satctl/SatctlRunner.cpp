@@ -2,12 +2,14 @@
 
 #include "SatctlReports.h"
 #include "core/Notices.h"
-#include "pages/messaging/codec/SmsLocalSettings.h"
-#include "transfer/file/ImportCommands.h"
-#include "transfer/file/ImportTexts.h"
-#include "transfer/file/SettingsExport.h"
-#include "transfer/file/SettingsFile.h"
-#include "transfer/file/SettingsFileReader.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
+#include "sms/SmsLocalSettings.h"
+#include "transfer/ImportCommands.h"
+#include "transfer/ImportTexts.h"
+#include "transfer/SettingsExport.h"
+#include "transfer/SettingsFile.h"
+#include "transfer/SettingsFileReader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -35,6 +37,12 @@ int CSatctlRunner::fail(const QString& error)
     return SatctlExit::Failed;
 }
 
+int CSatctlRunner::timedOut(const QString& error)
+{
+    m_error = error;
+    return SatctlExit::Unreachable;
+}
+
 bool CSatctlRunner::noticeSince(size_t from)
 {
     const std::vector<int>& notices = m_session.shell().notices();
@@ -58,10 +66,11 @@ int CSatctlRunner::Run()
     const int lossesBefore = m_session.shell().linkLosses();
     const int exitCode = runCommand();
     if (m_session.shell().linkLosses() == lossesBefore)
-        return exitCode;
+        return exitCode == SatctlExit::Failed && m_noAnswer ? SatctlExit::Unreachable : exitCode;
     m_report = QJsonObject();
-    return fail(Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
-                QStringLiteral(": the terminal closed the connection during the command"));
+    m_error = Notices::FormatNotice(m_session.shell().cmUp() ? Notice::IbDisconnected : Notice::CmDisconnected) +
+              QStringLiteral(": the terminal closed the connection during the command");
+    return SatctlExit::Unreachable;
 }
 
 bool CSatctlRunner::waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -96,32 +105,41 @@ int CSatctlRunner::runCommand()
         return settingsExport();
     case SatctlCommand::SettingsImport:
         return settingsImport();
+    case SatctlCommand::History:  // this PC's own, without a session
+    case SatctlCommand::Monitor:  // a session of its own, CSatctlMonitor
+    case SatctlCommand::Exporter: // keeps its own session until stopped
+        break;
     }
     return fail(QStringLiteral("unknown command"));
 }
 
 int CSatctlRunner::status()
 {
-    CTerminalData& data = m_session.data();
+    CIbStore& ibStore = m_session.ibStore();
     // As at a login: the contexts, the unit versions and the current alarm
     // entry (the signal meter's source until the module reports one) are
     // read afresh.
-    data.versions.state = NotReceived;
-    data.alarmPackState = NotReceived;
+    ibStore.versions.state = NotReceived;
+    ibStore.alarmPackState = NotReceived;
     m_session.ib().RequestVersions();
     m_session.ib().RequestAlarmPack(0);
     m_session.cm().RefreshContexts();
     const bool answered =
-        waitFor([&] { return data.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
+        waitFor([&] { return ibStore.versions.state == Complete && m_session.cm().SequenceKind() == 0; }, kAnswerMs);
     if (!answered)
-        return fail(QStringLiteral("the terminal did not send its versions and data contexts"));
+        return timedOut(QStringLiteral("the terminal did not send its versions and data contexts"));
     // Without the alarm pack the status still stands, without a signal.
-    waitFor([&] { return data.alarmPackState == Complete; }, kAnswerMs);
+    waitFor([&] { return ibStore.alarmPackState == Complete; }, kAnswerMs);
+    // The module reports its signal when it changes, the alarm pack's entry
+    // stands in until then: a status waits a little for either.
+    const CCmStore& cmStore = m_session.cmStore();
+    waitFor([&] { return cmStore.signalReceived; }, kSignalMs);
     SatctlReports::StatusExtras extras;
     extras.address = m_session.terminalAddress();
     extras.systemVersion = m_session.shell().systemVersion();
-    extras.signalPercent = m_session.cm().signalPercent();
-    m_report = SatctlReports::Status(data, extras);
+    if (cmStore.signalReceived)
+        extras.signalPercent = m_session.cm().signalPercent();
+    m_report = SatctlReports::Status(cmStore, ibStore, extras);
     return SatctlExit::Done;
 }
 
@@ -136,28 +154,39 @@ bool CSatctlRunner::readSms()
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its messages");
+        m_noAnswer = true;
         return false;
     }
-    return !noticeSince(from) && m_session.data().smsState == CTerminalData::kCommitted;
+    return !noticeSince(from) && m_session.cmStore().smsState == CCmStore::kCommitted;
 }
 
 int CSatctlRunner::smsList()
 {
     if (!readSms())
         return fail(m_error.isEmpty() ? QStringLiteral("the messages could not be read") : m_error);
-    m_report = SatctlReports::SmsList(m_session.data());
+    m_report = SatctlReports::SmsList(m_session.cmStore());
     return SatctlExit::Done;
 }
 
 int CSatctlRunner::smsSend()
 {
-    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number))
-        return fail(Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
-                    m_request.number);
+    if (m_request.number.isEmpty() || !SmsCompose::IsNumber(m_request.number)) {
+        m_error = Notices::FormatNotice(Notice::IllegalInput) + QStringLiteral(": not a telephone number: ") +
+                  m_request.number;
+        return SatctlExit::Usage;
+    }
     // The same composition as the New Message page: this PC's character code
-    // and signature.
-    const SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    // and signature, in UCS2 where the text needs it.
+    SmsLocalSettings local = SmsLocalSettings::Load(m_session.programDir() + SmsLocalSettings::kFileName);
+    if (local.gsm7 && SmsCompose::NeedsUcs2(m_request.text + (local.signatureOn ? local.text : QString())))
+        local.gsm7 = false;
     const SmsCompose::Composed composed = SmsCompose::Compose(m_request.text, local, true, &m_session.log());
+    if (composed.cut) {
+        m_error = QStringLiteral("the text does not fit in one message: at most %1 characters%2")
+                      .arg(SmsCompose::MaxCount(local))
+                      .arg(composed.ucs2 ? QStringLiteral(" in UCS2") : QString());
+        return SatctlExit::Usage;
+    }
     SmsMessage message;
     message.ucs2 = composed.ucs2;
     message.codes = composed.codes;
@@ -170,7 +199,7 @@ int CSatctlRunner::smsSend()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the message"));
+        return timedOut(QStringLiteral("the terminal did not confirm the message"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("sent"), true},
@@ -191,7 +220,7 @@ int CSatctlRunner::smsDelete()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().SmsBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+        return timedOut(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("deleted"),
@@ -209,16 +238,17 @@ bool CSatctlRunner::readPhonebook()
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs)) {
         m_error = QStringLiteral("the terminal did not list its phonebook");
+        m_noAnswer = true;
         return false;
     }
-    return !noticeSince(from) && m_session.data().phonebookState == CTerminalData::kCommitted;
+    return !noticeSince(from) && m_session.cmStore().phonebookState == CCmStore::kCommitted;
 }
 
 int CSatctlRunner::phonebookList()
 {
     if (!readPhonebook())
         return fail(m_error.isEmpty() ? QStringLiteral("the phonebook could not be read") : m_error);
-    m_report = SatctlReports::Phonebook(m_session.data());
+    m_report = SatctlReports::Phonebook(m_session.cmStore());
     return SatctlExit::Done;
 }
 
@@ -232,19 +262,19 @@ int CSatctlRunner::phonebookAdd()
                     QStringLiteral(": a name of at most 10 characters and a number of at most 20 digits"));
     if (!readPhonebook())
         return fail(m_error.isEmpty() ? QStringLiteral("the phonebook could not be read") : m_error);
-    const CTerminalData& data = m_session.data();
+    const CCmStore& cmStore = m_session.cmStore();
     int index = m_request.index;
     if (index == 0) {
-        for (int i = 1; i <= data.phonebookCapacity && i <= CTerminalData::kPhonebookSlots; ++i) {
-            if (data.phonebook[i].isEmpty()) {
+        for (int i = 1; i <= cmStore.phonebookCapacity && i <= CCmStore::kPhonebookSlots; ++i) {
+            if (cmStore.phonebook[i].isEmpty()) {
                 index = i;
                 break;
             }
         }
         if (index == 0)
             return fail(QStringLiteral("the phonebook is full"));
-    } else if (index > data.phonebookCapacity) {
-        return fail(QStringLiteral("the phonebook holds %1 entries").arg(data.phonebookCapacity));
+    } else if (index > cmStore.phonebookCapacity) {
+        return fail(QStringLiteral("the phonebook holds %1 entries").arg(cmStore.phonebookCapacity));
     }
     const size_t from = m_session.shell().notices().size();
     if (!m_session.cm().WritePhonebookEntry(index, name, number)) {
@@ -253,7 +283,7 @@ int CSatctlRunner::phonebookAdd()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the entry"));
+        return timedOut(QStringLiteral("the terminal did not confirm the entry"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{
@@ -270,7 +300,7 @@ int CSatctlRunner::phonebookDelete()
         return SatctlExit::Failed;
     }
     if (!waitFor([&] { return !m_session.cm().PhonebookBusy(); }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not confirm the deletion"));
+        return timedOut(QStringLiteral("the terminal did not confirm the deletion"));
     if (noticeSince(from))
         return SatctlExit::Failed;
     m_report = QJsonObject{{QStringLiteral("deleted"), m_request.index}};
@@ -279,57 +309,57 @@ int CSatctlRunner::phonebookDelete()
 
 int CSatctlRunner::callLog()
 {
-    CTerminalData& data = m_session.data();
-    CTerminalData::CallLogList& list =
-        data.callLog[CTerminalData::CallLogIndex(m_request.service, m_request.direction)];
+    CIbStore& ibStore = m_session.ibStore();
+    CIbStore::CallLogList& list = ibStore.callLog[CIbStore::CallLogIndex(m_request.service, m_request.direction)];
     list.state = NotReceived;
     const size_t from = m_session.shell().notices().size();
     m_session.ib().RequestCallLog(m_request.service, m_request.direction);
     if (!waitFor([&] { return list.state == Complete || m_session.shell().notices().size() > from; }, kAnswerMs))
-        return fail(QStringLiteral("the terminal did not send its call log"));
+        return timedOut(QStringLiteral("the terminal did not send its call log"));
     if (noticeSince(from))
         return SatctlExit::Failed;
-    m_report = SatctlReports::CallLog(data, m_request.service, m_request.direction);
+    m_report = SatctlReports::CallLog(ibStore, m_request.service, m_request.direction);
     return SatctlExit::Done;
 }
 
 int CSatctlRunner::alarms()
 {
-    CTerminalData& data = m_session.data();
-    data.versions.state = NotReceived;
-    data.alarmPackState = NotReceived;
+    CIbStore& ibStore = m_session.ibStore();
+    ibStore.versions.state = NotReceived;
+    ibStore.alarmPackState = NotReceived;
     const size_t from = m_session.shell().notices().size();
     m_session.ib().RequestVersions();
     m_session.ib().RequestAlarmPack(0);
     if (!waitFor(
             [&] {
-                return (data.versions.state == Complete && data.alarmPackState == Complete) ||
+                return (ibStore.versions.state == Complete && ibStore.alarmPackState == Complete) ||
                        m_session.shell().notices().size() > from;
             },
             kAnswerMs))
-        return fail(QStringLiteral("the terminal did not send its alarm pack"));
+        return timedOut(QStringLiteral("the terminal did not send its alarm pack"));
     if (noticeSince(from))
         return SatctlExit::Failed;
-    m_report = SatctlReports::Alarms(data, m_session.shell().systemVersion());
+    m_report = SatctlReports::Alarms(m_session.cmStore(), ibStore, m_session.shell().systemVersion());
     return SatctlExit::Done;
 }
 
 int CSatctlRunner::settingsExport()
 {
-    CTerminalData& data = m_session.data();
+    CCmStore& cmStore = m_session.cmStore();
     const int section = m_request.section;
-    if (section == SettingsFile::Option && data.model == ModelMeraS1)
+    if (section == SettingsFile::Option && cmStore.model == ModelMeraS1)
         return fail(QStringLiteral("a MERA-S1 has no option settings"));
     say(QStringLiteral("Reading the terminal's settings (%1)...").arg(ExportSectionNames().value(section)));
     const size_t from = m_session.shell().notices().size();
-    if (RequestMissingForExport(data, m_session.cm(), m_session.ib(), section).filterListRefused)
+    if (RequestMissingForExport(cmStore, m_session.ibStore(), m_session.cm(), m_session.ib(), section)
+            .filterListRefused)
         return fail(Notices::FormatNotice(Notice::ExportFilterListNotRead));
-    if (!waitFor([&] { return ExportSelectionReady(data, section); }, kAnswerMs)) {
+    if (!waitFor([&] { return ExportSelectionReady(cmStore, m_session.ibStore(), section); }, kAnswerMs)) {
         if (!noticeSince(from))
-            m_error = QStringLiteral("the terminal did not send all its settings");
+            return timedOut(QStringLiteral("the terminal did not send all its settings"));
         return SatctlExit::Failed;
     }
-    switch (WriteExportFile(data, section, m_request.file)) {
+    switch (WriteExportFile(cmStore, m_session.ibStore(), section, m_request.file)) {
     case ExportWriteResult::Written:
         break;
     case ExportWriteResult::OpenError:
@@ -353,7 +383,7 @@ int CSatctlRunner::settingsImport()
 
     CHeadlessShell& shell = m_session.shell();
     CImportCommands commands(m_session.ib(), m_session.cm());
-    CSettingsFileReader reader(commands, m_session.data());
+    CSettingsFileReader reader(commands, m_session.cmStore(), m_session.ibStore());
     const size_t firstReply = shell.importReplies().size();
     shell.setCollectingImportReplies(true);
     m_session.ib().BeginImport();
@@ -372,8 +402,8 @@ int CSatctlRunner::settingsImport()
     shell.setCollectingImportReplies(false);
     if (!answered) {
         if (m_session.ib().importState() == CIBCtrl::ImportState::Open)
-            return fail(QStringLiteral("the terminal did not acknowledge the end of the import"));
-        return fail(QStringLiteral("the terminal did not store the packet filters"));
+            return timedOut(QStringLiteral("the terminal did not acknowledge the end of the import"));
+        return timedOut(QStringLiteral("the terminal did not store the packet filters"));
     }
 
     // The answers as the import page lists them: Start, Complete, then the

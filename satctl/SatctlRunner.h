@@ -10,9 +10,9 @@
 // Exit codes of satctl.
 namespace SatctlExit {
 constexpr int Done = 0;
-constexpr int Failed = 1; // the terminal refused or failed
-constexpr int Usage = 2;
-constexpr int Unreachable = 3;
+constexpr int Failed = 1;      // the terminal refused or failed
+constexpr int Usage = 2;       // the command line, or a value refused before anything was sent
+constexpr int Unreachable = 3; // not reached, the connection lost, or no answer in time
 } // namespace SatctlExit
 
 // One satctl command against a connected session, logged in with the
@@ -22,6 +22,7 @@ class CSatctlRunner final {
   public:
     static constexpr int kAnswerMs = 30000; // a reading or a setting
     static constexpr int kImportMs = 120000;
+    static constexpr int kSignalMs = 5000; // the first signal report a status waits for
 
     CSatctlRunner(const SatctlRequest& request, CTerminalSession& session);
 
@@ -41,6 +42,8 @@ class CSatctlRunner final {
     // channel goes away.
     bool waitFor(const std::function<bool()>& done, int timeoutMs);
     int fail(const QString& error);
+    // The terminal did not answer within the command's time.
+    int timedOut(const QString& error);
     // Fails with the first notice posted since `from`, if any.
     bool noticeSince(size_t from);
     int status();
@@ -63,4 +66,5 @@ class CSatctlRunner final {
     QJsonObject m_report;
     QString m_error;
     QStringList m_progress;
+    bool m_noAnswer = false; // a reading ran out of time
 };

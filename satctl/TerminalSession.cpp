@@ -1,12 +1,15 @@
 #include "TerminalSession.h"
 
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include <QEventLoop>
 #include <QTimer>
 
-CTerminalSession::CTerminalSession(const SessionSettings& settings)
-    : m_log(settings.logDir), m_accounts(MaintenanceAccounts::Load(settings.link.programDir)), m_link(settings.link)
+CTerminalSession::CTerminalSession(const SessionSettings& settings, ITimerService& timers)
+    : m_log(settings.logDir), m_timers(timers), m_accounts(MaintenanceAccounts::Load(settings.link.programDir)),
+      m_link(settings.link)
 {
-    m_accounts.ApplyTo(m_data);
+    m_accounts.ApplyTo(m_ibStore);
     m_log.EnableIfMarked(settings.logMarkerDirs);
     m_timers.setSink([this](int id) {
         if (m_core)
@@ -26,16 +29,21 @@ CTerminalSession::~CTerminalSession()
 
 bool CTerminalSession::ready() const
 {
-    return m_shell.cmUp() && m_shell.ibUp() && !m_core->cm().InitialSequenceRunning() && m_data.userTableReceived &&
-           m_data.status.state == Complete;
+    return m_shell.cmUp() && m_shell.ibUp() && !m_core->cm().InitialSequenceRunning() && m_ibStore.userTableReceived &&
+           m_ibStore.status.state == Complete;
+}
+
+void CTerminalSession::Start()
+{
+    // As the launcher starts them: the board's channel with its controller,
+    // the module's at the end of the start.
+    m_core = std::make_unique<CLauncherCore>(m_log, m_cmStore, m_ibStore, m_timers, m_shell, m_link, m_history.get());
+    m_core->cm().Start();
 }
 
 CTerminalSession::ConnectResult CTerminalSession::Connect(int timeoutMs)
 {
-    // As the launcher starts them: the board's channel with its controller,
-    // the module's at the end of the start.
-    m_core = std::make_unique<CLauncherCore>(m_log, m_data, m_timers, m_shell, m_link, m_history.get());
-    m_core->cm().Start();
+    Start();
     const bool done = WaitUntil(
         [this] {
             if (m_shell.ibUp() && !m_statusAsked) {

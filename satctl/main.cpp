@@ -1,10 +1,12 @@
 #include "SatctlCommandLine.h"
+#include "SatctlLogin.h"
+#include "SatctlMonitor.h"
 #include "SatctlReports.h"
 #include "SatctlRunner.h"
 #include "TerminalSession.h"
-#include "core/LoginCheck.h"
-#include "core/Notices.h"
 #include "core/SavedLogin.h"
+#include "data/IbStore.h"
+#include "exporter/RunExporter.h"
 #include "history/HistoryStore.h"
 #include "places/ProgramPlaces.h"
 
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 #include <optional>
@@ -30,20 +31,6 @@ void PrintTo(FILE* stream, const QString& text)
 void Error(const QString& text)
 {
     PrintTo(stderr, QStringLiteral("satctl: ") + text + QLatin1Char('\n'));
-}
-
-// The first line of a file, or of standard input for "-".
-std::optional<QString> ReadPassword(const QString& source)
-{
-    QFile file;
-    const bool opened = source == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                     : (file.setFileName(source), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return std::nullopt;
-    QByteArray line = file.readLine(256);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromLocal8Bit(line);
 }
 
 int PrintHistory(const SatctlRequest& request, const QString& path)
@@ -66,6 +53,8 @@ int PrintHistory(const SatctlRequest& request, const QString& path)
         std::fflush(stdout);
     } else if (request.json) {
         PrintTo(stdout, QString::fromUtf8(QJsonDocument(SatctlReports::History(samples)).toJson()));
+    } else if (request.terse) {
+        PrintTo(stdout, SatctlReports::Terse(SatctlReports::History(samples)));
     } else {
         PrintTo(stdout, SatctlReports::HistoryText(samples));
     }
@@ -84,6 +73,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("satctl"));
     const SatctlCommandLine commandLine = ParseSatctlCommandLine(QCoreApplication::arguments().mid(1));
+    if (!commandLine.commandHelp.isEmpty()) {
+        PrintTo(stdout, commandLine.commandHelp);
+        return SatctlExit::Done;
+    }
     if (const int exitCode = AnswerCommandLine(SatctlCommandLineSpec(), commandLine.action, commandLine.error,
                                                QStringLiteral(SAT_VERSION));
         exitCode >= 0)
@@ -92,7 +85,16 @@ int main(int argc, char* argv[])
 
     // SatLauncher's files: its program folder (or the configuration folder
     // when installed), its saved login, its event log and marker.
-    const ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(QStringLiteral("SatLauncher")));
+    ProgramPlaces places = ResolveProgramPlaces(PlacesInputOfThisProcess(QStringLiteral("SatLauncher")));
+    // A portable launcher pointed at a program folder runs from it (as the
+    // demo's does): its saved login, event log and signal history are there,
+    // not wherever satctl happens to be started.
+    if (!places.installed && !request.programDir.isEmpty()) {
+        const QString dir = QDir::cleanPath(QDir(request.programDir).absolutePath());
+        places.userFilesDir = dir;
+        places.logDir = dir;
+        places.logMarkerDirs = {dir};
+    }
     SessionSettings settings;
     settings.link.programDir = WithSeparator(request.programDir.isEmpty() ? places.settingsDir : request.programDir);
     settings.link.fixedAddress = request.address;
@@ -113,65 +115,36 @@ int main(int argc, char* argv[])
     if (request.command == SatctlCommand::History)
         return PrintHistory(request, request.historyFile.isEmpty() ? historyPath : request.historyFile);
 
-    CSavedLogin::Credentials login;
-    if (!request.user.isEmpty()) {
-        login.name = request.user;
-        const std::optional<QString> password =
-            ReadPassword(request.passwordFile.isEmpty() ? QStringLiteral("-") : request.passwordFile);
-        if (!password) {
-            Error(QStringLiteral("cannot read the password from ") + request.passwordFile);
-            return SatctlExit::Usage;
-        }
-        login.password = *password;
-    } else {
-        const QString keyDir =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/SatLauncher");
-        const CSavedLogin saved(places.userFilesDir, keyDir, CSavedLogin::KeyPlaces::SecretServiceFirst);
-        if (!saved.Load(login) || login.name.isEmpty()) {
-            Error(QStringLiteral("no login: give --user NAME (the password on standard input or with "
-                                 "--password-file), or save a login in SatLauncher"));
-            return SatctlExit::Usage;
-        }
+    QString loginError;
+    const std::optional<CSavedLogin::Credentials> login = ReadSatctlLogin(request, places.userFilesDir, &loginError);
+    if (!login) {
+        Error(loginError);
+        return SatctlExit::Usage;
     }
 
-    CTerminalSession session(settings);
-    switch (session.Connect(request.connectTimeoutSeconds * 1000)) {
-    case CTerminalSession::ConnectResult::Ready:
-        break;
-    case CTerminalSession::ConnectResult::Unreachable:
-        Error(QStringLiteral("terminal not reachable at %1 (CM port %2, IB port %3)")
-                  .arg(session.terminalAddress())
-                  .arg(settings.link.cmPort)
-                  .arg(settings.link.ibPort));
-        return SatctlExit::Unreachable;
-    case CTerminalSession::ConnectResult::NoAnswer:
-        Error(
-            QStringLiteral("the terminal at %1 is connected but did not report ready").arg(session.terminalAddress()));
-        return SatctlExit::Failed;
+    if (request.command == SatctlCommand::Exporter)
+        return RunExporter(settings, *ParseListenAddress(request.listen), *login, request.connectTimeoutSeconds * 1000);
+
+    CQtTimerService timers;
+    CTerminalSession session(settings, timers);
+    if (const SatctlLoginResult loggedIn =
+            ConnectAndLogIn(session, settings, *login, request.connectTimeoutSeconds * 1000,
+                            CSatctlRunner::RequiredLevel(request.command));
+        loggedIn.exitCode != SatctlExit::Done) {
+        Error(loggedIn.error);
+        return loggedIn.exitCode;
     }
 
-    // The login page's rules: a name of at most 10 characters, a code of 4.
-    const LoginCheckResult checked = login.name.size() <= 10 && login.password.size() == 4
-                                         ? CheckAccounts(session.data(), session.shell().ibUp(), login.name,
-                                                         login.password, session.accounts().fallback)
-                                         : LoginCheckResult{};
-    if (checked.level == 0) {
-        Error(Notices::FormatNotice(Notice::AuthenticationError));
-        return SatctlExit::Failed;
-    }
-    session.log().Write(LOG_NORMAL, QStringLiteral("Login level"), checked.level);
-    if (checked.level < CSatctlRunner::RequiredLevel(request.command)) {
-        Error(QStringLiteral("%1 may not do this: the settings are for the user in slot 1 and the maintenance "
-                             "accounts")
-                  .arg(login.name));
-        return SatctlExit::Failed;
-    }
+    if (request.command == SatctlCommand::Monitor)
+        return RunMonitor(request, session);
 
     CSatctlRunner runner(request, session);
     const int exitCode = runner.Run();
     if (!runner.report().isEmpty()) {
-        PrintTo(stdout, request.json ? QString::fromUtf8(QJsonDocument(runner.report()).toJson(QJsonDocument::Indented))
-                                     : SatctlReports::Text(runner.report()));
+        const QJsonObject& report = runner.report();
+        PrintTo(stdout, request.json    ? QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented))
+                        : request.terse ? SatctlReports::Terse(report)
+                                        : SatctlReports::Text(report));
     }
     if (exitCode != SatctlExit::Done)
         Error(runner.error());

@@ -34,7 +34,9 @@ run() {
 for program in bench_cm_lines bench_ib_records bench_sms_codec bench_startup; do
   run "$program" --benchmark_color=false "$@"
 done
+run bench_first_frame
 run bench_memory
+run bench_flood
 run bench_history
 run bench_ftp_upload
 
@@ -43,7 +45,9 @@ titles=(
   "bench_ib_records:IB records per second"
   "bench_sms_codec:SMS PDU codec"
   "bench_startup:Start-to-ready, launcher vs raw-socket baseline"
+  "bench_first_frame:First painted frame, launcher vs empty window"
   "bench_memory:Resident memory, launcher vs empty window"
+  "bench_flood:Event loop under a report flood"
   "bench_history:Signal history at 30 days, 1 sample/s"
   "bench_ftp_upload:FTP upload, SatUpgrader vs curl -T"
 )

@@ -20,6 +20,7 @@ expected=(
   /usr/share/icons/hicolor/48x48/apps/satlauncher.png /usr/share/icons/hicolor/256x256/apps/satupgrader.png
   /usr/share/doc/sattools/README.md /usr/share/doc/sattools/copyright
   /usr/share/doc/sattools/changelog.gz /usr/share/man/man1/SatLauncher.1.gz
+  /usr/lib/systemd/user/satctl-exporter.service /usr/share/sattools/grafana/grafana-sattools-fleet.json
 )
 missing=0
 for path in "${expected[@]}"; do
@@ -27,7 +28,7 @@ for path in "${expected[@]}"; do
 done
 [ "$missing" -eq 0 ]
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libcurl4 libsodium23 libsecret-1-0; do
+for library in libqt6widgets6 libcurl4 libsodium23 libsecret-1-0 libprometheus-cpp-pull; do
   grep -q "$library" <<<"$depends" || { echo "check-package: Depends lacks $library: $depends" >&2; exit 1; }
 done
 

@@ -13,6 +13,7 @@ packages=(
   ccache clang-format
   libcurl4-openssl-dev python3-pyftpdlib
   qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
+  prometheus-cpp-dev prometheus
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

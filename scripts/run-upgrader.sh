@@ -48,8 +48,11 @@ if [ "$keep" -eq 0 ] || [ ! -d "$demo/work" ]; then
   printf '[NETWORK]\nIP=127.0.0.1\nOIU_IP=127.0.0.1\n' > "$demo/work/SatUpgrader.ini"
 fi
 
+# Every process's pid is in run-upgrader/NAME.pid, so scripts/stop-demo.sh
+# NAME stops one of them (make stop WHAT=ftp-terminal).
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
+rm -f "$demo"/*.pid
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -f "$demo"/*.pid' EXIT
 
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
@@ -60,6 +63,7 @@ ftp_server() {
   shift 2
   "$python" "$top/scripts/ftp-server.py" "$@" > "$log" 2>&1 &
   pids+=($!)
+  echo $! > "${log%.out}.pid"
   for _ in $(seq 1 100); do
     grep -q '^PORT ' "$log" 2>/dev/null && break
     sleep 0.1
@@ -75,6 +79,7 @@ rm -f "$demo/satsim.ports"
 "$build_dir/simulator/SatSim" --address 127.0.0.1 --cm-port 0 --ib-port 0 --zing-port 0 --oiu-port 0 \
   --flash-dir "$demo/flash" --ports-file "$demo/satsim.ports" > "$demo/satsim.out" 2>&1 < /dev/null &
 pids+=($!)
+echo $! > "$demo/satsim.pid"
 for _ in $(seq 1 100); do
   [ -f "$demo/satsim.ports" ] && break
   sleep 0.1
@@ -85,5 +90,21 @@ oiu_port=$(sed -n 's/^oiu=//p' "$demo/satsim.ports")
 echo "SatSim: command link 127.0.0.1:$zing_port, OIU 127.0.0.1:$oiu_port; FTP terminal :$ftp_port, OIU :$oiu_ftp_port"
 echo "Demo files in run-upgrader/ (flash/ is the terminal, oiu/ the OIU, work/ the package and SatUpgrader_Log.txt)"
 
+# (The shell takes the job's SIGINT for its own: caught here, it goes on.)
+[ -t 0 ] && set -m && trap ':' INT
 "$build_dir/upgrader/app/SatUpgrader" --workdir "$demo/work" --zing-port "$zing_port" --ftp-port "$ftp_port" \
-  --oiu-port "$oiu_port" --oiu-ftp-port "$oiu_ftp_port" --fallback-address 127.0.0.1 "$@"
+  --oiu-port "$oiu_port" --oiu-ftp-port "$oiu_ftp_port" --fallback-address 127.0.0.1 "$@" &
+upgrader_pid=$!
+echo "$upgrader_pid" > "$demo/upgrader.pid"
+echo "Stop one of the demo's servers: scripts/stop-demo.sh ftp-terminal (or ftp-oiu, satsim); all of it: make stop"
+status=0
+if [[ $- == *m* ]]; then
+  fg %% > /dev/null || status=$?
+else
+  wait "$upgrader_pid" || status=$?
+fi
+# Ctrl-C or stop-demo.sh: a normal end of the demo.
+case $status in
+  0 | 130 | 143) exit 0 ;;
+  *) exit "$status" ;;
+esac

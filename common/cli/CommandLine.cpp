@@ -1,20 +1,29 @@
 #include "cli/CommandLine.h"
 
+#include <QCommandLineParser>
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace {
-const CommandLineOption* FindOption(const CommandLineSpec& spec, const QString& name)
+// Qt's parser takes names without their dashes.
+QString Bare(const QString& name)
 {
-    for (const CommandLineOption& option : spec.options) {
-        if (option.name == name)
-            return &option;
-    }
-    return nullptr;
+    qsizetype dashes = 0;
+    while (dashes < name.size() && name[dashes] == QLatin1Char('-'))
+        ++dashes;
+    return name.mid(dashes);
 }
 
-bool LooksLikeOption(const QString& word)
+// The unknown option as the user wrote it, with its dashes.
+QString AsWritten(const QString& bare, const QStringList& arguments)
 {
-    return word.size() > 1 && word.startsWith(QLatin1Char('-'));
+    for (const QString& word : arguments) {
+        for (const QString& head : {QStringLiteral("--"), QStringLiteral("-")}) {
+            if (word == head + bare || word.startsWith(head + bare + QLatin1Char('=')))
+                return head + bare;
+        }
+    }
+    return (bare.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + bare;
 }
 
 void Print(FILE* stream, const QString& text)
@@ -27,52 +36,56 @@ void Print(FILE* stream, const QString& text)
 
 ParsedCommandLine ParseCommandLine(const CommandLineSpec& spec, const QStringList& arguments)
 {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const CommandLineOption& option : spec.options) {
+        QStringList names{Bare(option.name)};
+        if (!option.shortName.isEmpty())
+            names << Bare(option.shortName);
+        parser.addOption(QCommandLineOption(names, option.help, option.valueName));
+    }
+    // Qt's parser skips the first word as the program's name.
+    const bool parsedAll = parser.parse(QStringList{spec.program} + arguments);
+
     ParsedCommandLine parsed;
+    parsed.arguments = parser.positionalArguments();
     auto fail = [&parsed](const QString& error) {
         parsed.action = CommandLineAction::Error;
         parsed.error = error;
         return parsed;
     };
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& word = arguments[i];
-        if (optionsEnded || !LooksLikeOption(word)) {
-            if (!spec.takesArguments)
-                return fail(QStringLiteral("unexpected argument \"%1\"").arg(word));
-            parsed.arguments << word;
-            continue;
+    if (parser.isSet(help)) {
+        parsed.action = CommandLineAction::Help;
+    } else if (parser.isSet(version)) {
+        parsed.action = CommandLineAction::Version;
+    } else if (!parsedAll) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return fail(
+                QStringLiteral("unknown option %1").arg(AsWritten(parser.unknownOptionNames().first(), arguments)));
+        static const QRegularExpression missing(QStringLiteral("^Missing value after '(.+)'"));
+        static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.+)'"));
+        const QString text = parser.errorText();
+        if (const QRegularExpressionMatch match = missing.match(text); match.hasMatch()) {
+            const QString name = match.captured(1);
+            for (const CommandLineOption& option : spec.options) {
+                if (Bare(option.name) == Bare(name) || Bare(option.shortName) == Bare(name))
+                    return fail(QStringLiteral("%1 needs a value (%2)").arg(name, option.valueName));
+            }
         }
-        if (word == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
-            parsed.action = CommandLineAction::Help;
-            return parsed;
-        }
-        if (word == QLatin1String("--version")) {
-            parsed.action = CommandLineAction::Version;
-            return parsed;
-        }
-        const qsizetype equals = word.startsWith(QLatin1String("--")) ? word.indexOf(QLatin1Char('=')) : -1;
-        const QString name = equals < 0 ? word : word.left(equals);
-        const CommandLineOption* option = FindOption(spec, name);
-        if (!option)
-            return fail(QStringLiteral("unknown option %1").arg(name));
-        if (option->valueName.isEmpty()) {
-            if (equals >= 0)
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-            parsed.values.insert(name, QString());
-            continue;
-        }
-        if (equals >= 0) {
-            parsed.values.insert(name, word.mid(equals + 1));
-            continue;
-        }
-        if (i + 1 >= arguments.size())
-            return fail(QStringLiteral("%1 needs a value (%2)").arg(name, option->valueName));
-        parsed.values.insert(name, arguments[++i]);
+        if (const QRegularExpressionMatch match = unexpected.match(text); match.hasMatch())
+            return fail(QStringLiteral("%1 takes no value").arg(match.captured(1)));
+        return fail(text);
     }
+    for (const CommandLineOption& option : spec.options) {
+        if (parser.isSet(Bare(option.name)))
+            parsed.values.insert(option.name, parser.value(Bare(option.name)));
+    }
+    if (parsed.action == CommandLineAction::Run && !spec.takesArguments && !parsed.arguments.isEmpty())
+        return fail(QStringLiteral("unexpected argument \"%1\"").arg(parsed.arguments.first()));
     return parsed;
 }
 
@@ -92,7 +105,7 @@ QString HelpText(const CommandLineSpec& spec)
     qsizetype width = 0;
     QStringList heads;
     for (const CommandLineOption& option : options) {
-        QString head = option.name;
+        QString head = option.shortName.isEmpty() ? option.name : option.shortName + QStringLiteral(", ") + option.name;
         if (!option.valueName.isEmpty())
             head += QLatin1Char(' ') + option.valueName;
         width = std::max(width, head.size());
@@ -104,6 +117,9 @@ QString HelpText(const CommandLineSpec& spec)
     text += QStringLiteral("\nOptions:\n");
     for (qsizetype i = 0; i < options.size(); ++i)
         text += QStringLiteral("  %1  %2\n").arg(heads[i].leftJustified(width), options[i].help);
+    if (!spec.details.isEmpty())
+        text += QLatin1Char('\n') + spec.details +
+                (spec.details.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n"));
     return text;
 }
 

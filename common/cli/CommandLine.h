@@ -5,13 +5,15 @@
 #include <QString>
 #include <QStringList>
 
-// The command-line conventions the programs share: "--name value" or
-// "--name=value", "--help"/"-h" and "--version" answered before any window
-// exists, an unknown option an error (exit code 2 with the usage line).
+// The command-line conventions the programs share, read by Qt's
+// QCommandLineParser: "--name value" or "--name=value", "--help"/"-h" and
+// "--version" answered before any window exists, an unknown option an error
+// (exit code 2 with the one usage line).
 struct CommandLineOption {
     QString name;      // with its dashes: "--cm-port", "-m"
     QString valueName; // empty: a switch without a value
     QString help;
+    QString shortName = {}; // another name of the same option: "-J" for "--json"
 };
 
 struct CommandLineSpec {
@@ -20,6 +22,7 @@ struct CommandLineSpec {
     QString arguments; // the usage line's words after the options, empty when none are taken
     bool takesArguments = false;
     QList<CommandLineOption> options;
+    QString details; // printed under the options by --help only (commands, exit codes)
 };
 
 enum class CommandLineAction { Run, Help, Version, Error };
@@ -27,7 +30,7 @@ enum class CommandLineAction { Run, Help, Version, Error };
 struct ParsedCommandLine {
     CommandLineAction action = CommandLineAction::Run;
     QMap<QString, QString> values; // option name -> value ("" for a switch)
-    QStringList arguments;         // words that are not options, in order
+    QStringList arguments;         // words that are not options, in order (also with Help)
     QString error;                 // set with CommandLineAction::Error
 
     bool isSet(const QString& name) const { return values.contains(name); }
@@ -35,7 +38,9 @@ struct ParsedCommandLine {
 };
 
 // arguments: the command line without the program name. The last value of an
-// option given twice counts.
+// option given twice counts; an option given by its short name is found
+// under its name. Single-dash words are whole option names ("-platform" is
+// one unknown option, not six).
 ParsedCommandLine ParseCommandLine(const CommandLineSpec& spec, const QStringList& arguments);
 
 QString UsageLine(const CommandLineSpec& spec);

@@ -3,8 +3,11 @@
 #include "app/FileDialogService.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
+#include "core/LoginKeyStore.h"
 #include "core/Messages.h"
 #include "core/TimerService.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,14 +18,16 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
     : m_programDir(options.programDir.isEmpty() ? ProgramDirectoryOf(QCoreApplication::applicationDirPath())
                                                 : ProgramDirectoryOf(options.programDir)),
       m_workingDir(options.workingDir.isEmpty() ? QDir::currentPath() : options.workingDir),
-      m_eventLog(options.logDir.isEmpty() ? m_workingDir : options.logDir)
+      m_eventLog(options.logDir.isEmpty() ? m_workingDir : options.logDir), m_cmStore(std::make_unique<CCmStore>()),
+      m_ibStore(std::make_unique<CIbStore>())
 {
     m_keyDir = options.keyDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                               QStringLiteral("/SatLauncher")
                                         : options.keyDir;
     m_secretService = options.secretService;
+    m_keyStores = options.keyStores;
     m_maintenance = MaintenanceAccounts::Load(m_programDir);
-    m_maintenance.ApplyTo(m_terminalData);
+    m_maintenance.ApplyTo(*m_ibStore);
     m_linkSettings.programDir = m_programDir;
     m_linkSettings.cmPort = options.cmPort;
     m_linkSettings.ibPort = options.ibPort;
@@ -53,6 +58,8 @@ CLauncherApp::CLauncherApp(const LauncherOptions& options, ITimerService* timers
 
 CPasswordSealer CLauncherApp::passwordSealer() const
 {
+    if (m_keyStores)
+        return CPasswordSealer(m_keyStores());
     return CPasswordSealer(m_keyDir, m_secretService ? CPasswordSealer::KeyPlaces::SecretServiceFirst
                                                      : CPasswordSealer::KeyPlaces::KeyFileOnly);
 }

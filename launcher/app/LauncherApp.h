@@ -3,7 +3,6 @@
 #include "core/EventLog.h"
 #include "core/LoginCheck.h"
 #include "core/PasswordSealer.h"
-#include "data/TerminalData.h"
 #include "history/HistoryRecorder.h"
 #include "link/LinkContext.h"
 
@@ -11,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class CCmStore;
+class CIbStore;
 class CLauncherDlg;
 class ITimerService;
 class IMessageBoxService;
@@ -32,6 +33,9 @@ struct LauncherOptions {
     QString pepDevicePath; // empty: the default first path of the TCP PEP driver's device
     // Makes the driver's device object; empty: the character device (tests pass a fake).
     std::function<std::unique_ptr<IPepDevice>()> pepDevice;
+    // Makes the places that keep the saved-login key, in the order tried;
+    // empty: the Secret Service (with secretService) and the key file.
+    std::function<std::vector<std::unique_ptr<ILoginKeyStore>>()> keyStores;
 };
 
 // The application object: lives for the process, holds the event log, the
@@ -50,7 +54,8 @@ class CLauncherApp final {
     CLauncherDlg* mainWindow() const { return m_mainWindow.get(); }
 
     CEventLog& eventLog() { return m_eventLog; }
-    CTerminalData& terminalData() { return m_terminalData; }
+    CCmStore& cmStore() { return *m_cmStore; }
+    CIbStore& ibStore() { return *m_ibStore; }
     const QString& programDir() const { return m_programDir; }
     ITimerService& timers() { return *m_timers; }
     IMessageBoxService& messageBoxes() { return *m_boxes; }
@@ -105,10 +110,12 @@ class CLauncherApp final {
     QString m_workingDir;
     QString m_keyDir;
     bool m_secretService = true;
+    std::function<std::vector<std::unique_ptr<ILoginKeyStore>>()> m_keyStores;
     MaintenanceAccounts m_maintenance;
     LinkSettings m_linkSettings;
     CEventLog m_eventLog;
-    CTerminalData m_terminalData;
+    std::unique_ptr<CCmStore> m_cmStore;
+    std::unique_ptr<CIbStore> m_ibStore;
     std::unique_ptr<ITimerService> m_ownTimers;
     std::unique_ptr<IMessageBoxService> m_ownBoxes;
     std::unique_ptr<IFileDialogService> m_ownDialogs;

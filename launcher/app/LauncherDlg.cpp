@@ -3,16 +3,20 @@
 #include "app/AboutDlg.h"
 #include "app/BdeIpDlg.h"
 #include "app/Bitmaps.h"
+#include "app/Growth.h"
 #include "app/HistoryDlg.h"
 #include "app/LauncherApp.h"
 #include "app/LoginPage.h"
 #include "app/MessageBoxService.h"
+#include "app/PageKeyboard.h"
 #include "app/WaitDlg.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "core/Notices.h"
 #include "core/SavedLogin.h"
 #include "core/TimerService.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/MessagingPages.h"
@@ -20,7 +24,7 @@
 #include "pages/settings/SettingsPages.h"
 #include "pages/status/MesContPage.h"
 #include "pages/status/StatusPages.h"
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +38,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kNeverVisible = 99;
@@ -43,32 +50,33 @@ struct MenuEntry {
     int id;
     const char* caption;
     int minLevel; // the lowest menu level that shows the button
+    char key;     // with Alt, opens the page; 0: none
 };
 
 // Menu buttons in their order down the column; entry i opens page i + 1
 // (page 0 is the login page).
 constexpr MenuEntry kMenu[CLauncherDlg::kMenuButtonCount] = {
-    {CLauncherDlg::IDC_MES_CONT, "MES CONT", 1},
-    {CLauncherDlg::IDC_PHONE_BOOK, "PHONE BOOK", 1},
-    {CLauncherDlg::IDC_CALL_LOG, "CALL LOG", 1},
-    {CLauncherDlg::IDC_SELF_TEST, "SELF TEST", 1},
-    {CLauncherDlg::IDC_ALARM_PACK, "ALARM PACK", 1},
-    {CLauncherDlg::IDC_STANDARD, "STANDARD", 1},
-    {CLauncherDlg::IDC_STREAMING, "STREAMING", 1},
-    {CLauncherDlg::IDC_SMS, "SMS", 1},
-    {CLauncherDlg::IDC_SETUP, "SETUP", 2},
-    {CLauncherDlg::IDC_PORT_CONTROL, "PORT CONTROL", 2},
-    {CLauncherDlg::IDC_PORT, "PORT", 2},
-    {CLauncherDlg::IDC_USER, "USER", 2},
-    {CLauncherDlg::IDC_AUTO_DISCONNECT, "AUTO DISCONNECT", 2},
-    {CLauncherDlg::IDC_SIM_MENU, "SIM MENU", 2},
-    {CLauncherDlg::IDC_NETWORK, "NETWORK", 2},
-    {CLauncherDlg::IDC_OPTION, "OPTION", 2},
-    {CLauncherDlg::IDC_EXPORT, "EXPORT", 2},
-    {CLauncherDlg::IDC_IMPORT, "IMPORT", 2},
-    {CLauncherDlg::IDC_OIU_LAN, "OIU LAN", kNeverVisible},
-    {CLauncherDlg::IDC_TEST_CONFIG, "TEST CONFIG", 3},
-    {CLauncherDlg::IDC_ROM_CLEAR, "ROM CLEAR", 3},
+    {CLauncherDlg::IDC_MES_CONT, "MES CONT", 1, 'M'},
+    {CLauncherDlg::IDC_PHONE_BOOK, "PHONE BOOK", 1, 'B'},
+    {CLauncherDlg::IDC_CALL_LOG, "CALL LOG", 1, 'C'},
+    {CLauncherDlg::IDC_SELF_TEST, "SELF TEST", 1, 'F'},
+    {CLauncherDlg::IDC_ALARM_PACK, "ALARM PACK", 1, 'K'},
+    {CLauncherDlg::IDC_STANDARD, "STANDARD", 1, 'D'},
+    {CLauncherDlg::IDC_STREAMING, "STREAMING", 1, 'A'},
+    {CLauncherDlg::IDC_SMS, "SMS", 1, 'S'},
+    {CLauncherDlg::IDC_SETUP, "SETUP", 2, 'T'},
+    {CLauncherDlg::IDC_PORT_CONTROL, "PORT CONTROL", 2, 'L'},
+    {CLauncherDlg::IDC_PORT, "PORT", 2, 'P'},
+    {CLauncherDlg::IDC_USER, "USER", 2, 'U'},
+    {CLauncherDlg::IDC_AUTO_DISCONNECT, "AUTO DISCONNECT", 2, 'E'},
+    {CLauncherDlg::IDC_SIM_MENU, "SIM MENU", 2, 'N'},
+    {CLauncherDlg::IDC_NETWORK, "NETWORK", 2, 'W'},
+    {CLauncherDlg::IDC_OPTION, "OPTION", 2, 'O'},
+    {CLauncherDlg::IDC_EXPORT, "EXPORT", 2, 'X'},
+    {CLauncherDlg::IDC_IMPORT, "IMPORT", 2, 'I'},
+    {CLauncherDlg::IDC_OIU_LAN, "OIU LAN", kNeverVisible, 0},
+    {CLauncherDlg::IDC_TEST_CONFIG, "TEST CONFIG", 3, 'G'},
+    {CLauncherDlg::IDC_ROM_CLEAR, "ROM CLEAR", 3, 'R'},
 };
 
 int menuIndexOf(int buttonId)
@@ -107,21 +115,24 @@ CLauncherDlg::CLauncherDlg(CLauncherApp& app) : QWidget(nullptr), m_app(app)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("KRO Launcher"));
-    setFixedSize(kWindowWidth, kWindowHeight);
+    // The smallest size is the one the pages are laid out for; the page
+    // area and its lists grow with the window.
+    resize(kWindowWidth, kWindowHeight);
+    setMinimumSize(kWindowWidth, kWindowHeight);
     setFont(QFont(QStringLiteral("Arial"), 9));
     setWindowIcon(QIcon(Bitmaps::Load(Bitmaps::kLogo)));
 
     // The IB connection attempt begins while the window is being built; the
     // CM channel starts at the end of the initialisation (Start).
-    m_core = std::make_unique<CLauncherCore>(app.eventLog(), app.terminalData(), app.timers(), *this,
+    m_core = std::make_unique<CLauncherCore>(app.eventLog(), app.cmStore(), app.ibStore(), app.timers(), *this,
                                              app.linkSettings(), app.history());
     m_cmCtrl = &m_core->cm();
     m_ibCtrl = &m_core->ib();
 
     createControls();
     createAboutItem();
-    createPages();
-    m_waitDlg = new CWaitDlg(app.timers(), this);
+    m_pages[0] = new CLoginPage(this);
+    CGrowth::of(this).follow(m_pages[0], CGrowth::Wider | CGrowth::Taller);
 
     loadSavedLogin();
     connect(loginPage(), &CLoginPage::loginRequested, this, &CLauncherDlg::Login);
@@ -142,15 +153,10 @@ bool CLauncherDlg::IsLoggedIn() const
     return m_logout->isEnabled();
 }
 
-CSavedLogin::KeyPlaces CLauncherDlg::savedLoginKeyPlaces() const
-{
-    return m_app.secretService() ? CSavedLogin::KeyPlaces::SecretServiceFirst : CSavedLogin::KeyPlaces::KeyFileOnly;
-}
-
 void CLauncherDlg::loadSavedLogin()
 {
     CSavedLogin::Credentials saved;
-    if (CSavedLogin(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces()).Load(saved)) {
+    if (CSavedLogin(m_app.workingDir(), m_app.passwordSealer()).Load(saved)) {
         loginPage()->userNameEdit()->setText(saved.name);
         loginPage()->passwordEdit()->setText(saved.password);
         loginPage()->saveCheck()->setChecked(true);
@@ -166,21 +172,24 @@ void CLauncherDlg::Login()
     const bool ok = name.size() <= 10 && code.size() == 4 && CheckLogin(name, code);
     if (!ok) {
         page->passwordEdit()->setFocus();
-        PostNotice(m_app.ibLinkUp && m_app.terminalData().status.ready ? Notice::AuthenticationError
-                                                                       : Notice::WaitConnecting);
+        PostNotice(m_app.ibLinkUp && m_app.ibStore().status.ready ? Notice::AuthenticationError
+                                                                  : Notice::WaitConnecting);
         return;
     }
-    const CSavedLogin saved(m_app.workingDir(), m_app.keyDir(), savedLoginKeyPlaces());
-    if (page->saveCheck()->isChecked())
-        saved.Save({name, code});
-    else
+    const CSavedLogin saved(m_app.workingDir(), m_app.passwordSealer());
+    if (page->saveCheck()->isChecked()) {
+        if (saved.Save({name, code}).outcome == SealedFileSave::PasswordNotStored) {
+            m_app.eventLog().Write(LOG_HIGH, QStringLiteral("KROL.ini: could not store the password."));
+            PostNotice(Notice::PasswordNotStored);
+        }
+    } else
         saved.Remove();
 }
 
 bool CLauncherDlg::CheckLogin(const QString& name, const QString& code)
 {
     const LoginCheckResult result =
-        CheckAccounts(m_app.terminalData(), m_app.ibLinkUp, name, code, m_app.maintenanceAccounts().fallback);
+        CheckAccounts(m_app.ibStore(), m_app.ibLinkUp, name, code, m_app.maintenanceAccounts().fallback);
     if (result.rightsSet) {
         standardRight = result.standardRight;
         streamingRight = result.streamingRight;
@@ -218,7 +227,8 @@ void CLauncherDlg::Logout()
     if (!closeOwnConnectionFirst())
         return;
     // The records an export waits for would open its dialog over the login page.
-    exportPage()->CancelExport();
+    if (CExportPage* page = built<CExportPage>(IDC_EXPORT))
+        page->CancelExport();
     HideAllPages();
     SetMenuLevel(0);
     resetProfileLists();
@@ -228,8 +238,11 @@ void CLauncherDlg::Logout()
 
 void CLauncherDlg::resetProfileLists()
 {
-    static_cast<CStandardPage*>(PageForButton(IDC_STANDARD))->ResetProfileList();
-    static_cast<CStreamingPage*>(PageForButton(IDC_STREAMING))->ResetProfileList();
+    // A page not built yet starts with that list.
+    if (auto* standard = built<CStandardPage>(IDC_STANDARD))
+        standard->ResetProfileList();
+    if (auto* streaming = built<CStreamingPage>(IDC_STREAMING))
+        streaming->ResetProfileList();
 }
 
 bool CLauncherDlg::closeOwnConnectionFirst()
@@ -248,7 +261,7 @@ bool CLauncherDlg::closeOwnConnectionFirst()
         PostNotice(Notice::NotConnected);
     else if (answer == IDYES && m_cmCtrl->DisconnectOwn()) {
         disconnectPending = true;
-        m_waitDlg->Run();
+        waitDlg()->Run();
     }
     return true;
 }
@@ -314,8 +327,23 @@ void CLauncherDlg::createControls()
         if (entry.minLevel != kNeverVisible)
             ++row;
         m_menu->addButton(button, entry.id);
+        if (entry.key)
+            addMenuShortcut(button, entry.id, QKeyCombination(Qt::AltModifier, Qt::Key(entry.key)));
     }
-    connect(m_menu, &QButtonGroup::idClicked, this, &CLauncherDlg::onMenuButton);
+    // A page opens whenever its button becomes the checked one, whatever
+    // checked it (a click, the arrow keys, Space, a screen reader's toggle).
+    // A click on the button already checked opens its page afresh.
+    connect(m_menu, &QButtonGroup::idPressed, this, [this] { m_toggledSincePress = false; });
+    connect(m_menu, &QButtonGroup::idToggled, this, [this](int buttonId, bool checked) {
+        if (!checked)
+            return;
+        m_toggledSincePress = true;
+        switchToPage(buttonId);
+    });
+    connect(m_menu, &QButtonGroup::idClicked, this, [this](int buttonId) {
+        if (!std::exchange(m_toggledSincePress, true))
+            switchToPage(buttonId);
+    });
 
     m_logout = new QPushButton(QStringLiteral("LOGOUT"), this);
     m_logout->setObjectName(QStringLiteral("logoutButton"));
@@ -333,6 +361,7 @@ void CLauncherDlg::createControls()
     auto* banner = new QLabel(this);
     banner->setGeometry(kWindowWidth - 184, kWindowHeight - 36, 176, 28);
     setBitmap(banner, Bitmaps::kBanner);
+    CGrowth::of(this).follow(banner, CGrowth::MoveRight | CGrowth::MoveDown);
 }
 
 void CLauncherDlg::createAboutItem()
@@ -385,30 +414,84 @@ void CLauncherDlg::ShowAbout()
     about.exec();
 }
 
-void CLauncherDlg::createPages()
+CPage* CLauncherDlg::buildPage(int buttonId)
 {
-    m_pages = {new CLoginPage(this),
-               new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CPhoneBookPage(m_app, *m_cmCtrl, this),
-               new CCallLogPage(m_app, *m_ibCtrl, this),
-               new CSelfTestPage(m_app, *m_ibCtrl, this),
-               new CAlarmPackPage(m_app, *m_ibCtrl, this),
-               new CStandardPage(m_app, *m_cmCtrl, *this, this),
-               new CStreamingPage(m_app, *m_cmCtrl, *this, this),
-               new CSmsPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CSetupPage(m_app, *m_ibCtrl, this),
-               new CPortCtrlPage(m_app, *m_ibCtrl, this),
-               new CPortPage(m_app, *m_ibCtrl, this),
-               new CUserRegPage(m_app, *m_ibCtrl, this),
-               new CAutoDiscPage(m_app, *m_ibCtrl, this),
-               new CSimMenuPage(m_app, *m_cmCtrl, this),
-               new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new COptionPage(m_app, *m_ibCtrl, this),
-               new CExportPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new CImportPage(m_app, *m_cmCtrl, *m_ibCtrl, this),
-               new COiuLanPage(this),
-               new CTestConfigPage(m_app, *m_ibCtrl, this),
-               new CRomClearPage(m_app, *m_ibCtrl, this)};
+    switch (buttonId) {
+    case IDC_MES_CONT:
+        return new CMesContPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_PHONE_BOOK:
+        return new CPhoneBookPage(m_app, *m_cmCtrl, this);
+    case IDC_CALL_LOG:
+        return new CCallLogPage(m_app, *m_ibCtrl, this);
+    case IDC_SELF_TEST:
+        return new CSelfTestPage(m_app, *m_ibCtrl, this);
+    case IDC_ALARM_PACK:
+        return new CAlarmPackPage(m_app, *m_ibCtrl, this);
+    case IDC_STANDARD:
+        return new CStandardPage(m_app, *m_cmCtrl, *this, this);
+    case IDC_STREAMING:
+        return new CStreamingPage(m_app, *m_cmCtrl, *this, this);
+    case IDC_SMS:
+        return new CSmsPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_SETUP:
+        return new CSetupPage(m_app, *m_ibCtrl, this);
+    case IDC_PORT_CONTROL:
+        return new CPortCtrlPage(m_app, *m_ibCtrl, this);
+    case IDC_PORT:
+        return new CPortPage(m_app, *m_ibCtrl, this);
+    case IDC_USER:
+        return new CUserRegPage(m_app, *m_ibCtrl, this);
+    case IDC_AUTO_DISCONNECT:
+        return new CAutoDiscPage(m_app, *m_ibCtrl, this);
+    case IDC_SIM_MENU:
+        return new CSimMenuPage(m_app, *m_cmCtrl, this);
+    case IDC_NETWORK:
+        return new CNetworkPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_OPTION:
+        return new COptionPage(m_app, *m_ibCtrl, this);
+    case IDC_EXPORT:
+        return new CExportPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_IMPORT:
+        return new CImportPage(m_app, *m_cmCtrl, *m_ibCtrl, this);
+    case IDC_OIU_LAN:
+        return new COiuLanPage(this);
+    case IDC_TEST_CONFIG:
+        return new CTestConfigPage(m_app, *m_ibCtrl, this);
+    case IDC_ROM_CLEAR:
+        return new CRomClearPage(m_app, *m_ibCtrl, this);
+    default:
+        return nullptr;
+    }
+}
+
+void CLauncherDlg::catchUp(int buttonId, CPage* page)
+{
+    // The window may have grown already: the page takes its size now.
+    CGrowth::of(this).follow(page, CGrowth::Wider | CGrowth::Taller);
+    switch (buttonId) {
+    case IDC_STANDARD:
+        if (auto* streaming = built<CStreamingPage>(IDC_STREAMING))
+            streaming->ShareContextListWith(*static_cast<CStandardPage*>(page));
+        break;
+    case IDC_STREAMING:
+        if (auto* standard = built<CStandardPage>(IDC_STANDARD))
+            standard->ShareContextListWith(*static_cast<CStreamingPage*>(page));
+        break;
+    case IDC_SMS:
+        if (m_smsActionsEnabled)
+            static_cast<CSmsPage*>(page)->EnableActions(*m_smsActionsEnabled);
+        break;
+    case IDC_SETUP:
+        if (m_smallTerminal)
+            static_cast<CSetupPage*>(page)->ApplySmallTerminal();
+        break;
+    case IDC_EXPORT:
+        if (m_smallTerminal)
+            static_cast<CExportPage*>(page)->RemoveOptionEntry();
+        break;
+    default:
+        break;
+    }
 }
 
 void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
@@ -422,10 +505,30 @@ CLoginPage* CLauncherDlg::loginPage() const
     return static_cast<CLoginPage*>(m_pages[0]);
 }
 
-CPage* CLauncherDlg::PageForButton(int buttonId) const
+CPage* CLauncherDlg::BuiltPage(int buttonId) const
 {
     const int index = menuIndexOf(buttonId);
     return index < 0 ? nullptr : m_pages[index + 1];
+}
+
+CPage* CLauncherDlg::PageForButton(int buttonId)
+{
+    const int menuIndex = menuIndexOf(buttonId);
+    if (menuIndex < 0)
+        return nullptr;
+    const int index = menuIndex + 1;
+    if (!m_pages[index]) {
+        m_pages[index] = buildPage(buttonId);
+        catchUp(buttonId, m_pages[index]);
+    }
+    return m_pages[index];
+}
+
+CWaitDlg* CLauncherDlg::waitDlg()
+{
+    if (!m_waitDlg)
+        m_waitDlg = new CWaitDlg(m_app.timers(), this);
+    return m_waitDlg;
 }
 
 QRadioButton* CLauncherDlg::menuButton(int buttonId) const
@@ -441,14 +544,77 @@ bool CLauncherDlg::IsButtonSelected(int buttonId) const
 
 void CLauncherDlg::SelectButton(int buttonId)
 {
-    if (QAbstractButton* button = m_menu->button(buttonId))
-        button->setChecked(true);
+    QAbstractButton* button = m_menu->button(buttonId);
+    if (!button)
+        return;
+    // The caller shows the page itself.
+    const QSignalBlocker quiet(m_menu);
+    button->setChecked(true);
+    m_currentButton = buttonId;
+}
+
+void CLauncherDlg::addMenuShortcut(QAbstractButton* button, int buttonId, QKeyCombination keys)
+{
+    const QKeySequence sequence(keys);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), sequence.toString(QKeySequence::NativeText)));
+    auto* shortcut = new QShortcut(sequence, this);
+    shortcut->setObjectName(QStringLiteral("menuShortcut%1").arg(buttonId));
+    connect(shortcut, &QShortcut::activated, this, [this, buttonId] { openByShortcut(buttonId); });
+}
+
+bool CLauncherDlg::mayOpen(const QAbstractButton* button) const
+{
+    return IsLoggedIn() && !button->isHidden() && button->isEnabled();
+}
+
+void CLauncherDlg::switchToPage(int buttonId)
+{
+    if (!mayOpen(m_menu->button(buttonId))) {
+        restoreMenuCheck();
+        return;
+    }
+    m_currentButton = buttonId;
+    onMenuButton(buttonId);
+}
+
+void CLauncherDlg::restoreMenuCheck()
+{
+    const QSignalBlocker quiet(m_menu);
+    if (QAbstractButton* current = m_menu->button(m_currentButton)) {
+        current->setChecked(true);
+        return;
+    }
+    // An exclusive group cannot be left with nothing checked.
+    m_menu->setExclusive(false);
+    for (QAbstractButton* button : m_menu->buttons())
+        button->setChecked(false);
+    m_menu->setExclusive(true);
+}
+
+void CLauncherDlg::openByShortcut(int buttonId)
+{
+    QAbstractButton* button = m_menu->button(buttonId);
+    if (!mayOpen(button))
+        return;
+    button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    // Where the page is already up, the keyboard goes on in it.
+    CPage* page = PageForButton(buttonId);
+    if (!page->isVisible())
+        return;
+    for (QWidget* stop : PageKeyboard::ReadingOrder(page)) {
+        if (stop->isVisible() && stop->isEnabled()) {
+            stop->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 void CLauncherDlg::HideAllPages()
 {
     for (CPage* page : m_pages)
-        page->hide();
+        if (page)
+            page->hide();
 }
 
 void CLauncherDlg::SetMenuLevel(int level)
@@ -461,6 +627,7 @@ void CLauncherDlg::SetMenuLevel(int level)
         button->setVisible(level >= entry.minLevel);
     }
     m_menu->setExclusive(true);
+    m_currentButton = 0;
 }
 
 // What each menu button does to its page. A settings page names the record
@@ -550,6 +717,8 @@ template <class Page> void CLauncherDlg::openReadingPage(int buttonId)
 
 void CLauncherDlg::openProfilePage(int buttonId)
 {
+    // Built first: a profile already held refreshes the page at once.
+    PageForButton(buttonId);
     const bool standard = buttonId == IDC_STANDARD;
     m_ibCtrl->RequestProfile(standard ? standardRight : streamingRight,
                              standard ? CIBCtrl::PurposeStandard : CIBCtrl::PurposeStreaming);
@@ -612,7 +781,10 @@ bool CLauncherDlg::UpdatePage(int buttonId, bool show)
 {
     if (!IsButtonSelected(buttonId))
         return false;
-    CPage* page = PageForButton(buttonId);
+    // A page not built yet fills itself when it is.
+    CPage* page = show ? PageForButton(buttonId) : BuiltPage(buttonId);
+    if (!page)
+        return true;
     page->Refresh();
     if (show)
         page->show();
@@ -622,8 +794,11 @@ bool CLauncherDlg::UpdatePage(int buttonId, bool show)
 void CLauncherDlg::updateNetworkSubPage(int subPage, bool show)
 {
     // The network page checks that its selector shows that sub-page.
-    if (IsButtonSelected(IDC_NETWORK))
-        static_cast<CNetworkPage*>(PageForButton(IDC_NETWORK))->UpdateSubPage(subPage, show);
+    if (!IsButtonSelected(IDC_NETWORK))
+        return;
+    auto* network = static_cast<CNetworkPage*>(show ? PageForButton(IDC_NETWORK) : BuiltPage(IDC_NETWORK));
+    if (network)
+        network->UpdateSubPage(subPage, show);
 }
 
 void CLauncherDlg::SetSignalIcon(int index)
@@ -635,19 +810,20 @@ void CLauncherDlg::SetSignalIcon(int index)
 
 void CLauncherDlg::UpdateCsIcon()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
     int bitmap = Bitmaps::kCsNotRegistered;
-    if (data.csRegistered)
-        bitmap = data.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
+    if (cmStore.csRegistered)
+        bitmap = ibStore.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
     setBitmap(m_csIcon, bitmap);
 }
 
 void CLauncherDlg::UpdatePsIcon()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
     int bitmap = Bitmaps::kPsNotRegistered;
-    if (data.psRegistered)
-        bitmap = data.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
+    if (cmStore.psRegistered)
+        bitmap = cmStore.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
     setBitmap(m_psIcon, bitmap);
 }
 
@@ -670,26 +846,40 @@ void CLauncherDlg::OnSmallTerminalModel()
 {
     // The export list loses its OPTION entry with its page.
     menuButton(IDC_OPTION)->setEnabled(false);
-    exportPage()->RemoveOptionEntry();
-    static_cast<CSetupPage*>(PageForButton(IDC_SETUP))->ApplySmallTerminal();
+    m_smallTerminal = true;
+    if (auto* exporting = built<CExportPage>(IDC_EXPORT))
+        exporting->RemoveOptionEntry();
+    if (auto* setup = built<CSetupPage>(IDC_SETUP))
+        setup->ApplySmallTerminal();
 }
 
 void CLauncherDlg::PostCloseWait()
 {
-    m_waitDlg->PostMessageToSelf(UM_CLOSE_WAIT);
+    // Without the box no wait is running: there is nothing to close.
+    if (m_waitDlg)
+        m_waitDlg->PostMessageToSelf(UM_CLOSE_WAIT);
 }
 
 void CLauncherDlg::SmsEnableActions(bool enable)
 {
-    smsPage()->EnableActions(enable);
+    enableSmsActions(enable);
+}
+
+void CLauncherDlg::enableSmsActions(bool enable)
+{
+    m_smsActionsEnabled = enable;
+    if (auto* sms = built<CSmsPage>(IDC_SMS))
+        sms->EnableActions(enable);
 }
 
 void CLauncherDlg::SmsClearNewMessage()
 {
-    smsPage()->ClearNewMessage();
+    // A page built later starts with an empty form.
+    if (auto* sms = built<CSmsPage>(IDC_SMS))
+        sms->ClearNewMessage();
 }
 
-CSmsPage* CLauncherDlg::smsPage() const
+CSmsPage* CLauncherDlg::smsPage()
 {
     return static_cast<CSmsPage*>(PageForButton(IDC_SMS));
 }
@@ -705,8 +895,9 @@ void CLauncherDlg::UpdatePhoneBook(bool show)
     UpdatePage(IDC_PHONE_BOOK, show);
     // The SMS page's actions come back once the list and the book are read.
     if (IsButtonSelected(IDC_SMS)) {
-        smsPage()->EnableActions(true);
-        smsPage()->Refresh();
+        enableSmsActions(true);
+        if (auto* sms = built<CSmsPage>(IDC_SMS))
+            sms->Refresh();
     }
 }
 
@@ -726,18 +917,20 @@ void CLauncherDlg::UpdateConnections()
 
 void CLauncherDlg::UpdateLoginStatus()
 {
-    loginPage()->UpdateLoginStatus(m_app.cmLinkUp, m_app.ibLinkUp, m_app.terminalData().userTableReceived,
-                                   m_app.terminalData().status.ready);
+    loginPage()->UpdateLoginStatus(m_app.cmLinkUp, m_app.ibLinkUp, m_app.ibStore().userTableReceived,
+                                   m_app.ibStore().status.ready);
 }
 
 void CLauncherDlg::RefreshStandardPage()
 {
-    PageForButton(IDC_STANDARD)->Refresh();
+    if (CPage* page = BuiltPage(IDC_STANDARD))
+        page->Refresh();
 }
 
 void CLauncherDlg::RefreshStreamingPage()
 {
-    PageForButton(IDC_STREAMING)->Refresh();
+    if (CPage* page = BuiltPage(IDC_STREAMING))
+        page->Refresh();
 }
 
 bool CLauncherDlg::IsImportPageCurrent() const
@@ -747,15 +940,17 @@ bool CLauncherDlg::IsImportPageCurrent() const
 
 void CLauncherDlg::ImportAddReplyLine(int number, QStringView result, QStringView extra)
 {
-    importPage()->AddReplyLine(number, result, extra);
+    // Only the import page starts an import.
+    if (auto* page = built<CImportPage>(IDC_IMPORT))
+        page->AddReplyLine(number, result, extra);
 }
 
-CExportPage* CLauncherDlg::exportPage() const
+CExportPage* CLauncherDlg::exportPage()
 {
     return static_cast<CExportPage*>(PageForButton(IDC_EXPORT));
 }
 
-CImportPage* CLauncherDlg::importPage() const
+CImportPage* CLauncherDlg::importPage()
 {
     return static_cast<CImportPage*>(PageForButton(IDC_IMPORT));
 }
@@ -773,7 +968,8 @@ void CLauncherDlg::OnTimer(int id)
     if (m_core->OnTimer(id, m_app.ibLinkUp))
         return;
     if (id == TimerIds::WaitLimit)
-        m_waitDlg->OnTimer(id);
+        if (m_waitDlg)
+            m_waitDlg->OnTimer(id);
 }
 
 void CLauncherDlg::OnCmLinkState(bool up)
@@ -785,8 +981,8 @@ void CLauncherDlg::OnCmLinkState(bool up)
     if (changed && !up)
         forgetCmReports();
     m_app.cmLinkUp = up;
-    if (!up)
-        exportPage()->OnCmLinkLost();
+    if (CExportPage* page = built<CExportPage>(IDC_EXPORT); page && !up)
+        page->OnCmLinkLost();
     if (!m_logout->isEnabled())
         UpdateLoginStatus();
     if (changed)
@@ -807,7 +1003,7 @@ void CLauncherDlg::forgetCmReports()
     m_ownContextAtCmLoss = m_cmCtrl->HasOwnContext();
     if (CHistoryRecorder* history = m_app.history())
         history->TakeWaitingSample();
-    m_app.terminalData().ResetCmReports();
+    m_app.cmStore().ResetCmReports();
     m_cmCtrl->ForgetSignal();
 }
 
@@ -837,11 +1033,13 @@ void CLauncherDlg::OnIbLinkState(bool up)
     if (lost) {
         if (CHistoryRecorder* history = m_app.history())
             history->TakeWaitingSample();
-        m_app.terminalData().ResetAll();
+        m_app.cmStore().ResetAll();
+        m_app.ibStore().ResetAll();
         // The reset takes what the module reported too; its channel may be up.
         m_cmCtrl->RequeryAfterReset();
         m_cmCtrl->ForgetSignal();
-        exportPage()->CancelExport();
+        if (CExportPage* page = built<CExportPage>(IDC_EXPORT))
+            page->CancelExport();
     }
     // Only the loss of a working channel ends a login: a failed reconnect
     // while the board is away must not throw out the fallback account.
@@ -850,12 +1048,12 @@ void CLauncherDlg::OnIbLinkState(bool up)
     else
         UpdateLoginStatus();
     if (cameUp && m_logout->isEnabled())
-        requestLoginReads(m_app.terminalData().status.ready);
+        requestLoginReads(m_app.ibStore().status.ready);
     if (changed)
         redrawLinkViews();
     // After the logout: the import's result is then held for the next visit.
-    if (!up)
-        importPage()->OnIbLinkLost();
+    if (CImportPage* page = built<CImportPage>(IDC_IMPORT); page && !up)
+        page->OnIbLinkLost();
     if (lostWithBothUp)
         PostNotice(Notice::IbDisconnected);
 }
@@ -883,12 +1081,15 @@ void CLauncherDlg::customEvent(QEvent* event)
     }
     const auto* posted = static_cast<const CPostedMessage*>(event);
     const PendingBox box{posted->message(), posted->wParam(), posted->lParam()};
+    // The steps are posted by their pages.
     if (box.message == UM_EXPORT_STEP) {
-        exportPage()->ContinueExport();
+        if (auto* page = built<CExportPage>(IDC_EXPORT))
+            page->ContinueExport();
         return;
     }
     if (box.message == UM_IMPORT_STEP) {
-        importPage()->ShowImportResult();
+        if (auto* page = built<CImportPage>(IDC_IMPORT))
+            page->ShowImportResult();
         return;
     }
     if (box.message != UM_NOTICE && box.message != UM_POPUP)

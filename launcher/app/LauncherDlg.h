@@ -5,11 +5,13 @@
 #include "core/TimerIds.h"
 #include "session/LauncherCore.h"
 
+#include <QKeyCombination>
 #include <QWidget>
 #include <array>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CLauncherApp;
 class CHistoryDlg;
@@ -21,6 +23,7 @@ class CSmsPage;
 class CExportPage;
 class CImportPage;
 class CWaitDlg;
+class QAbstractButton;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -28,7 +31,9 @@ class QPushButton;
 class QRadioButton;
 
 // The main window and page host: the menu column, the status indicators, the
-// 22 pages, and the dispatch of timers and posted messages.
+// 22 pages, and the dispatch of timers and posted messages. The window starts
+// with the login page alone; every other page is built the first time it is
+// needed, and fills itself from the stores when it is shown.
 class CLauncherDlg final : public QWidget, public ILauncherShell {
     Q_OBJECT
   public:
@@ -141,15 +146,20 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     void ShowAbout();
     // The signal history window, beside the pages (null when no history is kept).
     CHistoryDlg* ShowHistory();
-    CWaitDlg* waitDlg() const { return m_waitDlg; }
+    // The wait box, built at its first use.
+    CWaitDlg* waitDlg();
 
     bool IsButtonSelected(int buttonId) const;
     void SelectButton(int buttonId);
-    CPage* PageForButton(int buttonId) const;
+    // A menu button's page, built when it does not exist yet; null for a
+    // button without a page.
+    CPage* PageForButton(int buttonId);
+    // The page when it has been built; null otherwise.
+    CPage* BuiltPage(int buttonId) const;
     CLoginPage* loginPage() const;
-    CSmsPage* smsPage() const;
-    CExportPage* exportPage() const;
-    CImportPage* importPage() const;
+    CSmsPage* smsPage();
+    CExportPage* exportPage();
+    CImportPage* importPage();
     QRadioButton* menuButton(int buttonId) const;
     QPushButton* logoutButton() const { return m_logout; }
     CCMCtrl& cmCtrl() { return *m_cmCtrl; }
@@ -175,7 +185,11 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
 
     void createControls();
     void createAboutItem();
-    void createPages();
+    CPage* buildPage(int buttonId);
+    // What a page built late takes over from the time before it existed.
+    void catchUp(int buttonId, CPage* page);
+    template <class Page> Page* built(int buttonId) const { return static_cast<Page*>(BuiltPage(buttonId)); }
+    void enableSmsActions(bool enable);
     // A menu button's page: a settings page's record request, or its own
     // opening.
     struct PageOpening {
@@ -186,6 +200,14 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     static const PageOpening kOpenings[];
 
     void onMenuButton(int buttonId);
+    // The page of a button that became the checked one; a switch that may not
+    // happen (nobody logged in, a button the level hides or disables) puts the
+    // check back where it was, so that menu and page agree.
+    void switchToPage(int buttonId);
+    bool mayOpen(const QAbstractButton* button) const;
+    void restoreMenuCheck();
+    void addMenuShortcut(QAbstractButton* button, int buttonId, QKeyCombination keys);
+    void openByShortcut(int buttonId);
     void updateNetworkSubPage(int subPage, bool show);
     void showPageFor(int buttonId);
     // Shows the page when it holds its record; false otherwise.
@@ -218,7 +240,6 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     // the wait box is up; false when the operator cancels.
     bool closeOwnConnectionFirst();
     void loadSavedLogin();
-    CSavedLogin::KeyPlaces savedLoginKeyPlaces() const;
     void setBitmap(QLabel* label, int bitmapId);
 
     CLauncherApp& m_app;
@@ -228,14 +249,25 @@ class CLauncherDlg final : public QWidget, public ILauncherShell {
     CIBCtrl* m_ibCtrl = nullptr;
 
     QButtonGroup* m_menu = nullptr;
+    // The button whose page is the current one; 0 for none.
+    int m_currentButton = 0;
+    // A menu button has been checked since the last press on one.
+    bool m_toggledSincePress = true;
     QPushButton* m_logout = nullptr;
     QLineEdit* m_systemVersion = nullptr;
     QLabel* m_signal = nullptr;
     QLabel* m_csIcon = nullptr;
     QLabel* m_psIcon = nullptr;
     QLabel* m_smsIcon = nullptr;
+    // By page index; null until built. Page 0, the login page, is built with
+    // the window.
     std::array<CPage*, kPageCount> m_pages{};
     CWaitDlg* m_waitDlg = nullptr;
+    // The terminal reported the small model: the setup and export pages lose
+    // their entries for what it lacks.
+    bool m_smallTerminal = false;
+    // The last enabling of the SMS page's actions, while the page may not exist.
+    std::optional<bool> m_smsActionsEnabled;
 
     // This PC had a connection open when the CM channel went.
     bool m_ownContextAtCmLoss = false;

@@ -3,7 +3,9 @@
 #include "core/MessageBoxStyles.h"
 
 #include <QString>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // Every message box of the launcher goes through here, so tests can script
@@ -20,4 +22,7 @@ class IMessageBoxService {
 class CQtMessageBoxService final : public IMessageBoxService {
   public:
     int Show(QWidget* parent, const QString& text, int style) override;
+    // The box Show() runs: a titled, framed dialog of the parent's window,
+    // centred on it.
+    static std::unique_ptr<QMessageBox> Build(QWidget* parent, const QString& text, int style);
 };

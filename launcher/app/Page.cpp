@@ -2,9 +2,12 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/PageKeyboard.h"
 #include "core/Notices.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 CPage::CPage(int templateId, const QString& title, QWidget* parent) : QWidget(parent), m_templateId(templateId)
 {
@@ -34,6 +37,26 @@ bool CPage::Refresh()
     return true;
 }
 
+void CPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    PageKeyboard::NameFields(this);
+    PageKeyboard::OrderTabs(this);
+}
+
+void CPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && isAncestorOf(button) && button->isEnabled()) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
 CLauncherApp& CPage::app() const
 {
     Q_ASSERT(m_app); // a settings page is built with the application
@@ -42,9 +65,11 @@ CLauncherApp& CPage::app() const
 
 bool PageSubmit::Accept(CLauncherApp& app, QWidget* page, bool legal, Reboot reboot)
 {
+    if (reboot == Reboot::ConfirmFirst && !app.ConfirmReboot(page))
+        return false;
     if (!legal) {
         app.mainWindow()->PostNotice(Notice::IllegalInput);
         return false;
     }
-    return reboot == Reboot::NotNeeded || app.ConfirmReboot(page);
+    return reboot != Reboot::Confirm || app.ConfirmReboot(page);
 }

@@ -11,10 +11,12 @@ class CLauncherApp;
 // the setting causes. For the pages and the widgets inside one (the NETWORK
 // page's sub-pages).
 namespace PageSubmit {
-enum class Reboot { NotNeeded, Confirm };
+// ConfirmFirst asks before the input is checked, for a page whose operator
+// answers the reboot question before learning the input was refused.
+enum class Reboot { NotNeeded, Confirm, ConfirmFirst };
 
-// Posts notice 1 for an illegal input, else asks about the reboot when there
-// is one; true when the setting may go.
+// Posts notice 1 for an illegal input and asks about the reboot when there is
+// one, in the order the reboot gives; true when the setting may go.
 bool Accept(CLauncherApp& app, QWidget* page, bool legal, Reboot reboot);
 
 template <class Values, class Send>
@@ -67,6 +69,11 @@ class CPage : public QWidget {
     static constexpr int kBodyTop = 40;
 
     using Reboot = PageSubmit::Reboot;
+
+    // A page names its fields for the screen reader and orders its Tab stops
+    // as it is laid out when it is shown; Enter presses the focused button.
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Whether the terminal data holds the page's record, and the controls
     // filled from it; the default Refresh() calls these.

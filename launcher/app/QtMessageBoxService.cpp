@@ -1,11 +1,18 @@
 #include "app/MessageBoxService.h"
 
 #include <QMessageBox>
+#include <memory>
 
-int CQtMessageBoxService::Show(QWidget* parent, const QString& text, int style)
+std::unique_ptr<QMessageBox> CQtMessageBoxService::Build(QWidget* parent, const QString& text, int style)
 {
-    QMessageBox box(parent);
+    // A dialog of the main window whichever page asks; placed here, not left
+    // to a window manager, which may not be there to centre or frame it.
+    QWidget* owner = parent ? parent->window() : nullptr;
+    auto made = std::make_unique<QMessageBox>(owner);
+    QMessageBox& box = *made;
+    box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     box.setWindowTitle(QStringLiteral("KRO Launcher V2"));
+    box.setStyleSheet(QStringLiteral("QMessageBox { border: 1px solid palette(shadow); }"));
     box.setText(text);
     switch (style & MB_ICON_MASK) {
     case MB_ICONERROR:
@@ -38,7 +45,16 @@ int CQtMessageBoxService::Show(QWidget* parent, const QString& text, int style)
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    switch (box.exec()) {
+    box.adjustSize();
+    if (owner)
+        box.move(owner->frameGeometry().center() - box.rect().center());
+    return made;
+}
+
+int CQtMessageBoxService::Show(QWidget* parent, const QString& text, int style)
+{
+    const std::unique_ptr<QMessageBox> box = Build(parent, text, style);
+    switch (box->exec()) {
     case QMessageBox::Ok:
         return IDOK;
     case QMessageBox::Yes:

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "places/ProgramPlaces.h"
 #include "startup/DisplayCheck.h"
+#include "startup/SessionBus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
         return CommandLineError(spec, *error);
     if (!CheckDisplayConfigured(kProgram))
         return 1;
+    SettleSessionBusAddress();
 
     std::optional<QApplication> qapp;
     {

@@ -1,6 +1,6 @@
 #include "LoginCheck.h"
 
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 
 #include <QSettings>
 
@@ -19,11 +19,11 @@ MaintenanceAccounts MaintenanceAccounts::Load(const QString& programDir)
     return accounts;
 }
 
-void MaintenanceAccounts::ApplyTo(CTerminalData& data) const
+void MaintenanceAccounts::ApplyTo(CIbStore& ibStore) const
 {
     int slot = 1;
     for (const MaintenanceAccount* account : {&first, &second}) {
-        CTerminalData::UserSlot& s = data.maintenanceUsers[slot++];
+        CIbStore::UserSlot& s = ibStore.maintenanceUsers[slot++];
         s.level = 3;
         s.name = account->name;
         s.code = account->code;
@@ -33,11 +33,11 @@ void MaintenanceAccounts::ApplyTo(CTerminalData& data) const
     }
 }
 
-LoginCheckResult CheckAccounts(const CTerminalData& data, bool ibLinkUp, const QString& name, const QString& code,
+LoginCheckResult CheckAccounts(const CIbStore& ibStore, bool ibLinkUp, const QString& name, const QString& code,
                                const MaintenanceAccount& fallback)
 {
     LoginCheckResult result;
-    auto take = [&](const CTerminalData::UserSlot& slot) {
+    auto take = [&](const CIbStore::UserSlot& slot) {
         result.level = slot.level;
         result.rightsSet = true;
         result.standardRight = slot.standardRight;
@@ -45,18 +45,18 @@ LoginCheckResult CheckAccounts(const CTerminalData& data, bool ibLinkUp, const Q
         result.multiRight = slot.multiRight;
     };
     // The table of a board that is not connected now may be out of date.
-    const bool tableAvailable = ibLinkUp && data.userRegState != 0 && data.status.ready;
+    const bool tableAvailable = ibLinkUp && ibStore.userRegState != 0 && ibStore.status.ready;
     if (tableAvailable) {
-        for (int n = 1; n <= CTerminalData::kUserSlots; ++n) {
-            const auto& slot = data.users[n];
+        for (int n = 1; n <= CIbStore::kUserSlots; ++n) {
+            const auto& slot = ibStore.users[n];
             if (slot.level != 0 && slot.name == name && slot.code == code) {
                 take(slot);
                 break;
             }
         }
         // A maintenance slot wins over a registered user of the same name.
-        for (int n = 1; n <= CTerminalData::kMaintenanceSlots; ++n) {
-            const auto& slot = data.maintenanceUsers[n];
+        for (int n = 1; n <= CIbStore::kMaintenanceSlots; ++n) {
+            const auto& slot = ibStore.maintenanceUsers[n];
             if (slot.level != 0 && slot.name == name && slot.code == code) {
                 take(slot);
                 break;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CTerminalData;
+class CIbStore;
 
 // The launcher's maintenance accounts. They are settings of the program
 // directory's "SatLauncher.ini" (group "Maintenance"); without it the
@@ -23,7 +23,7 @@ struct MaintenanceAccounts {
     static constexpr const char* kFileName = "SatLauncher.ini";
     static MaintenanceAccounts Load(const QString& programDir);
     // Puts the first and second account into maintenance slots 1 and 2.
-    void ApplyTo(CTerminalData& data) const;
+    void ApplyTo(CIbStore& ibStore) const;
 };
 
 // The outcome of comparing a name and code with the accounts.
@@ -39,5 +39,5 @@ struct LoginCheckResult {
 
 // The terminal's table counts only while the IB channel is up and the board
 // reports itself ready; the fallback account counts always.
-LoginCheckResult CheckAccounts(const CTerminalData& data, bool ibLinkUp, const QString& name, const QString& code,
+LoginCheckResult CheckAccounts(const CIbStore& ibStore, bool ibLinkUp, const QString& name, const QString& code,
                                const MaintenanceAccount& fallback);

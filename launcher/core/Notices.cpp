@@ -68,6 +68,7 @@ constexpr Entry kNotices[] = {
     {Notice::ExportFileOpenError, "Export file open error"},
     {Notice::ExportFileWriteError, "Export file write error"},
     {Notice::ExportFilterListNotRead, "Export error [packet filter list not read]"},
+    {Notice::PasswordNotStored, "could not store the password"},
     {Notice::Error, "Error"},
 };
 

@@ -57,6 +57,7 @@ enum Code : int {
     ExportFileOpenError = 9007,
     ExportFileWriteError = 9008,
     ExportFilterListNotRead = 9009, // the export would have had to write a filter list it never read
+    PasswordNotStored = 9010,       // no key place took the key that seals a saved password
     Error = 9999,
 };
 } // namespace Notice

@@ -37,8 +37,13 @@ bool sealingKey(const std::vector<std::unique_ptr<ILoginKeyStore>>& stores, QByt
 CPasswordSealer::CPasswordSealer(QString keyDirectory, KeyPlaces places)
 {
     if (places == KeyPlaces::SecretServiceFirst)
-        m_keyStores.push_back(std::make_unique<CSecretServiceKeyStore>());
+        m_keyStores.push_back(std::make_unique<CBoundedKeyStore>(std::make_shared<CSecretServiceKeyStore>()));
     m_keyStores.push_back(std::make_unique<CKeyFileStore>(std::move(keyDirectory)));
+}
+
+CPasswordSealer::CPasswordSealer(std::vector<std::unique_ptr<ILoginKeyStore>> keyStores)
+    : m_keyStores(std::move(keyStores))
+{
 }
 
 CPasswordSealer::~CPasswordSealer() = default;

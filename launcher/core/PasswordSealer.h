@@ -6,6 +6,13 @@
 
 class ILoginKeyStore;
 
+// How writing a file that holds a sealed password ended; true when written.
+struct SealedFileSave {
+    enum Outcome { Saved, PasswordNotStored, FileNotWritten };
+    Outcome outcome;
+    explicit operator bool() const { return outcome == Saved; }
+};
+
 // Seals a password with a key that belongs to this user account (kept by the
 // desktop's Secret Service where one runs, else in a key file readable by the
 // user alone) and opens it again. The sealed form is one line of base64, so a
@@ -15,6 +22,8 @@ class CPasswordSealer final {
     enum class KeyPlaces { KeyFileOnly, SecretServiceFirst };
     // keyDirectory: the user's configuration folder that holds the key file.
     explicit CPasswordSealer(QString keyDirectory, KeyPlaces places = KeyPlaces::KeyFileOnly);
+    // The places given, in the order they are tried.
+    explicit CPasswordSealer(std::vector<std::unique_ptr<ILoginKeyStore>> keyStores);
     ~CPasswordSealer();
     CPasswordSealer(CPasswordSealer&&) noexcept;
 

@@ -26,6 +26,11 @@ CSavedLogin::CSavedLogin(QString directory, QString keyDirectory, KeyPlaces plac
 {
 }
 
+CSavedLogin::CSavedLogin(QString directory, CPasswordSealer sealer)
+    : m_directory(std::move(directory)), m_sealer(std::move(sealer))
+{
+}
+
 CSavedLogin::~CSavedLogin() = default;
 
 QString CSavedLogin::filePath() const
@@ -68,20 +73,20 @@ bool CSavedLogin::Load(Credentials& out) const
     return true;
 }
 
-bool CSavedLogin::Save(const Credentials& credentials) const
+SealedFileSave CSavedLogin::Save(const Credentials& credentials) const
 {
     QFile file(filePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return {SealedFileSave::FileNotWritten};
     const QString name = Substitute(credentials.name);
     if (name.isEmpty())
-        return false;
-    if (file.write(name.toLatin1() + '\n') < 0)
-        return false;
+        return {SealedFileSave::FileNotWritten};
     const QString sealed = m_sealer.Seal(credentials.password);
     if (sealed.isEmpty())
-        return false;
-    return file.write(sealed.toLatin1() + '\n') > 0;
+        return {SealedFileSave::PasswordNotStored};
+    if (file.write(name.toLatin1() + '\n') < 0 || file.write(sealed.toLatin1() + '\n') <= 0)
+        return {SealedFileSave::FileNotWritten};
+    return {SealedFileSave::Saved};
 }
 
 void CSavedLogin::Remove() const

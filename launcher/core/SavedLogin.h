@@ -19,6 +19,7 @@ class CSavedLogin final {
     // directory: where KROL.ini lives (the working directory); keyDirectory:
     // the user's configuration folder that holds the key file.
     CSavedLogin(QString directory, QString keyDirectory, KeyPlaces places = KeyPlaces::KeyFileOnly);
+    CSavedLogin(QString directory, CPasswordSealer sealer);
     ~CSavedLogin();
 
     struct Credentials {
@@ -27,9 +28,10 @@ class CSavedLogin final {
     };
     // False (and empty fields) when there is no file or it does not decode.
     bool Load(Credentials& out) const;
-    // Writes the file; false when it cannot be written or the name has a
-    // character outside the alphabet (the file is then left empty).
-    bool Save(const Credentials& credentials) const;
+    // Writes the file; false when it cannot be written, the password cannot
+    // be sealed or the name has a character outside the alphabet (the file is
+    // then left empty).
+    SealedFileSave Save(const Credentials& credentials) const;
     void Remove() const;
     QString filePath() const;
 

@@ -31,10 +31,10 @@ bool sessionBusKnown()
 }
 
 // Looks the key up; `reachable` says whether the service answered at all.
-bool lookup(QByteArray& key, bool& reachable)
+bool lookup(GCancellable* cancellable, QByteArray& key, bool& reachable)
 {
     GError* error = nullptr;
-    gchar* text = secret_password_lookup_sync(keySchema(), nullptr, &error, "file", kFileAttribute, nullptr);
+    gchar* text = secret_password_lookup_sync(keySchema(), cancellable, &error, "file", kFileAttribute, nullptr);
     reachable = error == nullptr;
     if (error)
         g_error_free(error);
@@ -44,7 +44,23 @@ bool lookup(QByteArray& key, bool& reachable)
     secret_password_free(text);
     return !key.isEmpty();
 }
+GCancellable* cancellableOf(void* object)
+{
+    return static_cast<GCancellable*>(object);
+}
 } // namespace
+
+CSecretServiceKeyStore::CSecretServiceKeyStore() : m_cancellable(g_cancellable_new()) {}
+
+CSecretServiceKeyStore::~CSecretServiceKeyStore()
+{
+    g_object_unref(cancellableOf(m_cancellable));
+}
+
+void CSecretServiceKeyStore::Cancel()
+{
+    g_cancellable_cancel(cancellableOf(m_cancellable));
+}
 
 bool CSecretServiceKeyStore::Available()
 {
@@ -52,7 +68,7 @@ bool CSecretServiceKeyStore::Available()
         bool reachable = false;
         QByteArray ignored;
         if (sessionBusKnown())
-            lookup(ignored, reachable);
+            lookup(cancellableOf(m_cancellable), ignored, reachable);
         m_state = reachable ? State::Up : State::Down;
     }
     return m_state == State::Up;
@@ -61,7 +77,7 @@ bool CSecretServiceKeyStore::Available()
 bool CSecretServiceKeyStore::Read(QByteArray& key)
 {
     bool reachable = false;
-    return Available() && lookup(key, reachable);
+    return Available() && lookup(cancellableOf(m_cancellable), key, reachable);
 }
 
 bool CSecretServiceKeyStore::Write(const QByteArray& key)
@@ -70,9 +86,9 @@ bool CSecretServiceKeyStore::Write(const QByteArray& key)
         return false;
     GError* error = nullptr;
     const QByteArray text = key.toBase64();
-    const gboolean stored =
-        secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT, "SatLauncher saved-login key",
-                                   text.constData(), nullptr, &error, "file", kFileAttribute, nullptr);
+    const gboolean stored = secret_password_store_sync(
+        keySchema(), SECRET_COLLECTION_DEFAULT, "SatLauncher saved-login key", text.constData(),
+        cancellableOf(m_cancellable), &error, "file", kFileAttribute, nullptr);
     if (error)
         g_error_free(error);
     return stored;
@@ -83,7 +99,8 @@ bool CSecretServiceKeyStore::Clear()
     if (!Available())
         return false;
     GError* error = nullptr;
-    const gboolean cleared = secret_password_clear_sync(keySchema(), nullptr, &error, "file", kFileAttribute, nullptr);
+    const gboolean cleared =
+        secret_password_clear_sync(keySchema(), cancellableOf(m_cancellable), &error, "file", kFileAttribute, nullptr);
     if (error)
         g_error_free(error);
     return cleared;

@@ -46,6 +46,9 @@ struct SimStatus {
     int pukRetries = 0; // 0..10
 };
 
+// Rules the module's packet-filter table holds, numbered 1 to 20.
+inline constexpr int kPacketFilterCount = 20;
+
 struct PacketFilter {
     bool present = false;
     int priority = 0;     // parameter 2, 0..255

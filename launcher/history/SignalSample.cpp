@@ -1,6 +1,7 @@
 #include "history/SignalSample.h"
 
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -21,26 +22,27 @@ std::optional<double> NonNegative(double value)
 }
 } // namespace
 
-SignalSample SampleOf(const CTerminalData& data, int signalPercent, qint64 timeMs, bool cmUp, bool ibUp)
+SignalSample SampleOf(const CCmStore& cmStore, const CIbStore& ibStore, int signalPercent, qint64 timeMs, bool cmUp,
+                      bool ibUp)
 {
-    const MesStatus& s = data.status;
+    const MesStatus& s = ibStore.status;
     SignalSample sample;
     sample.timeMs = timeMs;
     // The level comes from the module, or from the board's alarm entry until
     // the module reports one; the store forgets it when the module's channel
     // goes.
-    if ((cmUp || ibUp) && data.signalReceived) {
+    if ((cmUp || ibUp) && cmStore.signalReceived) {
         sample.signal = signalPercent;
-        if (data.signalLevel >= 0)
-            sample.rec = data.signalLevel;
+        if (cmStore.signalLevel >= 0)
+            sample.rec = cmStore.signalLevel;
     }
     if (cmUp) {
-        if (data.spotBeam >= 0)
-            sample.spotBeam = data.spotBeam;
-        if (data.csReceived)
-            sample.csRegistered = data.csRegistered;
-        if (data.psReceived)
-            sample.psRegistered = data.psRegistered;
+        if (cmStore.spotBeam >= 0)
+            sample.spotBeam = cmStore.spotBeam;
+        if (cmStore.csReceived)
+            sample.csRegistered = cmStore.csRegistered;
+        if (cmStore.psReceived)
+            sample.psRegistered = cmStore.psRegistered;
     }
     if (ibUp) {
         sample.eirp = NonNegative(s.eirp);

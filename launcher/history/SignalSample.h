@@ -6,7 +6,8 @@
 #include <optional>
 #include <vector>
 
-class CTerminalData;
+class CCmStore;
+class CIbStore;
 
 // Who wrote a row of the history.
 enum class SampleSource { Launcher, Satctl };
@@ -43,7 +44,8 @@ struct SignalSample {
 // The sample of what the store holds now. Values fed by a channel that is
 // down are unknown: what the store still holds of it is stale. The position
 // and the signal level come from either channel.
-SignalSample SampleOf(const CTerminalData& data, int signalPercent, qint64 timeMs, bool cmUp, bool ibUp);
+SignalSample SampleOf(const CCmStore& cmStore, const CIbStore& ibStore, int signalPercent, qint64 timeMs, bool cmUp,
+                      bool ibUp);
 
 // The event row of a link's change.
 SignalSample LinkEventSample(LinkEvent event, qint64 timeMs, SampleSource source);

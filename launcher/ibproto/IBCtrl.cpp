@@ -5,6 +5,8 @@
 #include "core/Messages.h"
 #include "core/Notices.h"
 #include "core/TimerService.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/ReplyLimits.h"
 
 #include <algorithm>
@@ -51,7 +53,7 @@ QString byteNum(int value)
     return QString::number(value & 0xFF);
 }
 
-QString dotted(const CTerminalData::Ipv4Octets& octets)
+QString dotted(const CIbStore::Ipv4Octets& octets)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
 }
@@ -219,7 +221,7 @@ void CIBCtrl::onCommandAccepted(int number)
         RequestMissingProfiles();
         return;
     case 14:
-        m_context.data.ClearCallLogEntries();
+        m_context.ibStore.ClearCallLogEntries();
         m_context.shell.UpdateCallLog(true);
         return;
     case 42:
@@ -246,7 +248,7 @@ void CIBCtrl::rereadSetting(int number, bool whenImportEnds)
             reread(r.record);
             return;
         }
-        m_context.data.MarkRecordStale(r.record == kMissingAla ? CTerminalData::kAlaRecord : r.record);
+        m_context.ibStore.MarkRecordStale(r.record == kMissingAla ? CIbStore::kAlaRecord : r.record);
         if (std::find(m_import.rereads.begin(), m_import.rereads.end(), r.record) == m_import.rereads.end())
             m_import.rereads.push_back(r.record);
         return;
@@ -258,12 +260,12 @@ void CIBCtrl::rereadSetting(int number, bool whenImportEnds)
 void CIBCtrl::reread(int record)
 {
     if (record == kMissingAla) {
-        m_context.data.MarkRecordStale(CTerminalData::kAlaRecord);
+        m_context.ibStore.MarkRecordStale(CIbStore::kAlaRecord);
         RequestMissingAla();
         return;
     }
     if (record != kStatusRecord)
-        m_context.data.MarkRecordStale(record);
+        m_context.ibStore.MarkRecordStale(record);
     requestRecord(record);
 }
 
@@ -392,7 +394,7 @@ void CIBCtrl::RequestSelfTest()
 void CIBCtrl::RequestAlarmPack(int mode)
 {
     if (mode == 0)
-        m_context.data.ClearAlarmPackLogged();
+        m_context.ibStore.ClearAlarmPackLogged();
     send(fields({num(1), num(4), num(mode)}));
 }
 
@@ -443,9 +445,9 @@ void CIBCtrl::RequestVersions()
 
 void CIBCtrl::RequestProfile(int profile, int purpose)
 {
-    if (profile < 1 || profile > CTerminalData::kProfiles)
+    if (profile < 1 || profile > CIbStore::kProfiles)
         return;
-    if (!m_context.data.profiles[profile].valid) {
+    if (!m_context.ibStore.profiles[profile].valid) {
         send(fields({num(1), num(14), num(profile)}));
         m_profilePurpose = static_cast<quint16>(purpose);
         return;
@@ -458,8 +460,8 @@ void CIBCtrl::RequestProfile(int profile, int purpose)
 
 void CIBCtrl::RequestMissingProfiles()
 {
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-        if (!m_context.data.profiles[n].valid)
+    for (int n = 1; n <= CIbStore::kProfiles; ++n)
+        if (!m_context.ibStore.profiles[n].valid)
             send(fields({num(1), num(14), num(n)}));
     m_profilePurpose = PurposeNetworkPage;
 }
@@ -467,15 +469,15 @@ void CIBCtrl::RequestMissingProfiles()
 void CIBCtrl::RequestMissingAla()
 {
     constexpr int kComplete = 2;
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        if (m_context.data.alaEntries[n].state != kComplete)
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+        if (m_context.ibStore.alaEntries[n].state != kComplete)
             send(fields({num(1), num(15), num(n)}));
 }
 
 void CIBCtrl::RequestMissingAca()
 {
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        if (!m_context.data.acaEntries[n].valid)
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
+        if (!m_context.ibStore.acaEntries[n].valid)
             send(fields({num(1), num(16), num(n)}));
 }
 
@@ -536,7 +538,7 @@ void CIBCtrl::SetPortControl(const CPortOptionGroup& handset, const CPortOptionG
 
 void CIBCtrl::SetIsdnMsn(const QString& voice, const QString& audio, const QString& udi, const QString& rdi)
 {
-    const bool smaller = m_context.data.model == ModelMeraS1;
+    const bool smaller = m_context.cmStore.model == ModelMeraS1;
     send(fields({num(19), voice, audio, smaller ? QString() : udi, smaller ? QString() : rdi}));
 }
 
@@ -692,7 +694,7 @@ void CIBCtrl::SetProfileApn(int profile, const QString& apn)
     send(fields({num(43), num(profile), apn}));
 }
 
-void CIBCtrl::SetProfile(int profile, const CTerminalData::Profile& settings)
+void CIBCtrl::SetProfile(int profile, const CIbStore::Profile& settings)
 {
     constexpr int kUserDefinedApn = 2;
     send(fields({num(44), num(profile), settings.name}));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TimerIds.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/PortOptionGroup.h"
 #include "ibproto/SettingsRecords.h"
 #include "ibproto/StatusRecords.h"
@@ -27,7 +27,7 @@ class CIBCtrl final : public IIbReportSink {
     // Which page asked for a profile record; read by the profile record handler.
     enum ProfilePurpose : quint16 { PurposeNetworkPage = 0, PurposeStandard = 1, PurposeStreaming = 2 };
 
-    using Ipv4Octets = CTerminalData::Ipv4Octets;
+    using Ipv4Octets = CIbStore::Ipv4Octets;
 
     // Arguments of command 31.
     struct TestDateTimePosition {
@@ -129,7 +129,7 @@ class CIBCtrl final : public IIbReportSink {
     void SetProfileApn(int profile, const QString& apn);
     // Name, then APN type and credentials (with the static address when the
     // profile has one), then the APN for a user-defined APN.
-    void SetProfile(int profile, const CTerminalData::Profile& settings);
+    void SetProfile(int profile, const CIbStore::Profile& settings);
     // The second address is written only when given; the standard and
     // streaming codes only when withCodes is set.
     void SetAla(int entry, int profile, const Ipv4Octets& firstAddress, const std::optional<Ipv4Octets>& secondAddress,

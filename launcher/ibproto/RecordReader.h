@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
+#include <vector>
 
 // Reads the fields of an interface-board record: hexadecimal text, bytes as
 // two digits, words and double words most significant first. The first
@@ -36,4 +38,20 @@ class CRecordReader final {
     QStringView m_text;
     qsizetype m_pos = 0;
     bool m_failed = false;
+};
+
+// A line a record decoder has for the event log: its type, its text and the
+// value it names, where it names one.
+struct RecordNote {
+    int type = 0;
+    QString text;
+    std::optional<int> value;
+};
+using RecordNotes = std::vector<RecordNote>;
+
+// What a decoder made of a record: the fields when the record can be stored,
+// and the lines for the event log in the order the decoder wrote them.
+template <typename Fields> struct Decoded {
+    std::optional<Fields> fields;
+    RecordNotes notes;
 };

@@ -4,7 +4,8 @@
 #include "core/LauncherShell.h"
 #include "core/MessageBoxStyles.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"
 
@@ -107,78 +108,80 @@ void CStatusRecords::OnMesData(QStringView data)
         high("[MES DATA] illegal CNT");
 }
 
-void CStatusRecords::mesDataPart1(CRecordReader& r)
+std::optional<MesPart1> ReadMesPart1(CRecordReader& r)
 {
-    MesStatus& s = m_context.data.status;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, flags = 0, satellite = 0;
     int list[4] = {};
-    QString text;
-    int eirp = 0, txAlarm = 0, heading = 0, bearing = 0;
+    MesPart1 part;
+    int eirp = 0, heading = 0, bearing = 0;
     const bool complete = r.word(year) && r.byte(month) && r.byte(day) && r.byte(hour) && r.byte(minute) &&
                           r.byte(second) && r.byte(flags) && r.signedWord(satellite) && r.signedWord(list[0]) &&
                           r.signedWord(list[1]) && r.signedWord(list[2]) && r.signedWord(list[3]) &&
-                          r.byteChars(16, text) && r.byte(eirp) && r.byte(txAlarm) && r.word(heading) &&
+                          r.byteChars(16, part.text) && r.byte(eirp) && r.byte(part.txAlarm) && r.word(heading) &&
                           r.word(bearing);
-    if (!complete) {
-        high("[MES DATA] C1 illegal data");
-        return;
-    }
+    if (!complete)
+        return std::nullopt;
     int uplinkMask = 0;
     int downlinkMask = 0;
     if (!r.word(uplinkMask) || !r.word(downlinkMask))
         uplinkMask = downlinkMask = 0;
 
-    const bool dateOk = year >= 2000 && year <= 2200 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
-                        hour <= 23 && minute <= 59 && second <= 60;
-    if (dateOk) {
-        s.year = year;
-        s.month = month;
-        s.day = day;
-        s.hour = hour;
-        s.minute = minute;
-        s.second = second;
+    if (year >= 2000 && year <= 2200 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 &&
+        minute <= 59 && second <= 60)
+        part.date = MesPart1::Date{year, month, day, hour, minute, second};
+    part.ready = (flags >> 4) == 0;
+    part.satelliteLongitude = tenths(satellite);
+    for (int i = 0; i < 4; ++i) {
+        part.satellites[i] = tenths(list[i]);
+        if (list[i] >= -1800 && list[i] <= 1800)
+            ++part.satelliteCount;
+    }
+    part.eirp = tenths(eirp);
+    part.heading = heading >= 3600 ? -1.0 : tenths(heading);
+    part.bearing = bearing >= 3600 ? -1.0 : tenths(bearing);
+    for (int n = 1; n <= 11; ++n) {
+        part.uplinkSaturated[n] = (uplinkMask >> n) & 1;
+        part.downlinkSaturated[n] = (downlinkMask >> n) & 1;
+    }
+    return part;
+}
+
+void CStatusRecords::mesDataPart1(CRecordReader& r)
+{
+    const std::optional<MesPart1> read = ReadMesPart1(r);
+    if (!read) {
+        high("[MES DATA] C1 illegal data");
+        return;
+    }
+    MesStatus& s = m_context.ibStore.status;
+    if (read->date) {
+        const MesPart1::Date& d = *read->date;
+        s.year = d.year;
+        s.month = d.month;
+        s.day = d.day;
+        s.hour = d.hour;
+        s.minute = d.minute;
+        s.second = d.second;
     } else {
         high("[MES DATA] date is out of range.");
     }
-    const bool ready = (flags >> 4) == 0;
-    const bool readyChanged = ready != s.ready;
-    s.ready = ready;
-    s.satelliteLongitude = tenths(satellite);
-    s.satelliteCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        s.satellites[i] = tenths(list[i]);
-        if (list[i] >= -1800 && list[i] <= 1800)
-            ++s.satelliteCount;
-    }
-    s.text = text;
-    s.eirp = tenths(eirp);
-    s.txAlarm = txAlarm;
-    s.heading = heading >= 3600 ? -1.0 : tenths(heading);
-    s.bearing = bearing >= 3600 ? -1.0 : tenths(bearing);
-    for (int n = 1; n <= 11; ++n) {
-        s.uplinkSaturated[n] = (uplinkMask >> n) & 1;
-        s.downlinkSaturated[n] = (downlinkMask >> n) & 1;
-    }
+    const bool readyChanged = read->ready != s.ready;
+    s.ready = read->ready;
+    s.satelliteLongitude = read->satelliteLongitude;
+    std::copy(read->satellites.begin(), read->satellites.end(), s.satellites.begin());
+    s.satelliteCount = read->satelliteCount;
+    s.text = read->text;
+    s.eirp = read->eirp;
+    s.txAlarm = read->txAlarm;
+    s.heading = read->heading;
+    s.bearing = read->bearing;
+    s.uplinkSaturated = read->uplinkSaturated;
+    s.downlinkSaturated = read->downlinkSaturated;
     if (readyChanged)
         m_context.shell.UpdateLoginStatus();
 }
 
-namespace {
-struct MesPosition {
-    double latitude = 0;
-    double longitude = 0;
-};
-
-struct MesPart2 {
-    CsCall csCall;
-    std::array<int, 4> satellites{}; // satellite list entries 5-8, raw tenths
-    int satelliteWords = 0;          // how many of them the record carries
-    std::optional<MesPosition> position;
-};
-
-// Nothing unless the CS call is whole; the satellite words and the position
-// that follow may be cut short.
-std::optional<MesPart2> readMesPart2(CRecordReader& r)
+std::optional<MesPart2> ReadMesPart2(CRecordReader& r)
 {
     int service = 0, port = 0, cause = 0, minutes = 0, seconds = 0;
     if (!(r.byte(service) && r.byte(port) && r.word(cause) && r.word(minutes) && r.word(seconds)))
@@ -198,16 +201,15 @@ std::optional<MesPart2> readMesPart2(CRecordReader& r)
     }
     return part;
 }
-} // namespace
 
 void CStatusRecords::mesDataPart2(CRecordReader& r)
 {
-    const std::optional<MesPart2> read = readMesPart2(r);
+    const std::optional<MesPart2> read = ReadMesPart2(r);
     if (!read) {
         high("[MES DATA] C2 illegal data");
         return;
     }
-    MesStatus& s = m_context.data.status;
+    MesStatus& s = m_context.ibStore.status;
     s.csCall = read->csCall;
     for (int i = 0; i < read->satelliteWords; ++i) {
         const int raw = read->satellites[i];
@@ -227,14 +229,33 @@ void CStatusRecords::mesDataPart2(CRecordReader& r)
 
 // ---- CALLOG ----
 
+std::optional<CIbStore::CallLogEntry> ReadCallLogEntry(CRecordReader& r, int type)
+{
+    CIbStore::CallLogEntry e;
+    int year = 0, satellite = 0, cause = 0, qos = 0;
+    const bool complete = r.byte(year) && r.byte(e.month) && r.byte(e.day) && r.byte(e.hour) && r.byte(e.minute) &&
+                          r.byte(e.second) && r.byte(e.terminalCode) && r.signedWord(satellite) && r.word(cause) &&
+                          r.dword(e.durationOrSize) && r.dword(e.userCodeOrAddress) && r.byte(qos);
+    if (!complete)
+        return std::nullopt;
+    e.valid = true;
+    e.direction = type & 0x0F;
+    e.year = year + 2000;
+    e.satelliteTenths = static_cast<qint16>(satellite);
+    e.cause = static_cast<quint16>(cause);
+    e.qos = static_cast<quint8>(qos);
+    e.text = r.rest().left(24);
+    return e;
+}
+
 void CStatusRecords::OnCallLog(int s, int d, QStringView data)
 {
-    CTerminalData& td = m_context.data;
-    if (s < 0 || s >= CTerminalData::kCallLogServices || d < 0 || d >= CTerminalData::kCallLogDirections) {
+    CIbStore& td = m_context.ibStore;
+    if (s < 0 || s >= CIbStore::kCallLogServices || d < 0 || d >= CIbStore::kCallLogDirections) {
         high("[CALLOG] illegal data type");
         return;
     }
-    CTerminalData::CallLogList& list = td.callLog[CTerminalData::CallLogIndex(s, d)];
+    CIbStore::CallLogList& list = td.callLog[CIbStore::CallLogIndex(s, d)];
     if (data.isEmpty()) {
         list.entries = {};
         list.state = Complete;
@@ -264,12 +285,8 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         drop("[CALLOG] mismatch type");
         return;
     }
-    CTerminalData::CallLogEntry e;
-    int year = 0, satellite = 0, cause = 0, qos = 0;
-    const bool complete = r.byte(year) && r.byte(e.month) && r.byte(e.day) && r.byte(e.hour) && r.byte(e.minute) &&
-                          r.byte(e.second) && r.byte(e.terminalCode) && r.signedWord(satellite) && r.word(cause) &&
-                          r.dword(e.durationOrSize) && r.dword(e.userCodeOrAddress) && r.byte(qos);
-    if (!complete) {
+    const std::optional<CIbStore::CallLogEntry> read = ReadCallLogEntry(r, type);
+    if (!read) {
         drop("[CALLLOG] illegal data");
         return;
     }
@@ -282,15 +299,8 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         drop("[CALLLOG] illegal header value");
         return;
     }
-    e.valid = true;
-    e.direction = type & 0x0F;
-    e.year = year + 2000;
-    e.satelliteTenths = static_cast<qint16>(satellite);
-    e.cause = static_cast<quint16>(cause);
-    e.qos = static_cast<quint8>(qos);
-    e.text = r.rest().left(24);
-
-    CTerminalData::CallLogList& both = td.callLog[CTerminalData::CallLogIndex(s, kBoth)];
+    const CIbStore::CallLogEntry& e = *read;
+    CIbStore::CallLogList& both = td.callLog[CIbStore::CallLogIndex(s, kBoth)];
     if (total != kNewCallPart) {
         if (list.state != Complete)
             list.entries[part - 1] = e;
@@ -305,12 +315,12 @@ void CStatusRecords::OnCallLog(int s, int d, QStringView data)
         return;
     }
     // A new call reported into complete logs: it goes first, the oldest goes.
-    for (CTerminalData::CallLogList* target : {&list, &both}) {
+    for (CIbStore::CallLogList* target : {&list, &both}) {
         if (target == &both && &both == &list)
             break;
         if (target->state != Complete)
             continue;
-        for (int i = CTerminalData::kCallLogEntries - 1; i > 0; --i)
+        for (int i = CIbStore::kCallLogEntries - 1; i > 0; --i)
             target->entries[i] = target->entries[i - 1];
         target->entries[0] = e;
     }
@@ -331,6 +341,17 @@ void CStatusRecords::callLogTransferBroken(const char* text)
 
 // ---- SELF TEST ----
 
+std::optional<SelfTestResult> ReadSelfTest(CRecordReader& r)
+{
+    int result = 0;
+    if (!r.byte(result))
+        return std::nullopt;
+    SelfTestResult t;
+    t.adeOk = (result & 0x0F) == 0;
+    t.handsetOk = (result >> 4) == 0;
+    return t;
+}
+
 void CStatusRecords::OnSelfTest(QStringView data)
 {
     CRecordReader r(data);
@@ -344,14 +365,13 @@ void CStatusRecords::OnSelfTest(QStringView data)
         high("[SELF TEST] illegal header");
         return;
     }
-    int result = 0;
-    if (!r.byte(result)) {
+    const std::optional<SelfTestResult> read = ReadSelfTest(r);
+    if (!read) {
         high("[SELF TEST] illegal data");
         return;
     }
-    SelfTestResult& t = m_context.data.selfTest;
-    t.adeOk = (result & 0x0F) == 0;
-    t.handsetOk = (result >> 4) == 0;
+    SelfTestResult& t = m_context.ibStore.selfTest;
+    t = *read;
     t.state = Complete;
     m_context.shell.UpdateSelfTest(true);
 }
@@ -360,7 +380,7 @@ void CStatusRecords::OnSelfTest(QStringView data)
 
 void CStatusRecords::OnAlarmPack(QStringView data)
 {
-    CTerminalData& td = m_context.data;
+    CIbStore& td = m_context.ibStore;
     CRecordReader r(data);
     int part = 0;
     int total = 0;
@@ -392,38 +412,7 @@ void CStatusRecords::OnAlarmPack(QStringView data)
         finish();
 }
 
-namespace {
-using AlarmTextArray = std::array<QString, CTerminalData::kAlarmPackParameters>;
-
-// The texts one part of an alarm-pack entry carries: a part cut short
-// carries those of the fields read before the cut.
-struct AlarmTexts {
-    AlarmTextArray texts{}; // empty where nothing was read
-    std::bitset<CTerminalData::kAlarmPackParameters> read;
-
-    void set(int index, QString text)
-    {
-        texts[index] = std::move(text);
-        read.set(index);
-    }
-    void copyReadInto(AlarmTextArray& target) const
-    {
-        for (int i = 0; i < CTerminalData::kAlarmPackParameters; ++i)
-            if (read[i])
-                target[i] = texts[i];
-    }
-};
-
-struct AlarmPartA {
-    bool current = false; // the current entry, else a logged one
-    AlarmTexts texts;
-    std::optional<int> rec; // feeds the signal computation
-    int satelliteType = 0;  // of the bearer class, for the signal computation
-};
-
-// Nothing without the year and month bytes, which say which entry the pair
-// fills.
-std::optional<AlarmPartA> readAlarmPartA(CRecordReader& r, int model)
+std::optional<AlarmPartA> ReadAlarmPartA(CRecordReader& r, int model)
 {
     int year = 0;
     int monthByte = 0;
@@ -544,7 +533,7 @@ std::optional<AlarmPartA> readAlarmPartA(CRecordReader& r, int model)
     return part;
 }
 
-AlarmTexts readAlarmPartB(CRecordReader& r, int model)
+AlarmTexts ReadAlarmPartB(CRecordReader& r, int model)
 {
     AlarmTexts t;
     int ueClass = 0;
@@ -606,12 +595,13 @@ AlarmTexts readAlarmPartB(CRecordReader& r, int model)
     return t;
 }
 
+namespace {
 // The entry a pair of parts fills; none once every logged entry is filled.
-CTerminalData::AlarmPackEntry* entryToFill(CTerminalData& td, bool current, int fillIndex)
+CIbStore::AlarmPackEntry* entryToFill(CIbStore& td, bool current, int fillIndex)
 {
     if (current)
         return &td.alarmPackCurrent;
-    if (fillIndex >= CTerminalData::kAlarmPackLogged)
+    if (fillIndex >= CIbStore::kAlarmPackLogged)
         return nullptr;
     return &td.alarmPackLogged[fillIndex];
 }
@@ -619,34 +609,34 @@ CTerminalData::AlarmPackEntry* entryToFill(CTerminalData& td, bool current, int 
 
 void CStatusRecords::alarmPartA(CRecordReader& r, int part)
 {
-    CTerminalData& td = m_context.data;
-    const std::optional<AlarmPartA> read = readAlarmPartA(r, td.model);
+    CIbStore& td = m_context.ibStore;
+    const std::optional<AlarmPartA> read = ReadAlarmPartA(r, m_context.cmStore.model);
     if (!read)
         return;
     alarmPackCurrent = read->current;
     if (read->current) {
         alarmPackFillIndex = 0;
     } else if (part == 1) {
-        for (int i = CTerminalData::kAlarmPackLogged - 1; i > 0; --i)
+        for (int i = CIbStore::kAlarmPackLogged - 1; i > 0; --i)
             td.alarmPackLogged[i] = td.alarmPackLogged[i - 1];
         td.alarmPackLogged[0] = {};
         alarmPackFillIndex = 0;
     }
-    CTerminalData::AlarmPackEntry* entry = entryToFill(td, alarmPackCurrent, alarmPackFillIndex);
+    CIbStore::AlarmPackEntry* entry = entryToFill(td, alarmPackCurrent, alarmPackFillIndex);
     if (!entry)
         return;
     // Part A starts the entry afresh: the texts it did not reach are empty.
     entry->texts = read->texts.texts;
-    if (read->current && read->rec && !td.signalReceived && m_signal)
+    if (read->current && read->rec && !m_context.cmStore.signalReceived && m_signal)
         m_signal(*read->rec, read->satelliteType);
 }
 
 void CStatusRecords::alarmPartB(CRecordReader& r)
 {
-    CTerminalData::AlarmPackEntry* entry = entryToFill(m_context.data, alarmPackCurrent, alarmPackFillIndex);
+    CIbStore::AlarmPackEntry* entry = entryToFill(m_context.ibStore, alarmPackCurrent, alarmPackFillIndex);
     if (!entry)
         return;
-    const AlarmTexts read = readAlarmPartB(r, m_context.data.model);
+    const AlarmTexts read = ReadAlarmPartB(r, m_context.cmStore.model);
     // The entry counts once its second part has arrived, however much of it
     // the board could send; the texts it did not reach stay as they were.
     read.copyReadInto(entry->texts);
@@ -657,11 +647,7 @@ void CStatusRecords::alarmPartB(CRecordReader& r)
 
 // ---- VERSIONS ----
 
-namespace {
-using VersionTexts = std::array<std::optional<QString>, Versions::Count>;
-
-// Each field read is kept; the first missing one ends the part.
-VersionTexts readVersions(CRecordReader& r, int part)
+VersionTexts ReadVersions(CRecordReader& r, int part)
 {
     VersionTexts texts;
     QString text;
@@ -685,7 +671,6 @@ VersionTexts readVersions(CRecordReader& r, int part)
     }
     return texts;
 }
-} // namespace
 
 void CStatusRecords::OnVersions(QStringView data)
 {
@@ -694,8 +679,8 @@ void CStatusRecords::OnVersions(QStringView data)
     int total = 0;
     if (!r.word(part) || !r.word(total))
         return;
-    const VersionTexts read = readVersions(r, part);
-    Versions& v = m_context.data.versions;
+    const VersionTexts read = ReadVersions(r, part);
+    Versions& v = m_context.ibStore.versions;
     for (int i = 0; i < Versions::Count; ++i)
         if (read[i])
             v.texts[i] = *read[i];
@@ -707,14 +692,14 @@ void CStatusRecords::OnVersions(QStringView data)
 
 void CStatusRecords::OnRebootEvent()
 {
-    m_context.data.ResetAll();
+    m_context.ibStore.ResetAll();
     m_context.shell.PostMessage(UM_POPUP, kPopupReboot, MB_ICONEXCLAMATION | MB_OK);
 }
 
 void CStatusRecords::OnCallLogCleared()
 {
-    m_context.data.ClearCallLogEntries();
-    for (auto& list : m_context.data.callLog)
+    m_context.ibStore.ClearCallLogEntries();
+    for (auto& list : m_context.ibStore.callLog)
         list.state = Complete;
     m_context.shell.UpdateCallLog(true);
 }

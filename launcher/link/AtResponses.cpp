@@ -1,7 +1,7 @@
 #include "AtResponses.h"
 
-#include "data/TerminalData.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "data/CmStore.h"
+#include "sms/SmsCodec.h"
 #include "util/ParseUtils.h"
 
 namespace AtResponses {
@@ -18,7 +18,7 @@ constexpr int kMaxFilterField = 64;
 
 bool isContextId(int cid)
 {
-    return cid >= 1 && cid <= CTerminalData::kContextSlots;
+    return cid >= 1 && cid <= CCmStore::kContextSlots;
 }
 
 // From the second character up to the next double quote or the end.
@@ -152,7 +152,7 @@ std::optional<PhonebookLine> ParseCpbr(const CTokens& t)
     if (t[0] != u"+CPBR" || t.count < 5)
         return std::nullopt;
     const int index = TokenToInt(t[1]);
-    if (index < 1 || index > CTerminalData::kPhonebookSlots)
+    if (index < 1 || index > CCmStore::kPhonebookSlots)
         return std::nullopt;
     return PhonebookLine{index, withoutQuotes(t[4], kMaxPhonebookName), withoutQuotes(t[2], kMaxPhonebookNumber)};
 }
@@ -161,7 +161,7 @@ std::optional<PhonebookStorage> ParseCpbs(const CTokens& t)
 {
     if (t[0] != u"+CPBS" || t.count < 4)
         return std::nullopt;
-    return PhonebookStorage{qBound(0, TokenToInt(t[3]), CTerminalData::kPhonebookSlots)};
+    return PhonebookStorage{qBound(0, TokenToInt(t[3]), CCmStore::kPhonebookSlots)};
 }
 
 std::optional<ServiceCentre> ParseCsca(const CTokens& t)
@@ -183,7 +183,7 @@ std::optional<SmsListHeader> ParseCmglHeader(const CTokens& t)
     if (t[0] != u"+CMGL")
         return std::nullopt;
     int index = t.count >= 2 ? TokenToInt(t[1]) : 0;
-    if (index < 1 || index > CTerminalData::kSmsSlots)
+    if (index < 1 || index > CCmStore::kSmsSlots)
         index = 0;
     int status = -1;
     if (t.count >= 3) {
@@ -289,7 +289,7 @@ std::optional<FilterLine> ParseIhfilter(const CTokens& t)
     PacketFilter& f = line.filter;
     f.present = true;
     quint16 errors = 0;
-    if (!ParseUtils::ParseInt(line.number, t[1], 1, CTerminalData::kPacketFilters))
+    if (!ParseUtils::ParseInt(line.number, t[1], 1, CCmStore::kPacketFilters))
         errors |= FilterErrorNumber;
     if (!ParseUtils::ParseInt(f.priority, t[2], 0, 255))
         errors |= FilterErrorPriority;
@@ -355,7 +355,7 @@ std::optional<PositionReport> ParseIgps(const CTokens& t)
     const QStringView fix = t[3];
     if (fix != u"3D" && fix != u"2D")
         return PositionReport{};
-    return PositionReport{fix == u"3D" ? 2 : 1, t[1].toString().toDouble(), t[2].toString().toDouble()};
+    return PositionReport{fix == u"3D" ? 2 : 1, ParseUtils::ToDouble(t[1]), ParseUtils::ToDouble(t[2])};
 }
 
 std::optional<SignalReport> ParseIsig(const CTokens& t)

@@ -4,7 +4,7 @@
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
 #include "core/TimerService.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/AtResponses.h"
 
 CCMCtrl::CCMCtrl(CoreContext& context)
@@ -188,8 +188,8 @@ void CCMCtrl::installResponseHandlers()
 
 void CCMCtrl::OnModelLine(const CTokens& t)
 {
-    m_context.data.model = AtResponses::ParseModel(t);
-    if (m_context.data.model == ModelMeraS1)
+    m_context.cmStore.model = AtResponses::ParseModel(t);
+    if (m_context.cmStore.model == ModelMeraS1)
         m_context.shell.OnSmallTerminalModel();
 }
 
@@ -216,7 +216,7 @@ void CCMCtrl::OnIhipaddrLine(const CTokens& t)
         m_context.log.Write(LOG_HIGH, QStringLiteral("Illegal _IHIPADDR"));
         return;
     }
-    m_context.data.pcAddressSeenByTerminal = line->address;
+    m_context.cmStore.pcAddressSeenByTerminal = line->address;
 }
 
 void CCMCtrl::HandleUnsolicited(const CTokens& tokens)

@@ -140,6 +140,7 @@ class CCMCtrl final : public ICmChannelClient {
     void ForgetSignal() { m_reports.ForgetSignal(); }
     int signalPercent() const { return m_reports.signalPercent(); }
     int signalClass() const { return m_reports.signalClass(); }
+    quint64 reportsHandled() const { return m_reports.reportsHandled(); }
 
     // The TCP PEP driver, opened by Start; the connection pages read and set
     // its spoofing.

@@ -5,12 +5,12 @@
 #include "core/LauncherShell.h"
 #include "core/TimerIds.h"
 #include "core/TimerService.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/AtResponses.h"
 
 namespace {
 using Kind = CmConnectionSequence::Kind;
-static_assert(CmConnectionSequence::kContextSlots == CTerminalData::kContextSlots);
+static_assert(CmConnectionSequence::kContextSlots == CCmStore::kContextSlots);
 } // namespace
 
 void CCmConnections::InstallHandlers()
@@ -82,8 +82,8 @@ bool CCmConnections::RefreshContexts()
 {
     if (!mayStart(m_connection.sequence, WhenDown::Refuse))
         return false;
-    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
-        ContextEntry& entry = m_context.data.contexts[cid];
+    for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid) {
+        ContextEntry& entry = m_context.cmStore.contexts[cid];
         entry.cid = 0;
         entry.trafficClass = 0;
         entry.guaranteedRate = 0;
@@ -237,7 +237,7 @@ void CCmConnections::onRefreshResult()
         break;
     case Step::ListQos: {
         sequence.Reset();
-        m_context.data.standardListChanged = true;
+        ++m_context.cmStore.contextsGeneration;
         int own = 0;
         if (HasOwnContext(&own))
             m_connection.ownCid = own;
@@ -249,7 +249,7 @@ void CCmConnections::onRefreshResult()
 
 void CCmConnections::OnPollResult()
 {
-    CTerminalData& data = m_context.data;
+    CCmStore& cmStore = m_context.cmStore;
     int own = 0;
     if (HasOwnContext(&own) && m_connection.contextState[own] == 0) {
         m_context.log.Write(LOG_NORMAL, QStringLiteral("Detect m_cid is deactive."));
@@ -264,10 +264,10 @@ void CCmConnections::OnPollResult()
             m_context.log.Write(LOG_NORMAL, QStringLiteral("m_conseq is not idle."));
         }
     }
-    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
-        if (!data.contexts[cid].active) {
-            data.contexts[cid].uplinkBytes = 0;
-            data.contexts[cid].downlinkBytes = 0;
+    for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid) {
+        if (!cmStore.contexts[cid].active) {
+            cmStore.contexts[cid].uplinkBytes = 0;
+            cmStore.contexts[cid].downlinkBytes = 0;
         }
     }
 }
@@ -298,9 +298,9 @@ void CCmConnections::OnContextEvent(bool activated)
 
 bool CCmConnections::HasOwnContext(int* cid) const
 {
-    const CTerminalData& data = m_context.data;
-    for (int n = 1; n <= CTerminalData::kContextSlots; ++n) {
-        if (data.IsThisPc(data.contexts[n].lanAddress)) {
+    const CCmStore& cmStore = m_context.cmStore;
+    for (int n = 1; n <= CCmStore::kContextSlots; ++n) {
+        if (cmStore.IsThisPc(cmStore.contexts[n].lanAddress)) {
             if (cid)
                 *cid = n;
             return true;
@@ -318,7 +318,7 @@ void CCmConnections::onCgactLine(const CTokens& t)
         return;
     m_connection.contextListed[line->cid] = 1;
     m_connection.contextState[line->cid] = line->state;
-    m_context.data.contexts[line->cid].active = line->state != 0;
+    m_context.cmStore.contexts[line->cid].active = line->state != 0;
 }
 
 void CCmConnections::onCgdcontLine(const CTokens& t)
@@ -326,7 +326,7 @@ void CCmConnections::onCgdcontLine(const CTokens& t)
     const auto line = AtResponses::ParseCgdcont(t);
     if (!line)
         return;
-    ContextEntry& entry = m_context.data.contexts[line->cid];
+    ContextEntry& entry = m_context.cmStore.contexts[line->cid];
     entry.apn = line->apn;
     entry.globalAddress = line->globalAddress;
     entry.lanAddress = line->lanAddress;
@@ -337,7 +337,7 @@ void CCmConnections::onCgeqminLine(const CTokens& t)
     const auto line = AtResponses::ParseCgeqmin(t);
     if (!line)
         return;
-    ContextEntry& entry = m_context.data.contexts[line->cid];
+    ContextEntry& entry = m_context.cmStore.contexts[line->cid];
     entry.cid = line->cid;
     entry.trafficClass = line->trafficClass;
     entry.guaranteedRate = line->guaranteedRate;

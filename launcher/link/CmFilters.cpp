@@ -3,7 +3,7 @@
 
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/AtResponses.h"
 
 namespace {
@@ -117,7 +117,7 @@ void CCmFilters::removeFilter()
 void CCmFilters::sendFilter()
 {
     send(AT_IHFILTER_SET, TAG_PACKET_FILTER,
-         AtCommands::IhfilterSet(m_filter.number, m_filter.fields, m_context.data.filterWildcards));
+         AtCommands::IhfilterSet(m_filter.number, m_filter.fields, m_context.cmStore.filterWildcards));
 }
 
 // Makes the terminal's table permanent.
@@ -128,7 +128,7 @@ void CCmFilters::storeFilters()
 
 void CCmFilters::rereadFilters()
 {
-    m_context.data.ClearFilters();
+    m_context.cmStore.ClearFilters();
     send(AT_IHFILTER_QUERY, TAG_PACKET_FILTER);
 }
 
@@ -151,7 +151,7 @@ void CCmFilters::OnResult(bool ok)
     switch (kind) {
     case Filter::Kind::Read:
         showFilters();
-        m_context.data.filtersRead = true;
+        m_context.cmStore.filtersRead = true;
         m_context.shell.PostMessage(UM_EXPORT_STEP, 0, 0);
         break;
     case Filter::Kind::Write:
@@ -218,11 +218,11 @@ void CCmFilters::onIhfilterLine(const CTokens& t)
     const auto line = AtResponses::ParseIhfilter(t);
     if (!line)
         return;
-    if (line->number < 1 || line->number > CTerminalData::kPacketFilters) {
+    if (line->number < 1 || line->number > CCmStore::kPacketFilters) {
         m_context.log.Write(LOG_HIGH, QStringLiteral("Illegal _IHFILTER"));
         return;
     }
-    FilterWildcards& w = m_context.data.filterWildcards;
+    FilterWildcards& w = m_context.cmStore.filterWildcards;
     const quint32 bit = 1u << (line->number - 1);
     if (line->address1Any)
         w.address1 |= bit;
@@ -232,5 +232,5 @@ void CCmFilters::onIhfilterLine(const CTokens& t)
         w.ports1 |= bit;
     if (line->ports2Any)
         w.ports2 |= bit;
-    m_context.data.filters[line->number] = line->filter;
+    m_context.cmStore.filters[line->number] = line->filter;
 }

@@ -4,9 +4,10 @@
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/AtResponses.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 
 namespace {
 using Phonebook = CmPhonebookSequence;
@@ -14,7 +15,7 @@ using Sms = CmSmsSequence;
 
 bool isStorageIndex(int index)
 {
-    return index >= 1 && index <= CTerminalData::kSmsSlots;
+    return index >= 1 && index <= CCmStore::kSmsSlots;
 }
 } // namespace
 
@@ -54,7 +55,7 @@ bool CCmMessaging::ReadPhonebook()
 {
     if (!mayStart(m_phonebook.sequence, WhenDown::Notice))
         return false;
-    m_context.data.ClearPhonebook();
+    m_context.cmStore.ClearPhonebook();
     m_phonebook.sequence.Start(Phonebook::Kind::Read);
     send(AT_CPBS, TAG_PHONEBOOK);
     return true;
@@ -118,11 +119,11 @@ void CCmMessaging::onReadPhonebookResult(bool ok)
     switch (sequence.GetStep<Step>()) {
     case Step::SelectStorage:
         sequence.MoveTo(Step::ReadEntries);
-        send(AT_CPBR, TAG_PHONEBOOK, AtCommands::Cpbr(m_context.data.phonebookCapacity));
+        send(AT_CPBR, TAG_PHONEBOOK, AtCommands::Cpbr(m_context.cmStore.phonebookCapacity));
         break;
     case Step::ReadEntries:
         sequence.Reset();
-        m_context.data.phonebookState = CTerminalData::kCommitted;
+        m_context.cmStore.phonebookState = CCmStore::kCommitted;
         m_edits.Reread(CmEdit::Phonebook);
         m_context.shell.UpdatePhoneBook(true);
         break;
@@ -161,7 +162,7 @@ bool CCmMessaging::ReadSms()
     if (!mayStart(m_sms.sequence, WhenDown::Notice))
         return false;
     m_context.shell.SmsEnableActions(false);
-    m_context.data.ClearSms();
+    m_context.cmStore.ClearSms();
     startSms(Sms::Kind::Read);
     send(AT_CSCA, TAG_SMS);
     return true;
@@ -170,7 +171,7 @@ bool CCmMessaging::ReadSms()
 bool CCmMessaging::buildSmsPdu(const SmsMessage& text, const QString& number)
 {
     SmsCodec::SubmitPdu pdu;
-    const auto& settings = m_context.data.smsSettings;
+    const auto& settings = m_context.ibStore.smsSettings;
     if (!SmsCodec::MakeSubmitPdu(number, text.codes, text.ucs2Text, settings.statusReport, settings.classIndex,
                                  settings.validityIndex, !text.ucs2, pdu))
         return false;
@@ -273,7 +274,7 @@ void CCmMessaging::startSms(Sms::Kind kind)
 // Reads the list again after a change; the caller has moved to its re-read step.
 void CCmMessaging::smsReread()
 {
-    m_context.data.ClearSms();
+    m_context.cmStore.ClearSms();
     send(AT_CMGL, TAG_SMS);
     m_context.shell.ShowSmsIcon(false); // reading the list hides the new-message icon
     ReadPhonebook();
@@ -281,7 +282,7 @@ void CCmMessaging::smsReread()
 
 void CCmMessaging::commitSms()
 {
-    m_context.data.smsState = CTerminalData::kCommitted;
+    m_context.cmStore.smsState = CCmStore::kCommitted;
     m_context.log.Write(LOG_NORMAL, QStringLiteral("SetCommit:SMS"));
     m_edits.Reread(CmEdit::Sms);
 }
@@ -514,7 +515,7 @@ void CCmMessaging::onCpbrLine(const CTokens& t)
     const auto line = AtResponses::ParseCpbr(t);
     if (!line)
         return;
-    PhonebookEntry& entry = m_context.data.phonebook[line->index];
+    PhonebookEntry& entry = m_context.cmStore.phonebook[line->index];
     entry.name = line->name;
     entry.number = line->number;
 }
@@ -522,7 +523,7 @@ void CCmMessaging::onCpbrLine(const CTokens& t)
 void CCmMessaging::onCpbsLine(const CTokens& t)
 {
     if (const auto line = AtResponses::ParseCpbs(t))
-        m_context.data.phonebookCapacity = line->capacity;
+        m_context.cmStore.phonebookCapacity = line->capacity;
 }
 
 void CCmMessaging::onCscaLine(const CTokens& t)
@@ -530,16 +531,16 @@ void CCmMessaging::onCscaLine(const CTokens& t)
     const auto line = AtResponses::ParseCsca(t);
     if (!line)
         return;
-    m_context.data.serviceCentre = line->number;
+    m_context.cmStore.serviceCentre = line->number;
     m_context.shell.UpdateSms(false);
 }
 
 void CCmMessaging::onCmglLine(const CTokens& t)
 {
-    CTerminalData& data = m_context.data;
+    CCmStore& cmStore = m_context.cmStore;
     if (const auto counts = AtResponses::ParseCpms(t)) {
-        data.smsUsed = counts->used;
-        data.smsTotal = counts->total;
+        cmStore.smsUsed = counts->used;
+        cmStore.smsTotal = counts->total;
         m_sms.pendingIndex = 0;
         return;
     }
@@ -582,5 +583,5 @@ void CCmMessaging::onCmglLine(const CTokens& t)
     }
     message.present = true;
     message.status = status;
-    data.sms[index] = message;
+    cmStore.sms[index] = message;
 }

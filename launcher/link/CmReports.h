@@ -19,6 +19,9 @@ class CCmReports final {
     void ForgetSignal();
     int signalPercent() const { return m_signalPercent; }
     int signalClass() const { return m_signalClass; }
+    // Lines bearing one of the reports' names (unasked or not) since the
+    // start, for measuring that none is lost under a flood.
+    quint64 reportsHandled() const { return m_reportsHandled; }
 
   private:
     void onCregLine(const CTokens& t);
@@ -28,4 +31,5 @@ class CCmReports final {
     CCmConnections& m_connections;
     int m_signalPercent = 0;
     int m_signalClass = 0;
+    quint64 m_reportsHandled = 0;
 };

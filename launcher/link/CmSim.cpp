@@ -4,7 +4,7 @@
 #include "core/LauncherShell.h"
 #include "core/TimerIds.h"
 #include "core/TimerService.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/AtResponses.h"
 
 namespace {
@@ -23,7 +23,7 @@ void CCmSim::ReportCut()
     // by the sequence.
     const auto& sim = m_sim.sequence;
     noteCut(CmEdit::Sim, "SeqSIM", int(sim.GetType()), sim.StepNumber(),
-            CmEditCut::Sim(sim.GetType(), sim.StepNumber(), m_sim.pinChanged, !m_context.data.sim.pinLockOn));
+            CmEditCut::Sim(sim.GetType(), sim.StepNumber(), m_sim.pinChanged, !m_context.cmStore.sim.pinLockOn));
 }
 
 void CCmSim::Reset()
@@ -78,7 +78,7 @@ bool CCmSim::SetPinLock(bool wanted, const QString& pin)
 void CCmSim::queryPinLock()
 {
     // The lock counts as on until the "+CLCK" line says otherwise.
-    m_context.data.sim.pinLockOn = true;
+    m_context.cmStore.sim.pinLockOn = true;
     send(AT_CLCK_QUERY, TAG_SIM, AtCommands::ClckQuery());
 }
 
@@ -122,7 +122,7 @@ void CCmSim::OnResult(bool ok)
 void CCmSim::onReadResult(bool ok)
 {
     using Step = Sim::ReadStep;
-    const SimStatus& sim = m_context.data.sim;
+    const SimStatus& sim = m_context.cmStore.sim;
     CSequence<Sim::Kind>& sequence = m_sim.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::ReadState:
@@ -149,7 +149,7 @@ void CCmSim::onReadResult(bool ok)
 void CCmSim::onChangePinResult(bool ok)
 {
     using Step = Sim::ChangeStep;
-    const SimStatus& sim = m_context.data.sim;
+    const SimStatus& sim = m_context.cmStore.sim;
     CSequence<Sim::Kind>& sequence = m_sim.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::ReadState:
@@ -213,7 +213,7 @@ void CCmSim::onChangePinResult(bool ok)
 void CCmSim::onSetLockResult(bool ok)
 {
     using Step = Sim::LockStep;
-    const SimStatus& sim = m_context.data.sim;
+    const SimStatus& sim = m_context.cmStore.sim;
     CSequence<Sim::Kind>& sequence = m_sim.sequence;
     switch (sequence.GetStep<Step>()) {
     case Step::ReadLock:
@@ -238,7 +238,7 @@ void CCmSim::onSetLockResult(bool ok)
 void CCmSim::onPinLine(const CTokens& t)
 {
     if (const auto retries = AtResponses::ParseIhpin(t)) {
-        SimStatus& sim = m_context.data.sim;
+        SimStatus& sim = m_context.cmStore.sim;
         sim.pinRetries = retries->pin;
         sim.pukRetries = retries->puk;
     } else if (const auto state = AtResponses::ParseCpin(t)) {
@@ -248,7 +248,7 @@ void CCmSim::onPinLine(const CTokens& t)
 
 void CCmSim::storeSimState(int state)
 {
-    SimStatus& sim = m_context.data.sim;
+    SimStatus& sim = m_context.cmStore.sim;
     sim.simReadable = state <= 2;
     sim.pinUsable = state <= 1;
     if (state == 2) {
@@ -264,5 +264,5 @@ void CCmSim::storeSimState(int state)
 void CCmSim::onClckLine(const CTokens& t)
 {
     if (const auto lock = AtResponses::ParseClck(t))
-        m_context.data.sim.pinLockOn = lock->on;
+        m_context.cmStore.sim.pinLockOn = lock->on;
 }

@@ -10,16 +10,19 @@ template <int Slots, int MaxText> class CCommandRing final {
     static constexpr int kSlots = Slots;
     static constexpr int kMaxText = MaxText;
 
+    // Every field is left uninitialised: push() writes all of them before a
+    // slot can be read, and a slot is a page or two, so writing even its
+    // first fields at construction would make the whole ring resident
+    // (about 0.75 MiB for the two channels) although a session seldom queues
+    // more than a few commands.
     struct Entry {
-        int id = 0;
-        int tag = 0;
-        int length = 0;
-        // Left uninitialised: only the first length characters are ever read,
-        // and zeroing every slot would cost each new channel its whole ring.
+        int id;
+        int tag;
+        int length;
         char16_t text[MaxText];
         // What the event log shows when it differs from the text (a command
         // carrying a secret); logLength -1 when it does not.
-        int logLength = -1;
+        int logLength;
         char16_t logText[MaxText];
 
         QStringView view() const { return QStringView(text, length); }

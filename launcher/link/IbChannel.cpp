@@ -5,7 +5,7 @@
 #include "core/Notices.h"
 #include "core/TimerIds.h"
 #include "core/TimerService.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/ReplyLimits.h"
 
 CIbChannel::CIbChannel(CoreContext& context, IIbReportSink& sink)
@@ -30,7 +30,7 @@ void CIbChannel::OnConnected(int error)
     const QString& local = socket().localAddress();
     m_key = IbTunnel::KeyFor(local);
     m_keyBytes = m_key.toLatin1();
-    m_context.data.pcAddress = local;
+    m_context.cmStore.pcAddress = local;
     // Every connection starts clean, with the echo: nothing issued on an
     // earlier one is carried over to it.
     clearCommandState();

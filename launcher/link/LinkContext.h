@@ -8,8 +8,9 @@
 #include <functional>
 #include <memory>
 
+class CCmStore;
 class CEventLog;
-class CTerminalData;
+class CIbStore;
 class ITimerService;
 class ILauncherShell;
 
@@ -27,14 +28,15 @@ struct LinkSettings {
     std::function<std::unique_ptr<IPepDevice>()> pepDevice{}; // empty: the character device
     // Set: the terminal's address, given by the user; cmip.conf is then
     // neither read nor written.
-    QString fixedAddress;
+    QString fixedAddress{};
 };
 
 // Everything the link and the interface-board controller share with the
-// application: the log, the data store, the timers and the window.
+// application: the log, the two data stores, the timers and the window.
 struct CoreContext {
     CEventLog& log;
-    CTerminalData& data;
+    CCmStore& cmStore;
+    CIbStore& ibStore;
     ITimerService& timers;
     ILauncherShell& shell;
     LinkSettings settings;

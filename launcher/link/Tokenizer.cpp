@@ -6,40 +6,38 @@
 #include <climits>
 
 namespace {
-bool isTrimmed(QChar c, QuoteMode quotes)
+// Every line of both channels passes here: plain loops over the UTF-16 units,
+// no search helpers that would walk the line once more.
+bool isTrimmed(char16_t c, QuoteMode quotes)
 {
     return c == u' ' || c == u'\r' || c == u'\n' || (quotes == QuoteMode::Strip && c == u'"');
 }
 
-QStringView trimmed(QStringView text, QuoteMode quotes)
+QStringView trimmed(const char16_t* begin, const char16_t* end, QuoteMode quotes)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isTrimmed(text[begin], quotes))
+    while (begin < end && isTrimmed(*begin, quotes))
         ++begin;
-    while (end > begin && isTrimmed(text[end - 1], quotes))
+    while (end > begin && isTrimmed(end[-1], quotes))
         --end;
-    return text.sliced(begin, end - begin);
+    return QStringView(begin, end);
 }
 
-// The next comma that ends a parameter. On the CM channel a quoted text (a
-// phonebook name, an APN) may hold commas of its own: where the quotes of the
-// parameters pair up, a comma between a quote and the next one belongs to the
-// text. Parameters whose quotes do not pair up (a quote missing somewhere) are
-// cut at every comma. On the IB channel a quoted text is the whole parameter
-// list, whose commas do separate the parameters.
-qsizetype nextComma(QStringView text, bool quotesPair)
+// The next comma that ends a parameter, or end. On the CM channel a quoted
+// text (a phonebook name, an APN) may hold commas of its own: where the quotes
+// of the parameters pair up, a comma between a quote and the next one belongs
+// to the text. Parameters whose quotes do not pair up (a quote missing
+// somewhere) are cut at every comma. On the IB channel a quoted text is the
+// whole parameter list, whose commas do separate the parameters.
+const char16_t* nextComma(const char16_t* at, const char16_t* end, bool quotesPair)
 {
-    if (!quotesPair)
-        return text.indexOf(u',');
     bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'"')
+    for (; at < end; ++at) {
+        if (quotesPair && *at == u'"')
             quoted = !quoted;
-        else if (text[i] == u',' && !quoted)
-            return i;
+        else if (*at == u',' && !quoted)
+            return at;
     }
-    return -1;
+    return end;
 }
 } // namespace
 
@@ -50,25 +48,34 @@ void Tokenize(QStringView line, QuoteMode quotes, CTokens& out)
     for (QStringView& t : out.token)
         t = QStringView();
 
-    const qsizetype colon = line.indexOf(u':');
-    if (colon < 0) {
-        out.token[out.count++] = trimmed(line, quotes);
+    const char16_t* const begin = line.utf16();
+    const char16_t* const end = begin + line.size();
+    const char16_t* colon = begin;
+    while (colon < end && *colon != u':')
+        ++colon;
+    if (colon == end) {
+        out.token[out.count++] = trimmed(begin, end, quotes);
         return;
     }
-    out.token[out.count++] = trimmed(line.first(colon), quotes);
-    QStringView rest = line.sliced(colon + 1);
-    const bool quotesPair = quotes == QuoteMode::Keep && rest.count(u'"') % 2 == 0;
+    out.token[out.count++] = trimmed(begin, colon, quotes);
+    const char16_t* rest = colon + 1;
+    bool quotesPair = false;
+    if (quotes == QuoteMode::Keep) {
+        int quoteCount = 0;
+        for (const char16_t* c = rest; c < end; ++c)
+            quoteCount += *c == u'"';
+        quotesPair = quoteCount % 2 == 0;
+    }
     for (;;) {
-        const qsizetype comma = nextComma(rest, quotesPair);
-        const QStringView part = comma < 0 ? rest : rest.first(comma);
+        const char16_t* const comma = nextComma(rest, end, quotesPair);
         if (out.count == CTokens::kMax) {
             out.overflow = true;
             return;
         }
-        out.token[out.count++] = trimmed(part, quotes);
-        if (comma < 0)
+        out.token[out.count++] = trimmed(rest, comma, quotes);
+        if (comma == end)
             return;
-        rest = rest.sliced(comma + 1);
+        rest = comma + 1;
     }
 }
 

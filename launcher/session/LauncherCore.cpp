@@ -1,19 +1,20 @@
 #include "session/LauncherCore.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include "core/TimerIds.h"
-#include "data/TerminalData.h"
 #include "history/HistoryRecorder.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 
-CLauncherCore::CLauncherCore(CEventLog& log, CTerminalData& data, ITimerService& timers, ILauncherShell& shell,
-                             const LinkSettings& settings, CHistoryRecorder* history)
-    : m_context{log, data, timers, shell, settings}, m_history(history)
+CLauncherCore::CLauncherCore(CEventLog& log, CCmStore& cmStore, CIbStore& ibStore, ITimerService& timers,
+                             ILauncherShell& shell, const LinkSettings& settings, CHistoryRecorder* history)
+    : m_context{log, cmStore, ibStore, timers, shell, settings}, m_history(history)
 {
     if (m_history) {
         m_history->setSampler([this](qint64 timeMs) {
-            return SampleOf(m_context.data, m_cm ? m_cm->signalPercent() : 0, timeMs, m_cm && m_cm->IsConnected(),
-                            m_ib && m_ib->IsConnected());
+            return SampleOf(m_context.cmStore, m_context.ibStore, m_cm ? m_cm->signalPercent() : 0, timeMs,
+                            m_cm && m_cm->IsConnected(), m_ib && m_ib->IsConnected());
         });
         m_context.liveReport = [history] { history->OnReport(); };
         m_context.linkChanged = [history](bool cm, bool up) {

@@ -17,7 +17,7 @@ class CLauncherCore final {
   public:
     // history: where every stored report is sampled; null when none is kept.
     // It must outlive this core.
-    CLauncherCore(CEventLog& log, CTerminalData& data, ITimerService& timers, ILauncherShell& shell,
+    CLauncherCore(CEventLog& log, CCmStore& cmStore, CIbStore& ibStore, ITimerService& timers, ILauncherShell& shell,
                   const LinkSettings& settings, CHistoryRecorder* history);
     ~CLauncherCore();
     CLauncherCore(const CLauncherCore&) = delete;

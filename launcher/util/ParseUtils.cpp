@@ -1,6 +1,8 @@
 #include "ParseUtils.h"
 
 #include <QList>
+#include <algorithm>
+#include <charconv>
 
 namespace ParseUtils {
 
@@ -17,6 +19,13 @@ bool ParseInt(int& out, QStringView text, int min, int max)
     return true;
 }
 
+std::optional<qint64> WholeDecimal(QStringView text, qint64 ceiling)
+{
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return LeadingDecimal(text, ceiling);
+}
+
 qint64 LeadingDecimal(QStringView text, qint64 ceiling)
 {
     qint64 value = 0;
@@ -26,6 +35,35 @@ qint64 LeadingDecimal(QStringView text, qint64 ceiling)
         value = qMin(value * 10 + (c.unicode() - u'0'), ceiling);
     }
     return value;
+}
+
+double ToDouble(QStringView text)
+{
+    // Up to 32 characters: an optional minus, digits, and optionally a point
+    // with more digits. Such a text is a finite number that std::from_chars
+    // rounds exactly as QString::toDouble does (both round correctly).
+    constexpr qsizetype kMaxPlain = 32;
+    char plain[kMaxPlain];
+    const qsizetype size = text.size();
+    bool isPlain = size > 0 && size <= kMaxPlain;
+    qsizetype i = 0;
+    if (isPlain && text[0] == u'-')
+        plain[i++] = '-';
+    const qsizetype firstDigit = i;
+    qsizetype point = -1;
+    for (; isPlain && i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' && point < 0 && i > firstDigit)
+            point = i;
+        else if (c < u'0' || c > u'9')
+            isPlain = false;
+        plain[i] = char(c);
+    }
+    isPlain = isPlain && i > firstDigit && point != size - 1;
+    double value = 0;
+    if (isPlain && std::from_chars(plain, plain + size, value).ec == std::errc())
+        return value;
+    return text.toDouble();
 }
 
 quint32 ParseIpv4(QStringView text)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // Checks for what operators type and what the terminal reports.
 namespace ParseUtils {
@@ -15,6 +16,14 @@ bool ParseInt(int& out, QStringView text, int min, int max);
 // first. The value is held at ceiling (0..10^17) once it would pass it, so a
 // long run of digits never overflows.
 qint64 LeadingDecimal(QStringView text, qint64 ceiling);
+// The value of text when it is nothing but decimal digits (not empty, no
+// sign, no space), held at ceiling as LeadingDecimal holds it; nothing
+// otherwise.
+std::optional<qint64> WholeDecimal(QStringView text, qint64 ceiling);
+// The value of a number as QString::toDouble reads it (0 when it is none).
+// Plain decimals ("35.6811", "-0.5") are read without QLocale's general
+// path, which costs about a microsecond a number; anything else goes to it.
+double ToDouble(QStringView text);
 // Dotted IPv4: only digits and at most three dots in the first 15
 // characters, the text ending by then; anything else gives kInvalidAddress.
 quint32 ParseIpv4(QStringView text);

@@ -54,7 +54,9 @@ const QString kHelp = QStringLiteral(
     "  stall cm|ib | resume cm|ib             stop answering (and sending anything) / answer again\n"
     "  inject cm|ib TEXT                      raw bytes, with \\r \\n \\t \\0 \\\\ \\xHH escapes\n"
     "  noise cm|ib COUNT [SEED]               COUNT random bytes\n"
-    "  flood cm|ib COUNT                      COUNT unasked reports at once");
+    "  flood cm|ib COUNT                      COUNT unasked reports at once\n"
+    "  flood cm RATE SECONDS                  RATE unasked reports a second for SECONDS, evenly spread\n"
+    "  flood status                           how many reports the steady flood issued and sent");
 }
 
 CSatSim::CSatSim(QObject* parent)
@@ -132,6 +134,44 @@ void CSatSim::flood(CSimChannelServer& channel, int count)
     const QList<QByteArray> parts = SimBoardRecords::mesData(m_board.model());
     for (int i = 0; i < count && !parts.isEmpty(); ++i)
         m_board.broadcastReport(parts[i % parts.size()]);
+}
+
+namespace {
+constexpr int kFloodTickMs = 5;
+constexpr int kFloodKinds[] = {CSimCommModule::SignalReport, CSimCommModule::BeamReport, CSimCommModule::GpsReport};
+} // namespace
+
+void CSatSim::floodSteadily(int perSecond, int seconds)
+{
+    m_floodRate = perSecond;
+    m_floodTotal = qint64(perSecond) * seconds;
+    m_floodIssued = 0;
+    m_floodLines = 0;
+    m_floodClock.start();
+    m_floodTimer.setTimerType(Qt::PreciseTimer);
+    m_floodTimer.setInterval(kFloodTickMs);
+    m_floodTimer.callOnTimeout(this, &CSatSim::floodTick, Qt::UniqueConnection);
+    m_floodTimer.start();
+}
+
+// Each tick catches up with the reports due by now, so a late tick does not
+// lower the rate.
+void CSatSim::floodTick()
+{
+    const qint64 due = qMin(m_floodTotal, m_floodClock.elapsed() * m_floodRate / 1000);
+    for (; m_floodIssued < due; ++m_floodIssued)
+        m_floodLines += commModule().sendReports(kFloodKinds[m_floodIssued % 3]);
+    if (m_floodIssued == m_floodTotal)
+        m_floodTimer.stop();
+}
+
+QString CSatSim::floodStatus() const
+{
+    return QStringLiteral("flood: %1 of %2 report(s) issued, %3 line(s) sent, %4")
+        .arg(m_floodIssued)
+        .arg(m_floodTotal)
+        .arg(m_floodLines)
+        .arg(m_floodTimer.isActive() ? QStringLiteral("running") : QStringLiteral("done"));
 }
 
 QByteArray CSatSim::RandomBytes(int count, quint32 seed)
@@ -249,6 +289,8 @@ QString CSatSim::control(const QString& command)
         return controlBoard(words, command);
     if (verb == QLatin1String("modem"))
         return m_modem.module().control(words.mid(1));
+    if (verb == QLatin1String("flood") && target == QLatin1String("status") && words.size() == 2)
+        return floodStatus();
     if (verb == QLatin1String("hangup") || verb == QLatin1String("stall") || verb == QLatin1String("resume") ||
         verb == QLatin1String("inject") || verb == QLatin1String("noise") || verb == QLatin1String("flood"))
         return controlFault(words, command);
@@ -332,6 +374,14 @@ QString CSatSim::controlFault(const QStringList& words, const QString& command)
             return QStringLiteral("usage: flood cm|ib COUNT");
         flood(*channel, count);
         return QStringLiteral("%1 report(s) to %2").arg(count).arg(target);
+    }
+    if (verb == QLatin1String("flood") && words.size() == 4) {
+        const int rate = words[2].toInt(&ok);
+        const int seconds = ok ? words[3].toInt(&ok) : 0;
+        if (channel != &m_cm || !ok || rate < 1 || rate > 1000000 || seconds < 1 || seconds > 3600)
+            return QStringLiteral("usage: flood cm RATE SECONDS (1..1000000 a second, 1..3600 s)");
+        floodSteadily(rate, seconds);
+        return QStringLiteral("cm flooded with %1 report(s) a second for %2 s").arg(rate).arg(seconds);
     }
     const QString how = words.value(2).toLower();
     if (verb == QLatin1String("hangup") && how == QLatin1String("final")) {

@@ -6,8 +6,10 @@
 #include "SimOiuTelnet.h"
 #include "SimZingLink.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -48,6 +50,12 @@ class CSatSim final : public QObject {
     // beam and position reports in turn (to the PCs that switched them on), on
     // the IB channel the parts of the board's status record to every PC.
     void flood(CSimChannelServer& channel, int count);
+    // The same CM reports at a steady rate, perSecond of them a second for
+    // seconds, sent in even shares every few milliseconds; a new flood
+    // replaces one still running.
+    void floodSteadily(int perSecond, int seconds);
+    // "flood: N of M report(s) issued, L line(s) sent, running|done".
+    QString floodStatus() const;
     // count random bytes from seed, line ends and zero bytes among them.
     static QByteArray RandomBytes(int count, quint32 seed);
     // Console text with C escapes (\r \n \t \0 \\ \xHH) as bytes.
@@ -58,6 +66,7 @@ class CSatSim final : public QObject {
     QString control(const QString& command);
 
   private:
+    void floodTick();
     // On a voyage the module's signal follows the satellite in and out of the
     // ship's shadow: set and reported to the PCs that asked for "_ISIG".
     void followVoyage();
@@ -79,4 +88,11 @@ class CSatSim final : public QObject {
     CSimOiuTelnet m_oiu;
     QHostAddress m_address = QHostAddress::LocalHost;
     TrafficLog m_log;
+    // The steady flood.
+    QTimer m_floodTimer;
+    QElapsedTimer m_floodClock;
+    int m_floodRate = 0;
+    qint64 m_floodTotal = 0;
+    qint64 m_floodIssued = 0;
+    qint64 m_floodLines = 0;
 };

@@ -332,7 +332,7 @@ std::optional<QByteArray> CSimCommModule::takeFailure(const SimAt::Command& comm
 
 // ---- registration, radio, reports -------------------------------------------------
 
-template <typename Wants> void CSimCommModule::report(Wants wants, const QByteArray& line)
+template <typename Wants> int CSimCommModule::report(Wants wants, const QByteArray& line)
 {
     // Collected first: a receiver may drop its connection while being told.
     QList<QTcpSocket*> receivers;
@@ -341,6 +341,7 @@ template <typename Wants> void CSimCommModule::report(Wants wants, const QByteAr
             receivers << it.key();
     for (QTcpSocket* client : receivers)
         emit unsolicited(client, line);
+    return int(receivers.size());
 }
 
 QByteArray CSimCommModule::registrationLine(bool packet, int mode, bool query) const
@@ -430,17 +431,19 @@ QByteArray CSimCommModule::pcAddress(const Session& session) const
     return m_pcAddressView.isEmpty() ? SimAt::ipv4Text(session.address) : m_pcAddressView;
 }
 
-void CSimCommModule::sendReports(int kinds)
+int CSimCommModule::sendReports(int kinds)
 {
+    int sent = 0;
     if (kinds & SignalReport)
-        report([](const Session& s) { return s.signalReports; }, signalLine());
+        sent += report([](const Session& s) { return s.signalReports; }, signalLine());
     if (kinds & BeamReport)
-        report([](const Session& s) { return s.beamReports; }, beamLine());
+        sent += report([](const Session& s) { return s.beamReports; }, beamLine());
     if (kinds & GpsReport)
-        report([](const Session& s) { return s.notify.contains("_IGPS"); }, gpsLine());
+        sent += report([](const Session& s) { return s.notify.contains("_IGPS"); }, gpsLine());
     if (kinds & PacketReport)
         for (const QByteArray& line : m_contexts.packetReports())
-            report([](const Session& s) { return s.notify.contains("_IHPACKET"); }, line);
+            sent += report([](const Session& s) { return s.notify.contains("_IHPACKET"); }, line);
+    return sent;
 }
 
 void CSimCommModule::setReportInterval(int ms)

@@ -90,7 +90,8 @@ class CSimCommModule final : public QObject {
     void attachPosition(std::function<Position()> read, std::function<void(const Position&)> write);
 
     // ---- reports ------------------------------------------------------------
-    void sendReports(int kinds = AllReports);
+    // Returns the number of lines sent (one per PC that wants each report).
+    int sendReports(int kinds = AllReports);
     // Period of the reports (with some traffic on the active contexts); 0 stops them.
     void setReportInterval(int ms);
     // Time from +CGACT to the context's "+CGEV"; < 0: only completeActivations().
@@ -159,7 +160,7 @@ class CSimCommModule final : public QObject {
     Session& session(QTcpSocket* client);
     bool gateOpen(Gate gate, SimAt::Reply& reply) const;
     std::optional<QByteArray> takeFailure(const SimAt::Command& command);
-    template <typename Wants> void report(Wants wants, const QByteArray& line);
+    template <typename Wants> int report(Wants wants, const QByteArray& line);
     void reportRegistration(bool packet);
     void scheduleCompletion();
     void sendContextReports(const CSimPdpContexts::Reports& reports);

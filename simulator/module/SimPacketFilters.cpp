@@ -8,12 +8,21 @@ constexpr int kNotAllowed = 3;
 constexpr int kTcp = 6;
 constexpr int kUdp = 17;
 
+// A field given as empty: "any". Built in place, so that no empty value is
+// copied (which GCC takes for a read of an unset one).
+template <typename T> std::optional<std::optional<T>> anyValue()
+{
+    std::optional<std::optional<T>> any;
+    any.emplace();
+    return any;
+}
+
 // An address field: empty for any, else a quoted dotted address. No value
 // when malformed.
 std::optional<std::optional<quint32>> addressField(const SimAt::Arg& arg)
 {
     if (arg.omitted())
-        return std::optional<quint32>();
+        return anyValue<quint32>();
     const auto text = SimAt::string(arg);
     if (!text)
         return std::nullopt;
@@ -27,7 +36,7 @@ std::optional<std::optional<CSimPacketFilters::PortRange>> portField(const SimAt
 {
     using Range = CSimPacketFilters::PortRange;
     if (arg.omitted())
-        return std::optional<Range>();
+        return anyValue<Range>();
     const auto text = SimAt::string(arg);
     if (!text)
         return std::nullopt;

@@ -50,11 +50,11 @@ class CSimOiuTelnet final : public QObject {
     struct Client {
         QPointer<QTcpSocket> socket;
         Phase phase = Phase::FirstOptions;
-        QSet<int> awaitedOptions; // options asked for and not yet answered
-        QByteArray line;
+        QSet<int> awaitedOptions{}; // options asked for and not yet answered
+        QByteArray line{};
         bool afterCr = false;
-        QByteArray user;
-        QByteArray pendingCommand; // a telnet command cut by the read
+        QByteArray user{};
+        QByteArray pendingCommand{}; // a telnet command cut by the read
     };
 
     void onNewConnection();

@@ -91,14 +91,16 @@ class HistoryDlgTest : public ::testing::Test {
 
 SignalSample at(qint64 timeMs, std::optional<int> rec, double heading = 90.0, double bearing = 200.0)
 {
-    return SignalSample{.timeMs = timeMs,
-                        .signal = rec ? std::optional<int>(*rec > 50 ? 100 : 0) : std::nullopt,
-                        .rec = rec,
-                        .spotBeam = 12,
-                        .heading = heading,
-                        .bearing = bearing,
-                        .csRegistered = true,
-                        .psRegistered = true};
+    SignalSample sample;
+    sample.timeMs = timeMs;
+    sample.signal = rec ? std::optional<int>(*rec > 50 ? 100 : 0) : std::nullopt;
+    sample.rec = rec;
+    sample.spotBeam = 12;
+    sample.heading = heading;
+    sample.bearing = bearing;
+    sample.csRegistered = true;
+    sample.psRegistered = true;
+    return sample;
 }
 
 SignalSample event(qint64 timeMs, LinkEvent what)

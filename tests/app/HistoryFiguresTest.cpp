@@ -10,7 +10,11 @@ constexpr qint64 kHourMs = 3600 * 1000;
 
 SignalSample rec(qint64 timeMs, std::optional<int> level, std::optional<double> eirp = std::nullopt)
 {
-    return SignalSample{.timeMs = timeMs, .rec = level, .eirp = eirp};
+    SignalSample sample;
+    sample.timeMs = timeMs;
+    sample.rec = level;
+    sample.eirp = eirp;
+    return sample;
 }
 
 SignalSample event(qint64 timeMs, LinkEvent what)
@@ -20,7 +24,10 @@ SignalSample event(qint64 timeMs, LinkEvent what)
 
 SignalSample registration(qint64 timeMs, std::optional<bool> cs, std::optional<bool> ps)
 {
-    return SignalSample{.timeMs = timeMs, .rec = 60, .csRegistered = cs, .psRegistered = ps};
+    SignalSample sample = rec(timeMs, 60);
+    sample.csRegistered = cs;
+    sample.psRegistered = ps;
+    return sample;
 }
 
 TEST(HistoryFigures, RangesFromTenMinutesToSevenDaysAndFitToData)
@@ -121,11 +128,16 @@ TEST(HistoryFigures, RegistrationLossesOnlyFromAKnownRegistration)
 
 TEST(HistoryFigures, BeamChangesSayFromWhichToWhich)
 {
+    auto beam = [](qint64 timeMs, std::optional<int> level, std::optional<int> spotBeam) {
+        SignalSample sample = rec(timeMs, level);
+        sample.spotBeam = spotBeam;
+        return sample;
+    };
     const std::vector<SignalSample> samples = {
-        {.timeMs = 0, .rec = 70, .spotBeam = 12},
-        {.timeMs = 1000, .rec = 70},
-        {.timeMs = 2000, .rec = 66, .spotBeam = 12},
-        {.timeMs = 3000, .spotBeam = 14},
+        beam(0, 70, 12),
+        beam(1000, 70, std::nullopt),
+        beam(2000, 66, 12),
+        beam(3000, std::nullopt, 14),
     };
     EXPECT_EQ(BeamChanges(samples), (std::vector<Mark>{{{3000, 0}, QStringLiteral("Spot beam 12 to 14")}}));
 }

@@ -7,11 +7,13 @@
 #include "support/LauncherUnderTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -98,8 +100,9 @@ TEST_F(HistoryRecordingTest, AnOutageIsMarkedAndLeavesAGapInWhatTheModuleFeeds)
         EXPECT_EQ(row.source, SampleSource::Launcher);
         if (row.event == LinkEvent::CmDown || row.event == LinkEvent::CmUp) {
             down = row.event == LinkEvent::CmDown;
-            if (down)
+            if (down) {
                 EXPECT_GE(downSeen + 5, row.timeMs);
+            }
             continue;
         }
         if (down) {
@@ -154,6 +157,18 @@ TEST_F(HistoryRecordingTest, TheWindowOpensFromTheKeyboardAndTheSignalMeter)
     ASSERT_EQ(windows.size(), 1);
     EXPECT_TRUE(windows[0]->isVisible());
     windows[0]->close();
+    ASSERT_TRUE(waitUntil([&] { return dlg->findChildren<CHistoryDlg*>().isEmpty(); }));
+
+    // The key itself, with every menu page's Alt key in place: no page takes it.
+    ASSERT_TRUE(logInAndSettle("KROL", "WUDE"));
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : dlg;
+    QTest::keyClick(focused, Qt::Key_H, Qt::ControlModifier);
+    const QList<CHistoryDlg*> byKey = dlg->findChildren<CHistoryDlg*>();
+    ASSERT_EQ(byKey.size(), 1);
+    EXPECT_TRUE(byKey[0]->isVisible());
+    byKey[0]->close();
 }
 
 TEST_F(HistoryRecordingTest, WithoutAHistoryTheMenuItemSaysSo)

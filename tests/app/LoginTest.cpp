@@ -5,7 +5,8 @@
 #include "app/Page.h"
 #include "core/LoginCheck.h"
 #include "core/SavedLogin.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"
@@ -28,9 +29,9 @@
 
 namespace {
 
-CTerminalData::UserSlot user(int level, const char* name, const char* code, int standard, int streaming, bool multi)
+CIbStore::UserSlot user(int level, const char* name, const char* code, int standard, int streaming, bool multi)
 {
-    CTerminalData::UserSlot slot;
+    CIbStore::UserSlot slot;
     slot.level = level;
     slot.name = QString::fromLatin1(name);
     slot.code = QString::fromLatin1(code);
@@ -44,13 +45,14 @@ class LoginCheckTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        accounts.ApplyTo(data);
-        data.users[1] = user(2, "CAPTAIN", "1234", 3, 7, false);
-        data.users[5] = user(1, "KRO", "3517", 2, 2, false); // same as a maintenance account
-        data.userRegState = 2;
-        data.status.ready = true;
+        accounts.ApplyTo(ibStore);
+        ibStore.users[1] = user(2, "CAPTAIN", "1234", 3, 7, false);
+        ibStore.users[5] = user(1, "KRO", "3517", 2, 2, false); // same as a maintenance account
+        ibStore.userRegState = 2;
+        ibStore.status.ready = true;
     }
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     MaintenanceAccounts accounts;
 };
 
@@ -72,7 +74,7 @@ TEST_F(LoginCheckTest, AccountsAndRights)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const LoginCheckResult r =
-            CheckAccounts(data, true, QString::fromLatin1(c.name), QString::fromLatin1(c.code), accounts.fallback);
+            CheckAccounts(ibStore, true, QString::fromLatin1(c.name), QString::fromLatin1(c.code), accounts.fallback);
         EXPECT_EQ(r.level, c.level);
         EXPECT_TRUE(r.rightsSet);
         EXPECT_EQ(r.standardRight, c.standard);
@@ -91,9 +93,9 @@ TEST_F(LoginCheckTest, OnlyTheFallbackWhileTheTerminalIsNotReady)
     } states[] = {{"NotReady", false, true}, {"IbDown", true, false}};
     for (const auto& state : states) {
         SCOPED_TRACE(state.name);
-        data.status.ready = state.ready;
+        ibStore.status.ready = state.ready;
         auto level = [&](const char* name, const char* code) {
-            return CheckAccounts(data, state.ibLinkUp, QString::fromLatin1(name), QString::fromLatin1(code),
+            return CheckAccounts(ibStore, state.ibLinkUp, QString::fromLatin1(name), QString::fromLatin1(code),
                                  accounts.fallback)
                 .level;
         };
@@ -279,6 +281,22 @@ TEST_F(LoginWindowTest, FallbackAccountLogsInAndIsRemembered)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("KROL.ini"))));
 }
 
+// No place takes the key: the login goes ahead, the operator learns that
+// the password was not remembered, and no file is left half written.
+TEST_F(LoginWindowTest, LoginWhosePasswordCannotBeSealedSaysSo)
+{
+    const QString keyDir = keys.path();
+    ASSERT_TRUE(QDir(keyDir).removeRecursively());
+    ASSERT_TRUE(QFile(keyDir).open(QIODevice::WriteOnly)); // the key folder's place is taken
+    typeLogin(QStringLiteral("KROL"), QStringLiteral("WUDE"), true);
+    EXPECT_TRUE(dlg->IsLoggedIn());
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(QStringLiteral("[9010] could not store the password")));
+    QFile saved(dir.filePath(QStringLiteral("KROL.ini")));
+    EXPECT_TRUE(!saved.open(QIODevice::ReadOnly) || saved.readAll().isEmpty());
+    QFile::remove(keyDir);
+}
+
 TEST_F(LoginWindowTest, RefusedLoginsShowWaitOrAuthenticationError)
 {
     const struct {
@@ -295,15 +313,15 @@ TEST_F(LoginWindowTest, RefusedLoginsShowWaitOrAuthenticationError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.shown.clear();
-        app->terminalData().status.ready = c.ready;
+        app->ibStore().status.ready = c.ready;
         typeLogin(QString::fromLatin1(c.name), QString::fromLatin1(c.code), false);
         ASSERT_TRUE(postedBoxesShown());
         EXPECT_FALSE(dlg->IsLoggedIn());
         EXPECT_EQ(boxes.shown, QStringList{QString::fromLatin1(c.notice)});
     }
     // A ten-character name is not refused for its length.
-    app->terminalData().users[1] = user(2, "ABCDEFGHIJ", "1234", 1, 1, false);
-    app->terminalData().userRegState = 2;
+    app->ibStore().users[1] = user(2, "ABCDEFGHIJ", "1234", 1, 1, false);
+    app->ibStore().userRegState = 2;
     typeLogin(QStringLiteral("ABCDEFGHIJ"), QStringLiteral("1234"), false);
     EXPECT_TRUE(dlg->IsLoggedIn());
     EXPECT_TRUE(dlg->menuButton(CLauncherDlg::IDC_ROM_CLEAR)->isHidden()); // level 2
@@ -381,9 +399,9 @@ TEST_F(OutageLoginTest, FallbackStaysLoggedInWhileTheTerminalIsAway)
 
 TEST_F(OutageLoginTest, RegisteredUserWaitsForTheBoardToBeBack)
 {
-    CTerminalData& data = app->terminalData();
-    ASSERT_TRUE(waitUntil([&] { return data.userTableReceived; }));
-    data.status.ready = true;
+    CIbStore& ibStore = app->ibStore();
+    ASSERT_TRUE(waitUntil([&] { return ibStore.userTableReceived; }));
+    ibStore.status.ready = true;
     terminalGone();
     typeLogin(QStringLiteral("CAPTAIN"), QStringLiteral("1234"), false);
     ASSERT_TRUE(waitUntil([&] { return !boxes.shown.isEmpty(); }));
@@ -393,13 +411,13 @@ TEST_F(OutageLoginTest, RegisteredUserWaitsForTheBoardToBeBack)
 
 TEST_F(OutageLoginTest, FallbackLoginWithTheTerminalAwayShowsNoCallOfTheLastSession)
 {
-    CTerminalData& data = app->terminalData();
-    ASSERT_TRUE(waitUntil([&] { return data.userTableReceived; }));
-    data.status.ready = true;
+    CIbStore& ibStore = app->ibStore();
+    ASSERT_TRUE(waitUntil([&] { return ibStore.userTableReceived; }));
+    ibStore.status.ready = true;
     typeLogin(QStringLiteral("CAPTAIN"), QStringLiteral("1234"), false);
     ASSERT_TRUE(dlg->IsLoggedIn());
     ASSERT_TRUE(waitUntil([&] { return dlg->cmCtrl().SequenceKind() == 0; })); // the login's context read
-    data.status.csCall = {true, 0, 3, 0x1F, 2, 5};
+    ibStore.status.csCall = {true, 0, 3, 0x1F, 2, 5};
     dlg->UpdateMesCont(false);
     ASSERT_EQ(commList()->item(0, 0)->text(), QStringLiteral("CS"));
 

@@ -5,8 +5,12 @@
 #include "app/Page.h"
 #include "app/WaitDlg.h"
 #include "core/Messages.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
+#include "pages/messaging/SmsPage.h"
+#include "pages/transfer/ExportPage.h"
 #include "support/LauncherUnderTest.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
@@ -14,6 +18,7 @@
 #include "support/Wait.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +27,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,26 +86,150 @@ TEST_F(MainWindowTest, ConnectsToTheTerminalAndShowsTheLoginPage)
 TEST_F(MainWindowTest, LoginPageIbFieldFollowsUserTableAndReadiness)
 {
     ASSERT_TRUE(bothChannelsUp());
-    app->terminalData().userTableReceived = true;
+    app->ibStore().userTableReceived = true;
     app->UpdateLoginStatus();
     EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Initialize"));
-    app->terminalData().status.ready = true;
+    app->ibStore().status.ready = true;
     app->UpdateLoginStatus();
     EXPECT_EQ(dlg->loginPage()->ibConnectionEdit()->text(), QStringLiteral("Connected"));
 }
 
-TEST_F(MainWindowTest, PagesAreCreatedHiddenAtTheirPlaceInOrder)
+TEST_F(MainWindowTest, TheWindowStartsWithTheLoginPageAlone)
 {
-    const int expectedTemplates[] = {149, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138,
-                                     139, 140, 141, 142, 186, 143, 144, 145, 146, 147, 148};
-    const QList<CPage*> pages = dlg->findChildren<CPage*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(pages.size(), 22);
-    for (int i = 0; i < pages.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(pages[i]->templateId(), expectedTemplates[i]);
-        EXPECT_EQ(pages[i]->pos(), QPoint(180, 24));
-        EXPECT_EQ(pages[i]->isVisible(), i == 0);
+    EXPECT_EQ(dlg->findChildren<CPage*>(Qt::FindDirectChildrenOnly), QList<CPage*>{dlg->loginPage()});
+    EXPECT_EQ(dlg->findChild<CWaitDlg*>(), nullptr);
+    ASSERT_TRUE(bothChannelsUp());
+    EXPECT_EQ(dlg->findChildren<CPage*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+TEST_F(MainWindowTest, PagesAreBuiltHiddenAtTheirPlaceWhenFirstNeeded)
+{
+    const struct {
+        int button;
+        int templateId;
+    } pages[] = {
+        {CLauncherDlg::IDC_MES_CONT, 129},
+        {CLauncherDlg::IDC_PHONE_BOOK, 130},
+        {CLauncherDlg::IDC_CALL_LOG, 131},
+        {CLauncherDlg::IDC_SELF_TEST, 132},
+        {CLauncherDlg::IDC_ALARM_PACK, 133},
+        {CLauncherDlg::IDC_STANDARD, 134},
+        {CLauncherDlg::IDC_STREAMING, 135},
+        {CLauncherDlg::IDC_SMS, 136},
+        {CLauncherDlg::IDC_SETUP, 137},
+        {CLauncherDlg::IDC_PORT_CONTROL, 138},
+        {CLauncherDlg::IDC_PORT, 139},
+        {CLauncherDlg::IDC_USER, 140},
+        {CLauncherDlg::IDC_AUTO_DISCONNECT, 141},
+        {CLauncherDlg::IDC_SIM_MENU, 142},
+        {CLauncherDlg::IDC_NETWORK, 186},
+        {CLauncherDlg::IDC_OPTION, 143},
+        {CLauncherDlg::IDC_EXPORT, 144},
+        {CLauncherDlg::IDC_IMPORT, 145},
+        {CLauncherDlg::IDC_OIU_LAN, 146},
+        {CLauncherDlg::IDC_TEST_CONFIG, 147},
+        {CLauncherDlg::IDC_ROM_CLEAR, 148},
+    };
+    EXPECT_EQ(dlg->loginPage()->templateId(), 149);
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.button);
+        EXPECT_EQ(dlg->BuiltPage(p.button), nullptr);
+        CPage* page = dlg->PageForButton(p.button);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(dlg->BuiltPage(p.button), page);
+        EXPECT_EQ(dlg->PageForButton(p.button), page);
+        EXPECT_EQ(page->templateId(), p.templateId);
+        EXPECT_EQ(page->pos(), QPoint(180, 24));
+        EXPECT_FALSE(page->isVisible());
     }
+    EXPECT_EQ(dlg->findChildren<CPage*>(Qt::FindDirectChildrenOnly).size(), 22);
+    EXPECT_TRUE(dlg->loginPage()->isVisible());
+    EXPECT_EQ(dlg->PageForButton(CLauncherDlg::IDC_LOGOUT), nullptr);
+}
+
+// A page not built yet is filled from the stores when it is: an update on
+// the way builds nothing, and one that shows the page builds it, filled.
+TEST_F(MainWindowTest, UpdatesForPagesNotBuiltYetBuildNothing)
+{
+    ASSERT_TRUE(bothChannelsUp());
+    dlg->SetMenuLevel(3);
+    dlg->logoutButton()->setEnabled(true);
+    const struct {
+        const char* name;
+        int button;
+        std::function<void()> update;
+    } cases[] = {
+        {"call log", CLauncherDlg::IDC_CALL_LOG, [&] { app->UpdateCallLog(false); }},
+        {"setup", CLauncherDlg::IDC_SETUP, [&] { app->UpdateSetup(false); }},
+        {"standard", CLauncherDlg::IDC_STANDARD, [&] { app->UpdateStandard(false); }},
+        {"standard refresh", CLauncherDlg::IDC_STANDARD, [&] { dlg->RefreshStandardPage(); }},
+        {"streaming refresh", CLauncherDlg::IDC_STREAMING, [&] { dlg->RefreshStreamingPage(); }},
+        {"connections", CLauncherDlg::IDC_MES_CONT, [&] { app->UpdateConnections(); }},
+        {"sms", CLauncherDlg::IDC_SMS, [&] { app->UpdateSms(false); }},
+        {"phone book with sms", CLauncherDlg::IDC_SMS, [&] { app->UpdatePhoneBook(false); }},
+        {"network sub-page", CLauncherDlg::IDC_NETWORK, [&] { dlg->UpdatePacketFilter(false); }},
+        {"by page id", CLauncherDlg::IDC_PORT, [&] { dlg->UpdatePage(CLauncherDlg::IDC_PORT, false); }},
+        {"small terminal", CLauncherDlg::IDC_EXPORT, [&] { dlg->OnSmallTerminalModel(); }},
+        {"sms actions", CLauncherDlg::IDC_SMS, [&] { dlg->SmsEnableActions(false); }},
+        {"import line", CLauncherDlg::IDC_IMPORT, [&] { dlg->ImportAddReplyLine(1, u"OK", u""); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg->SelectButton(c.button);
+        c.update();
+        EXPECT_EQ(dlg->findChildren<CPage*>(Qt::FindDirectChildrenOnly).size(), 1);
+    }
+    dlg->OnCmLinkState(false);
+    dlg->OnIbLinkState(false);
+    dlg->Logout();
+    EXPECT_EQ(dlg->findChildren<CPage*>(Qt::FindDirectChildrenOnly).size(), 1);
+
+    dlg->SetMenuLevel(3);
+    dlg->logoutButton()->setEnabled(true);
+    app->ibStore().setup.state = CIbStore::kCommitted;
+    dlg->SelectButton(CLauncherDlg::IDC_SETUP);
+    app->UpdateSetup(true);
+    ASSERT_NE(dlg->BuiltPage(CLauncherDlg::IDC_SETUP), nullptr);
+    EXPECT_TRUE(dlg->BuiltPage(CLauncherDlg::IDC_SETUP)->isVisible());
+}
+
+// What was reported before a page existed is on it when it is built.
+TEST_F(MainWindowTest, PagesBuiltLateShowWhatCameBefore)
+{
+    dlg->OnSmallTerminalModel();
+    dlg->SmsEnableActions(false);
+
+    auto* selection = dlg->exportPage()->findChild<QComboBox*>(QStringLiteral("selectionCombo"));
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->findText(QStringLiteral("OPTION"), Qt::MatchContains), -1);
+    EXPECT_EQ(selection->count(), 7);
+    auto* gyro = dlg->PageForButton(CLauncherDlg::IDC_SETUP)->findChild<QComboBox*>(QStringLiteral("gyroCombo"));
+    ASSERT_NE(gyro, nullptr);
+    EXPECT_EQ(gyro->findText(QStringLiteral("LAN")), -1);
+    const QList<QPushButton*> sends = dlg->smsPage()->findChildren<QPushButton*>(QStringLiteral("sendButton"));
+    ASSERT_FALSE(sends.isEmpty());
+    for (QPushButton* send : sends)
+        EXPECT_FALSE(send->isEnabled());
+    dlg->SmsEnableActions(true);
+    for (QPushButton* send : sends)
+        EXPECT_TRUE(send->isEnabled());
+}
+
+// A page built after the window grew has the window's size, and its lists
+// follow the window from there.
+TEST_F(MainWindowTest, APageBuiltAfterTheWindowGrewFollowsItsSize)
+{
+    const QSize smallest = dlg->size();
+    dlg->resize(smallest + QSize(200, 100));
+    CPage* page = dlg->PageForButton(CLauncherDlg::IDC_CALL_LOG);
+    EXPECT_EQ(page->size(), QSize(CPage::kWidth + 200, CPage::kHeight + 100));
+    page->show(); // a hidden page lays itself out when it is shown
+    auto* list = page->findChild<QTreeWidget*>(QStringLiteral("callList"));
+    ASSERT_NE(list, nullptr);
+    const QSize grown = list->size();
+    dlg->resize(smallest);
+    EXPECT_EQ(page->size(), QSize(CPage::kWidth, CPage::kHeight));
+    EXPECT_EQ(list->size(), grown - QSize(200, 100));
 }
 
 TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
@@ -123,8 +254,9 @@ TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
         expected.sort();
         EXPECT_EQ(visible, expected);
         for (int id = CLauncherDlg::IDC_MES_CONT; id <= CLauncherDlg::IDC_NETWORK; ++id) {
-            if (dlg->menuButton(id))
+            if (dlg->menuButton(id)) {
                 EXPECT_FALSE(dlg->menuButton(id)->isChecked()) << id;
+            }
         }
     }
     EXPECT_TRUE(dlg->menuButton(CLauncherDlg::IDC_OIU_LAN)->isHidden());
@@ -133,7 +265,7 @@ TEST_F(MainWindowTest, MenuLevelDecidesTheVisibleButtons)
 TEST_F(MainWindowTest, MenuButtonSwitchesToItsPage)
 {
     enterLoggedInState(3);
-    app->terminalData().setup.state = CTerminalData::kCommitted; // the record is held: no request first
+    app->ibStore().setup.state = CIbStore::kCommitted; // the record is held: no request first
     QTest::mouseClick(dlg->menuButton(CLauncherDlg::IDC_SETUP), Qt::LeftButton, {}, QPoint(8, 10));
     EXPECT_TRUE(dlg->IsButtonSelected(CLauncherDlg::IDC_SETUP));
     const QList<CPage*> visible = [&] {
@@ -211,8 +343,8 @@ TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
 {
     ASSERT_TRUE(bothChannelsUp());
     enterLoggedInState(3);
-    app->terminalData().csRegistered = true;
-    app->terminalData().status.ready = true;
+    app->cmStore().csRegistered = true;
+    app->ibStore().status.ready = true;
 
     sim.ib().closeClients();
     ASSERT_TRUE(waitUntil([&] { return !app->ibLinkUp; }));
@@ -220,8 +352,8 @@ TEST_F(MainWindowTest, LosingIbWhileLoggedInLogsOutAndClearsTerminalData)
     EXPECT_TRUE(visibleMenuButtons().isEmpty());
     EXPECT_TRUE(dlg->loginPage()->isVisible());
     EXPECT_FALSE(dlg->PageForButton(CLauncherDlg::IDC_MES_CONT)->isVisible());
-    EXPECT_FALSE(app->terminalData().csRegistered);
-    EXPECT_FALSE(app->terminalData().status.ready);
+    EXPECT_FALSE(app->cmStore().csRegistered);
+    EXPECT_FALSE(app->ibStore().status.ready);
     ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() == 1; }));
     EXPECT_EQ(boxes.shown[0], QStringLiteral("[0005] BDE is disconnected"));
 
@@ -283,9 +415,9 @@ TEST_F(MainWindowTest, EnterAndEscapeStopAtTheWindow)
 TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
 {
     ASSERT_TRUE(bothChannelsUp());
-    CTerminalData& data = app->terminalData();
-    data.contexts[3].cid = 3;
-    data.contexts[3].lanAddress = data.pcAddress;
+    CCmStore& cmStore = app->cmStore();
+    cmStore.contexts[3].cid = 3;
+    cmStore.contexts[3].lanAddress = cmStore.pcAddress;
 
     boxes.answers = {IDCANCEL};
     EXPECT_FALSE(dlg->close());
@@ -303,9 +435,9 @@ TEST_F(MainWindowTest, ClosingWithAnOwnContextAsksFirst)
 TEST_F(MainWindowTest, ClosingWithAnOwnContextAndYesWaitsForTheDisconnect)
 {
     ASSERT_TRUE(bothChannelsUp());
-    CTerminalData& data = app->terminalData();
-    data.contexts[1].cid = 1;
-    data.contexts[1].lanAddress = data.pcAddress;
+    CCmStore& cmStore = app->cmStore();
+    cmStore.contexts[1].cid = 1;
+    cmStore.contexts[1].lanAddress = cmStore.pcAddress;
     boxes.answers = {IDYES};
     bool waited = false;
     // The disconnect's end, as the sequence reports it once the box is up.
@@ -365,8 +497,8 @@ TEST_F(MainWindowTest, AboutBox)
 TEST_F(MainWindowTest, ClosingWithoutAnOwnContextAsksNothing)
 {
     ASSERT_TRUE(bothChannelsUp());
-    app->terminalData().contexts[1].cid = 1;
-    app->terminalData().contexts[1].lanAddress = QStringLiteral("10.20.30.40"); // another PC's
+    app->cmStore().contexts[1].cid = 1;
+    app->cmStore().contexts[1].lanAddress = QStringLiteral("10.20.30.40"); // another PC's
     EXPECT_TRUE(dlg->close());
     EXPECT_TRUE(boxes.shown.isEmpty());
 }
@@ -410,17 +542,18 @@ TEST_F(MainWindowTest, StatusIndicators)
     }
 
     // Not registered, registered, in use: three pictures for each service.
-    CTerminalData& data = app->terminalData();
+    CCmStore& cmStore = app->cmStore();
+    CIbStore& ibStore = app->ibStore();
     const QImage csUnregistered = Shown(dlg, "csIcon");
     const QImage psUnregistered = Shown(dlg, "psIcon");
-    data.csRegistered = true;
-    data.psRegistered = true;
+    cmStore.csRegistered = true;
+    cmStore.psRegistered = true;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();
     const QImage csRegistered = Shown(dlg, "csIcon");
     const QImage psRegistered = Shown(dlg, "psIcon");
-    data.status.csCall.present = true;
-    data.contexts[11].cid = 11;
+    ibStore.status.csCall.present = true;
+    cmStore.contexts[11].cid = 11;
     dlg->UpdateCsIcon();
     dlg->UpdatePsIcon();
     const QImage csInUse = Shown(dlg, "csIcon");
@@ -434,7 +567,7 @@ TEST_F(MainWindowTest, StatusIndicators)
     EXPECT_NE(psRegistered, psInUse);
     EXPECT_NE(psUnregistered, psInUse);
     // The call ends: the CS indicator is back to registered.
-    data.status.csCall.present = false;
+    ibStore.status.csCall.present = false;
     dlg->UpdateCsIcon();
     EXPECT_EQ(Shown(dlg, "csIcon"), csRegistered);
 

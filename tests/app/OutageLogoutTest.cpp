@@ -4,7 +4,8 @@
 #include "app/WaitDlg.h"
 #include "core/MessageBoxStyles.h"
 #include "core/Messages.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "support/LauncherUnderTest.h"
 #include "support/Wait.h"
@@ -26,9 +27,9 @@ class OutageLogoutTest : public ::testing::Test, protected CLauncherUnderTest {
         dlg->loginPage()->passwordEdit()->setText(QStringLiteral("WUDE"));
         dlg->Login();
         ASSERT_TRUE(dlg->IsLoggedIn());
-        CTerminalData& data = app->terminalData();
-        data.contexts[1].cid = 1;
-        data.contexts[1].lanAddress = data.pcAddress; // this PC's connection is open
+        CCmStore& cmStore = app->cmStore();
+        cmStore.contexts[1].cid = 1;
+        cmStore.contexts[1].lanAddress = cmStore.pcAddress; // this PC's connection is open
     }
     void TearDown() override { app.reset(); }
 };
@@ -64,10 +65,11 @@ TEST_F(OutageLogoutTest, YesWithTheCmChannelDownLogsOutWithoutWaiting)
 // fresh defaults, not the status and call of the connection that is gone.
 TEST_F(OutageLogoutTest, FallbackLoginAfterTheTerminalWentShowsNothingOfIt)
 {
-    CTerminalData& data = app->terminalData();
-    data.contexts[1] = {};
-    data.status.csCall = {true, 0, 3, 0x1F, 2, 5};
-    data.status.text = QStringLiteral("CS PS READY");
+    CCmStore& cmStore = app->cmStore();
+    CIbStore& ibStore = app->ibStore();
+    cmStore.contexts[1] = {};
+    ibStore.status.csCall = {true, 0, 3, 0x1F, 2, 5};
+    ibStore.status.text = QStringLiteral("CS PS READY");
     dlg->Logout();
     ASSERT_FALSE(dlg->IsLoggedIn());
 
@@ -107,8 +109,8 @@ TEST_F(OutageLogoutTest, RequestsOfALoginWhileTheBoardIsAwayGoOutWhenItIsBack)
     EXPECT_EQ(sentSinceMark().mid(0, 4), (QList<QByteArray>{"0", "1,1", "1,13", "1,4,0"}))
         << sentSinceMark().join(" ").toStdString();
     // The user table's arrival reports the link again: nothing is asked twice.
-    ASSERT_TRUE(waitUntil(
-        [&] { return app->terminalData().userRegState == 2 && !tunnel.busy() && tunnel.queuedCount() == 0; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return app->ibStore().userRegState == 2 && !tunnel.busy() && tunnel.queuedCount() == 0; }));
     EXPECT_EQ(sentSinceMark().count("1,13"), 1);
     EXPECT_EQ(sentSinceMark().count("1,4,0"), 1);
     EXPECT_TRUE(dlg->IsLoggedIn());

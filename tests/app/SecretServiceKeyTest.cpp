@@ -3,6 +3,7 @@
 #include "app/LoginPage.h"
 #include "core/LoginKeyStore.h"
 #include "core/SavedLogin.h"
+#include "data/IbStore.h"
 #include "support/LauncherUnderTest.h"
 #include "support/Wait.h"
 
@@ -80,9 +81,9 @@ class SecretServiceLoginTest : public ::testing::Test, protected CLauncherUnderT
         keyring.Clear();
         useSecretService = true;
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp && app->terminalData().userTableReceived; }));
+        ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibLinkUp && app->ibStore().userTableReceived; }));
         sim.board().broadcastStatus(); // the terminal reports ready
-        ASSERT_TRUE(waitUntil([&] { return app->terminalData().status.ready; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibStore().status.ready; }));
     }
     void TearDown() override
     {

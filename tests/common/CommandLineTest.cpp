@@ -103,9 +103,28 @@ TEST(CommandLineTest, ParsesOptionsAndRefusesWhatItDoesNotKnow)
         }
         EXPECT_EQ(parsed.isSet(QStringLiteral("--port")) ? parsed.value(QStringLiteral("--port")) : unset, c.port);
         EXPECT_EQ(parsed.isSet(QStringLiteral("--quiet")), c.quiet);
-        if (c.action == CommandLineAction::Run)
+        if (c.action == CommandLineAction::Run) {
             EXPECT_EQ(parsed.arguments, c.words);
+        }
     }
+}
+
+TEST(CommandLineTest, AnOptionByItsShortNameAndTheHelpsDetails)
+{
+    CommandLineSpec spec = Spec(true);
+    spec.options << CommandLineOption{QStringLiteral("--json"), {}, QStringLiteral("JSON."), QStringLiteral("-J")};
+    spec.details = QStringLiteral("Commands: a, b");
+    const ParsedCommandLine parsed = ParseCommandLine(spec, {QStringLiteral("-J"), QStringLiteral("word")});
+    EXPECT_EQ(parsed.action, CommandLineAction::Run);
+    EXPECT_TRUE(parsed.isSet(QStringLiteral("--json")));
+    EXPECT_EQ(parsed.arguments, QStringList{QStringLiteral("word")});
+    // The words beside --help stay, for a program's help of one command.
+    EXPECT_EQ(ParseCommandLine(spec, {QStringLiteral("word"), QStringLiteral("--help")}).arguments,
+              QStringList{QStringLiteral("word")});
+    const QString help = HelpText(spec);
+    EXPECT_TRUE(help.contains(QLatin1String("  -J, --json   JSON.\n"))) << help.toStdString();
+    EXPECT_TRUE(help.endsWith(QLatin1String("\nCommands: a, b\n")));
+    EXPECT_FALSE(UsageLine(spec).contains(QLatin1String("Commands")));
 }
 
 TEST(CommandLineTest, HelpListsEveryOptionUnderTheUsageLine)

@@ -14,6 +14,7 @@ TEST(Notices, FormatsCodeAndText)
         {5, "[0005] BDE is disconnected"},
         {2006, "[2006] IB paramter is few"},
         {9003, "[9003] Logfile open error"},
+        {9010, "[9010] could not store the password"},
         {6, "[0006] Error"},
         {0, "[0000] Error"},
         {12345, "[12345] Error"},

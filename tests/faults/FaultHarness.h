@@ -3,7 +3,8 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/InitialSequence.h"
@@ -48,7 +49,8 @@ class CFaultHarness : protected CLauncherUnderTest {
     // settleEvents between them.
     CCMCtrl& cm() { return dlg->cmCtrl(); }
     CIBCtrl& ib() { return dlg->ibCtrl(); }
-    CTerminalData& data() { return app->terminalData(); }
+    CCmStore& cmStore() { return app->cmStore(); }
+    CIbStore& ibStore() { return app->ibStore(); }
 
     bool cmIdle() { return cm().channel().currentId() == 0 && cm().channel().queuedCount() == 0; }
     bool ibIdle() { return ib().IsConnected() && !ib().channel().busy() && ib().channel().queuedCount() == 0; }
@@ -107,10 +109,10 @@ class CFaultHarness : protected CLauncherUnderTest {
     ::testing::AssertionResult waitIbStarted(qsizetype mark)
     {
         const auto done = [&] {
-            if (!app->ibLinkUp || !ibSince(mark).contains("1,9") || !ibIdle() || data().userRegState != 2)
+            if (!app->ibLinkUp || !ibSince(mark).contains("1,9") || !ibIdle() || ibStore().userRegState != 2)
                 return false;
-            for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-                if (!data().profiles[n].valid)
+            for (int n = 1; n <= CIbStore::kProfiles; ++n)
+                if (!ibStore().profiles[n].valid)
                     return false;
             return true;
         };
@@ -124,7 +126,7 @@ class CFaultHarness : protected CLauncherUnderTest {
     ::testing::AssertionResult sendStatus()
     {
         sim.board().broadcastStatus();
-        if (waitUntil([&] { return data().status.ready; }))
+        if (waitUntil([&] { return ibStore().status.ready; }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the status never arrived";
     }
@@ -218,7 +220,7 @@ class CFaultHarness : protected CLauncherUnderTest {
         if (!cm().SendSms(0, message, QStringLiteral("+4412345678")))
             return ::testing::AssertionFailure() << "SendSms refused: the SMS sequence is busy";
         const auto holdsCopy = [&] {
-            for (const SmsMessage& m : data().sms)
+            for (const SmsMessage& m : cmStore().sms)
                 if (m.present && m.status == SmsMessage::StoredSent && m.codes == text)
                     return true;
             return false;

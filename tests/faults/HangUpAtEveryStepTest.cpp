@@ -1,6 +1,8 @@
 #include "FaultHarness.h"
 
 #include "core/Notices.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 
 #include <vector>
 
@@ -145,7 +147,7 @@ class HangUpAtEveryStep : public ::testing::TestWithParam<HangUpCase>, protected
             break;
         case Phase::SmsReplace:
             ASSERT_TRUE(cm().SaveSms(0, SmsMessage::StoredUnsent, draft("draft"), QStringLiteral("+4412345678")));
-            ASSERT_TRUE(waitUntil([&] { return data().sms[1].present && cmIdle(); }));
+            ASSERT_TRUE(waitUntil([&] { return cmStore().sms[1].present && cmIdle(); }));
             arm(c);
             ASSERT_TRUE(cm().SendSms(1, draft("hello"), QStringLiteral("+4412345678")));
             break;
@@ -234,7 +236,7 @@ TEST_P(HangUpAtEveryStep, LauncherShowsTheLossAndRecoversOnItsOwn)
         EXPECT_EQ(timers.period(DTMID_IBCTRL_RETRY), CIBCtrl::kRetryMs);
         EXPECT_FALSE(timers.isRunning(DTMID_IBCTRL_ECHO));
         if (c.phase == Phase::Login) {
-            EXPECT_FALSE(data().status.ready); // everything received went with the login
+            EXPECT_FALSE(ibStore().status.ready); // everything received went with the login
         }
     }
     const QStringList shownAtLoss = boxes.shown;
@@ -276,11 +278,11 @@ TEST_P(HangUpAtEveryStep, LauncherShowsTheLossAndRecoversOnItsOwn)
         timers.advance(CCMCtrl::kDisconnectWaitMs);
         ASSERT_NO_FATAL_FAILURE(runLinkPolls(2));
         // The launcher's context list is the terminal's again.
-        for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid) {
+        for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid) {
             SCOPED_TRACE(cid);
             const auto& defined = sim.commModule().contexts().context(cid);
-            EXPECT_EQ(data().contexts[cid].cid, defined ? cid : 0);
-            EXPECT_EQ(data().contexts[cid].active, defined && defined->active());
+            EXPECT_EQ(cmStore().contexts[cid].cid, defined ? cid : 0);
+            EXPECT_EQ(cmStore().contexts[cid].active, defined && defined->active());
         }
         // No half-made connection of this PC is left behind.
         for (const auto& context : sim.commModule().contexts().defined()) {
@@ -345,7 +347,7 @@ TEST_F(HangUpDuringTheInitialSequence, AtEveryStepInTurn)
     ASSERT_TRUE(reconnect());
     ASSERT_TRUE(waitCmStarted(from));
     EXPECT_EQ(cmSince(from), initialSequence());
-    EXPECT_EQ(data().model, ModelMeraL1);
+    EXPECT_EQ(cmStore().model, ModelMeraL1);
     EXPECT_EQ(cm().simDefaultApn(), QStringLiteral("internet"));
     EXPECT_TRUE(sendSms("after"));
     EXPECT_TRUE(connectOwnContext());

@@ -1,6 +1,7 @@
 #include "FaultHarness.h"
 
 #include "core/Notices.h"
+#include "data/CmStore.h"
 #include "pages/messaging/PhoneBookPage.h"
 #include "pages/messaging/SmsPage.h"
 #include "pages/messaging/SmsSubPages.h"
@@ -88,7 +89,7 @@ TEST_F(InterruptedEdits, PhonebookSetCutAfterTheEraseShowsTheErasedEntryAndKeeps
     EXPECT_TRUE(others.contains("AT+CPBS=\"SM\";+CPBS?"));
     EXPECT_FALSE(anyStartsWith(others, "AT+CPBS=\"SM\";+CPBW"));
     // The list is the terminal's; the edits are as typed.
-    ASSERT_TRUE(waitUntil([&] { return data().phonebookState == CTerminalData::kCommitted && page->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return cmStore().phonebookState == CCmStore::kCommitted && page->isVisible(); }));
     EXPECT_EQ(list->topLevelItem(1)->text(1), QString());
     EXPECT_EQ(list->topLevelItem(1)->text(2), QString());
     EXPECT_EQ(child<QLineEdit>(page, "numberEdit")->text(), QStringLiteral("2"));
@@ -129,7 +130,7 @@ TEST_F(InterruptedEdits, FilterSetCutAfterTheDeleteShowsTheMissingRuleAndKeepsWh
 
     const QList<QByteArray> others = reconnectAndTakeOthers();
     EXPECT_EQ(others, QList<QByteArray>{"AT_IHFILTER?"});
-    ASSERT_TRUE(waitUntil([&] { return data().filtersRead && page->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return cmStore().filtersRead && page->isVisible(); }));
     EXPECT_EQ(page->list()->topLevelItem(2)->text(1), QString()); // rule 3 is gone
     EXPECT_EQ(child<QLineEdit>(page, "numberEdit")->text(), QStringLiteral("3"));
     EXPECT_EQ(child<QLineEdit>(page, "priorityEdit")->text(), QStringLiteral("35"));
@@ -212,7 +213,7 @@ TEST_F(InterruptedEdits, SmsSendCutAfterTheModuleTookItIsKeptInDraftAsMaybeSent)
     EXPECT_FALSE(anyStartsWith(others, "AT+CMGW"));
     EXPECT_EQ(sim.commModule().sms().sent().size(), sentBefore + 1);
 
-    ASSERT_TRUE(waitUntil([&] { return data().smsState == CTerminalData::kCommitted && cmIdle(); }));
+    ASSERT_TRUE(waitUntil([&] { return cmStore().smsState == CCmStore::kCommitted && cmIdle(); }));
     QTreeWidget* drafts = page->draftPage()->list();
     ASSERT_EQ(drafts->topLevelItemCount(), 1);
     EXPECT_EQ(drafts->topLevelItem(0)->text(0), QStringLiteral("+4412345678"));

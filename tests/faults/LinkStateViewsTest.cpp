@@ -1,6 +1,7 @@
 #include "FaultHarness.h"
 
 #include "app/Bitmaps.h"
+#include "data/CmStore.h"
 #include "pages/network/NetworkPage.h"
 
 #include <QComboBox>
@@ -156,10 +157,10 @@ TEST_F(LinkStateViewsTest, LosingOnlyTheBoardLeavesTheModulesRegistrationShown)
     EXPECT_TRUE(app->cmLinkUp);
     EXPECT_TRUE(waitUntil([&] { return cmIdle() && bitmapOf("psIcon") == Bitmaps::kPsNoContext; }));
     EXPECT_EQ(bitmapOf("csIcon"), Bitmaps::kCsNoService); // registered, no call listed
-    EXPECT_TRUE(data().csRegistered);
+    EXPECT_TRUE(cmStore().csRegistered);
     EXPECT_EQ(cmSince(mark),
               (QList<QByteArray>{"AT+CGMM", "AT_IHIPADDR?", "AT+CREG?", "AT+CGREG?", "AT_IHBEAM?", "AT_IGPS?"}));
-    EXPECT_EQ(data().model, ModelMeraL1); // a settings file is checked against it
+    EXPECT_EQ(cmStore().model, ModelMeraL1); // a settings file is checked against it
 }
 
 // The meter, the CS and PS icons and what MES CONT shows of the module go

@@ -8,8 +8,8 @@
 #include "pages/network/NetworkPage.h"
 #include "pages/network/PacketFilterPage.h"
 #include "pages/network/PdaPage.h"
-#include "transfer/ExportPage.h"
-#include "transfer/ImportPage.h"
+#include "pages/transfer/ExportPage.h"
+#include "pages/transfer/ImportPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,8 +194,9 @@ TEST_P(OutageActions, RefusedWithTheNoticeAndNeverSentLater)
     ASSERT_TRUE(waitReady());
     // Losing the board logs the operator out: without a page to open first
     // he logs in as the fallback account during the outage.
-    if (c.prepare || !ibGoes(c.down))
+    if (c.prepare || !ibGoes(c.down)) {
         ASSERT_TRUE(login());
+    }
     if (c.prepare) {
         c.prepare(*this);
         ASSERT_FALSE(HasFailure());
@@ -240,8 +241,9 @@ TEST_P(OutageActions, RefusedWithTheNoticeAndNeverSentLater)
     const size_t dialogs = fileDialogs.calls.size();
     ASSERT_TRUE(sim.control(downCommand(c.down, true)).endsWith(QLatin1String(" up")));
     ASSERT_TRUE(reconnect());
-    if (cmGoes(c.down))
+    if (cmGoes(c.down)) {
         ASSERT_TRUE(waitCmStarted(cmFrom));
+    }
     if (ibGoes(c.down)) {
         ASSERT_TRUE(waitIbStarted(ibFrom));
         ASSERT_TRUE(sendStatus());

@@ -1,6 +1,7 @@
 #include "FaultHarness.h"
 #include "app/MessageBoxService.h"
 #include "core/Notices.h"
+#include "data/IbStore.h"
 #include "link/ReplyLimits.h"
 
 #include <functional>
@@ -222,15 +223,15 @@ TEST_P(RebootDuringTransfer, TerminalDataIsReadAfreshOnceTheTerminalIsBack)
 
     // What was received before the event is forgotten; the operator stays
     // where he was.
-    EXPECT_FALSE(data().status.ready);
+    EXPECT_FALSE(ibStore().status.ready);
     EXPECT_EQ(dlg->IsLoggedIn(), c.loggedIn);
     if (c.loggedIn) {
-        EXPECT_EQ(data().versions.texts[Versions::Cm], QStringLiteral("Unknown")); // read at the login
+        EXPECT_EQ(ibStore().versions.texts[Versions::Cm], QStringLiteral("Unknown")); // read at the login
     } else {
         if (c.recordType == 9)
-            EXPECT_EQ(data().users[1].level, 0);
+            EXPECT_EQ(ibStore().users[1].level, 0);
         else
-            EXPECT_FALSE(data().profiles[1].valid);
+            EXPECT_FALSE(ibStore().profiles[1].valid);
         EXPECT_NE(ibField(), QStringLiteral("Connected"));
         EXPECT_FALSE(login());
     }
@@ -249,11 +250,11 @@ TEST_P(RebootDuringTransfer, TerminalDataIsReadAfreshOnceTheTerminalIsBack)
     ASSERT_TRUE(waitReady(cmFrom, ibFrom));
     EXPECT_EQ(cmField(), QStringLiteral("Connected"));
     EXPECT_EQ(ibField(), QStringLiteral("Connected"));
-    for (int n = 1; n <= CTerminalData::kUserSlots; ++n) {
+    for (int n = 1; n <= CIbStore::kUserSlots; ++n) {
         const auto& slot = sim.board().model().users[size_t(n - 1)];
-        EXPECT_EQ(data().users[n].level != 0, slot.used) << n;
+        EXPECT_EQ(ibStore().users[n].level != 0, slot.used) << n;
     }
-    EXPECT_EQ(data().profiles[3].apn, QStringLiteral("ship-ops.fleetdata.apac.seanet-carrier.com"));
+    EXPECT_EQ(ibStore().profiles[3].apn, QStringLiteral("ship-ops.fleetdata.apac.seanet-carrier.com"));
     EXPECT_TRUE(login());
     ASSERT_TRUE(allAnswered());
     const QStringList expected =

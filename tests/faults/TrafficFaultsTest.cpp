@@ -1,5 +1,7 @@
 #include "FaultHarness.h"
 
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include <QtMath>
 
 // What arrives on an established connection is broken: replies cut byte by
@@ -18,7 +20,7 @@ class TrafficFaults : protected CFaultHarness {
     {
         for (int beam = 30; beam < 40; ++beam) {
             sim.cm().inject("\r\n_IHBEAM: " + QByteArray::number(beam) + "\r\n");
-            if (waitUntil([&] { return data().spotBeam == beam; }, 250))
+            if (waitUntil([&] { return cmStore().spotBeam == beam; }, 250))
                 return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "the CM channel takes no more lines";
@@ -28,7 +30,7 @@ class TrafficFaults : protected CFaultHarness {
         for (int heading = 100; heading < 110; ++heading) {
             sim.board().model().setHeading(heading);
             sim.board().broadcastStatus();
-            if (waitUntil([&] { return qRound(data().status.heading) == heading; }, 250))
+            if (waitUntil([&] { return qRound(ibStore().status.heading) == heading; }, 250))
                 return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "the IB channel takes no more lines";
@@ -49,7 +51,7 @@ class TrafficFaults : protected CFaultHarness {
         EXPECT_TRUE(connectOwnContext());
         const qsizetype mark = ibMark();
         ib().RequestSetup();
-        EXPECT_TRUE(waitUntil([&] { return data().setup.state == 2 && ibIdle(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return ibStore().setup.state == 2 && ibIdle(); }, 20000));
         EXPECT_EQ(ibSince(mark), QList<QByteArray>{"1,6"});
     }
 };
@@ -77,9 +79,9 @@ TEST_P(ShapedReplies, EveryDialogueCompletesAsWithWholeReplies)
     startAll();
     ASSERT_TRUE(waitReady());
     EXPECT_EQ(sim.modem().received(), initialSequence());
-    EXPECT_EQ(data().users[1].name, kUser);
-    EXPECT_EQ(data().profiles[3].apn, QStringLiteral("ship-ops.fleetdata.apac.seanet-carrier.com")); // 4 parts
-    EXPECT_EQ(data().model, ModelMeraL1);
+    EXPECT_EQ(ibStore().users[1].name, kUser);
+    EXPECT_EQ(ibStore().profiles[3].apn, QStringLiteral("ship-ops.fleetdata.apac.seanet-carrier.com")); // 4 parts
+    EXPECT_EQ(cmStore().model, ModelMeraL1);
     EXPECT_EQ(cm().simDefaultApn(), QStringLiteral("internet"));
     for (const QString& control : GetParam().controlsAfterReading)
         sim.control(control);
@@ -201,7 +203,7 @@ TEST(GarbageInsideAnAnswer, LinesLikeResultsDoNotEndTheCommand)
             startAll();
             ASSERT_TRUE(waitReady());
             EXPECT_EQ(sim.modem().received(), initialSequence());
-            EXPECT_EQ(data().model, ModelMeraS1);
+            EXPECT_EQ(cmStore().model, ModelMeraS1);
             EXPECT_FALSE(dlg->menuButton(CLauncherDlg::IDC_OPTION)->isEnabled());
             EXPECT_TRUE(boxes.shown.isEmpty());
             app.reset();
@@ -238,17 +240,17 @@ TEST_P(Flood, ThousandsOfReportsAndTheCommandStillGetsItsAnswer)
         ASSERT_TRUE(syncCm());
         EXPECT_EQ(cm().signalPercent(), 77);
         EXPECT_EQ(cm().signalClass(), 4);
-        EXPECT_EQ(data().gpsFix, 2);
+        EXPECT_EQ(cmStore().gpsFix, 2);
         EXPECT_EQ(logText().count("[AT-R] _ISIG: 47,\"T025Q\""), kReports / 3);
     } else {
         sim.board().model().setHeading(270);
         const qsizetype mark = ibMark();
         ib().RequestSetup();
         sim.flood(sim.ib(), kReports);
-        ASSERT_TRUE(waitUntil([&] { return data().setup.state == 2 && ibIdle(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return ibStore().setup.state == 2 && ibIdle(); }, 20000));
         EXPECT_EQ(ibSince(mark), QList<QByteArray>{"1,6"});
-        EXPECT_EQ(qRound(data().status.heading), 270);
-        EXPECT_TRUE(data().status.ready);
+        EXPECT_EQ(qRound(ibStore().status.heading), 270);
+        EXPECT_TRUE(ibStore().status.ready);
         EXPECT_EQ(logText().count("[IB-R] _IHIBINFO: \"FFFFFFFF,1,1,"), kReports + 2); // and the status at the start
     }
     ASSERT_TRUE(allAnswered());

@@ -1,7 +1,9 @@
 #include "FaultHarness.h"
 #include "core/Notices.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/ReplyLimits.h"
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -104,7 +106,7 @@ class TransferOutage : public ::testing::Test, protected CFaultHarness {
     static QByteArray allFilters()
     {
         QByteArray text = "[NETWORK]\n";
-        for (int n = 1; n <= CTerminalData::kPacketFilters; ++n)
+        for (int n = 1; n <= CCmStore::kPacketFilters; ++n)
             text += QString::asprintf("Filter%02d=enable\nFilter%02d Pri=%d\nFilter%02d PNo=17\n", n, n, 100 + n, n)
                         .toLatin1();
         return text + "[END]\n";
@@ -225,7 +227,7 @@ TEST_F(TransferOutage, SummaryComesOnlyOnceTheFilterTableIsStored)
     EXPECT_TRUE(storedBeforeSummary) << "the summary came before the table was stored";
     EXPECT_EQ(summariesShown(), QStringList{kSucceededWithReboot});
     EXPECT_TRUE(progress().contains(QStringLiteral("PACKET FILTER  OK")));
-    for (int n = 1; n <= CTerminalData::kPacketFilters; ++n)
+    for (int n = 1; n <= CCmStore::kPacketFilters; ++n)
         EXPECT_TRUE(sim.commModule().packetFilters().filters()[size_t(n - 1)]) << n;
 }
 
@@ -311,10 +313,10 @@ class ExportEndedByTheLogin : public TransferOutage, public ::testing::WithParam
 TEST_P(ExportEndedByTheLogin, TheRecordsArrivalOpensNoDialog)
 {
     fileDialogs.setNextFileName(dir.filePath(QStringLiteral("user.zld")));
-    data().userRegState = 1; // the table is being read again
+    ibStore().userRegState = 1; // the table is being read again
     const qsizetype ibFrom = ibMark();
     (this->*GetParam().end)();
-    ASSERT_TRUE(waitUntil([&] { return data().userRegState == CTerminalData::kCommitted; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ibStore().userRegState == CIbStore::kCommitted; }, 10000));
     EXPECT_TRUE(ibSince(ibFrom).contains("1,9"));
     ASSERT_TRUE(allAnswered());
     EXPECT_TRUE(loggedOutView());

@@ -132,8 +132,9 @@ TEST(SampleCodecTest, SamplesComeBackAsTheyWereAtTheirResolution)
         const std::optional<SignalSample> back = SampleCodec::Unpack(kT0, packed);
         ASSERT_TRUE(back.has_value());
         ASSERT_EQ(back->latitude.has_value(), c.back.latitude.has_value());
-        if (c.back.latitude)
+        if (c.back.latitude) {
             EXPECT_NEAR(*back->latitude, *c.back.latitude, 1e-9);
+        }
         SignalSample compared = *back;
         compared.latitude = c.back.latitude;
         EXPECT_EQ(compared, c.back);

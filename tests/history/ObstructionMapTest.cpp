@@ -6,9 +6,14 @@ namespace {
 
 using namespace ObstructionMap;
 
-SignalSample at(qint64 timeMs, int rec, double heading, double bearing)
+SignalSample at(qint64 timeMs, std::optional<int> rec, std::optional<double> heading, std::optional<double> bearing)
 {
-    return SignalSample{.timeMs = timeMs, .rec = rec, .heading = heading, .bearing = bearing};
+    SignalSample sample;
+    sample.timeMs = timeMs;
+    sample.rec = rec;
+    sample.heading = heading;
+    sample.bearing = bearing;
+    return sample;
 }
 
 TEST(ObstructionMapTest, BinOfWrapsAtBothEnds)
@@ -36,12 +41,7 @@ TEST(ObstructionMapTest, SamplesLandInTheirBinsByBowOrByTrueBearing)
         {"from the bow", Reference::Bow, {at(0, 70, 90, 200), at(1000, 60, 90, 201), at(2000, 10, 90, 202)}, 22, 3, 60},
         {"by true bearing", Reference::True, {at(0, 70, 90, 200), at(1000, 60, 180, 200)}, 40, 2, 65},
         {"across north from the bow", Reference::Bow, {at(0, 50, 350, 2), at(1000, 52, 359, 10)}, 2, 2, 51},
-        {"unknown heading counts by true bearing only",
-         Reference::True,
-         {SignalSample{.timeMs = 0, .rec = 30, .bearing = 200}},
-         40,
-         1,
-         30},
+        {"unknown heading counts by true bearing only", Reference::True, {at(0, 30, std::nullopt, 200)}, 40, 1, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,10 +59,10 @@ TEST(ObstructionMapTest, SamplesLandInTheirBinsByBowOrByTrueBearing)
 TEST(ObstructionMapTest, WhatHasNoPlaceOrLevelIsLeftOut)
 {
     const std::vector<SignalSample> samples = {
-        SignalSample{.timeMs = 0, .rec = 50},                             // no bearing
-        SignalSample{.timeMs = 1000, .heading = 90.0, .bearing = 200.0},  // no level
+        at(0, 50, std::nullopt, std::nullopt),                            // no bearing
+        at(1000, std::nullopt, 90.0, 200.0),                              // no level
         LinkEventSample(LinkEvent::CmDown, 2000, SampleSource::Launcher), // an event
-        SignalSample{.timeMs = 3000, .rec = 50, .heading = 90.0},         // no bearing
+        at(3000, 50, 90.0, std::nullopt),                                 // no bearing
     };
     for (Reference reference : {Reference::Bow, Reference::True}) {
         const Map map = Build(samples, Settings{.reference = reference});

@@ -2,7 +2,8 @@
 #include "SatSim.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "support/RecordingShell.h"
 #include "support/SimRoundTrip.h"
@@ -33,7 +34,7 @@ class IBCtrlSimTest : public ::testing::Test {
     void start()
     {
         context = std::make_unique<CoreContext>(
-            CoreContext{log, data, timers, shell, LinkSettings{dir.path(), 0, sim.ib().port()}});
+            CoreContext{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), 0, sim.ib().port()}});
         ib = std::make_unique<CIBCtrl>(*context);
         timers.setSink([this](int id) { ib->OnTimer(id); });
     }
@@ -74,7 +75,8 @@ class IBCtrlSimTest : public ::testing::Test {
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     CSatSim sim;
@@ -98,7 +100,7 @@ TEST_F(IBCtrlSimTest, AfterConnectEchoThenUserTableThenProfiles)
         EXPECT_EQ(p.message, UM_EXPORT_STEP);
     // The user table arrived with CAPTAIN's code 1234; the log shows the
     // record without it.
-    ASSERT_EQ(data.users[1].code, QStringLiteral("1234"));
+    ASSERT_EQ(ibStore.users[1].code, QStringLiteral("1234"));
     const QByteArray log = logText();
     EXPECT_TRUE(log.contains("[IB-R] _IHIBINFO"));
     EXPECT_TRUE(log.contains("********")) << "no masked user code in the log";
@@ -168,8 +170,8 @@ TEST_F(IBCtrlSimTest, ImportListsEveryReplyAndFinishesOnTheEndAnswer)
     EXPECT_EQ(shell.posted[0].message, UM_IMPORT_STEP);
     EXPECT_EQ(shell.posted[1].message, UM_EXPORT_STEP);
     EXPECT_EQ(shell.posted[2].message, UM_EXPORT_STEP);
-    EXPECT_EQ(data.setup.state, CTerminalData::kCommitted);
-    EXPECT_FALSE(data.setup.trackingAuto); // the terminal's tracking after the import
+    EXPECT_EQ(ibStore.setup.state, CIbStore::kCommitted);
+    EXPECT_FALSE(ibStore.setup.trackingAuto); // the terminal's tracking after the import
     EXPECT_EQ(setCommands(), (QStringList{"41", "17,1", "42"}));
 }
 

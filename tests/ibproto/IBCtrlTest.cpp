@@ -4,7 +4,8 @@
 #include "PrintQt.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "support/RecordingShell.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-using Octets = CTerminalData::Ipv4Octets;
+using Octets = CIbStore::Ipv4Octets;
 using Group = CPortOptionGroup;
 
 // The controller against a hand-played board on loopback. The board
@@ -32,7 +33,7 @@ class IBCtrlTest : public ::testing::Test {
         QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
         log.EnableIfMarked();
         context = std::make_unique<CoreContext>(
-            CoreContext{log, data, timers, shell, LinkSettings{dir.path(), 0, peer.port()}});
+            CoreContext{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), 0, peer.port()}});
         ib = std::make_unique<CIBCtrl>(*context);
         timers.setSink([this](int id) { ib->OnTimer(id); });
         ASSERT_TRUE(waitUntil([&] { return ib->IsConnected() && peer.texts.size() == 1 && !ib->channel().busy(); }));
@@ -68,7 +69,8 @@ class IBCtrlTest : public ::testing::Test {
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     CIbBoardPeer peer;
@@ -100,18 +102,18 @@ template <typename F> std::function<bool(CIBCtrl&)> op(F f)
 
 TEST_F(IBCtrlTest, EveryOperationSendsItsText)
 {
-    const CTerminalData::Profile office{.name = QStringLiteral("Office"),
-                                        .apnType = 0,
-                                        .apn = QStringLiteral("not sent"),
-                                        .userName = QStringLiteral("user"),
-                                        .password = QStringLiteral("secret")};
-    const CTerminalData::Profile ship{.name = QStringLiteral("Ship LAN"),
-                                      .apnType = 2,
-                                      .apn = QStringLiteral("apn.sat"),
-                                      .userName = {},
-                                      .password = QStringLiteral("pw"),
-                                      .staticAddress = true,
-                                      .address = {10, 0, 0, 5}};
+    const CIbStore::Profile office{.name = QStringLiteral("Office"),
+                                   .apnType = 0,
+                                   .apn = QStringLiteral("not sent"),
+                                   .userName = QStringLiteral("user"),
+                                   .password = QStringLiteral("secret")};
+    const CIbStore::Profile ship{.name = QStringLiteral("Ship LAN"),
+                                 .apnType = 2,
+                                 .apn = QStringLiteral("apn.sat"),
+                                 .userName = {},
+                                 .password = QStringLiteral("pw"),
+                                 .staticAddress = true,
+                                 .address = {10, 0, 0, 5}};
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
     const TextCase cases[] = {
@@ -286,9 +288,9 @@ TEST(PortOptionGroup, PortByteUnpacksIntoTheFiveNumbers)
 
 TEST_F(IBCtrlTest, SmallerTerminalSendsUdiAndRdiEmpty)
 {
-    data.model = ModelMeraS1;
+    cmStore.model = ModelMeraS1;
     EXPECT_EQ(sentBy([&] { ib->SetIsdnMsn("123", "456", "789", "012"); }), QStringList{"19,123,456,,"});
-    data.model = ModelMeraL1;
+    cmStore.model = ModelMeraL1;
     EXPECT_EQ(sentBy([&] { ib->SetIsdnMsn("123", "456", "789", "012"); }), QStringList{"19,123,456,789,012"});
 }
 
@@ -318,7 +320,7 @@ TEST_F(IBCtrlTest, EthernetSettingSavesTheNewTerminalAddress)
 
 TEST_F(IBCtrlTest, SecretsAreMaskedInTheLog)
 {
-    CTerminalData::Profile profile;
+    CIbStore::Profile profile;
     profile.name = QStringLiteral("Sea");
     profile.userName = QStringLiteral("crew");
     profile.password = QStringLiteral("s3cr3t!");
@@ -351,7 +353,7 @@ TEST_F(IBCtrlTest, SecretsStayMaskedWhenTheTunnelIsBusy)
 
 TEST_F(IBCtrlTest, ProfileRequestSendsOnlyWhatIsMissing)
 {
-    data.profiles[3].valid = true;
+    ibStore.profiles[3].valid = true;
     const struct {
         const char* name;
         int profile;
@@ -379,14 +381,14 @@ TEST_F(IBCtrlTest, ProfileRequestSendsOnlyWhatIsMissing)
 
 TEST_F(IBCtrlTest, MissingRequestsSkipWhatIsHeld)
 {
-    data.profiles[2].valid = true;
-    data.profiles[4].valid = true;
-    data.alaEntries[1].state = 2;
-    data.alaEntries[2].state = 1; // partly received still counts as missing
-    data.acaEntries[1].valid = true;
-    data.acaEntries[3].valid = true;
-    data.acaEntries[4].valid = true;
-    data.acaEntries[6].valid = true;
+    ibStore.profiles[2].valid = true;
+    ibStore.profiles[4].valid = true;
+    ibStore.alaEntries[1].state = 2;
+    ibStore.alaEntries[2].state = 1; // partly received still counts as missing
+    ibStore.acaEntries[1].valid = true;
+    ibStore.acaEntries[3].valid = true;
+    ibStore.acaEntries[4].valid = true;
+    ibStore.acaEntries[6].valid = true;
 
     sentBy([&] { ib->RequestProfile(1, CIBCtrl::PurposeStreaming); });
     EXPECT_EQ(sentBy([&] { ib->RequestMissingProfiles(); }), (QStringList{"1,14,1", "1,14,3", "1,14,5"}));
@@ -394,12 +396,12 @@ TEST_F(IBCtrlTest, MissingRequestsSkipWhatIsHeld)
     EXPECT_EQ(sentBy([&] { ib->RequestMissingAla(); }), (QStringList{"1,15,2", "1,15,3"}));
     EXPECT_EQ(sentBy([&] { ib->RequestMissingAca(); }), (QStringList{"1,16,2", "1,16,5"}));
 
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-        data.profiles[n].valid = true;
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        data.alaEntries[n].state = 2;
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        data.acaEntries[n].valid = true;
+    for (int n = 1; n <= CIbStore::kProfiles; ++n)
+        ibStore.profiles[n].valid = true;
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+        ibStore.alaEntries[n].state = 2;
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
+        ibStore.acaEntries[n].valid = true;
     EXPECT_EQ(sentBy([&] {
                   ib->RequestMissingProfiles();
                   ib->RequestMissingAla();
@@ -411,29 +413,29 @@ TEST_F(IBCtrlTest, MissingRequestsSkipWhatIsHeld)
 TEST_F(IBCtrlTest, NewAlarmPackReadingEmptiesTheLoggedEntriesFirst)
 {
     const auto fill = [&] {
-        data.alarmPackCurrent.valid = true;
-        for (auto& entry : data.alarmPackLogged) {
+        ibStore.alarmPackCurrent.valid = true;
+        for (auto& entry : ibStore.alarmPackLogged) {
             entry.valid = true;
             entry.texts[0] = QStringLiteral("01/JAN/2024 00:00:00");
         }
     };
     fill();
     sentBy([&] { ib->RequestAlarmPack(1); });
-    EXPECT_TRUE(data.alarmPackLogged[9].valid);
+    EXPECT_TRUE(ibStore.alarmPackLogged[9].valid);
 
     sentBy([&] { ib->RequestAlarmPack(0); });
-    for (const auto& entry : data.alarmPackLogged) {
+    for (const auto& entry : ibStore.alarmPackLogged) {
         EXPECT_FALSE(entry.valid);
         EXPECT_TRUE(entry.texts[0].isEmpty());
     }
-    EXPECT_TRUE(data.alarmPackCurrent.valid); // only the logged entries
+    EXPECT_TRUE(ibStore.alarmPackCurrent.valid); // only the logged entries
 }
 
 // ---- Command replies ----
 
 TEST_F(IBCtrlTest, RefusedCommandRaisesItsNoticeAndRereadsTheSetting)
 {
-    data.alaEntries[2].state = 2;
+    ibStore.alaEntries[2].state = 2;
     const struct {
         int number;
         int notice;
@@ -477,7 +479,7 @@ TEST_F(IBCtrlTest, OnlyTheExactOkAcceptsACommand)
 
 TEST_F(IBCtrlTest, AcceptedCommands)
 {
-    for (auto& list : data.callLog) {
+    for (auto& list : ibStore.callLog) {
         list.state = 2;
         for (auto& entry : list.entries) {
             entry.valid = true;
@@ -487,14 +489,14 @@ TEST_F(IBCtrlTest, AcceptedCommands)
     EXPECT_EQ(sentByReply(13, u"OK"), QStringList{"1,1"});
     EXPECT_TRUE(shell.posted.empty());
     EXPECT_TRUE(shell.calls.isEmpty());
-    EXPECT_TRUE(data.callLog[0].entries[0].valid);
+    EXPECT_TRUE(ibStore.callLog[0].entries[0].valid);
 
     // The call log was cleared: every entry of every list is empty.
     EXPECT_EQ(sentByReply(14, u"OK"), QStringList{});
     EXPECT_EQ(shell.calls, QStringList{"UpdateCallLog true"});
-    for (int s = 0; s < CTerminalData::kCallLogServices; ++s)
-        for (int d = 0; d < CTerminalData::kCallLogDirections; ++d)
-            for (const auto& entry : data.callLog[CTerminalData::CallLogIndex(s, d)].entries)
+    for (int s = 0; s < CIbStore::kCallLogServices; ++s)
+        for (int d = 0; d < CIbStore::kCallLogDirections; ++d)
+            for (const auto& entry : ibStore.callLog[CIbStore::CallLogIndex(s, d)].entries)
                 ASSERT_FALSE(entry.valid || !entry.text.isEmpty()) << s << "," << d;
 
     // The import finished.
@@ -516,16 +518,16 @@ TEST_F(IBCtrlTest, AcceptedSettingReadsItsRecordAgain)
     };
     const Case cases[] = {
         {11, {"1,1"}, nullptr},
-        {15, {"1,5"}, &data.smsSettings.state},
-        {16, {"1,6"}, &data.setup.state},
-        {17, {"1,6"}, &data.setup.state},
-        {18, {"1,7"}, &data.portControl.state},
-        {20, {"1,8"}, &data.port.state},
-        {22, {"1,9"}, &data.userRegState},
-        {23, {"1,10"}, &data.autoDisconnect.state},
-        {27, {"1,11"}, &data.option.state},
-        {33, {"1,12"}, &data.testConfig.state},
-        {45, {"1,15,1", "1,15,2", "1,15,3"}, &data.alaEntries[2].state},
+        {15, {"1,5"}, &ibStore.smsSettings.state},
+        {16, {"1,6"}, &ibStore.setup.state},
+        {17, {"1,6"}, &ibStore.setup.state},
+        {18, {"1,7"}, &ibStore.portControl.state},
+        {20, {"1,8"}, &ibStore.port.state},
+        {22, {"1,9"}, &ibStore.userRegState},
+        {23, {"1,10"}, &ibStore.autoDisconnect.state},
+        {27, {"1,11"}, &ibStore.option.state},
+        {33, {"1,12"}, &ibStore.testConfig.state},
+        {45, {"1,15,1", "1,15,2", "1,15,3"}, &ibStore.alaEntries[2].state},
         {14, {}, nullptr},
         {40, {}, nullptr},
         {44, {}, nullptr},
@@ -533,13 +535,15 @@ TEST_F(IBCtrlTest, AcceptedSettingReadsItsRecordAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        data.smsSettings.state = data.setup.state = data.portControl.state = data.port.state = data.userRegState =
-            data.autoDisconnect.state = data.option.state = data.testConfig.state = CTerminalData::kCommitted;
-        for (auto& entry : data.alaEntries)
-            entry.state = CTerminalData::kCommitted;
+        ibStore.smsSettings.state = ibStore.setup.state = ibStore.portControl.state = ibStore.port.state =
+            ibStore.userRegState = ibStore.autoDisconnect.state = ibStore.option.state = ibStore.testConfig.state =
+                CIbStore::kCommitted;
+        for (auto& entry : ibStore.alaEntries)
+            entry.state = CIbStore::kCommitted;
         EXPECT_EQ(sentByReply(c.number, u"OK"), c.reread);
-        if (c.state)
+        if (c.state) {
             EXPECT_EQ(*c.state, 1);
+        }
     }
     EXPECT_TRUE(shell.notices().empty());
 }
@@ -548,13 +552,13 @@ TEST_F(IBCtrlTest, AcceptedSettingReadsItsRecordAgain)
 // changed is read once, after "42" has been answered.
 TEST_F(IBCtrlTest, ImportReadsWhatItChangedOnceAfterItsEnd)
 {
-    data.setup.state = data.userRegState = data.autoDisconnect.state = CTerminalData::kCommitted;
+    ibStore.setup.state = ibStore.userRegState = ibStore.autoDisconnect.state = CIbStore::kCommitted;
     EXPECT_EQ(sentBy([&] { ib->BeginImport(); }), QStringList{"41"});
     EXPECT_EQ(sentByReply(41, u"OK"), QStringList{});
     for (const int number : {16, 17, 22, 22, 22, 23})
         EXPECT_EQ(sentByReply(number, u"OK"), QStringList{}) << number;
-    EXPECT_EQ(data.setup.state, 1);
-    EXPECT_EQ(data.userRegState, 1); // the login still has the table
+    EXPECT_EQ(ibStore.setup.state, 1);
+    EXPECT_EQ(ibStore.userRegState, 1); // the login still has the table
     EXPECT_EQ(ib->importState(), CIBCtrl::ImportState::Open);
     EXPECT_EQ(sentByReply(42, u"OK"), (QStringList{"1,6", "1,9", "1,10"}));
     EXPECT_EQ(ib->importState(), CIBCtrl::ImportState::Ended);
@@ -622,7 +626,7 @@ TEST_F(IBCtrlTest, EchoRepeatsEveryThreeSecondsWhileUnanswered)
 
 TEST_F(IBCtrlTest, AnsweredEchoReadsTheUserTableThenTheMissingProfiles)
 {
-    data.profiles[2].valid = true;
+    ibStore.profiles[2].valid = true;
     EXPECT_EQ(sentBy([&] { timers.advance(CIBCtrl::kEchoMs); }), QStringList{"0"});
     // Through the tunnel, as the board reports it.
     const QStringList sent = sentBy([&] {

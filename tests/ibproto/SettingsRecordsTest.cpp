@@ -1,19 +1,22 @@
 #include "ibproto/SettingsRecords.h"
+#include "data/CmStore.h"
 
+#include "PrintQt.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "support/RecordsFixture.h"
 
 #include <QFile>
 #include <array>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
 
-using Octets = CTerminalData::Ipv4Octets;
+using Octets = CIbStore::Ipv4Octets;
 
 using RecordHex::hexByte;
 using RecordHex::hexChars;
@@ -113,12 +116,12 @@ TEST_F(SettingsRecordsTest, SmsSettings)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.smsSettings = {};
+        ibStore.smsSettings = {};
         const Effects e = feed(kSms, c.text);
-        EXPECT_EQ(data.smsSettings.validityIndex, c.validity);
-        EXPECT_EQ(data.smsSettings.classIndex, c.smsClass);
-        EXPECT_EQ(data.smsSettings.statusReport, c.report);
-        EXPECT_EQ(data.smsSettings.state, Complete);
+        EXPECT_EQ(ibStore.smsSettings.validityIndex, c.validity);
+        EXPECT_EQ(ibStore.smsSettings.classIndex, c.smsClass);
+        EXPECT_EQ(ibStore.smsSettings.statusReport, c.report);
+        EXPECT_EQ(ibStore.smsSettings.state, Complete);
         EXPECT_EQ(e.calls, QStringList{"UpdateSms true"});
         EXPECT_EQ(e.exportSteps, 0); // SMS is not part of the export
         EXPECT_EQ(e.entries(), static_cast<int>(c.corrections.size()));
@@ -133,12 +136,12 @@ TEST_F(SettingsRecordsTest, SmsSettings)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.smsSettings = {4, 4, true, 0};
+        ibStore.smsSettings = {4, 4, true, 0};
         const Effects e = feed(kSms, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.smsSettings.validityIndex, 4);
-        EXPECT_EQ(data.smsSettings.classIndex, 4);
-        EXPECT_EQ(data.smsSettings.state, NotReceived);
+        EXPECT_EQ(ibStore.smsSettings.validityIndex, 4);
+        EXPECT_EQ(ibStore.smsSettings.classIndex, 4);
+        EXPECT_EQ(ibStore.smsSettings.state, NotReceived);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -190,7 +193,7 @@ TEST_F(SettingsRecordsTest, SetupChecksAndCorrections)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Effects e = feed(kSetup, c.text);
-        const auto& s = data.setup;
+        const auto& s = ibStore.setup;
         EXPECT_EQ(s.deliveryYear, c.year);
         EXPECT_EQ(s.deliveryMonth, c.month);
         EXPECT_EQ(s.deliveryDay, c.day);
@@ -215,11 +218,11 @@ TEST_F(SettingsRecordsTest, SetupChecksAndCorrections)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.setup = {};
+        ibStore.setup = {};
         const Effects e = feed(kSetup, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.setup.state, NotReceived);
-        EXPECT_EQ(data.setup.deliveryMonth, 1);
+        EXPECT_EQ(ibStore.setup.state, NotReceived);
+        EXPECT_EQ(ibStore.setup.deliveryMonth, 1);
         EXPECT_TRUE(e.calls.isEmpty());
         EXPECT_EQ(e.exportSteps, 0);
     }
@@ -232,7 +235,7 @@ TEST_F(SettingsRecordsTest, PortControlBytes)
     // Handset 0x9F: bits 0 and 7 unused, call reception the whole nibble 9.
     // TEL1 0x81: bit 7 BOTH wins over bit 0. TEL2 0x4B: FAX, secret, request, reception 4.
     const Effects e = feed(kPctrl, head(1, 1) + "9F814B");
-    const auto& p = data.portControl;
+    const auto& p = ibStore.portControl;
     EXPECT_EQ(p.handset.Format(), QStringLiteral("0,1,1,1,9"));
     EXPECT_EQ(p.tel1.Format(), QStringLiteral("2,0,0,0,0"));
     EXPECT_EQ(p.tel2.Format(), QStringLiteral("1,1,0,1,4"));
@@ -250,11 +253,11 @@ TEST_F(SettingsRecordsTest, PortControlBytes)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.portControl = {};
+        ibStore.portControl = {};
         const Effects r = feed(kPctrl, c.text);
         EXPECT_TRUE(r.logged(c.logged));
-        EXPECT_EQ(data.portControl.state, NotReceived);
-        EXPECT_EQ(data.portControl.tel1.type, CPortOptionGroup::Voice);
+        EXPECT_EQ(ibStore.portControl.state, NotReceived);
+        EXPECT_EQ(ibStore.portControl.tel1.type, CPortOptionGroup::Voice);
         EXPECT_TRUE(r.calls.isEmpty());
     }
 }
@@ -279,7 +282,7 @@ struct PortFields {
 TEST_F(SettingsRecordsTest, PortRecord)
 {
     const Effects e = feed(kPort, PortFields().build());
-    const auto& p = data.port;
+    const auto& p = ibStore.port;
     EXPECT_EQ(p.voiceMsn, QStringLiteral("0312345678"));
     EXPECT_EQ(p.audioMsn, QString());
     EXPECT_EQ(p.udiMsn, QStringLiteral("+44123456789012"));
@@ -343,7 +346,7 @@ TEST_F(SettingsRecordsTest, PortHandsetValuesOutOfRange)
         f.b = c.b;
         f.c = c.c;
         const Effects e = feed(kPort, f.build());
-        const auto& p = data.port;
+        const auto& p = ibStore.port;
         EXPECT_EQ(p.backlight, c.backlight);
         EXPECT_EQ(p.dimmer, c.dimmer);
         EXPECT_EQ(p.ringVolume, c.ringVolume);
@@ -373,8 +376,8 @@ TEST_F(SettingsRecordsTest, PortRejects)
         SCOPED_TRACE(c.name);
         const Effects e = feed(kPort, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.port.state, NotReceived);
-        EXPECT_EQ(data.port.voiceMsn, QString());
+        EXPECT_EQ(ibStore.port.state, NotReceived);
+        EXPECT_EQ(ibStore.port.voiceMsn, QString());
         EXPECT_TRUE(savedAddresses.empty()); // the next connection keeps its address
         EXPECT_TRUE(e.calls.isEmpty());
     }
@@ -393,44 +396,44 @@ QString userPart(int part, int total, int number, const QString& name, std::arra
 
 TEST_F(SettingsRecordsTest, UserTableTransfer)
 {
-    data.users[9] = {1, "1111", "OLD", 1, 1, true};
+    ibStore.users[9] = {1, "1111", "OLD", 1, 1, true};
 
     feed(kUserReg, userPart(1, 4, 1, "ADMIN", {1, 2, 3, 4}, 6, 2, 1));
     feed(kUserReg, userPart(2, 4, 7, "TARO", {0, 0, 4, 2}, 1, 0, 0));
     const Effects bad = feed(kUserReg, userPart(3, 4, 9, "BAD", {1, 10, 0, 0}, 1, 1, 1));
     EXPECT_EQ(bad.entries(), 0);
-    EXPECT_FALSE(data.userTableReceived);
-    EXPECT_EQ(data.userRegState, NotReceived);
+    EXPECT_FALSE(ibStore.userTableReceived);
+    EXPECT_EQ(ibStore.userRegState, NotReceived);
     EXPECT_TRUE(shell.ibStates.empty());
 
     const Effects last = feed(kUserReg, userPart(4, 4, 50, "ABCDEFGHIJK", {9, 9, 9, 9}, 5, 6, 0));
-    EXPECT_TRUE(data.userTableReceived);
+    EXPECT_TRUE(ibStore.userTableReceived);
     EXPECT_EQ(shell.ibStates, std::vector<bool>{true});
-    EXPECT_EQ(data.userRegState, Complete);
+    EXPECT_EQ(ibStore.userRegState, Complete);
     EXPECT_EQ(last.calls, QStringList{"UpdateUserReg true"});
     EXPECT_EQ(last.exportSteps, 1);
     EXPECT_TRUE(last.notices.empty());
 
-    const auto& admin = data.users[1];
+    const auto& admin = ibStore.users[1];
     EXPECT_EQ(admin.level, 2);
     EXPECT_EQ(admin.name, QStringLiteral("ADMIN")); // the NUL filler is not part of the name
     EXPECT_EQ(admin.code, QStringLiteral("1234"));
     EXPECT_EQ(admin.standardRight, 6);
     EXPECT_EQ(admin.streamingRight, 2);
     EXPECT_TRUE(admin.multiRight);
-    const auto& taro = data.users[7];
+    const auto& taro = ibStore.users[7];
     EXPECT_EQ(taro.level, 1);
     EXPECT_EQ(taro.code, QStringLiteral("0042"));
     EXPECT_FALSE(taro.multiRight);
-    const auto& emptied = data.users[9]; // a code digit of 10 empties the slot
+    const auto& emptied = ibStore.users[9]; // a code digit of 10 empties the slot
     EXPECT_EQ(emptied.level, 0);
     EXPECT_EQ(emptied.name, QStringLiteral("USER"));
     EXPECT_EQ(emptied.code, QStringLiteral("0000"));
     EXPECT_EQ(emptied.standardRight, 0);
     EXPECT_FALSE(emptied.multiRight);
-    EXPECT_EQ(data.users[50].name, QStringLiteral("ABCDEFGHIJK"));
-    EXPECT_EQ(data.users[50].level, 1);
-    EXPECT_EQ(data.users[2].level, 0);
+    EXPECT_EQ(ibStore.users[50].name, QStringLiteral("ABCDEFGHIJK"));
+    EXPECT_EQ(ibStore.users[50].level, 1);
+    EXPECT_EQ(ibStore.users[2].level, 0);
 }
 
 TEST_F(SettingsRecordsTest, UserTablePartsOutOfOrder)
@@ -443,19 +446,19 @@ TEST_F(SettingsRecordsTest, UserTablePartsOutOfOrder)
     EXPECT_EQ(e.notices, std::vector<int>{7001});
     EXPECT_TRUE(e.logged("[HIGH] [USERREG] header is not exist"));
     EXPECT_EQ(records.userRegNextPart, 1);
-    EXPECT_EQ(data.users[3].level, 0);
-    EXPECT_FALSE(data.userTableReceived);
+    EXPECT_EQ(ibStore.users[3].level, 0);
+    EXPECT_FALSE(ibStore.userTableReceived);
 
     // Part 2 is now out of order too; part 1 starts a new transfer.
     e = feed(kUserReg, userPart(2, 3, 2, "TWO", {2, 2, 2, 2}));
     EXPECT_EQ(e.notices, std::vector<int>{7001});
-    EXPECT_EQ(data.users[2].level, 0);
+    EXPECT_EQ(ibStore.users[2].level, 0);
     feed(kUserReg, userPart(1, 3, 1, "ADMIN", {1, 2, 3, 4}));
     feed(kUserReg, userPart(2, 3, 2, "TWO", {2, 2, 2, 2}));
     e = feed(kUserReg, userPart(3, 3, 3, "THREE", {3, 3, 3, 3}));
     EXPECT_TRUE(e.notices.empty());
-    EXPECT_EQ(data.users[3].name, QStringLiteral("THREE"));
-    EXPECT_TRUE(data.userTableReceived);
+    EXPECT_EQ(ibStore.users[3].name, QStringLiteral("THREE"));
+    EXPECT_TRUE(ibStore.userTableReceived);
 
     // A missing header resets the counter without a notice.
     feed(kUserReg, userPart(1, 3, 1, "ADMIN", {1, 2, 3, 4}));
@@ -481,12 +484,12 @@ TEST_F(SettingsRecordsTest, UserRecordRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.users[5] = {1, "5555", "FIVE", 0, 0, false};
-        data.userRegState = NotReceived;
+        ibStore.users[5] = {1, "5555", "FIVE", 0, 0, false};
+        ibStore.userRegState = NotReceived;
         const Effects e = feed(kUserReg, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.users[5].level, c.slot5Level);
-        EXPECT_EQ(data.userRegState, c.completes ? Complete : NotReceived);
+        EXPECT_EQ(ibStore.users[5].level, c.slot5Level);
+        EXPECT_EQ(ibStore.userRegState, c.completes ? Complete : NotReceived);
         EXPECT_EQ(e.calls.contains("UpdateUserReg true"), c.completes);
     }
 }
@@ -520,7 +523,7 @@ TEST_F(SettingsRecordsTest, AutoDisconnect)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Effects e = feed(kAd, adRecord(c.sent));
-        const auto& ad = data.autoDisconnect;
+        const auto& ad = ibStore.autoDisconnect;
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(ad.minutes[i], c.stored[i]) << i;
         EXPECT_EQ(ad.standardMode, c.stored[5]);
@@ -540,11 +543,11 @@ TEST_F(SettingsRecordsTest, AutoDisconnect)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.autoDisconnect = {};
+        ibStore.autoDisconnect = {};
         const Effects e = feed(kAd, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.autoDisconnect.state, NotReceived);
-        EXPECT_EQ(data.autoDisconnect.minutes[0], 0);
+        EXPECT_EQ(ibStore.autoDisconnect.state, NotReceived);
+        EXPECT_EQ(ibStore.autoDisconnect.minutes[0], 0);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -577,9 +580,9 @@ struct OptionFields {
 
 TEST_F(SettingsRecordsTest, OptionRecord)
 {
-    data.option.buttons[1].dialNumber = "999"; // a number held before is replaced
+    ibStore.option.buttons[1].dialNumber = "999"; // a number held before is replaced
     const Effects e = feed(kOption, OptionFields().build());
-    const auto& o = data.option;
+    const auto& o = ibStore.option;
     EXPECT_EQ(o.telPortBytes, (std::array<quint8, 4>{0x81, 0x4B, 0x40, 0x00}));
     EXPECT_EQ(o.telMinutes, (std::array<int, 4>{0, 240, 0, 30}));
     EXPECT_EQ(o.buzzerRows, (std::array<quint8, 4>{0x0A, 0x05, 0x0F, 0x00}));
@@ -607,7 +610,7 @@ TEST_F(SettingsRecordsTest, OptionFieldRules)
         OptionFields f;
         f.prefix = c.prefix;
         feed(kOption, f.build());
-        EXPECT_EQ(data.option.netmask, c.mask);
+        EXPECT_EQ(ibStore.option.netmask, c.mask);
     }
 
     const struct {
@@ -619,7 +622,7 @@ TEST_F(SettingsRecordsTest, OptionFieldRules)
         OptionFields f;
         f.ports[3] = c.portByte;
         feed(kOption, f.build());
-        EXPECT_EQ(data.option.telPortBytes[3], c.stored);
+        EXPECT_EQ(ibStore.option.telPortBytes[3], c.stored);
     }
 
     const struct {
@@ -638,8 +641,8 @@ TEST_F(SettingsRecordsTest, OptionFieldRules)
         f.button2 = c.button;
         f.number2 = c.digits;
         feed(kOption, f.build());
-        EXPECT_EQ(data.option.buttons[1].terminal, c.terminal);
-        EXPECT_EQ(data.option.buttons[1].dialNumber, c.number);
+        EXPECT_EQ(ibStore.option.buttons[1].terminal, c.terminal);
+        EXPECT_EQ(ibStore.option.buttons[1].dialNumber, c.number);
     }
 }
 
@@ -649,8 +652,8 @@ TEST_F(SettingsRecordsTest, OptionHeaderAndLength)
     OptionFields firstOfTwo;
     firstOfTwo.total = 2;
     Effects e = feed(kOption, firstOfTwo.build());
-    EXPECT_EQ(data.option.ipAddress, (Octets{10, 1, 2, 3}));
-    EXPECT_EQ(data.option.state, NotReceived);
+    EXPECT_EQ(ibStore.option.ipAddress, (Octets{10, 1, 2, 3}));
+    EXPECT_EQ(ibStore.option.state, NotReceived);
     EXPECT_TRUE(e.calls.isEmpty());
     EXPECT_EQ(e.exportSteps, 0);
 
@@ -668,8 +671,8 @@ TEST_F(SettingsRecordsTest, OptionHeaderAndLength)
         SCOPED_TRACE(c.name);
         e = feed(kOption, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.option.ipAddress, (Octets{10, 1, 2, 3}));
-        EXPECT_EQ(data.option.state, NotReceived);
+        EXPECT_EQ(ibStore.option.ipAddress, (Octets{10, 1, 2, 3}));
+        EXPECT_EQ(ibStore.option.state, NotReceived);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -698,7 +701,7 @@ TEST_F(SettingsRecordsTest, TestConfiguration)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
         const Effects e = feed(kTestConfig, testConfigRecord(1, c.flags));
-        const auto& t = data.testConfig;
+        const auto& t = ibStore.testConfig;
         EXPECT_EQ(t.hpaOutput, c.hpa);
         EXPECT_EQ(t.aduMode, c.adu);
         EXPECT_EQ(t.function, c.function);
@@ -709,7 +712,7 @@ TEST_F(SettingsRecordsTest, TestConfiguration)
         EXPECT_EQ(e.calls, QStringList{"UpdateTestConfig true"});
         EXPECT_EQ(e.exportSteps, 0);
     }
-    const auto& t = data.testConfig;
+    const auto& t = ibStore.testConfig;
     EXPECT_EQ(t.elevation, 45);
     EXPECT_EQ(t.azimuth, 291);
     EXPECT_EQ(t.heading, 359);
@@ -733,14 +736,14 @@ TEST_F(SettingsRecordsTest, TestConfiguration)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.testConfig = {};
+        ibStore.testConfig = {};
         const Effects e = feed(kTestConfig, c.text);
         EXPECT_EQ(e.entries(), c.logged ? 1 : 0);
         if (c.logged) {
             EXPECT_TRUE(e.logged(c.logged));
         }
-        EXPECT_EQ(data.testConfig.state, NotReceived);
-        EXPECT_EQ(data.testConfig.year, 2000);
+        EXPECT_EQ(ibStore.testConfig.state, NotReceived);
+        EXPECT_EQ(ibStore.testConfig.year, 2000);
         EXPECT_TRUE(e.calls.isEmpty());
     }
 }
@@ -770,10 +773,10 @@ TEST_F(SettingsRecordsTest, ProfileFirstPartRefreshesThePageThatAsked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.purpose);
         purpose = c.purpose;
-        data.profiles[2] = {};
-        data.profileListChanged = {false, false, false, false, false};
+        ibStore.profiles[2] = {};
+        const int generation = ibStore.profilesGeneration;
         const Effects e = feed(kProfile, profileFirst(1, 2, 1, "INTERNET", "user", "s3cret", &address));
-        const auto& p = data.profiles[2];
+        const auto& p = ibStore.profiles[2];
         EXPECT_TRUE(p.valid);
         EXPECT_EQ(p.apnType, 1);
         EXPECT_EQ(p.name, QStringLiteral("INTERNET"));
@@ -781,41 +784,40 @@ TEST_F(SettingsRecordsTest, ProfileFirstPartRefreshesThePageThatAsked)
         EXPECT_EQ(p.password, QStringLiteral("s3cret"));
         EXPECT_TRUE(p.staticAddress);
         EXPECT_EQ(p.address, address);
-        const auto& f = data.profileListChanged;
-        EXPECT_TRUE(f.userReg && f.standard && f.streaming && f.pda && f.ala);
+        EXPECT_NE(ibStore.profilesGeneration, generation); // every profile list is rebuilt
         EXPECT_EQ(e.calls, QStringList{c.service});
         EXPECT_EQ(e.exportSteps, 1);
     }
 
     // Without the static flag no address follows; the record ends there.
     const Effects e = feed(kProfile, profileFirst(1, 4, 0, "", "", ""));
-    EXPECT_TRUE(data.profiles[4].valid);
-    EXPECT_FALSE(data.profiles[4].staticAddress);
+    EXPECT_TRUE(ibStore.profiles[4].valid);
+    EXPECT_FALSE(ibStore.profiles[4].staticAddress);
     EXPECT_EQ(e.entries(), 0);
 }
 
 TEST_F(SettingsRecordsTest, UserDefinedApnArrivesInParts)
 {
-    data.profileListChanged = {false, false, false, false, false};
+    const int generation = ibStore.profilesGeneration;
     Effects e = feed(kProfile, profileFirst(3, 3, 2, "CORP", "", ""));
-    EXPECT_FALSE(data.profiles[3].valid);
-    EXPECT_TRUE(data.profileListChanged.standard);
+    EXPECT_FALSE(ibStore.profiles[3].valid);
+    EXPECT_NE(ibStore.profilesGeneration, generation);
     EXPECT_EQ(e.exportSteps, 1);
     EXPECT_TRUE(e.calls.isEmpty()); // nothing to show yet
 
     e = feed(kProfile, profileApn(2, 3, 3, 0, "internet.e"));
-    EXPECT_TRUE(data.profiles[3].valid);
+    EXPECT_TRUE(ibStore.profiles[3].valid);
     EXPECT_EQ(e.calls, QStringList{"UpdateProfiles true"});
     feed(kProfile, profileApn(3, 3, 3, 10, "xample.com"));
-    EXPECT_EQ(data.profiles[3].apn, QStringLiteral("internet.example.com"));
+    EXPECT_EQ(ibStore.profiles[3].apn, QStringLiteral("internet.example.com"));
 
     // A piece ends the APN where it ends.
     feed(kProfile, profileApn(2, 2, 3, 0, "short"));
-    EXPECT_EQ(data.profiles[3].apn, QStringLiteral("short"));
+    EXPECT_EQ(ibStore.profiles[3].apn, QStringLiteral("short"));
 
     // The APN of a profile that is not user defined does not make it valid.
     feed(kProfile, profileApn(2, 2, 1, 0, "x"));
-    EXPECT_FALSE(data.profiles[1].valid);
+    EXPECT_FALSE(ibStore.profiles[1].valid);
 }
 
 TEST_F(SettingsRecordsTest, ProfileRejects)
@@ -837,23 +839,23 @@ TEST_F(SettingsRecordsTest, ProfileRejects)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.profiles[5] = {false, "KEEP", 2, "apn.", "", "", false, {}};
-        data.profileListChanged = {false, false, false, false, false};
+        ibStore.profiles[5] = {false, "KEEP", 2, "apn.", "", "", false, {}};
+        const int generation = ibStore.profilesGeneration;
         const Effects e = feed(kProfile, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        EXPECT_EQ(data.profiles[5].name, QStringLiteral("KEEP"));
-        EXPECT_EQ(data.profiles[5].apn, QStringLiteral("apn."));
-        EXPECT_FALSE(data.profiles[5].valid);
-        EXPECT_FALSE(data.profileListChanged.userReg);
+        EXPECT_EQ(ibStore.profiles[5].name, QStringLiteral("KEEP"));
+        EXPECT_EQ(ibStore.profiles[5].apn, QStringLiteral("apn."));
+        EXPECT_FALSE(ibStore.profiles[5].valid);
+        EXPECT_EQ(ibStore.profilesGeneration, generation);
         EXPECT_TRUE(e.calls.isEmpty());
         EXPECT_EQ(e.exportSteps, 0);
     }
 
     // The full 60 characters fit.
-    data.profiles[5] = {false, "KEEP", 2, "", "", "", false, {}};
+    ibStore.profiles[5] = {false, "KEEP", 2, "", "", "", false, {}};
     feed(kProfile, profileApn(2, 2, 5, 0, sixty));
-    EXPECT_EQ(data.profiles[5].apn, sixty);
-    EXPECT_TRUE(data.profiles[5].valid);
+    EXPECT_EQ(ibStore.profiles[5].apn, sixty);
+    EXPECT_TRUE(ibStore.profiles[5].valid);
 }
 
 // ---- ALA ----
@@ -912,9 +914,9 @@ TEST_F(SettingsRecordsTest, AlaEntries)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.alaEntries[2] = {4, {}, {}, true, 1, 1, NotReceived};
+        ibStore.alaEntries[2] = {4, {}, {}, true, 1, 1, NotReceived};
         const Effects e = feed(kAla, alaRecord(1, 3, 2, c.rest));
-        const auto& a = data.alaEntries[2];
+        const auto& a = ibStore.alaEntries[2];
         EXPECT_EQ(a.profile, c.profile);
         EXPECT_EQ(a.streaming, c.streaming);
         EXPECT_EQ(a.standardCode, c.standardCode);
@@ -927,9 +929,9 @@ TEST_F(SettingsRecordsTest, AlaEntries)
     }
 
     // Disabled: the entry is cleared, nothing else follows.
-    data.alaEntries[1] = {3, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
+    ibStore.alaEntries[1] = {3, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
     feed(kAla, alaRecord(1, 3, 1, "00"));
-    const auto& cleared = data.alaEntries[1];
+    const auto& cleared = ibStore.alaEntries[1];
     EXPECT_EQ(cleared.profile, 0);
     EXPECT_EQ(cleared.firstAddress, (Octets{}));
     EXPECT_EQ(cleared.secondAddress, (Octets{}));
@@ -961,10 +963,10 @@ TEST_F(SettingsRecordsTest, AlaEntries)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.alaEntries[3] = {4, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
+        ibStore.alaEntries[3] = {4, {10, 0, 0, 1}, {10, 0, 0, 2}, true, 2, 3, NotReceived};
         const Effects e = feed(kAla, c.text);
         EXPECT_TRUE(e.logged(c.logged));
-        const auto& a = data.alaEntries[3]; // as it was
+        const auto& a = ibStore.alaEntries[3]; // as it was
         EXPECT_EQ(a.profile, 4);
         EXPECT_EQ(a.firstAddress, (Octets{10, 0, 0, 1}));
         EXPECT_EQ(a.secondAddress, (Octets{10, 0, 0, 2}));
@@ -1017,9 +1019,9 @@ TEST_F(SettingsRecordsTest, AcaEntries)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.acaEntries[4] = {};
+        ibStore.acaEntries[4] = {};
         const Effects e = feed(kAca, acaRecord(1, 6, 4, 1, start, c.count, c.profile, c.service));
-        const auto& a = data.acaEntries[4];
+        const auto& a = ibStore.acaEntries[4];
         EXPECT_TRUE(a.valid);
         EXPECT_TRUE(a.enabled);
         EXPECT_EQ(a.startAddress, start);
@@ -1046,14 +1048,14 @@ TEST_F(SettingsRecordsTest, AcaEntries)
     };
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.name);
-        data.acaEntries[5] = {false, false, {10, 9, 9, 9}, 7, 4, 2};
+        ibStore.acaEntries[5] = {false, false, {10, 9, 9, 9}, 7, 4, 2};
         const Effects e = feed(kAca, c.text);
         EXPECT_EQ(e.entries(), c.logged ? 1 : 0);
         if (c.logged) {
             EXPECT_TRUE(e.logged(c.logged));
         }
         EXPECT_TRUE(e.notices.empty());
-        const auto& a = data.acaEntries[5]; // as it was
+        const auto& a = ibStore.acaEntries[5]; // as it was
         EXPECT_FALSE(a.valid);
         EXPECT_FALSE(a.enabled);
         EXPECT_EQ(a.startAddress, (Octets{10, 9, 9, 9}));
@@ -1068,7 +1070,7 @@ TEST_F(SettingsRecordsTest, AcaRefreshesWhenAllSixAreIn)
     const Octets start{10, 0, 0, 1};
     for (int n = 1; n <= 5; ++n)
         EXPECT_TRUE(feed(kAca, acaRecord(n, 6, n, 0, start, 1, 1, 1)).calls.isEmpty());
-    data.acaEntries[3].valid = false; // one entry still missing at the last part
+    ibStore.acaEntries[3].valid = false; // one entry still missing at the last part
     Effects e = feed(kAca, acaRecord(6, 6, 6, 0, start, 1, 1, 1));
     EXPECT_TRUE(e.calls.isEmpty());
     feed(kAca, acaRecord(1, 6, 3, 0, start, 1, 1, 1));
@@ -1084,21 +1086,21 @@ TEST_F(SettingsRecordsTest, ResetDropsTheSettingsButKeepsTheLaunchersOwn)
     feed(kSetup, setupRecord(2021, 3, 15, -23, 1, 0x03));
     feed(kUserReg, userPart(1, 1, 1, "ADMIN", {1, 2, 3, 4}));
     feed(kOption, OptionFields().build());
-    data.maintenanceUsers[1] = {3, "3517", "KRO", 6, 6, true};
-    data.profileListChanged = {false, false, false, false, false};
+    ibStore.maintenanceUsers[1] = {3, "3517", "KRO", 6, 6, true};
+    const int generation = ibStore.profilesGeneration;
 
-    data.ResetAll();
-    EXPECT_EQ(data.setup.state, NotReceived);
-    EXPECT_EQ(data.setup.deliveryYear, 2000);
-    EXPECT_EQ(data.option.buttons[0].dialNumber, QString());
-    EXPECT_EQ(data.userRegState, NotReceived);
-    EXPECT_EQ(data.users[1].level, 0);
-    EXPECT_EQ(data.users[1].name, QStringLiteral("USER"));
-    const auto& f = data.profileListChanged;
-    EXPECT_TRUE(f.userReg && f.standard && f.streaming && f.pda && f.ala); // every list is rebuilt
-    EXPECT_EQ(data.maintenanceUsers[1].name, QStringLiteral("KRO"));
-    EXPECT_EQ(data.maintenanceUsers[1].level, 3);
-    EXPECT_TRUE(data.userTableReceived);
+    cmStore.ResetAll();
+    ibStore.ResetAll();
+    EXPECT_EQ(ibStore.setup.state, NotReceived);
+    EXPECT_EQ(ibStore.setup.deliveryYear, 2000);
+    EXPECT_EQ(ibStore.option.buttons[0].dialNumber, QString());
+    EXPECT_EQ(ibStore.userRegState, NotReceived);
+    EXPECT_EQ(ibStore.users[1].level, 0);
+    EXPECT_EQ(ibStore.users[1].name, QStringLiteral("USER"));
+    EXPECT_NE(ibStore.profilesGeneration, generation); // every list is rebuilt
+    EXPECT_EQ(ibStore.maintenanceUsers[1].name, QStringLiteral("KRO"));
+    EXPECT_EQ(ibStore.maintenanceUsers[1].level, 3);
+    EXPECT_TRUE(ibStore.userTableReceived);
 }
 
 // ---- The controller hands the settings records over ----
@@ -1109,7 +1111,7 @@ TEST_F(SettingsRecordsTest, ControllerDispatchesSettingsRecords)
     ASSERT_FALSE(ib.IsConnected());
 
     ib.OnRecord(kPort, PortFields().build());
-    EXPECT_EQ(data.port.state, Complete);
+    EXPECT_EQ(ibStore.port.state, Complete);
     QFile conf(dir.filePath(QStringLiteral("cmip.conf")));
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
     EXPECT_EQ(conf.readAll(), QByteArray("192.168.1.10"));
@@ -1117,7 +1119,7 @@ TEST_F(SettingsRecordsTest, ControllerDispatchesSettingsRecords)
     ib.OnRecord(kUserReg, userPart(1, 2, 1, "ADMIN", {1, 2, 3, 4}));
     EXPECT_EQ(ib.userRegNextPart(), 2);
     ib.OnRecord(kUserReg, userPart(2, 2, 2, "TWO", {2, 2, 2, 2}));
-    EXPECT_TRUE(data.userTableReceived);
+    EXPECT_TRUE(ibStore.userTableReceived);
     EXPECT_EQ(shell.ibStates.back(), false); // the controller's own link state
 
     shell.calls.clear();
@@ -1125,6 +1127,368 @@ TEST_F(SettingsRecordsTest, ControllerDispatchesSettingsRecords)
     EXPECT_EQ(shell.calls, QStringList{"UpdateProfiles true"}); // purpose 0 after construction
 
     EXPECT_FALSE(ib.settingsRecords().OnRecord(13, u""));
+}
+
+// ---- The decoders on their own ----
+
+// A decoder's notes as the event log would tag them.
+QStringList noted(const RecordNotes& notes)
+{
+    QStringList out;
+    for (const RecordNote& n : notes) {
+        const char* tag = n.type == LOG_HIGH ? "HIGH" : n.type == LOG_NORMAL ? "NORMAL" : "INFO";
+        out << QString::fromLatin1(tag) + ' ' + n.text + (n.value ? ' ' + QString::number(*n.value) : QString());
+    }
+    return out;
+}
+
+TEST(SettingsDecodersTest, Sms)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<std::array<int, 3>> fields; // validity, class, report
+        QStringList notes;
+    } cases[] = {
+        {"largest indexes", head(1, 1) + "050501", std::array{5, 5, 1}, {}},
+        {"one beyond",
+         head(1, 1) + "060602",
+         std::array{0, 0, 1},
+         {"NORMAL 'validity' was corrected.", "NORMAL 'class' was corrected."}},
+        {"cut short", head(1, 1) + "0505", std::nullopt, {"HIGH [SMS] illegal data"}},
+        {"part 1 of 2", head(1, 2) + "050501", std::nullopt, {"HIGH [SMS] illegal header"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Sms(c.text);
+        EXPECT_EQ(noted(d.notes), c.notes);
+        ASSERT_EQ(d.fields.has_value(), c.fields.has_value());
+        if (!d.fields)
+            continue;
+        EXPECT_EQ(d.fields->validityIndex, (*c.fields)[0]);
+        EXPECT_EQ(d.fields->classIndex, (*c.fields)[1]);
+        EXPECT_EQ(d.fields->statusReport, (*c.fields)[2] != 0);
+        EXPECT_EQ(d.fields->state, NotReceived); // the store step sets it
+    }
+}
+
+TEST(SettingsDecodersTest, Setup)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<std::array<int, 5>> fields; // year, month, day, offset, gyro
+        QStringList notes;
+    } cases[] = {
+        {"upper bounds", setupRecord(2255, 12, 31, 64, 1, 0x13), std::array{2255, 12, 31, 64, 3}, {}},
+        {"lower bounds", setupRecord(2000, 1, 1, -64, 0, 0x00), std::array{2000, 1, 1, -64, 0}, {}},
+        {"just beyond",
+         setupRecord(2256, 13, 32, -65, 0, 0x14),
+         std::array{2000, 1, 1, 0, 1},
+         {"NORMAL 'year' was corrected.", "NORMAL 'mon' was corrected.", "NORMAL 'df' was corrected.",
+          "NORMAL 'trk' was corrected."}},
+        {"cut short", setupRecord(2021, 3, 15, 0, 1, 0).chopped(2), std::nullopt, {"HIGH [SETUP] illegal data"}},
+        {"no header", hexWord(1), std::nullopt, {"HIGH [SETUP] header is not exist"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Setup(c.text);
+        EXPECT_EQ(noted(d.notes), c.notes);
+        ASSERT_EQ(d.fields.has_value(), c.fields.has_value());
+        if (!d.fields)
+            continue;
+        const std::array<int, 5> got{d.fields->deliveryYear, d.fields->deliveryMonth, d.fields->deliveryDay,
+                                     d.fields->timeOffset, d.fields->gyroInterface};
+        EXPECT_EQ(got, *c.fields);
+    }
+}
+
+TEST(SettingsDecodersTest, PortControl)
+{
+    const auto good = SettingsDecoders::PortControl(head(1, 1) + "F0814B");
+    ASSERT_TRUE(good.fields);
+    EXPECT_EQ(good.fields->handset.FormatAsHandset(), QStringLiteral("0,0,0,0,15"));
+    EXPECT_EQ(good.fields->tel1.Format(), QStringLiteral("2,0,0,0,0"));
+    EXPECT_EQ(good.fields->tel2.Format(), QStringLiteral("1,1,0,1,4"));
+    EXPECT_EQ(noted(good.notes), (QStringList{"INFO [PCTRL] Recv HS Byte 240", "INFO [PCTRL] Recv T1 Byte 129",
+                                              "INFO [PCTRL] Recv T2 Byte 75"}));
+
+    // The bytes read before the cut are still traced.
+    const auto cut = SettingsDecoders::PortControl(head(1, 1) + "F081");
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), (QStringList{"INFO [PCTRL] Recv HS Byte 240", "INFO [PCTRL] Recv T1 Byte 129",
+                                             "HIGH [PCTRL] data==NULL"}));
+}
+
+TEST(SettingsDecodersTest, Port)
+{
+    const struct {
+        const char* name;
+        int a, b, c;
+        std::array<int, 5> values; // backlight, dimmer, ring volume, voice volume, ring tone
+        QStringList notes;
+    } cases[] = {
+        {"upper bounds", 0x44, 0x33, 0x06, {4, 4, 3, 3, 6}, {}},
+        {"lower bounds", 0x00, 0x11, 0x01, {0, 0, 1, 1, 1}, {}},
+        {"just beyond",
+         0x55,
+         0x40,
+         0x07,
+         {0, 0, 3, 3, 1},
+         {"HIGH illegal backlight value 5", "HIGH illegal dimmer value 5", "HIGH illegal ringvol value 4",
+          "HIGH illegal voicevol value 0", "HIGH illegal ring tone 7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortFields f;
+        f.a = c.a;
+        f.b = c.b;
+        f.c = c.c;
+        const auto d = SettingsDecoders::Port(f.build());
+        EXPECT_EQ(noted(d.notes), c.notes);
+        ASSERT_TRUE(d.fields);
+        const auto& p = *d.fields;
+        EXPECT_EQ((std::array{p.backlight, p.dimmer, p.ringVolume, p.voiceVolume, p.ringTone}), c.values);
+        EXPECT_EQ(p.terminalAddress, (Octets{192, 168, 1, 10}));
+        EXPECT_EQ(p.dhcpBase, 100);
+    }
+    const auto cut = SettingsDecoders::Port(PortFields().build().chopped(2));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [PORT] illegal data"});
+}
+
+TEST(SettingsDecodersTest, UserReg)
+{
+    using Entry = SettingsDecoders::UserRegPart::Entry;
+    const struct {
+        const char* name;
+        QString text;
+        Entry entry;
+        int level; // of the slot
+        const char* code;
+    } cases[] = {
+        {"slot 1", userPart(1, 2, 1, "ADMIN", {1, 2, 3, 4}, 2, 3, 1), Entry::Slot, 2, "1234"},
+        {"last slot", userPart(1, 2, 50, "CREW", {9, 9, 0, 0}), Entry::Slot, 1, "9900"},
+        {"a code digit of 10 empties the slot", userPart(1, 2, 7, "CREW", {1, 10, 0, 0}), Entry::Slot, 0, "0000"},
+        {"number 0 clears the table", userPart(1, 1, 0, "", {0, 0, 0, 0}), Entry::ClearAll, 0, "0000"},
+        {"beyond the table", userPart(1, 1, 51, "X", {0, 0, 0, 0}), Entry::BadIndex, 0, "0000"},
+        {"cut short", userPart(1, 1, 2, "X", {0, 0, 0, 0}).chopped(2), Entry::CutShort, 0, "0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto u = SettingsDecoders::UserReg(c.text);
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->entry, c.entry);
+        EXPECT_EQ(u->slot.level, c.level);
+        EXPECT_EQ(u->slot.code, QString::fromLatin1(c.code));
+    }
+    const auto first = SettingsDecoders::UserReg(cases[0].text);
+    EXPECT_EQ(first->slot.name, QStringLiteral("ADMIN"));
+    EXPECT_EQ(first->slot.streamingRight, 3);
+    EXPECT_TRUE(first->slot.multiRight);
+    EXPECT_EQ(first->total, 2);
+    EXPECT_FALSE(SettingsDecoders::UserReg(hexWord(1)));
+}
+
+TEST(SettingsDecodersTest, AutoDisconnect)
+{
+    const auto bounds = SettingsDecoders::AutoDisconnect(adRecord({240, 0, 1, 240, 2, 4, 240}));
+    ASSERT_TRUE(bounds.fields);
+    EXPECT_TRUE(bounds.notes.empty());
+    EXPECT_EQ(bounds.fields->minutes, (std::array<int, 5>{240, 0, 1, 240, 2}));
+    EXPECT_EQ(bounds.fields->standardMode, 4);
+    EXPECT_EQ(bounds.fields->standardMinutes, 240);
+
+    const auto beyond = SettingsDecoders::AutoDisconnect(adRecord({241, 0, 0, 0, 255, 5, 241}));
+    ASSERT_TRUE(beyond.fields);
+    EXPECT_EQ(beyond.fields->minutes, (std::array<int, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(beyond.fields->standardMode, 0);
+    EXPECT_EQ(beyond.fields->standardMinutes, 0);
+    EXPECT_EQ(noted(beyond.notes), (QStringList{"HIGH [AD] illegal hs 241", "HIGH [AD] illegal st 255",
+                                                "HIGH [AD] illegal ty 5", "HIGH [AD] illegal sd 241"}));
+
+    const auto cut = SettingsDecoders::AutoDisconnect(adRecord({1, 2, 3, 4, 5, 1, 6}).chopped(2));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [AD] data==NULL"});
+}
+
+TEST(SettingsDecodersTest, Option)
+{
+    const struct {
+        const char* name;
+        int part, total, prefix;
+        bool whole, last;
+        Octets netmask;
+    } cases[] = {
+        {"shortest prefix", 1, 1, 8, true, true, {255, 0, 0, 0}},
+        {"longest prefix, part 1 of 2", 1, 2, 30, true, false, {255, 255, 255, 252}},
+        {"prefix 7 means 24", 1, 1, 7, true, true, {255, 255, 255, 0}},
+        {"prefix 31 means 24", 1, 1, 31, true, true, {255, 255, 255, 0}},
+        {"part 2", 2, 2, 24, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionFields f;
+        f.part = c.part;
+        f.total = c.total;
+        f.prefix = c.prefix;
+        const auto d = SettingsDecoders::Option(f.build());
+        ASSERT_EQ(d.fields.has_value(), c.whole);
+        if (!d.fields) {
+            EXPECT_EQ(noted(d.notes), QStringList{"HIGH [OPTION] illegal header"});
+            continue;
+        }
+        EXPECT_EQ(d.fields->lastPart, c.last);
+        EXPECT_EQ(d.fields->option.netmask, c.netmask);
+        EXPECT_EQ(d.fields->option.telMinutes, (std::array<int, 4>{0, 240, 0, 30})); // 241 is no setting
+    }
+    const auto cut = SettingsDecoders::Option(OptionFields().build().chopped(1));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [OPTION] illegal data"});
+}
+
+TEST(SettingsDecodersTest, TestConfig)
+{
+    const auto good = SettingsDecoders::TestConfig(testConfigRecord(1, 0x7F));
+    ASSERT_TRUE(good.fields);
+    const auto& t = *good.fields;
+    EXPECT_TRUE(t.hpaOutput);
+    EXPECT_EQ(t.aduMode, 2); // mode 3 is no mode: Test
+    EXPECT_TRUE(t.rateSense);
+    EXPECT_EQ(t.azimuth, 291);
+    EXPECT_EQ(t.year, 2022);
+    EXPECT_EQ(t.latitudeDegrees, -35);
+    EXPECT_EQ(t.longitudeDegrees, -139);
+    EXPECT_EQ(t.longitudeSeconds, 5);
+    EXPECT_TRUE(good.notes.empty());
+
+    const auto twoParts = SettingsDecoders::TestConfig(testConfigRecord(2, 0x7F));
+    EXPECT_FALSE(twoParts.fields);
+    EXPECT_TRUE(twoParts.notes.empty()); // dropped without a word
+    const auto cut = SettingsDecoders::TestConfig(testConfigRecord(1, 0x7F).chopped(2));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [TEST CONFIG] illegal data"});
+}
+
+TEST(SettingsDecodersTest, Profile)
+{
+    const Octets address{10, 64, 12, 7};
+    const auto user = SettingsDecoders::Profile(profileFirst(2, 5, 2, "CREW", "user", "secret", &address));
+    ASSERT_TRUE(user.fields);
+    EXPECT_EQ(user.fields->number, 5);
+    ASSERT_TRUE(user.fields->first);
+    EXPECT_FALSE(user.fields->first->valid); // its APN is still to come
+    EXPECT_EQ(user.fields->first->name, QStringLiteral("CREW"));
+    EXPECT_EQ(user.fields->first->password, QStringLiteral("secret"));
+    EXPECT_TRUE(user.fields->first->staticAddress);
+    EXPECT_EQ(user.fields->first->address, address);
+    const auto sim = SettingsDecoders::Profile(profileFirst(1, 1, 0, "SIM", "", ""));
+    ASSERT_TRUE(sim.fields && sim.fields->first);
+    EXPECT_TRUE(sim.fields->first->valid);
+    EXPECT_FALSE(sim.fields->first->staticAddress);
+
+    const auto piece = SettingsDecoders::Profile(profileApn(2, 2, 5, 50, QString(10, u'a')));
+    ASSERT_TRUE(piece.fields);
+    EXPECT_FALSE(piece.fields->first);
+    EXPECT_EQ(piece.fields->apnOffset, 50);
+    EXPECT_EQ(piece.fields->apnPiece, QString(10, u'a'));
+
+    const Reject rejects[] = {
+        {"a piece beyond the APN's 60 characters", profileApn(2, 2, 5, 51, QString(10, u'a')),
+         "HIGH [PROFILE] illegal data"},
+        {"profile 0", profileFirst(1, 0, 0, "X", "", ""), "HIGH [PROFILE] illegal index"},
+        {"profile 6", profileFirst(1, 6, 0, "X", "", ""), "HIGH [PROFILE] illegal index"},
+        {"static without its address", profileFirst(1, 1, 0, "X", "", "").chopped(2) + "01",
+         "HIGH [PROFILE] illegal data"},
+    };
+    for (const auto& c : rejects) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Profile(c.text);
+        EXPECT_FALSE(d.fields);
+        EXPECT_EQ(noted(d.notes), QStringList{c.logged});
+    }
+}
+
+TEST(SettingsDecodersTest, Ala)
+{
+    const QString addresses = hexOctets({192, 168, 0, 10}) + hexOctets({192, 168, 0, 20});
+    const struct {
+        const char* name;
+        QString text;
+        int profile;
+        bool streaming;
+        std::optional<int> standardCode, streamingCode;
+        QStringList notes;
+    } cases[] = {
+        {"both codes", alaRecord(1, 3, 1, "01050505" + addresses), 5, true, 5, 5, {"HIGH [ALA] Streaming!!!"}},
+        {"streaming code 6 is a filler", alaRecord(1, 3, 2, "01030006" + addresses), 3, false, 0, std::nullopt, {}},
+        {"standard code 6 carries neither",
+         alaRecord(1, 3, 3, "01010600" + addresses),
+         1,
+         false,
+         std::nullopt,
+         std::nullopt,
+         {}},
+        {"disabled", alaRecord(3, 3, 3, "00"), 0, false, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Ala(c.text);
+        EXPECT_EQ(noted(d.notes), c.notes);
+        ASSERT_TRUE(d.fields);
+        EXPECT_EQ(d.fields->entry.profile, c.profile);
+        EXPECT_EQ(d.fields->entry.streaming, c.streaming);
+        EXPECT_EQ(d.fields->standardCode, c.standardCode);
+        EXPECT_EQ(d.fields->streamingCode, c.streamingCode);
+    }
+    EXPECT_EQ(SettingsDecoders::Ala(cases[0].text).fields->entry.secondAddress, (Octets{192, 168, 0, 20}));
+    EXPECT_TRUE(SettingsDecoders::Ala(cases[3].text).fields->lastPart);
+
+    const Reject rejects[] = {
+        {"entry 4", alaRecord(1, 1, 4, "00"), "HIGH [ALA] illegal index"},
+        {"entry 0", alaRecord(1, 1, 0, "00"), "HIGH [ALA] illegal index"},
+        {"cut in the addresses", alaRecord(1, 1, 1, "01050505" + addresses.chopped(2)), "HIGH [ALA] illegal data"},
+    };
+    for (const auto& c : rejects) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Ala(c.text);
+        EXPECT_FALSE(d.fields);
+        EXPECT_EQ(noted(d.notes), QStringList{c.logged});
+    }
+}
+
+TEST(SettingsDecodersTest, Aca)
+{
+    const Octets start{10, 0, 0, 1};
+    const struct {
+        const char* name;
+        QString text;
+        int count, profile, service, error;
+    } cases[] = {
+        {"good, last profile", acaRecord(6, 6, 6, 1, start, 4, 5, 0x1234), 4, 5, 0x1234, 0},
+        {"no addresses", acaRecord(1, 6, 1, 1, start, 0, 1, 7), 1, 1, 7, 1},
+        {"profile 0", acaRecord(1, 6, 1, 1, start, 4, 0, 7), 4, 1, 7, 2},
+        {"profile 6", acaRecord(1, 6, 1, 1, start, 4, 6, 7), 4, 1, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = SettingsDecoders::Aca(c.text);
+        ASSERT_TRUE(d.fields);
+        EXPECT_TRUE(d.fields->entry.valid);
+        EXPECT_EQ(d.fields->entry.startAddress, start);
+        EXPECT_EQ(d.fields->entry.addressCount, c.count);
+        EXPECT_EQ(d.fields->entry.profile, c.profile);
+        EXPECT_EQ(d.fields->entry.serviceCode, c.service);
+        EXPECT_EQ(d.fields->error, c.error);
+    }
+    EXPECT_TRUE(SettingsDecoders::Aca(cases[0].text).fields->lastPart);
+
+    const auto seventh = SettingsDecoders::Aca(acaRecord(1, 1, 7, 1, start, 4, 1, 0));
+    EXPECT_FALSE(seventh.fields);
+    EXPECT_TRUE(seventh.notes.empty());
+    const auto cut = SettingsDecoders::Aca(acaRecord(1, 1, 1, 1, start, 4, 1, 0).chopped(2));
+    EXPECT_FALSE(cut.fields);
+    EXPECT_EQ(noted(cut.notes), QStringList{"HIGH [ACA] illegal data"});
 }
 
 } // namespace

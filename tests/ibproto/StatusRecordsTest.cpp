@@ -1,7 +1,9 @@
 #include "ibproto/StatusRecords.h"
+#include "PrintQt.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/RecordReader.h"
 #include "ibproto/SatelliteName.h"
 #include "support/RecordsFixture.h"
@@ -97,7 +99,7 @@ TEST(SatelliteNameTest, Windows)
 TEST_F(StatusRecordsTest, MesDataPart1)
 {
     records.OnMesData(Part1().build());
-    const MesStatus& s = data.status;
+    const MesStatus& s = ibStore.status;
     EXPECT_EQ(s.year, 2021);
     EXPECT_EQ(s.second, 9);
     EXPECT_TRUE(s.ready);
@@ -130,8 +132,8 @@ TEST_F(StatusRecordsTest, HeadingAndBearingWords)
         part.heading = c.word;
         part.bearing = c.word;
         records.OnMesData(part.build());
-        EXPECT_DOUBLE_EQ(data.status.heading, c.degrees);
-        EXPECT_DOUBLE_EQ(data.status.bearing, c.degrees);
+        EXPECT_DOUBLE_EQ(ibStore.status.heading, c.degrees);
+        EXPECT_DOUBLE_EQ(ibStore.status.bearing, c.degrees);
     }
 }
 
@@ -146,17 +148,17 @@ TEST_F(StatusRecordsTest, MesDataPart1EdgeCases)
     badMonth.heading = 3599;
     badMonth.masks = 0;
     records.OnMesData(badMonth.build());
-    EXPECT_EQ(data.status.month, 3); // the date stays
+    EXPECT_EQ(ibStore.status.month, 3); // the date stays
     EXPECT_TRUE(logText().contains("[HIGH] [MES DATA] date is out of range."));
-    EXPECT_DOUBLE_EQ(data.status.eirp, 9.9); // the rest is still stored
-    EXPECT_DOUBLE_EQ(data.status.heading, 359.9);
-    EXPECT_FALSE(data.status.uplinkSaturated[1]); // no masks: all clear
-    EXPECT_TRUE(shell.calls.isEmpty());           // readiness did not change
+    EXPECT_DOUBLE_EQ(ibStore.status.eirp, 9.9); // the rest is still stored
+    EXPECT_DOUBLE_EQ(ibStore.status.heading, 359.9);
+    EXPECT_FALSE(ibStore.status.uplinkSaturated[1]); // no masks: all clear
+    EXPECT_TRUE(shell.calls.isEmpty());              // readiness did not change
 
     Part1 notReady;
     notReady.flags = 0x10;
     records.OnMesData(notReady.build());
-    EXPECT_FALSE(data.status.ready);
+    EXPECT_FALSE(ibStore.status.ready);
     EXPECT_EQ(shell.calls, QStringList{"UpdateLoginStatus"});
 
     Part1 other; // differs from what is stored in every field up to the cut
@@ -173,13 +175,13 @@ TEST_F(StatusRecordsTest, MesDataPart1EdgeCases)
         {other.build().left(60), "[MES DATA] C1 illegal data"},
         {hexWord(2) + hexWord(2) + QStringLiteral("0201"), "[MES DATA] C2 illegal data"},
     };
-    const MesStatus before = data.status;
+    const MesStatus before = ibStore.status;
     for (const auto& c : rejects) {
         SCOPED_TRACE(c.logged);
         records.OnMesData(c.text);
         EXPECT_TRUE(logText().contains(c.logged));
         // A rejected part stores nothing of what it read before the fault.
-        const MesStatus& s = data.status;
+        const MesStatus& s = ibStore.status;
         EXPECT_EQ(s.month, before.month);
         EXPECT_EQ(s.text, before.text);
         EXPECT_DOUBLE_EQ(s.satelliteLongitude, before.satelliteLongitude);
@@ -199,7 +201,7 @@ TEST_F(StatusRecordsTest, MesDataPart2)
         hexByte(0) + hexByte(35) + hexByte(41) + hexByte(30) + hexByte(1) + hexByte(139) + hexByte(30) + hexByte(0);
     records.OnMesData(hexWord(2) + hexWord(2) + "FF" + "00" + hexWord(0) + hexWord(0) + hexWord(0) + hexWord(240) +
                       hexWord(-975) + hexWord(-2000) + hexWord(630) + position);
-    const MesStatus& s = data.status;
+    const MesStatus& s = ibStore.status;
     EXPECT_FALSE(s.csCall.present);
     EXPECT_EQ(s.satelliteCount, 3 + 3);
     EXPECT_DOUBLE_EQ(s.satellites[5], -97.5);
@@ -230,8 +232,8 @@ QString callLogPart(int part, int total, int type, const QString& text = QString
 
 TEST_F(StatusRecordsTest, CallLogTransfers)
 {
-    auto& recv = data.callLog[CTerminalData::CallLogIndex(0, 0)];
-    auto& both = data.callLog[CTerminalData::CallLogIndex(0, 2)];
+    auto& recv = ibStore.callLog[CIbStore::CallLogIndex(0, 0)];
+    auto& both = ibStore.callLog[CIbStore::CallLogIndex(0, 2)];
     records.OnCallLog(0, 0, callLogPart(1, 3, 0x00));
     records.OnCallLog(0, 0, callLogPart(2, 3, 0x00));
     EXPECT_EQ(recv.state, PartlyReceived);
@@ -255,9 +257,9 @@ TEST_F(StatusRecordsTest, CallLogTransfers)
     records.OnCallLog(1, 1, callLogPart(2, 5, 0x11));
     records.OnCallLog(1, 1, callLogPart(5, 5, 0x11));
     EXPECT_EQ(shell.notices(), std::vector<int>{7001});
-    EXPECT_FALSE(data.callLog[CTerminalData::CallLogIndex(1, 1)].entries[4].valid);
+    EXPECT_FALSE(ibStore.callLog[CIbStore::CallLogIndex(1, 1)].entries[4].valid);
     records.OnCallLog(1, 1, callLogPart(1, 1, 0x11));
-    EXPECT_EQ(data.callLog[CTerminalData::CallLogIndex(1, 1)].state, Complete);
+    EXPECT_EQ(ibStore.callLog[CIbStore::CallLogIndex(1, 1)].state, Complete);
 
     records.OnCallLog(0, 1, callLogPart(1, 1, 0x00)); // a received call in the SEND list
     EXPECT_TRUE(logText().contains("[CALLOG] mismatch type"));
@@ -281,7 +283,7 @@ TEST_F(StatusRecordsTest, ABrokenCallLogTransferIsReportedOnce)
         {"part beyond its total", callLogPart(2, 1, 0x01)},
         {"out of order", callLogPart(3, 3, 0x01)},
     };
-    auto& send = data.callLog[CTerminalData::CallLogIndex(0, 1)];
+    auto& send = ibStore.callLog[CIbStore::CallLogIndex(0, 1)];
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         shell.posted.clear();
@@ -313,8 +315,8 @@ TEST_F(StatusRecordsTest, ABrokenCallLogTransferIsReportedOnce)
 
 TEST_F(StatusRecordsTest, NewCallGoesFirstIntoCompleteListsOnly)
 {
-    auto& recv = data.callLog[CTerminalData::CallLogIndex(0, 0)];
-    auto& both = data.callLog[CTerminalData::CallLogIndex(0, 2)];
+    auto& recv = ibStore.callLog[CIbStore::CallLogIndex(0, 0)];
+    auto& both = ibStore.callLog[CIbStore::CallLogIndex(0, 2)];
     for (int p = 1; p <= 100; ++p)
         records.OnCallLog(0, 0, callLogPart(p, 100, 0x00, QString::number(p)));
     ASSERT_EQ(recv.state, Complete);
@@ -328,27 +330,27 @@ TEST_F(StatusRecordsTest, NewCallGoesFirstIntoCompleteListsOnly)
     EXPECT_TRUE(shell.calls.isEmpty());
 
     records.OnCallLog(2, 1, QString());
-    EXPECT_EQ(data.callLog[CTerminalData::CallLogIndex(2, 1)].state, Complete);
+    EXPECT_EQ(ibStore.callLog[CIbStore::CallLogIndex(2, 1)].state, Complete);
 }
 
 TEST_F(StatusRecordsTest, SelfTestAndVersions)
 {
     records.OnSelfTest(hexWord(1) + hexWord(1) + "10");
-    EXPECT_TRUE(data.selfTest.adeOk);
-    EXPECT_FALSE(data.selfTest.handsetOk);
-    EXPECT_EQ(data.selfTest.state, Complete);
+    EXPECT_TRUE(ibStore.selfTest.adeOk);
+    EXPECT_FALSE(ibStore.selfTest.handsetOk);
+    EXPECT_EQ(ibStore.selfTest.state, Complete);
     records.OnSelfTest(hexWord(1));
     records.OnSelfTest(hexWord(1) + hexWord(2) + "00");
     records.OnSelfTest(hexWord(1) + hexWord(1));
     for (const char* text :
          {"[SELF TEST] header is not exist", "[SELF TEST] illegal header", "[SELF TEST] illegal data"})
         EXPECT_TRUE(logText().contains(text)) << text;
-    EXPECT_TRUE(data.selfTest.adeOk); // the rejected records changed nothing
-    EXPECT_FALSE(data.selfTest.handsetOk);
+    EXPECT_TRUE(ibStore.selfTest.adeOk); // the rejected records changed nothing
+    EXPECT_FALSE(ibStore.selfTest.handsetOk);
 
     records.OnVersions(hexWord(1) + hexWord(2) + "35412345678901FFFFFF" + hexChars(QStringLiteral("SN-00042")) +
                        "0102" + "020304" + "1E00FF" + "111111" + "22E33FFFFFFFFFFF" + "444444");
-    const Versions& v = data.versions;
+    const Versions& v = ibStore.versions;
     EXPECT_EQ(v.texts[Versions::Imei], QStringLiteral("35412345678901"));
     EXPECT_EQ(v.texts[Versions::Serial], QStringLiteral("SN-00042"));
     EXPECT_EQ(v.texts[Versions::AdeBoot], QStringLiteral("0102"));
@@ -390,11 +392,11 @@ QString alarmPartB(int part, int total)
 TEST_F(StatusRecordsTest, AlarmPack)
 {
     records.OnAlarmPack(hexWord(0) + hexWord(0));
-    EXPECT_EQ(data.alarmPackState, Complete);
+    EXPECT_EQ(ibStore.alarmPackState, Complete);
 
-    data.model = ModelMeraL1;
+    cmStore.model = ModelMeraL1;
     records.OnAlarmPack(alarmPartA(1, 2));
-    const auto& texts = data.alarmPackCurrent.texts;
+    const auto& texts = ibStore.alarmPackCurrent.texts;
     EXPECT_EQ(texts[0], QStringLiteral("03/MAY/2021 14:05:09"));
     EXPECT_EQ(texts[1], QStringLiteral("S 35.41 30"));
     EXPECT_EQ(texts[2], QStringLiteral("E 139.30 00"));
@@ -416,7 +418,7 @@ TEST_F(StatusRecordsTest, AlarmPack)
     EXPECT_EQ(texts[28], QStringLiteral("HDT"));
 
     records.OnAlarmPack(alarmPartB(2, 2));
-    EXPECT_TRUE(data.alarmPackCurrent.valid);
+    EXPECT_TRUE(ibStore.alarmPackCurrent.valid);
     EXPECT_EQ(texts[52], QStringLiteral("4401234567890"));
     EXPECT_EQ(texts[54], QStringLiteral("0123"));
     EXPECT_EQ(texts[53], QString());
@@ -432,7 +434,7 @@ TEST_F(StatusRecordsTest, AlarmPack)
     EXPECT_EQ(texts[8], QStringLiteral("OFF"));
     EXPECT_EQ(texts[22], QStringLiteral("COMM"));
     EXPECT_EQ(texts[27], QStringLiteral("COMM"));
-    EXPECT_EQ(data.alarmPackState, Complete);
+    EXPECT_EQ(ibStore.alarmPackState, Complete);
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("UpdateAlarmPack true")));
 }
 
@@ -440,12 +442,12 @@ TEST_F(StatusRecordsTest, AlarmPackBdeTextDependsOnTheModel)
 {
     const QString partB = hexWord(2) + hexWord(2) + "03" + QString(22 + 72, u'F') + "00000003" + hexWord(0);
     for (int model : {ModelMeraS1, ModelMeraL1}) {
-        data.model = model;
+        cmStore.model = model;
         records.OnAlarmPack(hexWord(1) + hexWord(2) + "1585");
         records.OnAlarmPack(partB);
-        EXPECT_EQ(data.alarmPackCurrent.texts[4],
+        EXPECT_EQ(ibStore.alarmPackCurrent.texts[4],
                   model == ModelMeraS1 ? QStringLiteral("NONE") : QStringLiteral("OCOMM EXGPS "));
-        EXPECT_EQ(data.alarmPackCurrent.texts[3], QStringLiteral("NONE"));
+        EXPECT_EQ(ibStore.alarmPackCurrent.texts[3], QStringLiteral("NONE"));
     }
 }
 
@@ -457,10 +459,10 @@ TEST_F(StatusRecordsTest, LoggedAlarmEntriesShiftAndOutOfOrderPartsAreDropped)
         records.OnAlarmPack(hexWord(3) + hexWord(4) + "1604" + "0B000000");
         records.OnAlarmPack(hexWord(4) + hexWord(4) + "02");
     }
-    EXPECT_EQ(data.alarmPackLogged[0].texts[0].left(6), QStringLiteral("10/MAR"));
-    EXPECT_EQ(data.alarmPackLogged[1].texts[0].left(6), QStringLiteral("11/APR"));
-    EXPECT_TRUE(data.alarmPackLogged[2].valid); // the first round, moved down
-    EXPECT_EQ(data.alarmPackLogged[2].texts[0].left(6), QStringLiteral("11/APR"));
+    EXPECT_EQ(ibStore.alarmPackLogged[0].texts[0].left(6), QStringLiteral("10/MAR"));
+    EXPECT_EQ(ibStore.alarmPackLogged[1].texts[0].left(6), QStringLiteral("11/APR"));
+    EXPECT_TRUE(ibStore.alarmPackLogged[2].valid); // the first round, moved down
+    EXPECT_EQ(ibStore.alarmPackLogged[2].texts[0].left(6), QStringLiteral("11/APR"));
 
     records.OnAlarmPack(hexWord(1) + hexWord(4) + "1503");
     records.OnAlarmPack(hexWord(3) + hexWord(4) + "1503");
@@ -494,24 +496,25 @@ TEST_F(StatusRecordsTest, AlarmPackPartCutShort)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        data.alarmPackCurrent.texts.fill(QStringLiteral("old"));
-        data.alarmPackCurrent.valid = false;
-        data.alarmPackLogged[0].texts[0] = QStringLiteral("logged");
+        ibStore.alarmPackCurrent.texts.fill(QStringLiteral("old"));
+        ibStore.alarmPackCurrent.valid = false;
+        ibStore.alarmPackLogged[0].texts[0] = QStringLiteral("logged");
         // A part B continues the pair its part A began for the current entry.
         records.alarmPackCurrent = c.partB;
         records.alarmPackNextPart = c.partB ? 2 : 1;
         records.OnAlarmPack(c.text);
-        const auto& texts = data.alarmPackCurrent.texts;
+        const auto& texts = ibStore.alarmPackCurrent.texts;
         std::set<int> formatted;
         for (const auto& [index, text] : c.formatted) {
             EXPECT_EQ(texts[index], QString::fromLatin1(text)) << index;
             formatted.insert(index);
         }
-        for (int i = 0; i < CTerminalData::kAlarmPackParameters; ++i)
-            if (!formatted.count(i))
+        for (int i = 0; i < CIbStore::kAlarmPackParameters; ++i)
+            if (!formatted.count(i)) {
                 EXPECT_EQ(texts[i], QString::fromLatin1(c.others)) << i;
-        EXPECT_EQ(data.alarmPackCurrent.valid, c.partB); // only part B makes the entry count
-        EXPECT_EQ(data.alarmPackLogged[0].texts[0], QStringLiteral("logged"));
+            }
+        EXPECT_EQ(ibStore.alarmPackCurrent.valid, c.partB); // only part B makes the entry count
+        EXPECT_EQ(ibStore.alarmPackLogged[0].texts[0], QStringLiteral("logged"));
     }
 }
 
@@ -521,14 +524,14 @@ TEST_F(StatusRecordsTest, AlarmPackPairsBeyondTenLoggedEntriesAreDropped)
         records.OnAlarmPack(hexWord(2 * pair - 1) + hexWord(22) + "15" + hexByte(pair) + hexByte(pair) + "000000");
         records.OnAlarmPack(hexWord(2 * pair) + hexWord(22) + hexByte(pair));
     }
-    EXPECT_EQ(data.alarmPackLogged[0].texts[0], QStringLiteral("01/JAN/2021 00:00:00"));
-    EXPECT_EQ(data.alarmPackLogged[9].texts[0], QStringLiteral("10/OCT/2021 00:00:00"));
-    EXPECT_EQ(data.alarmPackLogged[9].texts[38], QStringLiteral("10"));
-    for (const auto& entry : data.alarmPackLogged) {
+    EXPECT_EQ(ibStore.alarmPackLogged[0].texts[0], QStringLiteral("01/JAN/2021 00:00:00"));
+    EXPECT_EQ(ibStore.alarmPackLogged[9].texts[0], QStringLiteral("10/OCT/2021 00:00:00"));
+    EXPECT_EQ(ibStore.alarmPackLogged[9].texts[38], QStringLiteral("10"));
+    for (const auto& entry : ibStore.alarmPackLogged) {
         EXPECT_TRUE(entry.valid);
         EXPECT_NE(entry.texts[38], QStringLiteral("11"));
     }
-    EXPECT_EQ(data.alarmPackState, Complete);
+    EXPECT_EQ(ibStore.alarmPackState, Complete);
 }
 
 TEST_F(StatusRecordsTest, RecOfTheCurrentEntryFeedsTheSignalMeterUntilASignalReport)
@@ -539,29 +542,211 @@ TEST_F(StatusRecordsTest, RecOfTheCurrentEntryFeedsTheSignalMeterUntilASignalRep
                             "8B" + "1E" + "00" + "010000" + hexWord(1435) + "07" + "00" + "03" + "02" + hexWord(0) +
                             hexWord(0) + hexWord(0) + hexWord(0) + hexWord(0) + "33";
     records.OnAlarmPack(upToRec);
-    data.signalReceived = true;
+    cmStore.signalReceived = true;
     records.OnAlarmPack(upToRec);
     EXPECT_EQ(computed, (std::vector<std::pair<int, int>>{{0x33, 3}}));
 }
 
 TEST_F(StatusRecordsTest, Events)
 {
-    data.status.ready = true;
-    data.callLog[0].state = Complete;
+    ibStore.status.ready = true;
+    ibStore.callLog[0].state = Complete;
     records.OnRebootEvent();
-    EXPECT_FALSE(data.status.ready);
-    EXPECT_EQ(data.callLog[0].state, NotReceived);
+    EXPECT_FALSE(ibStore.status.ready);
+    EXPECT_EQ(ibStore.callLog[0].state, NotReceived);
     ASSERT_EQ(shell.posted.size(), 1u);
     EXPECT_EQ(shell.posted[0].message, UM_POPUP);
     EXPECT_EQ(shell.posted[0].wParam, 201);
     EXPECT_EQ(shell.posted[0].lParam, 0x30);
 
-    data.callLog[4].entries[3].valid = true;
+    ibStore.callLog[4].entries[3].valid = true;
     records.OnCallLogCleared();
-    EXPECT_FALSE(data.callLog[4].entries[3].valid);
-    for (const auto& list : data.callLog)
+    EXPECT_FALSE(ibStore.callLog[4].entries[3].valid);
+    for (const auto& list : ibStore.callLog)
         EXPECT_EQ(list.state, Complete);
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("UpdateCallLog true")));
+}
+
+// ---- The readers on their own ----
+
+// A record's text and a reader past its two header words.
+struct Body {
+    explicit Body(QString record) : text(std::move(record)), reader(text)
+    {
+        int header = 0;
+        reader.word(header);
+        reader.word(header);
+    }
+    QString text;
+    CRecordReader reader;
+};
+
+TEST(StatusReadersTest, MesPart1)
+{
+    const struct {
+        const char* name;
+        Part1 fields;
+        bool dated;
+        int satelliteCount;
+        double heading;
+    } cases[] = {
+        {"as sent", Part1(), true, 3, 123.4},
+        {"latest date, heading 3599, satellites at +-180",
+         [] {
+             Part1 p;
+             p.year = 2200;
+             p.month = 12;
+             p.day = 31;
+             p.hour = 23;
+             p.minute = 59;
+             p.second = 60;
+             p.heading = 3599;
+             p.list[0] = -1800;
+             p.list[3] = 1800;
+             return p;
+         }(),
+         true, 4, 359.9},
+        {"a year beyond, heading 3600, satellites beyond +-180",
+         [] {
+             Part1 p;
+             p.year = 2201;
+             p.heading = 3600;
+             p.list[0] = -1801;
+             p.list[3] = 1801;
+             return p;
+         }(),
+         false, 2, -1.0},
+        {"second 61",
+         [] {
+             Part1 p;
+             p.second = 61;
+             return p;
+         }(),
+         false, 3, 123.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body r(c.fields.build());
+        const std::optional<MesPart1> read = ReadMesPart1(r.reader);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->date.has_value(), c.dated);
+        EXPECT_EQ(read->satelliteCount, c.satelliteCount);
+        EXPECT_DOUBLE_EQ(read->heading, c.heading);
+        EXPECT_DOUBLE_EQ(read->bearing, -1.0); // 3600
+        EXPECT_TRUE(read->ready);
+        EXPECT_TRUE(read->uplinkSaturated[2]);
+        EXPECT_TRUE(read->downlinkSaturated[11]);
+    }
+
+    Part1 noMasks;
+    noMasks.masks = 1; // only one of the two words: both count as missing
+    Body r(noMasks.build());
+    const auto read = ReadMesPart1(r.reader);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->uplinkSaturated[2]);
+    EXPECT_FALSE(read->downlinkSaturated[11]);
+
+    Part1 cut;
+    cut.masks = 0;
+    Body shortOne(cut.build().chopped(1));
+    EXPECT_FALSE(ReadMesPart1(shortOne.reader));
+}
+
+TEST(StatusReadersTest, MesPart2)
+{
+    const QString position =
+        hexByte(1) + hexByte(35) + hexByte(30) + hexByte(0) + hexByte(0) + hexByte(139) + hexByte(0) + hexByte(36);
+    const struct {
+        const char* name;
+        QString body;
+        bool call;
+        int satelliteWords;
+        bool position;
+    } cases[] = {
+        {"no call, all there",
+         "FF00" + hexWord(0) + hexWord(0) + hexWord(0) + hexWord(1) + hexWord(2) + hexWord(3) + hexWord(4) + position,
+         false, 4, true},
+        {"a call, one satellite word", "0201" + hexWord(16) + hexWord(3) + hexWord(25) + hexWord(-975), true, 1, false},
+        {"position one byte short",
+         "0201" + hexWord(16) + hexWord(3) + hexWord(25) + hexWord(1) + hexWord(2) + hexWord(3) + hexWord(4) +
+             position.chopped(2),
+         true, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body r(hexWord(2) + hexWord(2) + c.body);
+        const auto read = ReadMesPart2(r.reader);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->csCall.present, c.call);
+        EXPECT_EQ(read->satelliteWords, c.satelliteWords);
+        EXPECT_EQ(read->position.has_value(), c.position);
+    }
+    Body r(hexWord(2) + hexWord(2) + "FF00" + hexWord(0) + hexWord(0) + hexWord(0) + hexWord(1) + hexWord(2) +
+           hexWord(3) + hexWord(4) + position);
+    const auto read = ReadMesPart2(r.reader);
+    EXPECT_EQ(read->satellites, (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_NEAR(read->position->latitude, -35.5, 1e-9);
+    EXPECT_NEAR(read->position->longitude, 139.01, 1e-9);
+
+    Body cut(hexWord(2) + hexWord(2) + "0201" + hexWord(16) + hexWord(3) + "00");
+    EXPECT_FALSE(ReadMesPart2(cut.reader));
+}
+
+TEST(StatusReadersTest, CallLogEntry)
+{
+    const struct {
+        const char* name;
+        QString record;
+        bool whole;
+        int direction;
+        const char* text;
+    } cases[] = {
+        {"received", callLogPart(1, 1, 0x00), true, 0, "+4412345"},
+        {"sent, text of 24 characters", callLogPart(1, 1, 0x21, QString(24, u'7')), true, 1,
+         "777777777777777777777777"},
+        {"text beyond 24 characters", callLogPart(1, 1, 0x21, QString(25, u'7')), true, 1, "777777777777777777777777"},
+        {"no text", callLogPart(1, 1, 0x01, QString()), true, 1, ""},
+        {"cut before the QoS byte", callLogPart(1, 1, 0x01, QString()).chopped(2), false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body r(c.record);
+        int type = 0;
+        ASSERT_TRUE(r.reader.byte(type));
+        const auto entry = ReadCallLogEntry(r.reader, type);
+        ASSERT_EQ(entry.has_value(), c.whole);
+        if (!entry)
+            continue;
+        EXPECT_TRUE(entry->valid);
+        EXPECT_EQ(entry->direction, c.direction);
+        EXPECT_EQ(entry->text, QString::fromLatin1(c.text));
+        EXPECT_EQ(entry->year, 2021);
+        EXPECT_EQ(entry->second, 0);
+        EXPECT_EQ(entry->terminalCode, 1);
+        EXPECT_EQ(entry->cause, 16);
+        EXPECT_EQ(entry->qos, 3);
+    }
+}
+
+TEST(StatusReadersTest, SelfTest)
+{
+    const struct {
+        const char* body;
+        bool whole, ade, handset;
+    } cases[] = {
+        {"00", true, true, true},  {"01", true, false, true},  {"10", true, true, false},
+        {"F0", true, true, false}, {"0", false, false, false}, {"", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Body r(hexWord(1) + hexWord(1) + c.body);
+        const auto read = ReadSelfTest(r.reader);
+        ASSERT_EQ(read.has_value(), c.whole);
+        if (!read)
+            continue;
+        EXPECT_EQ(read->adeOk, c.ade);
+        EXPECT_EQ(read->handsetOk, c.handset);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SatSim.h"
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "support/InitialSequence.h"
 #include "support/RecordingShell.h"
@@ -50,7 +51,7 @@ class CmAgainstSatSim : public ::testing::Test {
     void connect()
     {
         context = std::make_unique<CoreContext>(
-            CoreContext{log, data, timers, shell, LinkSettings{dir.path(), sim.cm().port(), 0}});
+            CoreContext{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), sim.cm().port(), 0}});
         cm = std::make_unique<CCMCtrl>(*context);
         timers.setSink([this](int id) { cm->OnTimer(id); });
         cm->Start();
@@ -101,7 +102,8 @@ class CmAgainstSatSim : public ::testing::Test {
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     CSatSim sim;
@@ -135,13 +137,13 @@ TEST_P(CmAgainstSatSimInitial, StoresWhatTheModuleReports)
     QList<QByteArray> expected = {"AT+CGMI", "AT_IHIPADDR?"};
     expected << kInitialPass << kInitialPass;
     EXPECT_EQ(received(), expected);
-    EXPECT_EQ(data.model, c.model);
+    EXPECT_EQ(cmStore.model, c.model);
     EXPECT_EQ(shell.calls.contains(QStringLiteral("OnSmallTerminalModel")), c.smallTerminal);
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("SetSystemVersion V3.00.007")));
     EXPECT_EQ(cm->simDefaultApn(), c.apn);
-    EXPECT_EQ(data.csRegistered, c.csRegistered);
-    EXPECT_EQ(data.psRegistered, c.psRegistered);
-    EXPECT_EQ(data.pcAddressSeenByTerminal, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(cmStore.csRegistered, c.csRegistered);
+    EXPECT_EQ(cmStore.psRegistered, c.psRegistered);
+    EXPECT_EQ(cmStore.pcAddressSeenByTerminal, QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(shell.notices().empty());
 }
 
@@ -181,17 +183,17 @@ TEST_F(CmAgainstSatSim, InitialSequenceSwitchesTheReportsOn)
     module().setSignal(47, "T025Q");
     module().setPcAddressView("10.0.0.9");
     connect();
-    EXPECT_EQ(data.pcAddressSeenByTerminal, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(cmStore.pcAddressSeenByTerminal, QStringLiteral("10.0.0.9"));
     module().sendReports();
-    ASSERT_TRUE(waitUntil([&] { return data.signalReceived && data.gpsFix == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return cmStore.signalReceived && cmStore.gpsFix == 2; }));
     EXPECT_EQ(cm->signalPercent(), 77);
     EXPECT_EQ(cm->signalClass(), 4);
-    EXPECT_EQ(data.spotBeam, 12);
+    EXPECT_EQ(cmStore.spotBeam, 12);
 
     module().setBeam(-1);
     module().setCsRegistration(3);
     module().setPsRegistration(2);
-    ASSERT_TRUE(waitUntil([&] { return data.spotBeam == -1 && !data.csRegistered && !data.psRegistered; }));
+    ASSERT_TRUE(waitUntil([&] { return cmStore.spotBeam == -1 && !cmStore.csRegistered && !cmStore.psRegistered; }));
 
     SimSmsPdu::Deliver message;
     message.originator = QStringLiteral("+4412345678");
@@ -216,7 +218,8 @@ TEST_F(CmAgainstSatSim, OperationsDuringAnOutageLeaveNothingForTheReturn)
 {
     const quint16 port = sim.cm().port();
     sim.cm().stopListening();
-    context = std::make_unique<CoreContext>(CoreContext{log, data, timers, shell, LinkSettings{dir.path(), port, 0}});
+    context = std::make_unique<CoreContext>(
+        CoreContext{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), port, 0}});
     cm = std::make_unique<CCMCtrl>(*context);
     timers.setSink([this](int id) { cm->OnTimer(id); });
     cm->Start();
@@ -282,7 +285,7 @@ TEST_F(CmAgainstSatSim, ConnectOwnContextAndDisconnectItAfterTenSeconds)
     EXPECT_EQ(defined->requested->maxUplink, 512);
     EXPECT_EQ(defined->minimum->guaranteedUplink, 512);
 
-    const ContextEntry& entry = data.contexts[1];
+    const ContextEntry& entry = cmStore.contexts[1];
     EXPECT_EQ(entry.cid, 1);
     EXPECT_EQ(entry.apn, QStringLiteral("internet"));
     EXPECT_EQ(entry.globalAddress, QStringLiteral("10.8.0.11"));
@@ -311,7 +314,7 @@ TEST_F(CmAgainstSatSim, ConnectOwnContextAndDisconnectItAfterTenSeconds)
     EXPECT_FALSE(module().contexts().context(1).has_value());
     EXPECT_FALSE(cm->ownContextActive());
     EXPECT_FALSE(cm->HasOwnContext());
-    EXPECT_TRUE(data.contexts[1].apn.isEmpty());
+    EXPECT_TRUE(cmStore.contexts[1].apn.isEmpty());
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("PostCloseWait")));
     EXPECT_TRUE(shell.notices().empty());
 }
@@ -413,9 +416,9 @@ TEST_F(CmAgainstSatSim, ConnectForAnotherAddressThenOwnThenCloseTheOther)
     EXPECT_EQ(other->requested->trafficClass, 1);
     EXPECT_EQ(other->requested->maxUplink, 256);
     EXPECT_EQ(other->minimum->guaranteedUplink, 128);
-    EXPECT_EQ(data.contexts[1].lanAddress, QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(data.contexts[1].trafficClass, 1);
-    EXPECT_EQ(data.contexts[1].guaranteedRate, 128);
+    EXPECT_EQ(cmStore.contexts[1].lanAddress, QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(cmStore.contexts[1].trafficClass, 1);
+    EXPECT_EQ(cmStore.contexts[1].guaranteedRate, 128);
     EXPECT_FALSE(cm->ownContextActive());
     EXPECT_FALSE(cm->HasOwnContext());
 
@@ -434,7 +437,7 @@ TEST_F(CmAgainstSatSim, ConnectForAnotherAddressThenOwnThenCloseTheOther)
     timers.advance(10000);
     waitConnectionDone();
     EXPECT_FALSE(module().contexts().context(1).has_value());
-    EXPECT_TRUE(data.contexts[1].lanAddress.isEmpty());
+    EXPECT_TRUE(cmStore.contexts[1].lanAddress.isEmpty());
     EXPECT_TRUE(module().contexts().context(2).has_value());
     EXPECT_TRUE(cm->HasOwnContext());
     EXPECT_TRUE(cm->ownContextActive());
@@ -446,8 +449,8 @@ TEST_F(CmAgainstSatSim, LinkPollRemovesTheOwnContextTheNetworkEnded)
     connectOwn();
     ASSERT_TRUE(module().contexts().addTraffic(1, 3000, 40000));
     module().sendReports(CSimCommModule::PacketReport);
-    ASSERT_TRUE(waitUntil([&] { return data.contexts[1].uplinkBytes == 3000; }));
-    EXPECT_EQ(data.contexts[1].downlinkBytes, 40000u);
+    ASSERT_TRUE(waitUntil([&] { return cmStore.contexts[1].uplinkBytes == 3000; }));
+    EXPECT_EQ(cmStore.contexts[1].downlinkBytes, 40000u);
     // "+CGEV: NW DEACT" (no sequence waits for it) and the closing counters
     // (not taken: only running counters are).
     module().networkDeactivate(1);
@@ -460,9 +463,9 @@ TEST_F(CmAgainstSatSim, LinkPollRemovesTheOwnContextTheNetworkEnded)
     EXPECT_TRUE(logText().contains("[NORMAL] Start ConSeqTypeDsc."));
     EXPECT_EQ(cm->SequenceKind(), CCMCtrl::DisconnectOwnType);
     EXPECT_EQ(timers.period(TimerIds::DisconnectOwn), 10000);
-    EXPECT_FALSE(data.contexts[1].active);
-    EXPECT_EQ(data.contexts[1].uplinkBytes, 0u); // cleared for an inactive context
-    EXPECT_EQ(data.contexts[1].downlinkBytes, 0u);
+    EXPECT_FALSE(cmStore.contexts[1].active);
+    EXPECT_EQ(cmStore.contexts[1].uplinkBytes, 0u); // cleared for an inactive context
+    EXPECT_EQ(cmStore.contexts[1].downlinkBytes, 0u);
 
     timers.advance(10000);
     waitConnectionDone();
@@ -492,7 +495,7 @@ TEST_P(CmAgainstSatSimPhonebook, WritesOrDeletesAndRereads)
     connect();
     c.setup(module());
     ASSERT_TRUE(c.action(*cm));
-    ASSERT_TRUE(waitUntil([&] { return idle() && (!shell.notices().empty() || data.phonebookState != 0); }));
+    ASSERT_TRUE(waitUntil([&] { return idle() && (!shell.notices().empty() || cmStore.phonebookState != 0); }));
     ASSERT_TRUE(roundTrip());
     EXPECT_EQ(shell.notices(), c.notices);
     const auto& book = module().simCard().phonebook();
@@ -502,11 +505,11 @@ TEST_P(CmAgainstSatSimPhonebook, WritesOrDeletesAndRereads)
         EXPECT_EQ(book[5].type, c.entry5->type);
         EXPECT_EQ(book[5].text, c.entry5->text);
     }
-    EXPECT_EQ(data.phonebookState == CTerminalData::kCommitted, c.reread);
+    EXPECT_EQ(cmStore.phonebookState == CCmStore::kCommitted, c.reread);
     if (c.reread) {
-        EXPECT_EQ(data.PhonebookCapacityForReaders(), module().simCard().phonebookCapacity());
-        EXPECT_EQ(data.phonebook[5].number, c.entry5 ? QString::fromLatin1(c.entry5->number) : QString());
-        EXPECT_EQ(data.phonebook[5].name, c.entry5 ? QString::fromLatin1(c.entry5->text) : QString());
+        EXPECT_EQ(cmStore.PhonebookCapacityForReaders(), module().simCard().phonebookCapacity());
+        EXPECT_EQ(cmStore.phonebook[5].number, c.entry5 ? QString::fromLatin1(c.entry5->number) : QString());
+        EXPECT_EQ(cmStore.phonebook[5].name, c.entry5 ? QString::fromLatin1(c.entry5->text) : QString());
         EXPECT_TRUE(shell.calls.contains(QStringLiteral("UpdatePhoneBook true")));
     }
     // The sequence is free again.
@@ -573,14 +576,14 @@ TEST_F(CmAgainstSatSim, PhonebookNamesKeepTheirCommas)
     ASSERT_TRUE(card.addPhonebookEntry(2, "0123", ",,", 129));
     ASSERT_TRUE(card.addPhonebookEntry(3, "+4477", "Bob", 145));
     ASSERT_TRUE(cm->ReadPhonebook());
-    ASSERT_TRUE(waitUntil([&] { return idle() && data.phonebookState == CTerminalData::kCommitted; }));
+    ASSERT_TRUE(waitUntil([&] { return idle() && cmStore.phonebookState == CCmStore::kCommitted; }));
     EXPECT_TRUE(shell.notices().empty());
-    EXPECT_EQ(data.phonebook[1].name, QStringLiteral("Smith, Joh")); // cut to the slot's 10 characters
-    EXPECT_EQ(data.phonebook[1].number, QStringLiteral("+44123"));
-    EXPECT_EQ(data.phonebook[2].name, QStringLiteral(",,"));
-    EXPECT_EQ(data.phonebook[2].number, QStringLiteral("0123"));
-    EXPECT_EQ(data.phonebook[3].name, QStringLiteral("Bob"));
-    EXPECT_EQ(data.phonebook[3].number, QStringLiteral("+4477"));
+    EXPECT_EQ(cmStore.phonebook[1].name, QStringLiteral("Smith, Joh")); // cut to the slot's 10 characters
+    EXPECT_EQ(cmStore.phonebook[1].number, QStringLiteral("+44123"));
+    EXPECT_EQ(cmStore.phonebook[2].name, QStringLiteral(",,"));
+    EXPECT_EQ(cmStore.phonebook[2].number, QStringLiteral("0123"));
+    EXPECT_EQ(cmStore.phonebook[3].name, QStringLiteral("Bob"));
+    EXPECT_EQ(cmStore.phonebook[3].number, QStringLiteral("+4477"));
 }
 
 // ---- SMS -------------------------------------------------------------------------------------
@@ -599,11 +602,11 @@ class CmAgainstSatSimSms : public CmAgainstSatSim {
     void waitSmsDone()
     {
         ASSERT_TRUE(waitUntil(
-            [&] { return idle() && (data.smsState == CTerminalData::kCommitted || !shell.notices().empty()); }));
+            [&] { return idle() && (cmStore.smsState == CCmStore::kCommitted || !shell.notices().empty()); }));
     }
     void restart()
     {
-        data.smsState = 0;
+        cmStore.smsState = 0;
         shell.posted.clear();
         shell.calls.clear();
     }
@@ -627,10 +630,10 @@ TEST_F(CmAgainstSatSimSms, ReadListsTheStoredMessages)
     EXPECT_TRUE(shell.notices().empty());
     // Reading the list hides the new-message icon.
     EXPECT_EQ(shell.calls.filter(QStringLiteral("ShowSmsIcon")).join(u',').toStdString(), "ShowSmsIcon 0");
-    EXPECT_EQ(data.serviceCentre, QStringLiteral("+870772001799"));
-    EXPECT_EQ(data.SmsUsedForReaders(), 1);
-    EXPECT_EQ(data.SmsTotalForReaders(), 30);
-    const SmsMessage& first = data.sms[1];
+    EXPECT_EQ(cmStore.serviceCentre, QStringLiteral("+870772001799"));
+    EXPECT_EQ(cmStore.SmsUsedForReaders(), 1);
+    EXPECT_EQ(cmStore.SmsTotalForReaders(), 30);
+    const SmsMessage& first = cmStore.sms[1];
     ASSERT_TRUE(first.present);
     EXPECT_EQ(first.status, SmsMessage::ReceivedUnread); // listed as "00"
     EXPECT_EQ(first.address, QStringLiteral("+4412345678"));
@@ -643,9 +646,9 @@ TEST_F(CmAgainstSatSimSms, ReadListsTheStoredMessages)
     restart();
     ASSERT_TRUE(cm->ReadSms());
     waitSmsDone();
-    EXPECT_EQ(data.sms[1].status, SmsMessage::ReceivedRead);
-    EXPECT_FALSE(data.sms[2].present);
-    EXPECT_EQ(data.SmsUsedForReaders(), 2);
+    EXPECT_EQ(cmStore.sms[1].status, SmsMessage::ReceivedRead);
+    EXPECT_FALSE(cmStore.sms[2].present);
+    EXPECT_EQ(cmStore.SmsUsedForReaders(), 2);
 }
 
 TEST_F(CmAgainstSatSimSms, FailedReadGivesNotice1004)
@@ -659,8 +662,8 @@ TEST_F(CmAgainstSatSimSms, FailedReadGivesNotice1004)
         ASSERT_TRUE(cm->ReadSms());
         waitSmsDone();
         EXPECT_EQ(shell.notices(), std::vector<int>{1004});
-        EXPECT_NE(data.smsState, CTerminalData::kCommitted);
-        EXPECT_EQ(data.SmsUsedForReaders(), -1);
+        EXPECT_NE(cmStore.smsState, CCmStore::kCommitted);
+        EXPECT_EQ(cmStore.SmsUsedForReaders(), -1);
     }
 }
 
@@ -671,12 +674,12 @@ TEST_F(CmAgainstSatSimSms, SaveDraftThenReplaceIt)
     waitSmsDone();
     EXPECT_TRUE(shell.notices().empty());
     EXPECT_EQ(simStatuses(), QList<int>{CSimSmsService::StoredUnsent});
-    ASSERT_TRUE(data.sms[1].present);
-    EXPECT_EQ(data.sms[1].status, SmsMessage::StoredUnsent);
-    EXPECT_EQ(data.sms[1].address, QStringLiteral("+4412345678"));
-    EXPECT_EQ(data.sms[1].codes, QByteArray("draft"));
+    ASSERT_TRUE(cmStore.sms[1].present);
+    EXPECT_EQ(cmStore.sms[1].status, SmsMessage::StoredUnsent);
+    EXPECT_EQ(cmStore.sms[1].address, QStringLiteral("+4412345678"));
+    EXPECT_EQ(cmStore.sms[1].codes, QByteArray("draft"));
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("SmsClearNewMessage")));
-    EXPECT_EQ(data.phonebookState, CTerminalData::kCommitted); // read again alongside
+    EXPECT_EQ(cmStore.phonebookState, CCmStore::kCommitted); // read again alongside
 
     restart();
     const qsizetype mark = received().size();
@@ -685,7 +688,7 @@ TEST_F(CmAgainstSatSimSms, SaveDraftThenReplaceIt)
     EXPECT_EQ(receivedSince(mark).value(0), QByteArray("AT+CMGD=1,0"));
     EXPECT_TRUE(shell.notices().empty());
     EXPECT_EQ(module().sms().messages().size(), 1);
-    EXPECT_EQ(data.sms[1].codes, QByteArray("better"));
+    EXPECT_EQ(cmStore.sms[1].codes, QByteArray("better"));
 }
 
 TEST_F(CmAgainstSatSimSms, SaveAfterAFailedListReadStillReadsTheListAgain)
@@ -701,9 +704,9 @@ TEST_F(CmAgainstSatSimSms, SaveAfterAFailedListReadStillReadsTheListAgain)
     ASSERT_TRUE(cm->SaveSms(0, SmsMessage::StoredUnsent, gsmText("draft"), QStringLiteral("+4412345678")));
     waitSmsDone();
     EXPECT_TRUE(shell.notices().empty());
-    EXPECT_EQ(data.smsState, CTerminalData::kCommitted);
-    ASSERT_TRUE(data.sms[1].present);
-    EXPECT_EQ(data.sms[1].codes, QByteArray("draft"));
+    EXPECT_EQ(cmStore.smsState, CCmStore::kCommitted);
+    ASSERT_TRUE(cmStore.sms[1].present);
+    EXPECT_EQ(cmStore.sms[1].codes, QByteArray("draft"));
 }
 
 TEST_F(CmAgainstSatSimSms, ServiceCentreDoesNotTakeOverASend)
@@ -712,7 +715,7 @@ TEST_F(CmAgainstSatSimSms, ServiceCentreDoesNotTakeOverASend)
     module().setCsRegistration(0); // the send fails, the copy is stored as unsent
     ASSERT_TRUE(cm->SendSms(0, gsmText("hello"), QStringLiteral("+4412345678")));
     EXPECT_FALSE(cm->SetSca(QStringLiteral("+870772001799")));
-    ASSERT_TRUE(waitUntil([&] { return idle() && data.smsState == CTerminalData::kCommitted; }));
+    ASSERT_TRUE(waitUntil([&] { return idle() && cmStore.smsState == CCmStore::kCommitted; }));
     // The refused centre says so (1005, not written); the send's own failure follows.
     EXPECT_EQ(shell.notices(), (std::vector<int>{1005, 1007}));
     EXPECT_EQ(simStatuses(), QList<int>{CSimSmsService::StoredUnsent});
@@ -737,7 +740,7 @@ TEST_F(CmAgainstSatSimSms, SaveFailures)
     EXPECT_TRUE(module().sms().messages().isEmpty());
     // The placeholder's result ended the sequence, without reading the list.
     EXPECT_EQ(receivedSince(mark).size(), 1);
-    EXPECT_NE(data.smsState, CTerminalData::kCommitted);
+    EXPECT_NE(cmStore.smsState, CCmStore::kCommitted);
     EXPECT_TRUE(cm->ReadSms());
 }
 
@@ -764,7 +767,7 @@ TEST_P(CmAgainstSatSimSend, SendsAndKeepsACopy)
     }
     c.setup(module());
     ASSERT_TRUE(cm->SendSms(c.replaces, gsmText("hello"), QStringLiteral("+4412345678")));
-    ASSERT_TRUE(waitUntil([&] { return idle() && data.smsState == CTerminalData::kCommitted; }));
+    ASSERT_TRUE(waitUntil([&] { return idle() && cmStore.smsState == CCmStore::kCommitted; }));
     EXPECT_EQ(shell.notices(), c.notices);
     ASSERT_EQ(module().sms().sent().size(), c.sentCount);
     if (c.sentCount) {
@@ -773,9 +776,9 @@ TEST_P(CmAgainstSatSimSend, SendsAndKeepsACopy)
     }
     EXPECT_EQ(simStatuses(), c.stored);
     for (int i = 0; i < c.stored.size(); ++i) {
-        ASSERT_TRUE(data.sms[i + 1].present);
-        EXPECT_EQ(data.sms[i + 1].status, c.stored[i]);
-        EXPECT_EQ(data.sms[i + 1].codes, QByteArray("hello"));
+        ASSERT_TRUE(cmStore.sms[i + 1].present);
+        EXPECT_EQ(cmStore.sms[i + 1].status, c.stored[i]);
+        EXPECT_EQ(cmStore.sms[i + 1].codes, QByteArray("hello"));
     }
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("SmsEnableActions 0")));
 }
@@ -815,19 +818,19 @@ TEST_F(CmAgainstSatSimSms, DeleteOneThenAll)
     // The list read after the delete hides the new-message icon as well.
     EXPECT_EQ(shell.calls.filter(QStringLiteral("ShowSmsIcon")).join(u',').toStdString(), "ShowSmsIcon 0");
     EXPECT_EQ(module().sms().messages().keys(), (QList<int>{1, 3, 4}));
-    EXPECT_TRUE(data.sms[1].present);
-    EXPECT_FALSE(data.sms[2].present);
-    EXPECT_EQ(data.SmsUsedForReaders(), 3);
+    EXPECT_TRUE(cmStore.sms[1].present);
+    EXPECT_FALSE(cmStore.sms[2].present);
+    EXPECT_EQ(cmStore.SmsUsedForReaders(), 3);
 
     restart();
     ASSERT_TRUE(cm->DeleteSms(0, 4));
     waitSmsDone();
     EXPECT_TRUE(shell.notices().empty());
     EXPECT_TRUE(module().sms().messages().isEmpty());
-    EXPECT_FALSE(data.sms[1].present);
-    EXPECT_FALSE(data.sms[3].present);
-    EXPECT_FALSE(data.sms[4].present);
-    EXPECT_EQ(data.SmsUsedForReaders(), 0);
+    EXPECT_FALSE(cmStore.sms[1].present);
+    EXPECT_FALSE(cmStore.sms[3].present);
+    EXPECT_FALSE(cmStore.sms[4].present);
+    EXPECT_EQ(cmStore.SmsUsedForReaders(), 0);
     EXPECT_TRUE(logText().contains("[NORMAL] CCMCtrl::DeleteSMS:SendCMGD all"));
 
     restart();
@@ -860,8 +863,8 @@ TEST_F(CmAgainstSatSimSms, ServiceCentre)
         EXPECT_EQ(module().sms().serviceCentre(), c.stored);
         EXPECT_EQ(module().sms().serviceCentreType(), c.type);
         if (c.notices.empty()) {
-            EXPECT_EQ(data.serviceCentre, QString::fromLatin1(c.stored));
-            EXPECT_EQ(data.smsState, CTerminalData::kCommitted);
+            EXPECT_EQ(cmStore.serviceCentre, QString::fromLatin1(c.stored));
+            EXPECT_EQ(cmStore.smsState, CCmStore::kCommitted);
             EXPECT_TRUE(shell.calls.contains(QStringLiteral("UpdateSms false")));
         }
     }
@@ -905,9 +908,9 @@ TEST_F(CmAgainstSatSimPin, ChangeWithTheLockOffInExactOrder)
               (QList<QByteArray>{"AT+CLCK=\"SC\",0,\"1357\"", "AT_IHPIN?;+CPIN?", "AT+CLCK=\"SC\",2"}));
     EXPECT_FALSE(module().simCard().lockOn());
     EXPECT_EQ(module().simCard().pinAttempts(), 3);
-    EXPECT_FALSE(data.sim.pinLockOn);
-    EXPECT_TRUE(data.sim.pinUsable);
-    EXPECT_EQ(data.sim.pinRetries, 3);
+    EXPECT_FALSE(cmStore.sim.pinLockOn);
+    EXPECT_TRUE(cmStore.sim.pinUsable);
+    EXPECT_EQ(cmStore.sim.pinRetries, 3);
     EXPECT_TRUE(shell.notices().empty());
 }
 
@@ -939,8 +942,8 @@ TEST_F(CmAgainstSatSimPin, ChangeCases)
         EXPECT_EQ(shell.notices(), c.notices);
         EXPECT_EQ(module().simCard().pin(), c.pinAfter);
         EXPECT_EQ(module().simCard().lockOn(), c.lockOn);
-        EXPECT_EQ(data.sim.pinRetries, c.retries);
-        EXPECT_EQ(data.sim.pinLockOn, c.lockOn);
+        EXPECT_EQ(cmStore.sim.pinRetries, c.retries);
+        EXPECT_EQ(cmStore.sim.pinLockOn, c.lockOn);
     }
 }
 
@@ -969,13 +972,13 @@ TEST_F(CmAgainstSatSimPin, PukUnblocksAndSetsTheNewPin)
         EXPECT_EQ(receivedSince(mark).value(1), "AT+CPIN=\"" + c.puk.toLatin1() + "\",\"4321\"");
         EXPECT_EQ(shell.notices(), c.notices);
         EXPECT_EQ(module().simCard().state(), c.state);
-        EXPECT_TRUE(data.sim.simReadable);
-        EXPECT_EQ(data.sim.pinUsable, c.pinUsable);
-        EXPECT_EQ(data.sim.pukRetries, c.pukRetries);
-        EXPECT_TRUE(data.sim.pinLockOn);
+        EXPECT_TRUE(cmStore.sim.simReadable);
+        EXPECT_EQ(cmStore.sim.pinUsable, c.pinUsable);
+        EXPECT_EQ(cmStore.sim.pukRetries, c.pukRetries);
+        EXPECT_TRUE(cmStore.sim.pinLockOn);
     }
     EXPECT_EQ(module().simCard().pin(), QByteArray("4321"));
-    EXPECT_EQ(data.sim.pinRetries, 3);
+    EXPECT_EQ(cmStore.sim.pinRetries, 3);
 }
 
 // A run with every command that carries a secret leaves none of them in the log.
@@ -1028,7 +1031,7 @@ class CmAgainstSatSimFilters : public CmAgainstSatSim {
         f.port1Low = f.port1High = 80;
         f.port2Low = 1000;
         f.port2High = 2000;
-        data.filterWildcards.address2 |= 1u << (n - 1);
+        cmStore.filterWildcards.address2 |= 1u << (n - 1);
         return f;
     }
     // The same filter as the module holds it.
@@ -1076,14 +1079,14 @@ TEST_F(CmAgainstSatSimFilters, WriteStoresAndReadsBackThenDelete)
     EXPECT_EQ(*module().packetFilters().filters()[2], moduleFilter(3, 20));
     EXPECT_EQ(module().packetFilters().storedFilters()[2], module().packetFilters().filters()[2]);
 
-    const PacketFilter& f = data.filters[3];
+    const PacketFilter& f = cmStore.filters[3];
     EXPECT_TRUE(f.present);
     EXPECT_EQ(f.priority, 20);
     EXPECT_EQ(f.action, 1);
     EXPECT_TRUE(f.stored);
     EXPECT_EQ(f.address1, 0x0A000003u);
     EXPECT_EQ(f.address2, 0u);
-    EXPECT_EQ(data.filterWildcards.address2, 1u << 2);
+    EXPECT_EQ(cmStore.filterWildcards.address2, 1u << 2);
     EXPECT_EQ(f.protocol, 6);
     EXPECT_EQ(f.port1Low, 80);
     EXPECT_EQ(f.port1High, 80);
@@ -1097,7 +1100,7 @@ TEST_F(CmAgainstSatSimFilters, WriteStoresAndReadsBackThenDelete)
     EXPECT_TRUE(shell.notices().empty());
     EXPECT_FALSE(module().packetFilters().filters()[2].has_value());
     EXPECT_FALSE(module().packetFilters().storedFilters()[2].has_value());
-    EXPECT_FALSE(data.filters[3].present);
+    EXPECT_FALSE(cmStore.filters[3].present);
 }
 
 TEST_F(CmAgainstSatSimFilters, RefusedWriteGivesNotice1002AndStillReadsBack)
@@ -1122,8 +1125,8 @@ TEST_F(CmAgainstSatSimFilters, RefusedWriteGivesNotice1002AndStillReadsBack)
         EXPECT_EQ(shell.notices(), std::vector<int>{1002});
         EXPECT_EQ(moduleNumbers(module().packetFilters().filters()), c.expected);
         EXPECT_EQ(module().packetFilters().filters()[0], std::optional<SimFilter>(anyFilter(10)));
-        EXPECT_TRUE(data.filters[1].present); // read back after the store
-        EXPECT_FALSE(data.filters[3].present);
+        EXPECT_TRUE(cmStore.filters[1].present); // read back after the store
+        EXPECT_FALSE(cmStore.filters[3].present);
     }
 }
 
@@ -1170,13 +1173,13 @@ TEST_F(CmAgainstSatSimFilters, SeriesReplacesTheWholeTable)
 
         // The series has ended: the table reads back as written.
         ASSERT_TRUE(cm->ReadFilters());
-        ASSERT_TRUE(waitUntil([&] { return idle() && data.filtersRead; }));
+        ASSERT_TRUE(waitUntil([&] { return idle() && cmStore.filtersRead; }));
         QList<int> read;
-        for (int n = 1; n <= CTerminalData::kPacketFilters; ++n)
-            if (data.filters[n].present)
+        for (int n = 1; n <= CCmStore::kPacketFilters; ++n)
+            if (cmStore.filters[n].present)
                 read << n;
         EXPECT_EQ(read, c.expected);
-        data.filtersRead = false;
+        cmStore.filtersRead = false;
     }
 }
 

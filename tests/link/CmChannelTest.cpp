@@ -2,7 +2,8 @@
 #include "SatSim.h"
 #include "core/EventLog.h"
 #include "core/TimerIds.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/ReplyLimits.h"
 #include "support/RecordingShell.h"
 #include "support/TestDirs.h"
@@ -52,7 +53,7 @@ class CmChannelTest : public ::testing::Test {
     {
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         context = std::make_unique<CoreContext>(
-            CoreContext{log, data, timers, shell, LinkSettings{dir.path(), server.serverPort(), 0}});
+            CoreContext{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), server.serverPort(), 0}});
         channel = std::make_unique<CCmChannel>(*context, client);
         connectPeer();
     }
@@ -88,7 +89,8 @@ class CmChannelTest : public ::testing::Test {
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     CRecordingCmClient client;
@@ -360,11 +362,12 @@ TEST(CmChannelAgainstSatSim, BurstResolvesInOrderWhateverTcpDelivers)
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     CRecordingCmClient client;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), sim.cm().port(), 0}};
+    CoreContext context{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), sim.cm().port(), 0}};
     CCmChannel channel(context, client);
     channel.ConnectCm();
     ASSERT_TRUE(waitUntil([&] { return client.connected == 1; }));

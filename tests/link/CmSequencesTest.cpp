@@ -1,5 +1,6 @@
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "support/InitialSequence.h"
 #include "support/RecordingShell.h"
@@ -20,10 +21,10 @@ class CmSequencesTest : public ::testing::Test {
         QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
         log.EnableIfMarked();
         context = std::make_unique<CoreContext>(
-            CoreContext{log, data, timers, shell, LinkSettings{dir.path(), module.port(), 0}});
+            CoreContext{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), module.port(), 0}});
         cm = std::make_unique<CCMCtrl>(*context);
         timers.setSink([this](int id) { cm->OnTimer(id); });
-        data.pcAddress = QStringLiteral("127.0.0.1");
+        cmStore.pcAddress = QStringLiteral("127.0.0.1");
         cm->Start();
         ASSERT_TRUE(module.accept());
         ASSERT_TRUE(waitUntil([&] { return cm->IsConnected(); }));
@@ -47,7 +48,8 @@ class CmSequencesTest : public ::testing::Test {
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     CScriptedModule module;
@@ -73,33 +75,34 @@ TEST_F(CmSequencesTest, InitialSequenceRunsTwiceAndStoresWhatTheModuleSays)
         }
     }
     EXPECT_TRUE(module.quiet());
-    EXPECT_EQ(data.model, ModelMeraS1);
+    EXPECT_EQ(cmStore.model, ModelMeraS1);
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("OnSmallTerminalModel")));
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("SetSystemVersion V2.31")));
     EXPECT_EQ(cm->simDefaultApn(), QStringLiteral("internet"));
-    EXPECT_TRUE(data.psRegistered);
-    EXPECT_FALSE(data.csRegistered);
-    EXPECT_EQ(data.pcAddressSeenByTerminal, QStringLiteral("10.0.0.7"));
+    EXPECT_TRUE(cmStore.psRegistered);
+    EXPECT_FALSE(cmStore.csRegistered);
+    EXPECT_EQ(cmStore.pcAddressSeenByTerminal, QStringLiteral("10.0.0.7"));
 }
 
 TEST_F(CmSequencesTest, ResponseLinesAreStoredAsTheyArrive)
 {
     finishInitialSequence();
+    const int generation = cmStore.contextsGeneration;
     // "+CGDCONT" entry 3 with an empty global address and a LAN address.
     cm->RefreshContexts();
     module.expect("AT+CGDCONT?", {"+CGDCONT: 3,\"IP\",\"internet\",\"0.0.0.0\",0,0,,,\"192.168.0.5\"",
                                   "+CGDCONT: 4,\"IP\",\"short\",\"0.0.0.0\",0,0", "OK"});
     module.expect("AT+CGEQMIN?", {"+CGEQMIN: 3,3,512,512,256,128,2,0,\"0E0\",\"0E0\",3,500,0", "OK"});
     ASSERT_TRUE(waitUntil([&] { return cm->SequenceKind() == 0; }));
-    const ContextEntry& entry = data.contexts[3];
+    const ContextEntry& entry = cmStore.contexts[3];
     EXPECT_EQ(entry.apn, QStringLiteral("internet"));
     EXPECT_EQ(entry.globalAddress, QStringLiteral("----"));
     EXPECT_EQ(entry.lanAddress, QStringLiteral("192.168.0.5"));
     EXPECT_EQ(entry.cid, 3);
     EXPECT_EQ(entry.trafficClass, 3);
     EXPECT_EQ(entry.guaranteedRate, 256);
-    EXPECT_TRUE(data.contexts[4].apn.isEmpty()); // too few tokens: ignored
-    EXPECT_TRUE(data.standardListChanged);
+    EXPECT_TRUE(cmStore.contexts[4].apn.isEmpty());    // too few tokens: ignored
+    EXPECT_NE(cmStore.contextsGeneration, generation); // the pages redraw their lists
 }
 
 TEST_F(CmSequencesTest, SmsListKeepsOnlyUnderstoodHeaders)
@@ -110,14 +113,14 @@ TEST_F(CmSequencesTest, SmsListKeepsOnlyUnderstoodHeaders)
     module.expect("AT+CSMS=0;+CGSMS=1;+CNMI=1,1,0,0,0;+CSCA?", {"+CSCA: \"+447802000332\",145", "OK"});
     module.expect("AT+CPMS=\"SM\";+CMGF=0;+CMGL=4", {"+CPMS: 3,30,3,30,3,30", "+CMGL: 1,0,,33", hello,
                                                      "+CMGL: 2,00,,33", hello, "+CMGL: 7,1,,33", "not hex", "OK"});
-    ASSERT_TRUE(waitUntil([&] { return data.smsState == CTerminalData::kCommitted; }));
-    EXPECT_FALSE(data.sms[1].present); // status "0" is not understood
-    EXPECT_TRUE(data.sms[2].present);  // "00" is received unread
-    EXPECT_EQ(data.sms[2].status, SmsMessage::ReceivedUnread);
-    EXPECT_FALSE(data.sms[7].present);
-    EXPECT_EQ(data.SmsUsedForReaders(), 3);
-    EXPECT_EQ(data.SmsTotalForReaders(), 30);
-    EXPECT_EQ(data.serviceCentre, QStringLiteral("+447802000332"));
+    ASSERT_TRUE(waitUntil([&] { return cmStore.smsState == CCmStore::kCommitted; }));
+    EXPECT_FALSE(cmStore.sms[1].present); // status "0" is not understood
+    EXPECT_TRUE(cmStore.sms[2].present);  // "00" is received unread
+    EXPECT_EQ(cmStore.sms[2].status, SmsMessage::ReceivedUnread);
+    EXPECT_FALSE(cmStore.sms[7].present);
+    EXPECT_EQ(cmStore.SmsUsedForReaders(), 3);
+    EXPECT_EQ(cmStore.SmsTotalForReaders(), 30);
+    EXPECT_EQ(cmStore.serviceCentre, QStringLiteral("+447802000332"));
     EXPECT_TRUE(logText().contains("SetCommit:SMS"));
 }
 
@@ -127,21 +130,21 @@ TEST_F(CmSequencesTest, UnsolicitedReports)
     module.reply({"+CREG: 2", "+CGREG: 5", "_IHBEAM: x", "_IGPS: 35.6917,139.7,3D", "+CMTI: \"SM\",4",
                   "_IHPACKET: 2,0,0,1000,2000", "_IHPACKET: 12,0,0,1,1", "_IHPACKET: 3,0,1,5,5", "_IHPACKET: 1,0"});
     ASSERT_TRUE(waitUntil([&] { return logText().contains("short _IHPACKET"); }));
-    EXPECT_FALSE(data.csRegistered);
-    EXPECT_TRUE(data.psRegistered);
-    EXPECT_EQ(data.spotBeam, -1);
-    EXPECT_EQ(data.gpsFix, 2);
-    EXPECT_TRUE(data.status.positionFix);
-    EXPECT_DOUBLE_EQ(data.status.latitude, 35.6917);
+    EXPECT_FALSE(cmStore.csRegistered);
+    EXPECT_TRUE(cmStore.psRegistered);
+    EXPECT_EQ(cmStore.spotBeam, -1);
+    EXPECT_EQ(cmStore.gpsFix, 2);
+    EXPECT_TRUE(ibStore.status.positionFix);
+    EXPECT_DOUBLE_EQ(ibStore.status.latitude, 35.6917);
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("ShowSmsIcon 1")));
-    EXPECT_EQ(data.contexts[2].uplinkBytes, 2000u);
-    EXPECT_EQ(data.contexts[2].downlinkBytes, 1000u);
+    EXPECT_EQ(cmStore.contexts[2].uplinkBytes, 2000u);
+    EXPECT_EQ(cmStore.contexts[2].downlinkBytes, 1000u);
     EXPECT_TRUE(logText().contains("[HIGH] illegal cid"));
-    EXPECT_EQ(data.contexts[3].uplinkBytes, 0u); // only reports with 0 in the third place count
+    EXPECT_EQ(cmStore.contexts[3].uplinkBytes, 0u); // only reports with 0 in the third place count
 
     module.reply({"+CREG: 5", "_IHBEAM: 0"});
-    ASSERT_TRUE(waitUntil([&] { return data.csRegistered; }));
-    EXPECT_EQ(data.spotBeam, 0);
+    ASSERT_TRUE(waitUntil([&] { return cmStore.csRegistered; }));
+    EXPECT_EQ(cmStore.spotBeam, 0);
 }
 
 TEST_F(CmSequencesTest, SignalLevelToMeterClass)
@@ -163,7 +166,7 @@ TEST_F(CmSequencesTest, SignalLevelToMeterClass)
         EXPECT_EQ(cm->signalPercent(), c.percent);
         EXPECT_EQ(cm->signalClass(), c.cls);
     }
-    EXPECT_TRUE(data.signalReceived);
+    EXPECT_TRUE(cmStore.signalReceived);
 }
 
 TEST_F(CmSequencesTest, ConnectOwnContextAndDisconnectIt)
@@ -290,8 +293,8 @@ TEST_F(CmSequencesTest, CgevWithoutAConnectChangesNothing)
 TEST_F(CmSequencesTest, LinkPollAlternatesAndNoticesADeadOwnContext)
 {
     finishInitialSequence();
-    data.contexts[2].lanAddress = QStringLiteral("127.0.0.1");
-    data.contexts[2].cid = 2;
+    cmStore.contexts[2].lanAddress = QStringLiteral("127.0.0.1");
+    cmStore.contexts[2].cid = 2;
     timers.SetTimer(TimerIds::LinkPoll, 4000);
     timers.advance(4000);
     module.expect("AT+CGACT?", {"+CGACT: 2,0", "OK"});
@@ -312,10 +315,10 @@ TEST_F(CmSequencesTest, PhonebookReadWriteDelete)
     module.expect("AT+CPBS=\"SM\";+CPBS?", {"+CPBS: \"SM\",2,250", "OK"});
     module.expect("AT+CPBS=\"SM\";+CPBR=1,250",
                   {"+CPBR: 1,\"+4412345678\",145,\"Harbour master\"", "+CPBR: 2,\"0123\",129,\"Bridge\"", "OK"});
-    ASSERT_TRUE(waitUntil([&] { return data.phonebookState == CTerminalData::kCommitted; }));
-    EXPECT_EQ(data.phonebook[1].name, QStringLiteral("Harbour ma")); // cut to 10
-    EXPECT_EQ(data.phonebook[1].number, QStringLiteral("+4412345678"));
-    EXPECT_EQ(data.PhonebookCapacityForReaders(), 250);
+    ASSERT_TRUE(waitUntil([&] { return cmStore.phonebookState == CCmStore::kCommitted; }));
+    EXPECT_EQ(cmStore.phonebook[1].name, QStringLiteral("Harbour ma")); // cut to 10
+    EXPECT_EQ(cmStore.phonebook[1].number, QStringLiteral("+4412345678"));
+    EXPECT_EQ(cmStore.PhonebookCapacityForReaders(), 250);
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("UpdatePhoneBook true")));
 
     ASSERT_TRUE(cm->WritePhonebookEntry(5, QStringLiteral("Engine"), QStringLiteral("+15551234")));
@@ -334,7 +337,7 @@ TEST_F(CmSequencesTest, PhonebookReadWriteDelete)
 TEST_F(CmSequencesTest, SendSmsAndKeepItAsSent)
 {
     finishInitialSequence();
-    data.smsSettings.validityIndex = 2;
+    ibStore.smsSettings.validityIndex = 2;
     SmsMessage text;
     text.codes = QByteArray("hello");
     ASSERT_TRUE(cm->SendSms(0, text, QStringLiteral("+4412345678")));
@@ -344,7 +347,7 @@ TEST_F(CmSequencesTest, SendSmsAndKeepItAsSent)
     module.expect("AT+CMGW=18,3\r0011000A9144214365870000A705E8329BFD06\x1A", {"+CMGW: 3", "OK", "ERROR"});
     module.expect("AT+CPMS=\"SM\";+CMGF=0;+CMGL=4");
     module.expect("AT+CPBS=\"SM\";+CPBS?");
-    ASSERT_TRUE(waitUntil([&] { return data.smsState == CTerminalData::kCommitted; }));
+    ASSERT_TRUE(waitUntil([&] { return cmStore.smsState == CCmStore::kCommitted; }));
     EXPECT_TRUE(shell.calls.contains(QStringLiteral("SmsClearNewMessage")));
     EXPECT_TRUE(shell.notices().empty());
 }
@@ -374,7 +377,7 @@ TEST_F(CmSequencesTest, SaveDraftDeleteAllAndServiceCentre)
     module.expect("AT+CPMS=\"SM\";+CMGF=0;+CMGL=4");
     module.expect("AT+CPBS=\"SM\";+CPBS?");
     module.expect("AT+CPBS=\"SM\";+CPBR=1,0");
-    ASSERT_TRUE(waitUntil([&] { return data.smsState == CTerminalData::kCommitted; }));
+    ASSERT_TRUE(waitUntil([&] { return cmStore.smsState == CCmStore::kCommitted; }));
 
     ASSERT_TRUE(cm->DeleteSms(0, 4));
     EXPECT_FALSE(cm->DeleteSms(3, 0)); // busy
@@ -398,10 +401,11 @@ TEST(CmSequencesOffline, MessagingWithTheLinkDownShowsNotice3)
     QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
     CEventLog log{dir.path()};
     log.EnableIfMarked();
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), 0, 0}};
+    CoreContext context{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), 0, 0}};
     CCMCtrl cm(context);
     EXPECT_FALSE(cm.DeleteSms(0, 4));
     EXPECT_FALSE(cm.ReadPhonebook());
@@ -428,7 +432,7 @@ TEST_F(CmSequencesTest, PinChangeWithTheLockOff)
     module.expect("AT_IHPIN?;+CPIN?", {"_IHPIN: 3,10", "+CPIN: READY", "OK"});
     module.expect("AT+CLCK=\"SC\",2", {"+CLCK: 0", "OK"});
     ASSERT_TRUE(waitUntil([&] { return shell.calls.contains(QStringLiteral("UpdateSimMenu true")); }));
-    EXPECT_FALSE(data.sim.pinLockOn);
+    EXPECT_FALSE(cmStore.sim.pinLockOn);
     const QByteArray text = logText();
     EXPECT_FALSE(text.contains("1234"));
     EXPECT_FALSE(text.contains("5678"));
@@ -443,8 +447,8 @@ TEST_F(CmSequencesTest, PukUnblocksAndSetsTheNewPin)
     module.expect("AT_IHPIN?;+CPIN?", {"_IHPIN: 3,10", "+CPIN: READY", "OK"});
     module.expect("AT+CLCK=\"SC\",2", {"+CLCK: 1", "OK"});
     ASSERT_TRUE(waitUntil([&] { return shell.calls.contains(QStringLiteral("UpdateSimMenu true")); }));
-    EXPECT_TRUE(data.sim.pinLockOn);
-    EXPECT_EQ(data.sim.pinRetries, 3);
+    EXPECT_TRUE(cmStore.sim.pinLockOn);
+    EXPECT_EQ(cmStore.sim.pinRetries, 3);
     EXPECT_FALSE(logText().contains("12345678"));
 }
 
@@ -470,11 +474,11 @@ TEST_F(CmSequencesTest, SimStatusTable)
         if (c.readable && c.usable)
             module.expect("AT+CLCK=\"SC\",2", {"+CLCK: 1", "OK"});
         ASSERT_TRUE(waitUntil([&] { return shell.calls.contains(QStringLiteral("UpdateSimMenu true")); }));
-        EXPECT_EQ(data.sim.simReadable, c.readable);
-        EXPECT_EQ(data.sim.pinUsable, c.usable);
-        EXPECT_EQ(data.sim.pinLockOn, c.lockOn);
-        EXPECT_EQ(data.sim.pinRetries, c.pin);
-        EXPECT_EQ(data.sim.pukRetries, c.puk);
+        EXPECT_EQ(cmStore.sim.simReadable, c.readable);
+        EXPECT_EQ(cmStore.sim.pinUsable, c.usable);
+        EXPECT_EQ(cmStore.sim.pinLockOn, c.lockOn);
+        EXPECT_EQ(cmStore.sim.pinRetries, c.pin);
+        EXPECT_EQ(cmStore.sim.pukRetries, c.puk);
         EXPECT_EQ(shell.notices(), c.notices);
     }
 }
@@ -485,8 +489,8 @@ TEST_F(CmSequencesTest, PacketFilterReadWriteDeleteAndSeries)
     ASSERT_TRUE(cm->ReadFilters());
     module.expect("AT_IHFILTER?", {"_IHFILTER: 1,10,1,\"10.0.0.1\",,6,\"80\",\"1000-2000\",0",
                                    "_IHFILTER: 0,10,1,,,,,,0", "_IHFILTER: 3,300,1,\"1.2.3\",,,,,1", "OK"});
-    ASSERT_TRUE(waitUntil([&] { return data.filtersRead; }));
-    const PacketFilter f1 = data.filters[1];
+    ASSERT_TRUE(waitUntil([&] { return cmStore.filtersRead; }));
+    const PacketFilter f1 = cmStore.filters[1];
     EXPECT_TRUE(f1.present);
     EXPECT_EQ(f1.address1, 0x0A000001u);
     EXPECT_EQ(f1.protocol, 6);
@@ -494,8 +498,8 @@ TEST_F(CmSequencesTest, PacketFilterReadWriteDeleteAndSeries)
     EXPECT_EQ(f1.port2High, 2000);
     EXPECT_TRUE(f1.stored);
     EXPECT_EQ(f1.errors, 0);
-    EXPECT_EQ(data.filterWildcards.address2 & 1u, 1u);
-    EXPECT_EQ(data.filters[3].errors, 4 | 16);
+    EXPECT_EQ(cmStore.filterWildcards.address2 & 1u, 1u);
+    EXPECT_EQ(cmStore.filters[3].errors, 4 | 16);
     EXPECT_TRUE(logText().contains("[HIGH] Illegal _IHFILTER"));
     EXPECT_EQ(shell.posted.back().message, UM_EXPORT_STEP);
 

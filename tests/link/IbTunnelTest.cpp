@@ -1,7 +1,8 @@
 #include "SatSim.h"
 #include "core/EventLog.h"
 #include "core/TimerIds.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/IbChannel.h"
 #include "link/ReplyLimits.h"
 #include "support/RecordingShell.h"
@@ -160,7 +161,7 @@ class IbTunnelTest : public ::testing::Test {
         QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
         log.EnableIfMarked();
         context = std::make_unique<CoreContext>(
-            CoreContext{log, data, timers, shell, LinkSettings{dir.path(), 0, sim.ib().port()}});
+            CoreContext{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), 0, sim.ib().port()}});
         channel = std::make_unique<CIbChannel>(*context, sink);
         channel->ConnectIb();
         ASSERT_TRUE(waitUntil([&] { return sink.up == 1 && sim.ib().clientCount() == 1; }));
@@ -190,7 +191,8 @@ class IbTunnelTest : public ::testing::Test {
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     CRecordingIbSink sink;
@@ -203,7 +205,7 @@ class IbTunnelTest : public ::testing::Test {
 TEST_F(IbTunnelTest, KeyAndAddressComeFromTheConnection)
 {
     EXPECT_EQ(channel->key(), QStringLiteral("7F000001"));
-    EXPECT_EQ(data.pcAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(cmStore.pcAddress, QStringLiteral("127.0.0.1"));
     channel->SendIb(0, u"1,6");
     ASSERT_TRUE(waitUntil([&] { return sim.board().received().size() == 1; }));
     EXPECT_EQ(sim.board().received()[0].key, QByteArray("7F000001"));

@@ -1,6 +1,7 @@
 #include "SatSim.h"
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/RecordingShell.h"
@@ -50,13 +51,14 @@ class LinkSupervisionTest : public ::testing::Test {
     CoreContext& context(quint16 cmPort, quint16 ibPort)
     {
         m_context = std::make_unique<CoreContext>(
-            CoreContext{log, data, timers, shell, LinkSettings{dir.path(), cmPort, ibPort}});
+            CoreContext{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), cmPort, ibPort}});
         return *m_context;
     }
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     CSatSim sim;
@@ -144,7 +146,7 @@ TEST_F(LinkSupervisionTest, IbConnectsAtConstructionAndRetriesAfterASecond)
     timers.setSink([&](int id) { ib.OnTimer(id); });
     ASSERT_TRUE(waitUntil([&] { return ib.IsConnected(); }));
     EXPECT_EQ(shell.ibStates, std::vector<bool>{true});
-    EXPECT_EQ(data.pcAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(cmStore.pcAddress, QStringLiteral("127.0.0.1"));
 
     timers.SetTimer(DTMID_IBCTRL_ECHO, 3000);
     sim.ib().closeClients();

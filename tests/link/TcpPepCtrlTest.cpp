@@ -1,6 +1,7 @@
 #include "link/TcpPepCtrl.h"
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "link/PepDevice.h"
 #include "support/RecordingShell.h"
@@ -272,10 +273,11 @@ TEST_F(TcpPepCtrlTest, CmControllerStartOpensTheDriver)
     driver.existingPaths = {kSecondPath};
     driver.spoofing = 1;
     CTestProgramDir programDir;
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{programDir.path(), closedPort, 0}};
+    CoreContext context{log, cmStore, ibStore, timers, shell, LinkSettings{programDir.path(), closedPort, 0}};
     context.settings.pepDevice = fakeDevices();
     CCMCtrl cm(context);
     EXPECT_FALSE(cm.pep.IsOpen());

@@ -3,7 +3,8 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "pages/status/SelfTestPage.h"
 #include "support/ExportFileBytes.h"
@@ -124,7 +125,7 @@ TEST_F(AlarmPackPageTest, ControlsCarryTheirIdsAndColumns)
 TEST_F(AlarmPackPageTest, FirstOpeningReadsVersionsAndEverySnapshotLaterOnlyTheCurrentOne)
 {
     // As after a lost interface board: nothing held.
-    app->terminalData().alarmPackState = NotReceived;
+    app->ibStore().alarmPackState = NotReceived;
     EXPECT_EQ(open(), (QList<QByteArray>{"1,13", "1,4,0"}));
 
     leaveFor(CLauncherDlg::IDC_SELF_TEST);
@@ -149,14 +150,14 @@ TEST_F(AlarmPackPageTest, ListsTheVersionsAndSwitchesBetweenSnapshots)
     ASSERT_EQ(parameters()->topLevelItemCount(), 57);
     EXPECT_EQ(rowTexts(parameters(), 0), (QStringList{"DATE", "17/MAY/2024 09:42:10"}));
     EXPECT_EQ(value("BDE Status"), QStringLiteral("CS PS READY"));
-    EXPECT_EQ(value("ATT"), app->terminalData().alarmPackCurrent.texts[47]);
+    EXPECT_EQ(value("ATT"), app->ibStore().alarmPackCurrent.texts[47]);
     EXPECT_FALSE(value("BUZZER1").isEmpty());
 
     snapshots()->setCurrentIndex(2);
     EXPECT_EQ(rowTexts(parameters(), 0), (QStringList{"DATE", "12/MAY/2024 04:17:09"}));
     EXPECT_EQ(value("BDE Status"), QStringLiteral("SAT SEARCH"));
     EXPECT_EQ(value("ADE ALARM"), QStringLiteral("BURST "));
-    const auto& second = app->terminalData().alarmPackLogged[1].texts;
+    const auto& second = app->ibStore().alarmPackLogged[1].texts;
     for (int i = 0; i < 57; ++i)
         EXPECT_EQ(parameters()->topLevelItem(i)->text(1), second[size_t(i)]) << i;
 
@@ -218,15 +219,15 @@ class AlarmPackPageSmallTerminalTest : public AlarmPackPageTest {
 
 TEST_F(AlarmPackPageSmallTerminalTest, ListsNineVersionsAndBlanksWhatTheTerminalLacks)
 {
-    ASSERT_EQ(app->terminalData().model, ModelMeraS1);
+    ASSERT_EQ(app->cmStore().model, ModelMeraS1);
     open();
     ASSERT_EQ(versions()->topLevelItemCount(), 9);
     EXPECT_EQ(rowTexts(versions(), 8), (QStringList{"SYS", "V2.10.045"}));
     EXPECT_EQ(parameters()->topLevelItemCount(), 57);
-    EXPECT_EQ(rowTexts(parameters(), 47), (QStringList{"ADE TEMP", app->terminalData().alarmPackCurrent.texts[47]}));
+    EXPECT_EQ(rowTexts(parameters(), 47), (QStringList{"ADE TEMP", app->ibStore().alarmPackCurrent.texts[47]}));
     for (int row : {22, 23, 24, 25, 26, 27, 49, 50}) {
         SCOPED_TRACE(row);
-        EXPECT_FALSE(app->terminalData().alarmPackCurrent.texts[size_t(row)].isEmpty()) << "the record carries it";
+        EXPECT_FALSE(app->ibStore().alarmPackCurrent.texts[size_t(row)].isEmpty()) << "the record carries it";
         EXPECT_EQ(parameters()->topLevelItem(row)->text(1), QString());
     }
 
@@ -312,7 +313,8 @@ TEST_F(SelfTestPageTest, EachResultByteNamesTheFailedLink)
     }
 
     // Forgotten with the rest of the terminal's data: unknown again.
-    app->terminalData().ResetAll();
+    app->cmStore().ResetAll();
+    app->ibStore().ResetAll();
     EXPECT_FALSE(page->Refresh());
     EXPECT_EQ(ade(), QStringLiteral("Unknown"));
     EXPECT_EQ(handset(), QStringLiteral("Unknown"));

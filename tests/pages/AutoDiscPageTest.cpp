@@ -3,7 +3,7 @@
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"
@@ -59,9 +59,9 @@ class AutoDiscPageTest : public ::testing::Test, protected CLauncherUnderTest {
     // the selected one, is refreshed on its arrival.
     void reread()
     {
-        app->terminalData().autoDisconnect.state = 0;
+        app->ibStore().autoDisconnect.state = 0;
         dlg->ibCtrl().RequestAutoDisconnect();
-        ASSERT_TRUE(waitUntil([&] { return app->terminalData().autoDisconnect.state == CTerminalData::kCommitted; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibStore().autoDisconnect.state == CIbStore::kCommitted; }));
     }
 
     QStringList portTexts() const
@@ -114,7 +114,7 @@ TEST_F(AutoDiscPageTest, HiddenUntilTheRecordArrivesThenShowsTheTerminalsValues)
 TEST_F(AutoDiscPageTest, AStoredModeBeyondTheListShowsAsOff)
 {
     open();
-    CTerminalData::AutoDisconnect& held = app->terminalData().autoDisconnect;
+    CIbStore::AutoDisconnect& held = app->ibStore().autoDisconnect;
     held.standardMode = 7;
     held.standardMinutes = 20;
     ASSERT_TRUE(page->Refresh());

@@ -3,7 +3,8 @@
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/ExportFileBytes.h"
@@ -78,9 +79,9 @@ class CallLogPageTest : public ::testing::Test, protected CLauncherUnderTest {
     }
     // What a click on the column's header does.
     void sortBy(int c) const { emit list()->header()->sectionClicked(c); }
-    const CTerminalData::CallLogList& heldList(int s, int d) const
+    const CIbStore::CallLogList& heldList(int s, int d) const
     {
-        return app->terminalData().callLog[size_t(CTerminalData::CallLogIndex(s, d))];
+        return app->ibStore().callLog[size_t(CIbStore::CallLogIndex(s, d))];
     }
 
     // Opens the page from the menu and waits for it to come up.
@@ -115,7 +116,6 @@ TEST_F(CallLogPageTest, OpeningAsksForTheSelectedListOnceAndListsIt)
     EXPECT_EQ(direction()->count(), 3);
     EXPECT_EQ(list()->property("controlId").toInt(), 1206);
     EXPECT_EQ(list()->headerItem()->text(8), QStringLiteral("Qos"));
-    EXPECT_EQ(list()->columnWidth(2), 200);
 
     select(Voice, Send);
     const qsizetype from = boardCount();
@@ -172,7 +172,7 @@ TEST_F(CallLogPageTest, DispReadsAHeldListAgainAndAsksOnlyForOneNeverRead)
     EXPECT_EQ(heldList(Fax, Recv).state, 1);
     ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
     EXPECT_EQ(boardGotSince(beforeFax), QList<QByteArray>{"1,2,1,0"});
-    EXPECT_EQ(heldList(Fax, Recv).state, CTerminalData::kCommitted);
+    EXPECT_EQ(heldList(Fax, Recv).state, CIbStore::kCommitted);
     ASSERT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_EQ(row(0), (QStringList{"1", "16/MAY/2024 14:21:05", "81338765432", "APAC E 143.5", "1m35s", "----", "RECV",
                                    "TEL2", "----", "0010"}));
@@ -180,7 +180,7 @@ TEST_F(CallLogPageTest, DispReadsAHeldListAgainAndAsksOnlyForOneNeverRead)
     // A list left partly received is not asked for again by DISP, and the
     // rows stay as they are.
     select(Sms, Send);
-    app->terminalData().callLog[size_t(CTerminalData::CallLogIndex(Sms, Send))].state = 1;
+    app->ibStore().callLog[size_t(CIbStore::CallLogIndex(Sms, Send))].state = 1;
     const qsizetype beforeStuck = boardCount();
     click("dispButton");
     EXPECT_TRUE(page->isVisible());
@@ -207,14 +207,14 @@ TEST_F(CallLogPageTest, ABadPartOrAnEmptyLogSaysWhatBecameOfTheList)
     ASSERT_TRUE(waitUntil([&] { return boxes.shown.size() > boxesBefore; }));
     EXPECT_EQ(boxes.shown.mid(boxesBefore), QStringList{Notices::FormatNotice(Notice::ReadingFailure)});
     EXPECT_FALSE(page->isVisible());
-    EXPECT_NE(heldList(Voice, Send).state, CTerminalData::kCommitted);
+    EXPECT_NE(heldList(Voice, Send).state, CIbStore::kCommitted);
 
     // An empty log is a complete list: the page shows it, with no rows.
     sim.control(QStringLiteral("ib clear"));
     sim.board().model().clearCallLog();
     select(Rdi, Send);
     open();
-    EXPECT_EQ(heldList(Rdi, Send).state, CTerminalData::kCommitted);
+    EXPECT_EQ(heldList(Rdi, Send).state, CIbStore::kCommitted);
     EXPECT_EQ(list()->topLevelItemCount(), 0);
     EXPECT_EQ(boxes.shown.size(), boxesBefore + 1);
 }
@@ -251,7 +251,7 @@ TEST_F(CallLogPageTest, TheSmallerTerminalHasNoUdiOrRdi)
     EXPECT_EQ(row(0), (QStringList{"1", "14/MAY/2024 10:05:00", "81354329876", "APAC E 143.5", "7m01s", "RADIO", "SEND",
                                    "ISDN", "----", "0010"}));
 
-    app->terminalData().model = ModelMeraS1;
+    app->cmStore().model = ModelMeraS1;
     select(Rdi, Recv);
     const qsizetype from = boardCount();
     dlg->menuButton(CLauncherDlg::IDC_CALL_LOG)->click();
@@ -373,8 +373,8 @@ TEST_F(CallLogPageTest, AllClearAsksFirstAndEmptiesEveryList)
     ASSERT_TRUE(waitUntil([&] {
         if (!page->isVisible())
             return false;
-        for (const auto& held : app->terminalData().callLog)
-            if (held.state != CTerminalData::kCommitted)
+        for (const auto& held : app->ibStore().callLog)
+            if (held.state != CIbStore::kCommitted)
                 return false;
         return true;
     }));

@@ -1,13 +1,15 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "link/PepDevice.h"
 #include "pages/network/StandardPage.h"
 #include "pages/network/StreamingPage.h"
 #include "support/LauncherUnderTest.h"
+#include "support/SilentKeyStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -74,10 +77,10 @@ class ConnectionPagesTest : public ::testing::Test, protected CLauncherUnderTest
     // Both channels up, the initial sequence done, the user table in.
     void waitReady(int initialSequences = 2)
     {
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
         sim.board().broadcastStatus(); // no wait for the board's next status
         ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
+            return app->cmLinkUp && app->ibStore().status.ready &&
                    sim.modem().received().count("AT_IHACA?") == initialSequences && cmIdle();
         }));
     }
@@ -147,11 +150,10 @@ class ConnectionPagesTest : public ::testing::Test, protected CLauncherUnderTest
     }
     void makeProfilesValid(int count)
     {
-        CTerminalData& data = app->terminalData();
-        for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-            data.profiles[size_t(n)].valid = n <= count;
-        data.profileListChanged.standard = true;
-        data.profileListChanged.streaming = true;
+        CIbStore& ibStore = app->ibStore();
+        for (int n = 1; n <= CIbStore::kProfiles; ++n)
+            ibStore.profiles[size_t(n)].valid = n <= count;
+        ++ibStore.profilesGeneration;
     }
 
     FakePepDriver driver;
@@ -291,10 +293,10 @@ TEST_F(ConnectionPagesTest, RefusedConnectOrDisconnectGivesThePageBackAtOnce)
     EXPECT_EQ(edit(standard, "statusEdit")->text(), QStringLiteral("Idle"));
 
     // A refused disconnect of a selected context.
-    CTerminalData& data = app->terminalData();
-    data.contexts[4].cid = 4;
-    data.contexts[4].lanAddress = QStringLiteral("192.168.1.4");
-    data.standardListChanged = true;
+    CCmStore& cmStore = app->cmStore();
+    cmStore.contexts[4].cid = 4;
+    cmStore.contexts[4].lanAddress = QStringLiteral("192.168.1.4");
+    ++cmStore.contextsGeneration;
     standard->Refresh();
     list(standard)->setCurrentItem(list(standard)->topLevelItem(0));
     sim.commModule().failCommand("+CGACT=", "ERROR");
@@ -326,10 +328,10 @@ TEST_F(ConnectionPagesTest, MultipleConnectionWhileThisPcIsConnectedAndForTheNex
     EXPECT_EQ(button(standard, "connectButton")->text(), QStringLiteral("DISCONNECT"));
 
     // Without the right only this PC's own context may be closed from the list.
-    CTerminalData& data = app->terminalData();
-    data.contexts[6].cid = 6;
-    data.contexts[6].lanAddress = QStringLiteral("192.168.1.6");
-    data.standardListChanged = true;
+    CCmStore& cmStore = app->cmStore();
+    cmStore.contexts[6].cid = 6;
+    cmStore.contexts[6].lanAddress = QStringLiteral("192.168.1.6");
+    ++cmStore.contextsGeneration;
     standard->Refresh();
     ASSERT_EQ(list(standard)->topLevelItemCount(), 2);
     list(standard)->setCurrentItem(list(standard)->topLevelItem(1));
@@ -343,19 +345,19 @@ TEST_F(ConnectionPagesTest, MultipleConnectionWhileThisPcIsConnectedAndForTheNex
 
 TEST_F(ConnectionPagesTest, UnchangedListKeepsItsSelectionAndAChangeRebuildsItInOrder)
 {
-    CTerminalData& data = app->terminalData();
+    CCmStore& cmStore = app->cmStore();
     open(CLauncherDlg::IDC_STANDARD);
     auto fill = [&](std::initializer_list<int> cids) {
-        for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid)
-            data.contexts[size_t(cid)] = {};
+        for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid)
+            cmStore.contexts[size_t(cid)] = {};
         for (int cid : cids) {
-            ContextEntry& e = data.contexts[size_t(cid)];
+            ContextEntry& e = cmStore.contexts[size_t(cid)];
             e.cid = cid;
             e.trafficClass = cid == 5 ? 1 : 3;
             e.guaranteedRate = 64;
             e.lanAddress = QStringLiteral("192.168.1.%1").arg(cid);
         }
-        data.standardListChanged = true;
+        ++cmStore.contextsGeneration;
         standard->Refresh();
     };
     fill({5, 2});
@@ -395,7 +397,7 @@ TEST_F(ConnectionPagesTest, RightsAndProfileValidityDecideWhatTheOperatorMayTouc
     };
     // The board's profiles without asking it.
     dlg->ibCtrl().RequestMissingProfiles();
-    ASSERT_TRUE(waitUntil([&] { return app->terminalData().profiles[5].valid; }));
+    ASSERT_TRUE(waitUntil([&] { return app->ibStore().profiles[5].valid; }));
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(c.name);
         dlg->standardRight = c.right;
@@ -427,10 +429,10 @@ TEST_F(ConnectionPagesTest, RightsAndProfileValidityDecideWhatTheOperatorMayTouc
 
 TEST_F(ConnectionPagesTest, EmptyProfileNamesAreNumberedAndLogoutResetsTheLists)
 {
-    CTerminalData& data = app->terminalData();
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n) {
-        data.profiles[size_t(n)].valid = true;
-        data.profiles[size_t(n)].name = n == 2 ? QString() : QStringLiteral("P%1").arg(n);
+    CIbStore& ibStore = app->ibStore();
+    for (int n = 1; n <= CIbStore::kProfiles; ++n) {
+        ibStore.profiles[size_t(n)].valid = true;
+        ibStore.profiles[size_t(n)].name = n == 2 ? QString() : QStringLiteral("P%1").arg(n);
     }
     open(CLauncherDlg::IDC_STREAMING);
     ASSERT_EQ(combo(streaming, "profileCombo")->count(), 6);
@@ -559,6 +561,74 @@ TEST_F(ConnectionPagesTest, FileThatCannotBeWrittenIsReported)
     EXPECT_TRUE(log.readAll().contains("FN_STREAMING open error."));
 }
 
+TEST_F(ConnectionPagesTest, PasswordThatCannotBeSealedIsReportedAsSuchAndNothingIsWritten)
+{
+    // No key can be kept: the key folder's place is taken by a file.
+    const QString keyDir = keys.path();
+    ASSERT_TRUE(QDir(keyDir).removeRecursively());
+    ASSERT_TRUE(QFile(keyDir).open(QIODevice::WriteOnly));
+    open(CLauncherDlg::IDC_STANDARD);
+    edit(standard, "passwordEdit")->setText(QStringLiteral("hidden-pw"));
+    button(standard, "setButton")->click();
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(QStringLiteral("[9010] could not store the password")));
+    EXPECT_FALSE(boxes.shown.contains(Notices::FormatNotice(Notice::StandardFileOpenError)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(CStandardPage::kFileName))));
+    QFile log(app->eventLog().currentFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("standard.conf: could not store the password."));
+    QFile::remove(keyDir);
+}
+
+// A keyring that never answers: while SET waits for it the window's thread
+// goes on (its timers fire, the board's reports are taken in), and at the
+// limit the operator learns that the password was not stored.
+TEST_F(ConnectionPagesTest, SilentKeyringLeavesTheWindowAnsweringAndSetReportsThePasswordNotStored)
+{
+    auto keyring = std::make_shared<CSilentKeyStore>();
+    CVirtualTimerService keyringTimers;
+    keyStores = [&] {
+        std::vector<std::unique_ptr<ILoginKeyStore>> stores;
+        stores.push_back(std::make_unique<CBoundedKeyStore>(keyring, keyringTimers));
+        return stores;
+    };
+    startLauncher();
+    ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
+    sim.board().broadcastStatus();
+    ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibStore().status.ready && cmIdle(); }));
+    logIn("CAPTAIN", "1234");
+    standard = static_cast<CStandardPage*>(dlg->PageForButton(CLauncherDlg::IDC_STANDARD));
+    open(CLauncherDlg::IDC_STANDARD);
+    edit(standard, "passwordEdit")->setText(QStringLiteral("hidden-pw"));
+
+    int ticks = 0;
+    bool reportTakenIn = false;
+    const double eirpBefore = app->ibStore().status.eirp;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 1) {
+            sim.board().model().status.eirp += 7;
+            sim.board().broadcastStatus();
+        }
+        if (app->ibStore().status.eirp != eirpBefore)
+            reportTakenIn = true;
+        if (reportTakenIn && keyringTimers.now() == 0)
+            keyringTimers.advance(CBoundedKeyStore::kLimitMs);
+    });
+    ticker.start();
+    button(standard, "setButton")->click();
+    ticker.stop();
+    EXPECT_TRUE(reportTakenIn);
+    EXPECT_GE(ticks, 2);
+    EXPECT_EQ(keyring->calls, 1);
+    ASSERT_TRUE(postedBoxesShown());
+    EXPECT_TRUE(boxes.shown.contains(QStringLiteral("[9010] could not store the password")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(CStandardPage::kFileName))));
+    keyring->answerNow();
+}
+
 TEST_F(ConnectionPagesTest, StreamingAsksAboutChargingOnEveryConnectAndSendsItsRates)
 {
     open(CLauncherDlg::IDC_STREAMING);
@@ -606,7 +676,7 @@ TEST_F(ConnectionPagesTest, StreamingRefusesBadInputBeforeAskingAndKeepsRatesWit
 
     dlg->streamingRight = 3; // profile 3 fixed: settings read-only, rates free
     dlg->ibCtrl().RequestMissingProfiles();
-    ASSERT_TRUE(waitUntil([&] { return app->terminalData().profiles[3].valid; }));
+    ASSERT_TRUE(waitUntil([&] { return app->ibStore().profiles[3].valid; }));
     streaming->Refresh();
     EXPECT_FALSE(button(streaming, "setButton")->isEnabled());
     EXPECT_FALSE(combo(streaming, "apnModeCombo")->isEnabled());
@@ -628,7 +698,7 @@ TEST_F(ConnectionPagesTest, RatesStayCoupledAndTheSmallTerminalLoses256K)
     choose(desired, 5);
     streaming->Refresh();
     EXPECT_EQ(desired->count(), 6); // other models keep every rate
-    app->terminalData().model = ModelMeraS1;
+    app->cmStore().model = ModelMeraS1;
     streaming->Refresh();
     EXPECT_EQ(desired->count(), 5);
     EXPECT_EQ(minimum->count(), 5);

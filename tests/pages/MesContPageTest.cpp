@@ -1,7 +1,8 @@
 #include "pages/status/MesContPage.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "support/LauncherUnderTest.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDirs.h"
@@ -30,6 +31,17 @@ TEST(MesContFormat, PositionAndThousands)
     } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {4294967295u, "4,294,967,295"}};
     for (const auto& c : cases)
         EXPECT_EQ(CMesContPage::WithThousands(c.value), QString::fromLatin1(c.text));
+}
+
+TEST(MesContFormat, HeadingTyped)
+{
+    const struct {
+        const char* typed;
+        std::optional<int> heading;
+    } cases[] = {{"0", 0},     {"00", std::nullopt}, {"", std::nullopt},     {"abc", std::nullopt},  {"359", 359},
+                 {"400", 400}, {"-5", -5},           {"12.5", std::nullopt}, {"123456789", 12345678}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HeadingValueFrom(QString::fromLatin1(c.typed)), c.heading) << c.typed;
 }
 
 // The page in the real main window, against SatSim.
@@ -75,24 +87,25 @@ TEST_F(MesContPageTest, FreshStartShowsTheUnknowns)
 TEST_F(MesContPageTest, ShowsStatusAndContexts)
 {
     ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp; }));
-    CTerminalData& data = app->terminalData();
-    data.status.state = Complete;
-    data.status.satelliteLongitude = -98.0;
-    data.status.satellites = {-98.0, 25.0, 100.0, 200.0};
-    data.status.satelliteCount = 3;
-    data.status.heading = 215.3;
-    data.status.txAlarm = 1;
-    data.status.positionFix = true;
-    data.status.latitude = 35.6917;
-    data.status.longitude = 139.5;
-    data.status.csCall = {true, 0, 3, 0x1F, 2, 5};
-    data.contexts[2].active = true;
-    data.contexts[2].trafficClass = 3;
-    data.contexts[2].lanAddress = QStringLiteral("192.168.1.20");
-    data.contexts[2].uplinkBytes = 1234567;
-    data.contexts[4].active = true;
-    data.contexts[4].trafficClass = 1;
-    data.status.downlinkSaturated[2] = true;
+    CCmStore& cmStore = app->cmStore();
+    CIbStore& ibStore = app->ibStore();
+    ibStore.status.state = Complete;
+    ibStore.status.satelliteLongitude = -98.0;
+    ibStore.status.satellites = {-98.0, 25.0, 100.0, 200.0};
+    ibStore.status.satelliteCount = 3;
+    ibStore.status.heading = 215.3;
+    ibStore.status.txAlarm = 1;
+    ibStore.status.positionFix = true;
+    ibStore.status.latitude = 35.6917;
+    ibStore.status.longitude = 139.5;
+    ibStore.status.csCall = {true, 0, 3, 0x1F, 2, 5};
+    cmStore.contexts[2].active = true;
+    cmStore.contexts[2].trafficClass = 3;
+    cmStore.contexts[2].lanAddress = QStringLiteral("192.168.1.20");
+    cmStore.contexts[2].uplinkBytes = 1234567;
+    cmStore.contexts[4].active = true;
+    cmStore.contexts[4].trafficClass = 1;
+    ibStore.status.downlinkSaturated[2] = true;
     EXPECT_TRUE(page->Refresh());
     EXPECT_EQ(text("satEdit"), QStringLiteral("AMER W 98.0"));
     EXPECT_EQ(text("latitudeEdit"), QStringLiteral("N  35.42"));
@@ -128,9 +141,9 @@ TEST_F(MesContPageTest, HeadingInputAndAlarmReset)
     // The link's first reading is over: whatever reaches the board from here
     // on comes from the page.
     ASSERT_TRUE(terminalReady());
-    CTerminalData& data = app->terminalData();
-    data.status.state = Complete;
-    data.status.heading = 10.0;
+    CIbStore& ibStore = app->ibStore();
+    ibStore.status.state = Complete;
+    ibStore.status.heading = 10.0;
     page->Refresh();
     auto* input = control<QLineEdit>("headingInput");
     auto* set = control<QPushButton>("setHeadingButton");

@@ -4,7 +4,8 @@
 #include "app/LoginPage.h"
 #include "core/MessageBoxStyles.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/network/AlaPage.h"
@@ -38,11 +39,11 @@ class NetworkPageTest : public ::testing::Test, protected CLauncherUnderTest {
     void SetUp() override
     {
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
         sim.board().broadcastStatus(); // no wait for the board's next status
         ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
-                   sim.modem().received().count("AT_IHACA?") == 2 && cmIdle() && allProfilesValid();
+            return app->cmLinkUp && app->ibStore().status.ready && sim.modem().received().count("AT_IHACA?") == 2 &&
+                   cmIdle() && allProfilesValid();
         }));
         dlg->loginPage()->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
         dlg->loginPage()->passwordEdit()->setText(QStringLiteral("1234"));
@@ -56,12 +57,13 @@ class NetworkPageTest : public ::testing::Test, protected CLauncherUnderTest {
     bool cmIdle() { return dlg->cmCtrl().channel().currentId() == 0 && dlg->cmCtrl().channel().queuedCount() == 0; }
     bool allProfilesValid() const
     {
-        for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-            if (!app->terminalData().profiles[size_t(n)].valid)
+        for (int n = 1; n <= CIbStore::kProfiles; ++n)
+            if (!app->ibStore().profiles[size_t(n)].valid)
                 return false;
         return true;
     }
-    CTerminalData& data() { return app->terminalData(); }
+    CCmStore& cmStore() { return app->cmStore(); }
+    CIbStore& ibStore() { return app->ibStore(); }
 
     template <typename T> T* control(const QWidget* parent, const QString& name) const
     {
@@ -289,7 +291,7 @@ TEST_F(NetworkPageTest, ProfileSetSendsTheRowOrRefusesIt)
         edit(page, "passwordEdit" + n)->setText(QLatin1String(c.password));
         choose(combo(page, "ipModeCombo" + n), QLatin1String(c.ipMode));
         setOctets(page, "globalIp" + n + "_", c.octets);
-        data().profiles[size_t(c.row)].valid = true;
+        ibStore().profiles[size_t(c.row)].valid = true;
 
         const Pressed pressed = press(page, "setButton" + n, c.answer);
         EXPECT_EQ(pressed.sent, c.wire);
@@ -300,7 +302,7 @@ TEST_F(NetworkPageTest, ProfileSetSendsTheRowOrRefusesIt)
         ASSERT_FALSE(boxes.styles.empty());
         EXPECT_EQ(boxes.styles.front(), MB_OKCANCEL | MB_ICONQUESTION);
         // Only what went out has to be read again.
-        EXPECT_EQ(data().profiles[size_t(c.row)].valid, c.wire.isEmpty());
+        EXPECT_EQ(ibStore().profiles[size_t(c.row)].valid, c.wire.isEmpty());
     }
 
     // The board took the values.
@@ -330,7 +332,7 @@ TEST_F(NetworkPageTest, SetProfileIsReadAgainAndTheConnectionPagesFollow)
     choose(combo(page, "ipModeCombo2"), QStringLiteral("Static"));
     setOctets(page, "globalIp2_", {"172", "16", "", "9"});
     ASSERT_EQ(press(page, "setButton2").sent.size(), 3);
-    EXPECT_FALSE(data().profiles[2].valid);
+    EXPECT_FALSE(ibStore().profiles[2].valid);
 
     // Until it is read again the connection pages keep their list.
     dlg->menuButton(CLauncherDlg::IDC_STANDARD)->click();
@@ -340,7 +342,7 @@ TEST_F(NetworkPageTest, SetProfileIsReadAgainAndTheConnectionPagesFollow)
     const qsizetype from = boardCount();
     openNetwork();
     edit(page, "nameEdit2")->setText(QStringLiteral("typed over"));
-    ASSERT_TRUE(waitUntil([&] { return data().profiles[2].valid; }));
+    ASSERT_TRUE(waitUntil([&] { return ibStore().profiles[2].valid; }));
     EXPECT_EQ(boardGotSince(from), QList<QByteArray>{"1,14,2"});
     EXPECT_EQ(edit(page, "nameEdit2")->text(), QStringLiteral("Bridge 2"));
     EXPECT_EQ(combo(page, "apnModeCombo2")->currentText(), QStringLiteral("User defined"));
@@ -411,8 +413,8 @@ TEST_F(NetworkPageTest, AlwaysActivateShowsTheEntriesAndSendsThemBack)
     EXPECT_EQ(pressed.boxes, QStringList{kRebootQuestion});
 
     // Read again, the page shows what the board now holds.
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        data().alaEntries[size_t(n)].state = 0;
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+        ibStore().alaEntries[size_t(n)].state = 0;
     select(CLauncherDlg::kProfileSubPage);
     openSubPage(CLauncherDlg::kAlaSubPage, page);
     EXPECT_EQ(combo(page, "profileCombo1")->currentText(), QStringLiteral("VPN"));
@@ -489,8 +491,8 @@ TEST_F(NetworkPageTest, PacketDetectionSendsAllSixRows)
     EXPECT_EQ(third.profile, 2);
 
     // Read again, the page shows what the board now holds.
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        data().acaEntries[size_t(n)].valid = false;
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
+        ibStore().acaEntries[size_t(n)].valid = false;
     check(3)->click();
     select(CLauncherDlg::kProfileSubPage);
     openSubPage(CLauncherDlg::kPdaSubPage, page);
@@ -505,8 +507,8 @@ TEST_F(NetworkPageTest, PacketDetectionIsLockedWhileAProfileIsNotValid)
 {
     openNetwork();
     CPdaPage* page = network->pdaPage();
-    data().profiles[5].valid = false;
-    data().profileListChanged.pda = true;
+    ibStore().profiles[5].valid = false;
+    ++ibStore().profilesGeneration;
     openSubPage(CLauncherDlg::kPdaSubPage, page);
     for (QWidget* widget : page->findChildren<QWidget*>()) {
         if (qobject_cast<QLabel*>(widget) || widget->property("controlId").isNull())
@@ -515,8 +517,8 @@ TEST_F(NetworkPageTest, PacketDetectionIsLockedWhileAProfileIsNotValid)
     }
 
     // With the profile back the same entries open at once, without asking.
-    data().profiles[5].valid = true;
-    data().profileListChanged.pda = true;
+    ibStore().profiles[5].valid = true;
+    ++ibStore().profilesGeneration;
     select(CLauncherDlg::kProfileSubPage);
     const qsizetype from = boardCount();
     select(CLauncherDlg::kPdaSubPage);
@@ -532,8 +534,8 @@ TEST_F(NetworkPageTest, DataShowsOnlyTheSubPageStillSelected)
     openNetwork();
     CAlaPage* ala = network->alaPage();
     auto alaComplete = [&] {
-        for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-            if (data().alaEntries[size_t(n)].state != CTerminalData::kCommitted)
+        for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+            if (ibStore().alaEntries[size_t(n)].state != CIbStore::kCommitted)
                 return false;
         return true;
     };
@@ -545,8 +547,8 @@ TEST_F(NetworkPageTest, DataShowsOnlyTheSubPageStillSelected)
     EXPECT_TRUE(network->profilePage()->isVisible());
 
     // Another menu page chosen before the entries arrive.
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        data().alaEntries[size_t(n)].state = 0;
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+        ibStore().alaEntries[size_t(n)].state = 0;
     select(CLauncherDlg::kAlaSubPage);
     dlg->menuButton(CLauncherDlg::IDC_MES_CONT)->click();
     ASSERT_TRUE(waitUntil(alaComplete));
@@ -559,8 +561,8 @@ TEST_F(NetworkPageTest, DataShowsOnlyTheSubPageStillSelected)
     select(CLauncherDlg::kPacketFilterSubPage);
     EXPECT_TRUE(network->profilePage()->isHidden());
     ASSERT_TRUE(waitUntil([&] { return network->packetFilterPage()->isVisible(); }));
-    EXPECT_TRUE(data().filtersRead);
-    EXPECT_EQ(network->packetFilterPage()->list()->topLevelItemCount(), CTerminalData::kPacketFilters);
+    EXPECT_TRUE(cmStore().filtersRead);
+    EXPECT_EQ(network->packetFilterPage()->list()->topLevelItemCount(), CCmStore::kPacketFilters);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "app/LoginPage.h"
 #include "core/MessageBoxStyles.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"

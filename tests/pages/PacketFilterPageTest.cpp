@@ -3,7 +3,8 @@
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "pages/network/NetworkPage.h"
 #include "support/LauncherUnderTest.h"
@@ -56,9 +57,9 @@ class PacketFilterPageTest : public ::testing::Test, protected CLauncherUnderTes
         filters.setFilter(4, icmp);
 
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
         sim.board().broadcastStatus();
-        ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->terminalData().status.ready && cmIdle(); }));
+        ASSERT_TRUE(waitUntil([&] { return app->cmLinkUp && app->ibStore().status.ready && cmIdle(); }));
         dlg->loginPage()->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
         dlg->loginPage()->passwordEdit()->setText(QStringLiteral("1234"));
         dlg->Login();
@@ -156,7 +157,6 @@ TEST_F(PacketFilterPageTest, ListsTheModulesTableAndFillsTheSelectedRule)
     EXPECT_EQ(page->pos(), QPoint(3, 54));
     ASSERT_EQ(list->topLevelItemCount(), 20);
     EXPECT_EQ(list->headerItem()->text(5), QStringLiteral("Destination"));
-    EXPECT_EQ(list->columnWidth(5), 140);
     EXPECT_EQ(row(1), (QStringList{"1", "10", "Pass", "OUT", "TCP", "10.0.0.1", "80", "192.168.1.20", "*"}));
     EXPECT_EQ(row(2), (QStringList{"2", "20", "Ignore", "IN", "UDP", "172.16.0.9", "1000-2000", "*", "*"}));
     EXPECT_EQ(row(3), (QStringList{"3", "", "", "", "", "", "", "", ""}));
@@ -294,18 +294,18 @@ TEST_F(PacketFilterPageTest, SetRewritesAnExistingRuleAndDeleteRemovesOne)
 TEST_F(PacketFilterPageTest, WriteOrDeleteTheLinkCannotStartLeavesTheTableAsRead)
 {
     const QStringList first = row(1);
-    const FilterWildcards anyBefore = app->terminalData().filterWildcards;
+    const FilterWildcards anyBefore = app->cmStore().filterWildcards;
     ASSERT_TRUE(dlg->cmCtrl().DeleteFilter(20)); // a filter step is running: the link refuses the next
     selectRow(1);
     edit("priorityEdit")->setText(QStringLiteral("12"));
     control<QPushButton>(QStringLiteral("setButton"))->click();
     EXPECT_EQ(row(1), first);
-    EXPECT_EQ(app->terminalData().filterWildcards.address1, anyBefore.address1);
-    EXPECT_EQ(app->terminalData().filterWildcards.ports1, anyBefore.ports1);
-    EXPECT_TRUE(app->terminalData().filters[1].present);
+    EXPECT_EQ(app->cmStore().filterWildcards.address1, anyBefore.address1);
+    EXPECT_EQ(app->cmStore().filterWildcards.ports1, anyBefore.ports1);
+    EXPECT_TRUE(app->cmStore().filters[1].present);
     control<QPushButton>(QStringLiteral("deleteButton"))->click();
     EXPECT_EQ(row(1), first);
-    EXPECT_TRUE(app->terminalData().filters[1].present);
+    EXPECT_TRUE(app->cmStore().filters[1].present);
     EXPECT_TRUE(waitUntil([&] { return cmIdle(); }));
 }
 

@@ -2,7 +2,6 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
-#include "data/TerminalData.h"
 #include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"
 

@@ -4,7 +4,8 @@
 #include "core/MessageBoxStyles.h"
 #include "core/Notices.h"
 #include "data/CmData.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "pages/settings/PortCtrlPage.h"
 #include "pages/settings/PortPage.h"
 #include "support/LauncherUnderTest.h"
@@ -53,10 +54,10 @@ class PortPagesTest : public ::testing::Test, protected CLauncherUnderTest {
         prepareSim();
 
         startSimAndLauncher();
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
         sim.board().broadcastStatus(); // no wait for the board's next status
-        ASSERT_TRUE(waitUntil(
-            [&] { return app->cmLinkUp && app->terminalData().status.ready && app->terminalData().model != 0; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return app->cmLinkUp && app->ibStore().status.ready && app->cmStore().model != 0; }));
         dlg->loginPage()->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
         dlg->loginPage()->passwordEdit()->setText(QStringLiteral("1234"));
         dlg->Login();
@@ -93,12 +94,12 @@ class PortPagesTest : public ::testing::Test, protected CLauncherUnderTest {
     // The record read again from the terminal, as after a restart of the launcher.
     void rereadPortControl()
     {
-        app->terminalData().portControl.state = 0;
+        app->ibStore().portControl.state = 0;
         openPortControl();
     }
     void rereadPort()
     {
-        app->terminalData().port.state = 0;
+        app->ibStore().port.state = 0;
         openPort();
     }
 
@@ -439,7 +440,7 @@ TEST_F(PortPagesTest, RefusedEthernetRestoresTheTerminalsAddress)
     ASSERT_TRUE(noticeShown(Notice::IbSettingRefused));
     // The re-read record puts back the terminal's real address, on the page
     // and in the file the next connection uses.
-    ASSERT_TRUE(waitUntil([&] { return boardCountOf("1,8") == 2 && app->terminalData().port.state == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return boardCountOf("1,8") == 2 && app->ibStore().port.state == 2; }));
     ASSERT_TRUE(waitUntil([&] { return edit(port, QStringLiteral("ip4"))->text() == "100"; }));
     EXPECT_EQ(addressFile(), QByteArray("192.168.128.100"));
     EXPECT_TRUE(port->isVisible());
@@ -453,7 +454,7 @@ class PortPageSmallTerminalTest : public PortPagesTest {
 
 TEST_F(PortPageSmallTerminalTest, UdiAndRdiAreHiddenAndSentEmpty)
 {
-    ASSERT_EQ(app->terminalData().model, ModelMeraS1);
+    ASSERT_EQ(app->cmStore().model, ModelMeraS1);
     openPort();
     for (const char* name : {"udiMsnEdit", "rdiMsnEdit"}) {
         EXPECT_TRUE(edit(port, QLatin1String(name))->isHidden()) << name;

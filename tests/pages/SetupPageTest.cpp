@@ -5,7 +5,8 @@
 #include "core/MessageBoxStyles.h"
 #include "core/Notices.h"
 #include "data/CmData.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"
@@ -63,9 +64,9 @@ class SetupPageTest : public ::testing::Test, protected CLauncherUnderTest {
     // the selected one, is refreshed on its arrival.
     void reread()
     {
-        app->terminalData().setup.state = 0;
+        app->ibStore().setup.state = 0;
         dlg->ibCtrl().RequestSetup();
-        ASSERT_TRUE(waitUntil([&] { return app->terminalData().setup.state == CTerminalData::kCommitted; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibStore().setup.state == CIbStore::kCommitted; }));
     }
 
     CSetupPage* page = nullptr;
@@ -301,7 +302,7 @@ TEST_F(SetupPageTest, SmallTerminalRuleMovesLanToNmea48Once)
     EXPECT_EQ(combo("gyroCombo")->findText(QStringLiteral("NMEA(38.4K)")), 2);
 
     // A page that missed the detection drops "LAN" at its refresh.
-    app->terminalData().model = ModelMeraS1;
+    app->cmStore().model = ModelMeraS1;
     CSetupPage late(*app, dlg->ibCtrl(), nullptr);
     ASSERT_TRUE(late.Refresh());
     auto* lateGyro = late.findChild<QComboBox*>(QStringLiteral("gyroCombo"));
@@ -324,7 +325,7 @@ class SetupPageSmallTerminalTest : public SetupPageTest {
 
 TEST_F(SetupPageSmallTerminalTest, OffersNoLan)
 {
-    ASSERT_EQ(app->terminalData().model, ModelMeraS1);
+    ASSERT_EQ(app->cmStore().model, ModelMeraS1);
     QComboBox* gyro = combo("gyroCombo");
     EXPECT_EQ(gyro->count(), 3) << "the detection itself drops LAN";
     open();

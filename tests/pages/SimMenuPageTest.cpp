@@ -4,7 +4,6 @@
 #include "app/LoginPage.h"
 #include "core/EventLog.h"
 #include "core/TimerIds.h"
-#include "data/TerminalData.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "support/LoggedInPageFixture.h"

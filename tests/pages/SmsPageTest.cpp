@@ -3,7 +3,8 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/SmsSubPages.h"
@@ -32,11 +33,11 @@ class SmsPageTest : public ::testing::Test, protected CLauncherUnderTest {
         sim.commModule().setReportInterval(0);
         QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
         app->eventLog().EnableIfMarked();
-        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }));
         sim.board().broadcastStatus();
         ASSERT_TRUE(waitUntil([&] {
-            return app->cmLinkUp && app->terminalData().status.ready &&
-                   sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
+            return app->cmLinkUp && app->ibStore().status.ready && sim.modem().received().count("AT_IHACA?") == 2 &&
+                   cmIdle();
         }));
         dlg->loginPage()->userNameEdit()->setText(QStringLiteral("CAPTAIN"));
         dlg->loginPage()->passwordEdit()->setText(QStringLiteral("1234"));
@@ -51,9 +52,8 @@ class SmsPageTest : public ::testing::Test, protected CLauncherUnderTest {
     ::testing::AssertionResult settled()
     {
         if (waitUntil([&] {
-                return cmIdle() && app->terminalData().smsState == CTerminalData::kCommitted &&
-                       app->terminalData().phonebookState == CTerminalData::kCommitted &&
-                       page->inboxPage()->list()->isEnabled();
+                return cmIdle() && app->cmStore().smsState == CCmStore::kCommitted &&
+                       app->cmStore().phonebookState == CCmStore::kCommitted && page->inboxPage()->list()->isEnabled();
             }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the SMS list was not read back";

@@ -4,7 +4,7 @@
 #include "app/LoginPage.h"
 #include "core/MessageBoxStyles.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/settings/RomClearPage.h"
@@ -39,7 +39,7 @@ class TestConfigPageTest : public ::testing::Test, protected CLauncherUnderTest 
         ASSERT_TRUE(dlg->IsLoggedIn());
         // The reads a login starts (unit versions, then the alarm pack) are
         // over, so that only what a page sends reaches the board from here.
-        ASSERT_TRUE(waitUntil([&] { return app->terminalData().alarmPackState == CTerminalData::kCommitted; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibStore().alarmPackState == CIbStore::kCommitted; }));
         boardGotSince(boardCount());
     }
     void logInForMaintenance() { logIn("KRO", "3517"); }
@@ -83,9 +83,9 @@ class TestConfigPageTest : public ::testing::Test, protected CLauncherUnderTest 
     // the selected one, is refreshed on its arrival.
     void reread()
     {
-        app->terminalData().testConfig.state = 0;
+        app->ibStore().testConfig.state = 0;
         dlg->ibCtrl().RequestTestConfig();
-        ASSERT_TRUE(waitUntil([&] { return app->terminalData().testConfig.state == CTerminalData::kCommitted; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibStore().testConfig.state == CIbStore::kCommitted; }));
     }
 
     BoardTestConfig& board() { return sim.board().model().testConfig; }
@@ -430,7 +430,7 @@ TEST_F(RomClearPageTest, AsksThenClearsTheChosenPart)
     // The launcher holds the test config as it was.
     open(CLauncherDlg::IDC_TEST_CONFIG);
     open(CLauncherDlg::IDC_ROM_CLEAR);
-    ASSERT_EQ(app->terminalData().testConfig.state, CTerminalData::kCommitted);
+    ASSERT_EQ(app->ibStore().testConfig.state, CIbStore::kCommitted);
     model.loggedAlarms.append(CSimBoardModel::AlarmEntry{});
     EXPECT_EQ(clear("ALL", IDOK), QList<QByteArray>{"40"});
     EXPECT_TRUE(model.loggedAlarms.isEmpty());
@@ -444,7 +444,7 @@ TEST_F(RomClearPageTest, AsksThenClearsTheChosenPart)
     ASSERT_FALSE(boxes.shown.isEmpty());
     EXPECT_TRUE(boxes.shown.last().startsWith(QStringLiteral("BDE will automatically reboot.")))
         << boxes.shown.last().toStdString();
-    EXPECT_EQ(app->terminalData().testConfig.state, 0);
+    EXPECT_EQ(app->ibStore().testConfig.state, 0);
     const qsizetype reads = boardCountOf("1,12");
     open(CLauncherDlg::IDC_TEST_CONFIG);
     EXPECT_EQ(boardCountOf("1,12"), reads + 1);

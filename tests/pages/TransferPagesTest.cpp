@@ -1,9 +1,10 @@
-#include "transfer/TransferPages.h"
+#include "pages/transfer/TransferPages.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "core/Messages.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "support/ExportFileBytes.h"
 #include "support/LauncherUnderTest.h"
@@ -35,7 +36,7 @@ class TransferPagesTest : public ::testing::Test, protected CLauncherUnderTest {
         prepareSim();
         startSimAndLauncher();
         ASSERT_TRUE(terminalReady());
-        ASSERT_TRUE(waitUntil([&] { return app->terminalData().model != 0; }));
+        ASSERT_TRUE(waitUntil([&] { return app->cmStore().model != 0; }));
         ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
     }
     void TearDown() override { app.reset(); }
@@ -74,7 +75,7 @@ class TransferPagesTest : public ::testing::Test, protected CLauncherUnderTest {
     void holdSetup()
     {
         dlg->ibCtrl().RequestSetup();
-        ASSERT_TRUE(waitUntil([&] { return app->terminalData().setup.state == CTerminalData::kCommitted; }));
+        ASSERT_TRUE(waitUntil([&] { return app->ibStore().setup.state == CIbStore::kCommitted; }));
         ASSERT_TRUE(postedBoxesShown()); // the record's own notification has been handled
     }
     static QByteArray fileBytes(const QString& path)
@@ -169,8 +170,8 @@ TEST_F(TransferPagesTest, ExportOfAllWaitsForEveryMissingRecordAndTheFilterList)
     EXPECT_TRUE(fileDialogs.calls.empty()) << "the dialog opened before the records arrived";
     ASSERT_TRUE(waitUntil([&] { return !fileDialogs.calls.empty(); }, 10000));
     EXPECT_EQ(fileDialogs.calls[0].defaultName, QStringLiteral("all"));
-    const CTerminalData& data = app->terminalData();
-    EXPECT_TRUE(data.filtersRead);
+    const CCmStore& cmStore = app->cmStore();
+    EXPECT_TRUE(cmStore.filtersRead);
     EXPECT_GT(sim.modem().received().count("AT_IHFILTER?"), filterReads);
     for (const char* request : {"1,6", "1,7", "1,8", "1,10", "1,11"})
         EXPECT_TRUE(boardGotSince(from).contains(QByteArray(request))) << request;
@@ -210,15 +211,15 @@ TEST_F(TransferPagesTest, CancelledDialogWritesNothingAndALaterNotificationDoesN
 
 TEST_F(TransferPagesTest, SecondPressWhileWaitingOpensOneDialogForTheSecondSelection)
 {
-    const CTerminalData& data = app->terminalData();
-    ASSERT_NE(data.port.state, CTerminalData::kCommitted);
-    ASSERT_NE(data.autoDisconnect.state, CTerminalData::kCommitted);
+    const CIbStore& ibStore = app->ibStore();
+    ASSERT_NE(ibStore.port.state, CIbStore::kCommitted);
+    ASSERT_NE(ibStore.autoDisconnect.state, CIbStore::kCommitted);
     const QString path = dir.filePath(QStringLiteral("autodisc.zld"));
     fileDialogs.setNextFileName(path);
     pressExport(3); // PORT
     pressExport(5); // AUTO DISCONNECT
     ASSERT_TRUE(waitUntil([&] {
-        return data.port.state == CTerminalData::kCommitted && data.autoDisconnect.state == CTerminalData::kCommitted;
+        return ibStore.port.state == CIbStore::kCommitted && ibStore.autoDisconnect.state == CIbStore::kCommitted;
     }));
     ASSERT_TRUE(boardGotSince(boardCount()).isEmpty());
     ASSERT_TRUE(postedBoxesShown()); // every notification has been handled
@@ -363,8 +364,9 @@ TEST_P(TransferImportCasesTest, ListsEveryAnswerAndSummarises)
         EXPECT_EQ(ad.standardMode, 3);
         EXPECT_EQ(ad.standardMinutes, 60);
     }
-    if (c.refused == 16)
+    if (c.refused == 16) {
         EXPECT_EQ(sim.board().model().setup.deliveryYear, setupBefore.deliveryYear);
+    }
 }
 
 const QByteArray kAutoDisconnectSection = "[AUTO DISCONNECT]\nHandset=10\nTEL1=20\nTEL2=30\nISDN=40\nStreaming=50\n"
@@ -429,7 +431,7 @@ TEST_F(TransferPagesTest, ImportedUserTableCountsForTheNextLogin)
     const QList<QByteArray> sent = boardGotSince(from);
     ASSERT_TRUE(sent.contains("42"));
     EXPECT_TRUE(sent.mid(sent.indexOf("42")).contains("1,9")) << sent.join('|').toStdString();
-    ASSERT_TRUE(waitUntil([&] { return app->terminalData().userRegState == CTerminalData::kCommitted; }));
+    ASSERT_TRUE(waitUntil([&] { return app->ibStore().userRegState == CIbStore::kCommitted; }));
 
     dlg->Logout();
     logIn("BOSUN", "7777");
@@ -562,8 +564,8 @@ TEST_F(TransferRoundTripTest, ExportImportExportGivesTheSameFile)
     EXPECT_FALSE(model.users[9].used);
 
     // As after the restart the summary asks for: everything read afresh.
-    app->terminalData().ResetSettingsRecords();
-    app->terminalData().ResetIbRecords();
+    app->ibStore().ResetSettingsRecords();
+    app->ibStore().ResetIbRecords();
     const QByteArray second = exportTo(0, dir.filePath(QStringLiteral("second.zld")));
     EXPECT_EQ(second, first);
 }

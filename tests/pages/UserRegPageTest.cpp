@@ -4,10 +4,10 @@
 #include "app/LoginPage.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
+#include "forms/UserRegTable.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
-#include "pages/settings/UserRegTable.h"
 #include "support/ExportFileBytes.h"
 #include "support/LoggedInPageFixture.h"
 
@@ -65,8 +65,7 @@ class UserRegPageTest : public CLoggedInPageFixture {
     void waitForTableRead(qsizetype readsBefore)
     {
         ASSERT_TRUE(waitUntil([&] {
-            return boardCountOf("1,9") > readsBefore && app->terminalData().userRegState == CTerminalData::kCommitted &&
-                   cmIdle();
+            return boardCountOf("1,9") > readsBefore && app->ibStore().userRegState == CIbStore::kCommitted && cmIdle();
         }));
         ASSERT_TRUE(boardGotSince(boardCount()).isEmpty()); // the table's answer is in
     }
@@ -109,9 +108,9 @@ TEST_F(UserRegPageTest, ListsTheFiftySlotsWithCodesMaskedAndARowFillsTheFields)
     EXPECT_FALSE(multi()->isChecked());
 
     // Two profiles of one name: the row's own setting is kept.
-    app->terminalData().profiles[4].name = QStringLiteral("FLEETOPS");
-    app->terminalData().users[2].streamingRight = 4;
-    app->terminalData().profileListChanged.userReg = true;
+    app->ibStore().profiles[4].name = QStringLiteral("FLEETOPS");
+    app->ibStore().users[2].streamingRight = 4;
+    ++app->ibStore().profilesGeneration;
     ASSERT_TRUE(page->Refresh());
     select(2);
     EXPECT_EQ(streaming()->currentIndex(), 4);

@@ -8,10 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // satctl as a script runs it, against SatSim in this process on loopback:
@@ -39,11 +41,13 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
     // Runs satctl with the terminal's address and ports, its own folders,
     // and `input` on standard input (the password); the event loop runs
     // meanwhile, so SatSim answers.
-    SatctlRun satctl(QStringList arguments, const QByteArray& input = "1234\n", const QString& user = "CAPTAIN")
+    SatctlRun satctl(QStringList arguments, const QByteArray& input = "1234\n", const QString& user = "CAPTAIN",
+                     const QMap<QString, QString>& extraEnvironment = {})
     {
-        arguments << QStringLiteral("--address") << QStringLiteral("127.0.0.1") << QStringLiteral("--cm-port")
-                  << QString::number(sim.cm().port()) << QStringLiteral("--ib-port") << QString::number(sim.ib().port())
-                  << QStringLiteral("--program-dir") << home.path();
+        if (!arguments.contains(QStringLiteral("--address")))
+            arguments << QStringLiteral("--address") << QStringLiteral("127.0.0.1");
+        arguments << QStringLiteral("--cm-port") << QString::number(sim.cm().port()) << QStringLiteral("--ib-port")
+                  << QString::number(sim.ib().port()) << QStringLiteral("--program-dir") << home.path();
         if (!user.isEmpty())
             arguments << QStringLiteral("--user") << user;
         QProcess process;
@@ -51,8 +55,11 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("SATCTL_PASSWORD"));
+        for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
+            environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
+        process.setWorkingDirectory(workingDir.isEmpty() ? home.path() : workingDir);
         process.start(QStringLiteral(SATCTL_EXECUTABLE), arguments);
         EXPECT_TRUE(process.waitForStarted(10000));
         process.write(input);
@@ -74,6 +81,7 @@ class SatctlAgainstSatSimTest : public ::testing::Test {
     }
 
     QTemporaryDir home;
+    QString workingDir; // empty: home
     CSatSim sim;
 };
 
@@ -233,10 +241,11 @@ TEST_F(SatctlAgainstSatSimTest, RefusalsRightsAndLogins)
     EXPECT_TRUE(refused.err.startsWith("satctl: [")) << refused.err.toStdString();
     EXPECT_TRUE(refused.out.isEmpty());
 
-    // A channel that goes away under a command fails it, whatever was read.
+    // A channel that goes away under a command fails it, whatever was read:
+    // the terminal was lost, as when it cannot be reached.
     sim.control(QStringLiteral("hangup ib at 1,2"));
     const SatctlRun cut = satctl({QStringLiteral("calllog")});
-    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_EQ(cut.exitCode, 3);
     EXPECT_TRUE(cut.err.contains("[0005]")) << cut.err.toStdString();
     EXPECT_TRUE(cut.out.isEmpty());
 
@@ -317,6 +326,130 @@ TEST_F(SatctlAgainstSatSimTest, HistoryIsRecordedOnlyWhenAskedAndTellsNoFalseLos
                                      QStringLiteral("2999-01-01T00:00:00Z")},
                                     "", QString());
     EXPECT_TRUE(json(future)[QStringLiteral("samples")].toArray().isEmpty());
+}
+
+// What a script sees: the output in each format and the exit code, a value
+// refused before anything goes to the terminal among them.
+TEST_F(SatctlAgainstSatSimTest, CommandLinesTheirOutputsAndExitCodes)
+{
+    const qsizetype sentBefore = sim.modem().received().size();
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        const char* outPart; // on standard output
+        const char* errPart; // on standard error
+    } cases[] = {
+        {"text", {"status"}, 0, "registration:\n  cs: yes\n", ""},
+        {"terse", {"-t", "status"}, 0, "\nregistration.cs=true\n", ""},
+        {"terse list", {"phonebook", "list", "-t"}, 0, "capacity=250\n", ""},
+        {"json", {"status", "-J"}, 0, "\"txAlarm\": false", ""},
+        {"json numbers in the call log", {"calllog", "-J", "--direction", "recv"}, 0, "\"no\": 1,", ""},
+        {"json times with their zone", {"calllog", "--json"}, 0, "Z\",", ""},
+        {"bad number", {"sms", "send", "12ab", "hello"}, 2, "", "not a telephone number"},
+        {"no address", {"status", "--address", "not.an.ip"}, 2, "", "--address needs an IPv4"},
+        {"unknown option", {"status", "--verbose"}, 2, "", "unknown option --verbose\nUsage: satctl [options] COMMAND"},
+        {"command help", {"help", "sms"}, 0, "sms delete INDEX|all", ""},
+        {"exporter help", {"exporter", "--help"}, 0, "--listen ADDRESS:PORT", ""},
+        {"exporter on a host name", {"exporter", "--listen", "localhost:9817"}, 2, "", "--listen takes"},
+        {"exporter on an address not of this host",
+         {"exporter", "--listen", "192.0.2.1:9817"},
+         2,
+         "",
+         "cannot listen on 192.0.2.1:9817"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SatctlRun run = satctl(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.outPart)) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.errPart)) << run.err.toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_LE(run.err.count('\n'), 3) << "one usage line, not the help: " << run.err.toStdString();
+        }
+    }
+    for (const QByteArray& command : sim.modem().received().mid(sentBefore))
+        EXPECT_FALSE(command.startsWith("AT+CMGS")) << "a refused message went out";
+}
+
+// Text outside the GSM alphabet goes as UCS2 and arrives as it was written;
+// a multi-line message stays on one line of the terse list.
+TEST_F(SatctlAgainstSatSimTest, SmsOutsideTheGsmAlphabetGoesAsUcs2)
+{
+    const QString cyrillic = QStringLiteral("Привет, мостик");
+    const SatctlRun sent =
+        satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"), cyrillic, "--json"});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    EXPECT_TRUE(json(sent)[QStringLiteral("ucs2")].toBool());
+    ASSERT_EQ(satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"),
+                      QStringLiteral("ETA 0600\nPilot at 0700")})
+                  .exitCode,
+              0);
+
+    const SatctlRun listed = satctl({QStringLiteral("sms"), QStringLiteral("list"), QStringLiteral("--json")});
+    QStringList texts;
+    for (const QJsonValue& message : json(listed)[QStringLiteral("messages")].toArray())
+        texts << message[QStringLiteral("text")].toString();
+    EXPECT_TRUE(texts.contains(cyrillic)) << texts.join('|').toStdString();
+
+    const SatctlRun terse = satctl({QStringLiteral("sms"), QStringLiteral("list"), QStringLiteral("-t")});
+    const QList<QByteArray> lines = terse.out.split('\n');
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("messages\t"); }),
+              2)
+        << terse.out.toStdString();
+    EXPECT_TRUE(terse.out.contains("text=ETA 0600\\r\\nPilot at 0700\t")) << terse.out.toStdString();
+
+    // Longer than one UCS2 message: refused, not cut.
+    const SatctlRun tooLong =
+        satctl({QStringLiteral("sms"), QStringLiteral("send"), QStringLiteral("+447700900123"), cyrillic.repeated(6)});
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_TRUE(tooLong.err.contains("at most 70 characters in UCS2")) << tooLong.err.toStdString();
+}
+
+// A terminal that has sent no signal report: the status says so, not a
+// meter at 0.
+TEST_F(SatctlAgainstSatSimTest, StatusWithoutASignalReportSaysSo)
+{
+    sim.board().model().currentAlarm.reset();
+    sim.control(QStringLiteral("modem fail always AT_ISIG")); // its signal reports stay off
+    const SatctlRun run = satctl({QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject signal = json(run)[QStringLiteral("signal")].toObject();
+    EXPECT_FALSE(signal[QStringLiteral("reported")].toBool(true)) << run.out.toStdString();
+    EXPECT_TRUE(signal[QStringLiteral("percent")].isNull()) << run.out.toStdString();
+}
+
+// The password from the environment, standard input left alone.
+TEST_F(SatctlAgainstSatSimTest, PasswordFromTheEnvironment)
+{
+    EXPECT_EQ(satctl({QStringLiteral("status")}, "", QStringLiteral("CAPTAIN"),
+                     {{QStringLiteral("SATCTL_PASSWORD"), QStringLiteral("1234")}})
+                  .exitCode,
+              0);
+    const SatctlRun wrong = satctl({QStringLiteral("status")}, "1234\n", QStringLiteral("CAPTAIN"),
+                                   {{QStringLiteral("SATCTL_PASSWORD"), QStringLiteral("9999")}});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.err.contains("[0999]")) << wrong.err.toStdString();
+    // The exporter takes it the same way: refused at its login, it serves nothing.
+    const SatctlRun exporter =
+        satctl({QStringLiteral("exporter"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")}, "1234\n",
+               QStringLiteral("CAPTAIN"), {{QStringLiteral("SATCTL_PASSWORD"), QStringLiteral("9999")}});
+    EXPECT_EQ(exporter.exitCode, 1);
+    EXPECT_TRUE(exporter.err.contains("[0999]")) << exporter.err.toStdString();
+}
+
+// Started from elsewhere (a checkout's top folder), a run keeps the history
+// in the program folder, where the launcher pointed at it keeps its own.
+TEST_F(SatctlAgainstSatSimTest, HistoryStaysInTheProgramFolderWhereverSatctlIsStarted)
+{
+    QTemporaryDir elsewhere;
+    workingDir = elsewhere.path();
+    ASSERT_EQ(satctl({QStringLiteral("status"), QStringLiteral("--record")}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("history.sqlite"))));
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("history.sqlite"))));
+    const SatctlRun history = satctl({QStringLiteral("history"), QStringLiteral("--json")}, "", QString());
+    ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
+    EXPECT_FALSE(json(history)[QStringLiteral("samples")].toArray().isEmpty());
 }
 
 TEST_F(SatctlAgainstSatSimTest, UsageAndAnUnreachableTerminal)

@@ -1,4 +1,5 @@
 #include "SatctlCommandLine.h"
+#include "Password.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"options before and after", {"--json", "status", "--cm-port", "1829"}, true, C::Status, ""},
         {"sms list", {"sms", "list"}, true, C::SmsList, ""},
         {"sms send joins the words", {"sms", "send", "+4477", "hello", "world"}, true, C::SmsSend, ""},
-        {"sms send without text", {"sms", "send", "+4477"}, false, C::Status, "not a command"},
+        {"sms send without text", {"sms", "send", "+4477"}, false, C::Status, "sms send takes NUMBER TEXT"},
         {"sms delete all", {"sms", "delete", "all"}, true, C::SmsDelete, ""},
         {"sms delete out of range", {"sms", "delete", "255"}, false, C::Status, "1 to 254"},
         {"phonebook add at an index", {"phonebook", "add", "BRIDGE", "123", "--index", "7"}, true, C::PhonebookAdd, ""},
@@ -66,6 +67,22 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"a file for another command", {"status", "--file", "h"}, false, C::Status, "--file does not apply"},
         {"recording a run", {"status", "--record"}, true, C::Status, ""},
         {"recording the history", {"history", "--record"}, false, C::Status, "--record does not apply"},
+        {"-J is --json", {"-J", "status"}, true, C::Status, ""},
+        {"-t is --terse", {"status", "-t"}, true, C::Status, ""},
+        {"json and terse", {"-J", "-t", "status"}, false, C::Status, "not both"},
+        {"an address that is no IP", {"status", "--address", "not.an.ip"}, false, C::Status, "--address needs an IPv4"},
+        {"not a telephone number", {"sms", "send", "12ab", "hi"}, false, C::Status, "not a telephone number"},
+        {"a phonebook name too long", {"phonebook", "add", "ABCDEFGHIJK", "1"}, false, C::Status, "at most 10"},
+        {"a phonebook number with letters", {"phonebook", "add", "A", "12x"}, false, C::Status, "at most 20 digits"},
+        {"monitor", {"monitor", "-J"}, true, C::Monitor, ""},
+        {"monitor takes no words", {"monitor", "now"}, false, C::Status, "monitor takes nothing"},
+        {"exporter", {"exporter", "--listen", "[::1]:9817"}, true, C::Exporter, ""},
+        {"exporter on a host name", {"exporter", "--listen", "localhost:9817"}, false, C::Status, "--listen takes"},
+        {"listen for another command", {"status", "--listen", "127.0.0.1:1"}, false, C::Status, "does not apply"},
+        {"exporter takes no words", {"exporter", "now"}, false, C::Status, "exporter takes nothing"},
+        {"history under -J", {"-J", "history"}, true, C::History, ""},
+        {"format and terse", {"history", "-t", "--format", "csv"}, false, C::Status, "only one"},
+        {"recording the monitor", {"monitor", "--record"}, true, C::Monitor, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +127,7 @@ TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
     EXPECT_EQ(defaults.service, 0);
     EXPECT_EQ(defaults.direction, 2);
     EXPECT_EQ(defaults.connectTimeoutSeconds, 15);
+    EXPECT_EQ(ParseSatctlCommandLine({"exporter"}).request.listen, QStringLiteral("127.0.0.1:9817"));
     EXPECT_FALSE(defaults.cmPort.has_value());
 
     const SatctlRequest exported =
@@ -128,6 +146,49 @@ TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
     const SatctlRequest one = ParseSatctlCommandLine({"sms", "delete", "12"}).request;
     EXPECT_FALSE(one.deleteAll);
     EXPECT_EQ(one.index, 12);
+}
+
+TEST(SatctlCommandLineTest, HelpOfTheProgramAndOfOneCommand)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        CommandLineAction action;
+        const char* helpPart; // empty: the program's own help
+    } cases[] = {
+        {"program", {"--help"}, CommandLineAction::Help, ""},
+        {"help word alone", {"help"}, CommandLineAction::Help, ""},
+        {"a command's --help", {"sms", "--help"}, CommandLineAction::Help, "sms send NUMBER TEXT..."},
+        {"help word and command", {"help", "calllog"}, CommandLineAction::Help, "--service S"},
+        {"a form with its arguments",
+         {"sms", "send", "+44", "-h"},
+         CommandLineAction::Help,
+         "satctl [options] sms send"},
+        {"the exporter's --help", {"exporter", "--help"}, CommandLineAction::Help, "--listen ADDRESS:PORT"},
+        {"the history's own options", {"help", "history"}, CommandLineAction::Help, "--format F"},
+        {"the history file", {"history", "--help"}, CommandLineAction::Help, "--file PATH"},
+        {"recording is each terminal command's", {"status", "--help"}, CommandLineAction::Help, "--record"},
+        {"help of nothing known", {"help", "reboot"}, CommandLineAction::Error, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SatctlCommandLine parsed = ParseSatctlCommandLine(c.arguments);
+        EXPECT_EQ(parsed.action, c.action) << parsed.error.toStdString();
+        if (*c.helpPart)
+            EXPECT_TRUE(parsed.commandHelp.contains(QLatin1String(c.helpPart))) << parsed.commandHelp.toStdString();
+        else
+            EXPECT_TRUE(parsed.commandHelp.isEmpty());
+    }
+    // The history is read, never recorded.
+    EXPECT_FALSE(ParseSatctlCommandLine({QStringLiteral("help"), QStringLiteral("history")})
+                     .commandHelp.contains(QLatin1String("--record")));
+    // A mistake gets one usage line, the commands are in the help.
+    EXPECT_FALSE(UsageLine(SatctlCommandLineSpec()).contains(QLatin1Char('\n')));
+    const QString help = HelpText(SatctlCommandLineSpec());
+    EXPECT_TRUE(help.contains(QLatin1String("-J, --json")));
+    EXPECT_TRUE(help.contains(QLatin1String("  monitor ")));
+    EXPECT_TRUE(help.contains(QLatin1String("  exporter ")));
+    EXPECT_TRUE(help.contains(QLatin1String("SATCTL_PASSWORD")));
 }
 
 TEST(SatctlCommandLineTest, SinceIsADurationBackOrATime)
@@ -151,4 +212,25 @@ TEST(SatctlCommandLineTest, SinceIsADurationBackOrATime)
         EXPECT_EQ(ParseSince(QString::fromLatin1(c.text), now), c.since) << c.text;
 }
 
+} // namespace
+
+namespace {
+// The file first, then the environment; a prompt only on a terminal, a
+// piped line otherwise.
+TEST(SatctlPasswordTest, WhereThePasswordComesFrom)
+{
+    using S = PasswordSource;
+    const struct {
+        const char* file;
+        bool environment;
+        bool terminal;
+        S source;
+    } cases[] = {
+        {"pw", true, true, S::File},       {"-", false, false, S::File}, {"", true, true, S::Environment},
+        {"", true, false, S::Environment}, {"", false, true, S::Prompt}, {"", false, false, S::StandardInput},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChoosePasswordSource(QString::fromLatin1(c.file), c.environment, c.terminal), c.source)
+            << c.file << c.environment << c.terminal;
+}
 } // namespace

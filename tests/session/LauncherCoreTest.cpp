@@ -2,7 +2,8 @@
 #include "SatSim.h"
 #include "core/EventLog.h"
 #include "core/TimerIds.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
 #include "ibproto/IBCtrl.h"
@@ -32,7 +33,8 @@ TEST(LauncherCoreTest, TheCurrentAlarmEntryFeedsTheSignalMeterAndTheHistory)
 
     CTestProgramDir dir;
     CEventLog log(dir.path());
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
     HistorySettings settings;
@@ -44,15 +46,15 @@ TEST(LauncherCoreTest, TheCurrentAlarmEntryFeedsTheSignalMeterAndTheHistory)
     link.cmPort = sim.cm().port();
     link.ibPort = sim.ib().port();
     {
-        CLauncherCore core(log, data, timers, shell, link, &history);
+        CLauncherCore core(log, cmStore, ibStore, timers, shell, link, &history);
         timers.setSink([&](int id) {
             if (!core.OnTimer(id, !shell.ibStates.empty() && shell.ibStates.back()))
                 ADD_FAILURE() << "timer " << id << " reached nobody";
         });
         ASSERT_TRUE(waitUntil([&] { return !shell.ibStates.empty() && shell.ibStates.back(); }));
         core.ib().RequestAlarmPack(0);
-        ASSERT_TRUE(waitUntil([&] { return data.alarmPackState == Complete; }));
-        EXPECT_EQ(data.signalLevel, 56);
+        ASSERT_TRUE(waitUntil([&] { return ibStore.alarmPackState == Complete; }));
+        EXPECT_EQ(cmStore.signalLevel, 56);
         EXPECT_EQ(core.cm().signalPercent(), 55);
 
         ASSERT_TRUE(timers.isRunning(TimerIds::HistoryFlush));

@@ -90,4 +90,33 @@ TEST_F(SatSimTest, ControlClosesTheNamedChannelOnly)
     EXPECT_TRUE(sim.control(QStringLiteral("close nothing")).startsWith(QStringLiteral("unknown command")));
 }
 
+// The steady flood sends what it promises, to the PC that switched the
+// reports on, and says how many lines went out.
+TEST_F(SatSimTest, SteadyFloodSendsEveryReportItCounts)
+{
+    QTcpSocket pc;
+    pc.connectToHost(QHostAddress::LocalHost, sim.cm().port());
+    ASSERT_TRUE(pc.waitForConnected(5000));
+    sim.control(QStringLiteral("modem interval 0"));
+    pc.write("AT_ISIG=1\r\nAT_IHBEAM=1\r\nAT_IBNOTIFY=\"_IGPS\",1\r\n");
+    QByteArray received;
+    QObject::connect(&pc, &QTcpSocket::readyRead, [&] { received += pc.readAll(); });
+    ASSERT_TRUE(waitUntil([&] { return received.count("OK\r\n") == 3; }));
+    received.clear();
+
+    for (const char* wrong : {"flood cm 0 1", "flood cm 10 0", "flood ib 10 1", "flood cm x 1"})
+        EXPECT_TRUE(sim.control(QLatin1String(wrong)).startsWith(QStringLiteral("usage"))) << wrong;
+    EXPECT_EQ(sim.control(QStringLiteral("flood cm 300 1")),
+              QStringLiteral("cm flooded with 300 report(s) a second for 1 s"));
+    EXPECT_TRUE(sim.control(QStringLiteral("flood status")).endsWith(QStringLiteral("running")));
+    ASSERT_TRUE(waitUntil([&] { return sim.control(QStringLiteral("flood status")).endsWith(u"done"); }, 5000));
+    EXPECT_EQ(sim.control(QStringLiteral("flood status")),
+              QStringLiteral("flood: 300 of 300 report(s) issued, 300 line(s) sent, done"));
+    ASSERT_TRUE(waitUntil([&] { return received.count("\r\n") >= 300; }));
+    settleEvents();
+    EXPECT_EQ(received.count("_ISIG: "), 100);
+    EXPECT_EQ(received.count("_IHBEAM: "), 100);
+    EXPECT_EQ(received.count("_IGPS: "), 100);
+}
+
 } // namespace

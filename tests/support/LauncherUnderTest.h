@@ -4,7 +4,9 @@
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
+#include "core/LoginKeyStore.h"
 #include "core/Notices.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "link/PepDevice.h"
@@ -67,12 +69,12 @@ class CLauncherUnderTest {
     // reading done: the terminal as an operator finds it at the login page.
     ::testing::AssertionResult terminalReady()
     {
-        if (!waitUntil([&] { return app->ibLinkUp && app->terminalData().userTableReceived; }))
+        if (!waitUntil([&] { return app->ibLinkUp && app->ibStore().userTableReceived; }))
             return ::testing::AssertionFailure() << "no IB link or user table";
         sim.board().broadcastStatus(); // no wait for the board's next status
         if (!waitUntil([&] {
-                return app->cmLinkUp && app->terminalData().status.ready &&
-                       sim.modem().received().count("AT_IHACA?") == 2 && cmIdle();
+                return app->cmLinkUp && app->ibStore().status.ready && sim.modem().received().count("AT_IHACA?") == 2 &&
+                       cmIdle();
             }))
             return ::testing::AssertionFailure() << "the CM link's first reading never ended";
         return ::testing::AssertionSuccess();
@@ -142,6 +144,7 @@ class CLauncherUnderTest {
         launcher.ibPort = sim.ib().port();
         // Never the machine's own driver.
         launcher.pepDevice = pepDevice ? pepDevice : [] { return std::make_unique<CAbsentPepDevice>(); };
+        launcher.keyStores = keyStores;
         return launcher;
     }
 
@@ -157,6 +160,7 @@ class CLauncherUnderTest {
     bool useSecretService = false;
     QString historyPath; // the signal history's file; empty: none is kept
     std::function<std::unique_ptr<IPepDevice>()> pepDevice;
+    std::function<std::vector<std::unique_ptr<ILoginKeyStore>>()> keyStores; // empty: the launcher's own
     CTestProgramDir dir;
     QTemporaryDir keys;
     CSatSim sim;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/EventLog.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "support/RecordingShell.h"
 #include "support/TestDirs.h"
 #include "support/VirtualTimerService.h"
@@ -51,8 +52,9 @@ class CRecordsFixture : public ::testing::Test {
 
     CTestProgramDir dir;
     CEventLog log{dir.path()};
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CVirtualTimerService timers;
     CRecordingShell shell;
-    CoreContext context{log, data, timers, shell, LinkSettings{dir.path(), 0, 0}};
+    CoreContext context{log, cmStore, ibStore, timers, shell, LinkSettings{dir.path(), 0, 0}};
 };

@@ -1,13 +1,15 @@
-#include "transfer/file/SettingsFile.h"
-#include "transfer/file/ImportTexts.h"
-#include "transfer/file/SettingsFileReader.h"
+#include "transfer/SettingsFile.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
+#include "transfer/ImportTexts.h"
+#include "transfer/SettingsFileReader.h"
 #include "util/TextFile.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Dotted(const CTerminalData::Ipv4Octets& o)
+QString Dotted(const CIbStore::Ipv4Octets& o)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3]);
 }
@@ -21,7 +23,7 @@ QString Dotted(quint32 a)
 class CRecordingTarget final : public ISettingsImportTarget {
   public:
     QStringList calls;
-    std::array<PacketFilter, CTerminalData::kPacketFilters + 1> series{};
+    std::array<PacketFilter, CCmStore::kPacketFilters + 1> series{};
 
     void SetSetup(int year, int month, int day, int offset, bool led) override
     {
@@ -72,7 +74,7 @@ class CRecordingTarget final : public ISettingsImportTarget {
     {
         add("SetOptionIp", {n(a), n(b), n(c), n(d), n(prefix)});
     }
-    void SetProfile(int profile, const CTerminalData::Profile& p) override
+    void SetProfile(int profile, const CIbStore::Profile& p) override
     {
         add("SetProfile",
             {n(profile), p.name, n(p.apnType), p.apn, p.userName, p.password, n(p.staticAddress), Dotted(p.address)});
@@ -90,11 +92,11 @@ class CRecordingTarget final : public ISettingsImportTarget {
     void DisableAla(int entry) override { add("DisableAla", {n(entry)}); }
     // Lists the present filters only: "number:priority,direction,action,
     // destination,source,protocol,ports,ports".
-    void WriteFilterSeries(const std::array<PacketFilter, CTerminalData::kPacketFilters + 1>& filters) override
+    void WriteFilterSeries(const std::array<PacketFilter, CCmStore::kPacketFilters + 1>& filters) override
     {
         series = filters;
         QStringList present;
-        for (int i = 1; i <= CTerminalData::kPacketFilters; ++i) {
+        for (int i = 1; i <= CCmStore::kPacketFilters; ++i) {
             const PacketFilter& f = filters[i];
             if (f.present)
                 present << QStringLiteral("%1:%2,%3,%4,%5,%6,%7,%8-%9,%10-%11")
@@ -128,19 +130,31 @@ struct ReadOutcome {
     bool reboot = false;
 };
 
-ReadOutcome ReadFile(const QByteArray& file, CTerminalData& data)
+// What the terminal reported, as a settings file is written from it.
+struct TerminalStores {
+    CCmStore cm;
+    CIbStore ib;
+};
+
+std::optional<QByteArray> WriteStores(const TerminalStores& stores, int selection)
+{
+    return SettingsFile::Write(stores.cm, stores.ib, selection);
+}
+
+ReadOutcome ReadFile(const QByteArray& file, CCmStore& cmStore, CIbStore& ibStore)
 {
     CRecordingTarget target;
-    CSettingsFileReader reader(target, data);
+    CSettingsFileReader reader(target, cmStore, ibStore);
     reader.Read(file);
     return {reader.progress(), reader.results(), target.calls, reader.committed(), reader.systemRebootNeeded()};
 }
 
 ReadOutcome ReadFile(const QByteArray& file, int model = ModelMeraS1)
 {
-    CTerminalData data;
-    data.model = model;
-    return ReadFile(file, data);
+    CCmStore cmStore;
+    CIbStore ibStore;
+    cmStore.model = model;
+    return ReadFile(file, cmStore, ibStore);
 }
 
 const QByteArray kS1 = "[DATA VER]\nALL=V01.00\n";
@@ -206,15 +220,15 @@ CPortOptionGroup Group(int type, int secret, int volume, int request, int recept
 }
 
 // The settings the texts above were written from.
-CTerminalData FilledData(int model)
+TerminalStores FilledData(int model)
 {
-    CTerminalData d;
-    d.model = model;
-    d.setup = {2012, 5, 17, -36, true, false, 2, 2};
-    d.portControl.handset = Group(0, 1, 0, 1, 3);
-    d.portControl.tel1 = Group(2, 0, 1, 0, 4);
-    d.portControl.tel2 = Group(1, 1, 1, 1, 2);
-    CTerminalData::Port& p = d.port;
+    TerminalStores d;
+    d.cm.model = model;
+    d.ib.setup = {2012, 5, 17, -36, true, false, 2, 2};
+    d.ib.portControl.handset = Group(0, 1, 0, 1, 3);
+    d.ib.portControl.tel1 = Group(2, 0, 1, 0, 4);
+    d.ib.portControl.tel2 = Group(1, 1, 1, 1, 2);
+    CIbStore::Port& p = d.ib.port;
     p.voiceMsn = QStringLiteral("1234");
     p.audioMsn = QStringLiteral("5678");
     p.rdiMsn = QStringLiteral("99");
@@ -229,10 +243,10 @@ CTerminalData FilledData(int model)
     p.dhcp = true;
     p.dhcpBase = 10;
     p.dhcpCount = 20;
-    d.users[1] = {2, QStringLiteral("1111"), QStringLiteral("ADMIN"), 6, 1, true};
-    d.users[7] = {1, QStringLiteral("4321"), QStringLiteral("Bob"), 2, 0, false};
-    d.autoDisconnect = {{10, 20, 30, 40, 50}, 2, 60, 2};
-    CTerminalData::Option& o = d.option;
+    d.ib.users[1] = {2, QStringLiteral("1111"), QStringLiteral("ADMIN"), 6, 1, true};
+    d.ib.users[7] = {1, QStringLiteral("4321"), QStringLiteral("Bob"), 2, 0, false};
+    d.ib.autoDisconnect = {{10, 20, 30, 40, 50}, 2, 60, 2};
+    CIbStore::Option& o = d.ib.option;
     o.telPortBytes = {0x81, 0x2E, 0x01, 0x40};
     o.telMinutes = {5, 0, 240, 15};
     o.buzzerRows = {1, 2, 4, 15};
@@ -242,31 +256,31 @@ CTerminalData FilledData(int model)
     o.netmask = {255, 255, 255, 252};
     o.buttons[0] = {3, QStringLiteral("0012345")};
     o.buttons[1] = {0, QString()};
-    d.profiles[1] = {true,
-                     QStringLiteral("INTERNET"),
-                     2,
-                     QStringLiteral("bgan.inmarsat.com"),
-                     QStringLiteral("user"),
-                     QStringLiteral("secret"),
-                     true,
-                     {10, 1, 2, 3}};
-    d.profiles[2] = {true, QStringLiteral("PROF2"), 0, {}, {}, {}, false, {}};
-    d.profiles[3] = {true, QStringLiteral("P3"), 1, QStringLiteral("ignored"), QStringLiteral("u3"), {}, false, {}};
-    d.profiles[4] = {true, QString(), 0, {}, {}, {}, false, {}};
-    d.profiles[5] = {true, QStringLiteral("P5"), 0, {}, {}, {}, false, {}};
-    d.acaEntries[1] = {true, true, {192, 168, 128, 50}, 4, 1, 2};
-    d.acaEntries[2] = {true, false, {1, 2, 3, 4}, 9, 3, 5};
-    PacketFilter& f1 = d.filters[1];
+    d.ib.profiles[1] = {true,
+                        QStringLiteral("INTERNET"),
+                        2,
+                        QStringLiteral("bgan.inmarsat.com"),
+                        QStringLiteral("user"),
+                        QStringLiteral("secret"),
+                        true,
+                        {10, 1, 2, 3}};
+    d.ib.profiles[2] = {true, QStringLiteral("PROF2"), 0, {}, {}, {}, false, {}};
+    d.ib.profiles[3] = {true, QStringLiteral("P3"), 1, QStringLiteral("ignored"), QStringLiteral("u3"), {}, false, {}};
+    d.ib.profiles[4] = {true, QString(), 0, {}, {}, {}, false, {}};
+    d.ib.profiles[5] = {true, QStringLiteral("P5"), 0, {}, {}, {}, false, {}};
+    d.ib.acaEntries[1] = {true, true, {192, 168, 128, 50}, 4, 1, 2};
+    d.ib.acaEntries[2] = {true, false, {1, 2, 3, 4}, 9, 3, 5};
+    PacketFilter& f1 = d.cm.filters[1];
     f1 = {true, 1, 1, true, 0x0A000001, 0, 6, 80, 80, 1024, 65535, 0};
-    PacketFilter& f3 = d.filters[3];
+    PacketFilter& f3 = d.cm.filters[3];
     f3 = {true, 7, 0, false, 0, 0xC0A80100, -1, 0, 0, 0, 0, 0};
-    d.filterWildcards.address2 = 0x1;
-    d.filterWildcards.address1 = 0x4;
-    d.filterWildcards.ports1 = 0x4;
-    d.filterWildcards.ports2 = 0x4;
-    d.alaEntries[1] = {1, {192, 168, 128, 20}, {}, false, 0, 0, 2};
-    d.alaEntries[2] = {3, {10, 0, 0, 9}, {}, true, 2, 1, 2};
-    d.alaEntries[3] = {0, {1, 1, 1, 1}, {}, false, 0, 0, 2};
+    d.cm.filterWildcards.address2 = 0x1;
+    d.cm.filterWildcards.address1 = 0x4;
+    d.cm.filterWildcards.ports1 = 0x4;
+    d.cm.filterWildcards.ports2 = 0x4;
+    d.ib.alaEntries[1] = {1, {192, 168, 128, 20}, {}, false, 0, 0, 2};
+    d.ib.alaEntries[2] = {3, {10, 0, 0, 9}, {}, true, 2, 1, 2};
+    d.ib.alaEntries[3] = {0, {1, 1, 1, 1}, {}, false, 0, 0, 2};
     return d;
 }
 
@@ -274,14 +288,14 @@ CTerminalData FilledData(int model)
 
 TEST(SettingsFileWriterTest, AllSectionsOfAMeraL1InTheirOrder)
 {
-    const std::optional<QByteArray> text = SettingsFile::Write(FilledData(ModelMeraL1), SettingsFile::All);
+    const std::optional<QByteArray> text = WriteStores(FilledData(ModelMeraL1), SettingsFile::All);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, kL1 + kSetup + kPortControl + kPort + kUsers + kAutoDisconnect + kNetwork + kOption);
 }
 
 TEST(SettingsFileWriterTest, AMeraS1HasNoOptionSectionAndVersionDigitZero)
 {
-    const std::optional<QByteArray> text = SettingsFile::Write(FilledData(ModelMeraS1), SettingsFile::All);
+    const std::optional<QByteArray> text = WriteStores(FilledData(ModelMeraS1), SettingsFile::All);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, kS1 + kSetup + kPortControl + kPort + kUsers + kAutoDisconnect + kNetwork);
 }
@@ -305,17 +319,17 @@ TEST(SettingsFileWriterTest, SingleSectionsAndTheVersionLineOfEachSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selection);
-        EXPECT_EQ(SettingsFile::Write(FilledData(c.model), c.selection), std::optional<QByteArray>(c.expected));
+        EXPECT_EQ(WriteStores(FilledData(c.model), c.selection), std::optional<QByteArray>(c.expected));
     }
-    EXPECT_FALSE(SettingsFile::Write(FilledData(ModelMeraL1), -1));
-    EXPECT_FALSE(SettingsFile::Write(FilledData(ModelMeraL1), SettingsFile::kSelections));
+    EXPECT_FALSE(WriteStores(FilledData(ModelMeraL1), -1));
+    EXPECT_FALSE(WriteStores(FilledData(ModelMeraL1), SettingsFile::kSelections));
 }
 
 TEST(SettingsFileWriterTest, TextsTheFileCannotHoldBecomeQuestionMarks)
 {
-    CTerminalData d;
-    d.users[2] = {1, QStringLiteral("12\n4"), QStringLiteral("K\u00e9nji\u65e5"), 0, 0, false};
-    const std::optional<QByteArray> text = SettingsFile::Write(d, SettingsFile::UserRegistration);
+    TerminalStores d;
+    d.ib.users[2] = {1, QStringLiteral("12\n4"), QStringLiteral("K\u00e9nji\u65e5"), 0, 0, false};
+    const std::optional<QByteArray> text = WriteStores(d, SettingsFile::UserRegistration);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, QByteArray("[DATA VER]\nUSER_REG=V01.00\n[USER REGISTRATION]\nUser=2\nname=K\xe9nji?\n"
                                 "scode=12?4\nstdprf=0\nstrprf=0\nmulti=0\n[END]\n"));
@@ -323,12 +337,12 @@ TEST(SettingsFileWriterTest, TextsTheFileCannotHoldBecomeQuestionMarks)
 
 TEST(SettingsFileWriterTest, EmptyUserTableAndDisabledEntries)
 {
-    CTerminalData d;
-    d.alaEntries[1].profile = 6; // out of range: written as disabled
-    const std::optional<QByteArray> users = SettingsFile::Write(d, SettingsFile::UserRegistration);
+    TerminalStores d;
+    d.ib.alaEntries[1].profile = 6; // out of range: written as disabled
+    const std::optional<QByteArray> users = WriteStores(d, SettingsFile::UserRegistration);
     ASSERT_TRUE(users);
     EXPECT_TRUE(users->endsWith("[USER REGISTRATION]\n[END]\n"));
-    const std::optional<QByteArray> network = SettingsFile::Write(d, SettingsFile::Network);
+    const std::optional<QByteArray> network = WriteStores(d, SettingsFile::Network);
     ASSERT_TRUE(network);
     EXPECT_TRUE(network->contains("\nALA1=disable\nALA2=disable\nALA3=disable\n[END]\n"));
     EXPECT_TRUE(network->contains("\nFilter20=disable\n"));
@@ -382,25 +396,27 @@ TEST(SettingsFileReaderTest, EachSectionSendsItsCommandsAtItsEnd)
 
 TEST(SettingsFileReaderTest, NetworkFilterAnyFlagsAreWrittenAsTheLinesAreRead)
 {
-    CTerminalData data;
-    data.model = ModelMeraS1;
-    data.filterWildcards.address1 = 0x80000; // filter 20: not in the file, kept
-    data.filterWildcards.ports1 = 0x1;       // filter 1: cleared by PAll=0
+    CCmStore cmStore;
+    CIbStore ibStore;
+    cmStore.model = ModelMeraS1;
+    cmStore.filterWildcards.address1 = 0x80000; // filter 20: not in the file, kept
+    cmStore.filterWildcards.ports1 = 0x1;       // filter 1: cleared by PAll=0
     // The file breaks off inside the section: nothing is sent, the flags are set.
-    const ReadOutcome out = ReadFile(kS1 + kNetwork.left(kNetwork.indexOf("Filter04")), data);
+    const ReadOutcome out = ReadFile(kS1 + kNetwork.left(kNetwork.indexOf("Filter04")), cmStore, ibStore);
     EXPECT_EQ(out.results, QStringList{"Model Error"});
     EXPECT_TRUE(out.calls.isEmpty());
-    EXPECT_EQ(data.filterWildcards.address1, 0x80004u);
-    EXPECT_EQ(data.filterWildcards.address2, 0x1u);
-    EXPECT_EQ(data.filterWildcards.ports1, 0x4u);
-    EXPECT_EQ(data.filterWildcards.ports2, 0x4u);
+    EXPECT_EQ(cmStore.filterWildcards.address1, 0x80004u);
+    EXPECT_EQ(cmStore.filterWildcards.address2, 0x1u);
+    EXPECT_EQ(cmStore.filterWildcards.ports1, 0x4u);
+    EXPECT_EQ(cmStore.filterWildcards.ports2, 0x4u);
 }
 
 TEST(SettingsFileReaderTest, NetworkHeaderDefaultsAndFilterFields)
 {
-    CTerminalData data;
+    CCmStore cmStore;
+    CIbStore ibStore;
     CRecordingTarget target;
-    CSettingsFileReader reader(target, data);
+    CSettingsFileReader reader(target, cmStore, ibStore);
     reader.Read(kS1 + "[NETWORK]\nFilter05=enable\nFilter05 PNo=70000\nFilter05 His=-1\nFilter05 Dip4=300\n"
                       "Filter05 Sip1=172\nFilter05 Act=2\nFilter05 Dir=1\n[END]\n");
     EXPECT_TRUE(reader.results().isEmpty());
@@ -753,48 +769,49 @@ TEST(SettingsFileReaderTest, LongLinesAreHandedOnInPiecesOf127Characters)
 // ---- Round trip ----
 
 // The commands a reader must send for the data the file was written from.
-QStringList CommandsFor(const CTerminalData& d)
+QStringList CommandsFor(const TerminalStores& d)
 {
     CRecordingTarget t;
-    const auto& s = d.setup;
+    const auto& s = d.ib.setup;
     t.SetSetup(s.deliveryYear, s.deliveryMonth, s.deliveryDay, s.timeOffset, s.panelLed);
     t.SetTracking(s.trackingAuto ? 0 : s.gyroInterface + 1);
-    t.SetPortControl(d.portControl.handset, d.portControl.tel1, d.portControl.tel2);
-    const auto& p = d.port;
+    t.SetPortControl(d.ib.portControl.handset, d.ib.portControl.tel1, d.ib.portControl.tel2);
+    const auto& p = d.ib.port;
     t.SetHandset(p.backlight, p.dimmer, p.voiceVolume, p.ringVolume, p.ringTone, p.clickTone);
     const auto& a = p.terminalAddress;
     t.SetEthernet(a[0], a[1], a[2], a[3], p.prefixLength, p.dhcp, p.dhcpBase, p.dhcpCount);
     t.SetIsdnMsn(p.voiceMsn, p.audioMsn, p.udiMsn, p.rdiMsn);
     t.ClearUsers();
-    for (int n = 1; n <= CTerminalData::kUserSlots; ++n) {
-        const auto& u = d.users[n];
+    for (int n = 1; n <= CIbStore::kUserSlots; ++n) {
+        const auto& u = d.ib.users[n];
         if (u.level > 0)
             t.SetUser(n, u.name, u.code, u.standardRight, u.streamingRight, u.multiRight);
     }
-    t.SetAutoDisconnect(d.autoDisconnect.minutes, d.autoDisconnect.standardMode, d.autoDisconnect.standardMinutes);
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n) {
-        CTerminalData::Profile profile = d.profiles[n];
+    t.SetAutoDisconnect(d.ib.autoDisconnect.minutes, d.ib.autoDisconnect.standardMode,
+                        d.ib.autoDisconnect.standardMinutes);
+    for (int n = 1; n <= CIbStore::kProfiles; ++n) {
+        CIbStore::Profile profile = d.ib.profiles[n];
         if (profile.apnType != 2)
             profile.apn.clear(); // written only for a user-defined APN
         t.SetProfile(n, profile);
     }
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n) {
-        const auto& e = d.acaEntries[n];
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n) {
+        const auto& e = d.ib.acaEntries[n];
         if (e.enabled)
             t.SetAca(n, true, e.startAddress, e.addressCount, e.serviceCode, e.profile);
         else
             t.SetAca(n, false, {}, 1, 1, 1);
     }
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n) {
-        const auto& e = d.alaEntries[n];
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n) {
+        const auto& e = d.ib.alaEntries[n];
         if (e.profile >= 1 && e.profile <= 5)
             t.SetAla(n, e.profile, e.firstAddress, std::nullopt, false, 0, 0); // imported as standard
         else
             t.DisableAla(n);
     }
-    t.WriteFilterSeries(d.filters);
-    if (d.model == ModelMeraL1) {
-        const auto& o = d.option;
+    t.WriteFilterSeries(d.cm.filters);
+    if (d.cm.model == ModelMeraL1) {
+        const auto& o = d.ib.option;
         std::array<CPortOptionGroup, 4> ports;
         for (int i = 0; i < 4; ++i)
             ports[i] = CPortOptionGroup::FromPortByte(o.telPortBytes[i]);
@@ -813,23 +830,23 @@ TEST(SettingsFileRoundTripTest, WrittenDataIsSentBackAsHeld)
 {
     for (int model : {ModelMeraL1, ModelMeraS1}) {
         SCOPED_TRACE(model);
-        const CTerminalData written = FilledData(model);
-        const std::optional<QByteArray> text = SettingsFile::Write(written, SettingsFile::All);
+        const TerminalStores written = FilledData(model);
+        const std::optional<QByteArray> text = WriteStores(written, SettingsFile::All);
         ASSERT_TRUE(text);
-        CTerminalData reading;
-        reading.model = model;
+        TerminalStores reading;
+        reading.cm.model = model;
         CRecordingTarget target;
-        CSettingsFileReader reader(target, reading);
+        CSettingsFileReader reader(target, reading.cm, reading.ib);
         reader.Read(TextFile::WithCrLf(*text));
         EXPECT_EQ(reader.results(), QStringList());
         EXPECT_EQ(target.calls, CommandsFor(written));
         EXPECT_TRUE(reader.committed());
         EXPECT_TRUE(reader.systemRebootNeeded());
-        const FilterWildcards& any = reading.filterWildcards;
-        EXPECT_EQ(any.address1, written.filterWildcards.address1);
-        EXPECT_EQ(any.address2, written.filterWildcards.address2);
-        EXPECT_EQ(any.ports1, written.filterWildcards.ports1);
-        EXPECT_EQ(any.ports2, written.filterWildcards.ports2);
+        const FilterWildcards& any = reading.cm.filterWildcards;
+        EXPECT_EQ(any.address1, written.cm.filterWildcards.address1);
+        EXPECT_EQ(any.address2, written.cm.filterWildcards.address2);
+        EXPECT_EQ(any.ports1, written.cm.filterWildcards.ports1);
+        EXPECT_EQ(any.ports2, written.cm.filterWildcards.ports2);
         QStringList progress{"[DATA VER]",          "[SETUP]",           "[PORT CONTROL]", "[PORT]",
                              "[USER REGISTRATION]", "[AUTO DISCONNECT]", "[NETWORK]"};
         if (model == ModelMeraL1)
@@ -840,12 +857,12 @@ TEST(SettingsFileRoundTripTest, WrittenDataIsSentBackAsHeld)
 
 TEST(SettingsFileRoundTripTest, EverySingleSectionReadsBackWithoutError)
 {
-    const CTerminalData written = FilledData(ModelMeraL1);
+    const TerminalStores written = FilledData(ModelMeraL1);
     for (int selection = SettingsFile::Setup; selection <= SettingsFile::Option; ++selection) {
         SCOPED_TRACE(selection);
-        CTerminalData reading;
-        reading.model = ModelMeraL1;
-        const ReadOutcome out = ReadFile(*SettingsFile::Write(written, selection), reading);
+        TerminalStores reading;
+        reading.cm.model = ModelMeraL1;
+        const ReadOutcome out = ReadFile(*WriteStores(written, selection), reading.cm, reading.ib);
         EXPECT_EQ(out.results, QStringList());
         EXPECT_EQ(out.progress, (QStringList{"[DATA VER]", u'[' + SettingsFile::SelectionNames()[selection] + u']'}));
         EXPECT_TRUE(out.committed);

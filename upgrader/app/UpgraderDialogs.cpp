@@ -30,16 +30,31 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
 }
 } // namespace
 
+std::unique_ptr<QMessageBox> CQtUpgraderDialogs::BuildBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                                          const QString& title, QMessageBox::StandardButtons buttons)
+{
+    // A dialog of the main window, placed here: there may be no window
+    // manager to centre or frame it.
+    QWidget* owner = parent ? parent->window() : nullptr;
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, owner);
+    box->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    box->setWindowTitle(title);
+    box->setStyleSheet(QStringLiteral("QMessageBox { border: 1px solid palette(shadow); }"));
+    box->adjustSize();
+    if (owner)
+        box->move(owner->frameGeometry().center() - box->rect().center());
+    return box;
+}
+
 void CQtUpgraderDialogs::ShowMessage(QWidget* parent, const QString& text, MessageIcon icon, const QString& title)
 {
-    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, parent);
-    box.exec();
+    BuildBox(parent, BoxIcon(icon), text, title, QMessageBox::Ok)->exec();
 }
 
 bool CQtUpgraderDialogs::AskYesNo(QWidget* parent, const QString& text, const QString& title)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
+    return BuildBox(parent, QMessageBox::Question, text, title, QMessageBox::Yes | QMessageBox::No)->exec() ==
+           QMessageBox::Yes;
 }
 
 bool CQtUpgraderDialogs::RunStartDialog(QWidget* parent)

@@ -2,8 +2,10 @@
 
 #include "core/UpgraderShell.h"
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QWidget;
 struct MainteNoModel;
@@ -33,6 +35,10 @@ class CQtUpgraderDialogs final : public IUpgraderDialogs {
   public:
     void ShowMessage(QWidget* parent, const QString& text, MessageIcon icon, const QString& title) override;
     bool AskYesNo(QWidget* parent, const QString& text, const QString& title) override;
+    // The box those two run: a titled, framed dialog of the parent's window,
+    // centred on it.
+    static std::unique_ptr<QMessageBox> BuildBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                                 const QString& title, QMessageBox::StandardButtons buttons);
     bool RunStartDialog(QWidget* parent) override;
     void ShowMainteNo(QWidget* parent, const MainteNoModel& model) override;
     bool ConfirmUpgradePlan(QWidget* parent, const QStringList& planLines) override;

@@ -17,7 +17,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <algorithm>
 
 #ifndef SAT_UPGRADER_VERSION
 #define SAT_UPGRADER_VERSION "0.0.0.0"
@@ -69,7 +71,10 @@ frmMain::frmMain(const UpgraderOptions& options, IUpgraderDialogs& dialogs, IOne
     setWindowTitle(Caption());
     BuildControls();
     BuildMenus();
-    setFixedSize(420, 250);
+    // The smallest size is the designed one; the status line and the
+    // progress bar widen with the window.
+    resize(420, 250);
+    setMinimumSize(420, 250);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -169,6 +174,16 @@ void frmMain::BuildControls()
     logBox = new QListWidget(central);
     logBox->setObjectName(QStringLiteral("logBox"));
     logBox->hide();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The status line and the progress bar span the window, 12 px from
+    // either side; the rest keeps its place.
+    const int width = std::max(centralWidget()->width() - 24, 396);
+    sbUpgrade->resize(width, sbUpgrade->height());
+    ProgressBar->resize(width, ProgressBar->height());
 }
 
 void frmMain::BuildMenus()

@@ -88,6 +88,7 @@ class frmMain final : public QMainWindow,
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void BuildControls();

@@ -5,6 +5,7 @@
 #include "core/OneShotTimers.h"
 #include "places/ProgramPlaces.h"
 #include "startup/DisplayCheck.h"
+#include "startup/SessionBus.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     }
     if (!CheckDisplayConfigured(program))
         return 1;
+    SettleSessionBusAddress();
 
     std::optional<QApplication> app;
     {

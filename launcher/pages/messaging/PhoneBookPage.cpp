@@ -1,9 +1,11 @@
 #include "PhoneBookPage.h"
 
+#include "app/ColumnFit.h"
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/CMCtrl.h"
 #include "util/TerminalText.h"
 
@@ -29,9 +31,9 @@ bool isAsciiLetter(QChar c)
 
 // Positions 1..count of the phonebook the module reported, bounded by the
 // slots the terminal data holds; -1 while it has not been read.
-int readCount(const CTerminalData& data)
+int readCount(const CCmStore& cmStore)
 {
-    return std::min(data.PhonebookCapacityForReaders(), CTerminalData::kPhonebookSlots);
+    return std::min(cmStore.PhonebookCapacityForReaders(), CCmStore::kPhonebookSlots);
 }
 } // namespace
 
@@ -44,9 +46,7 @@ CPhoneBookPage::CPhoneBookPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     m_list->setGeometry(8, kBodyTop + 4, 420, 380);
     m_list->setColumnCount(kColumns);
     m_list->setHeaderLabels({QStringLiteral("NO."), QStringLiteral("ADDRESS"), QStringLiteral("NUMBER")});
-    m_list->setColumnWidth(0, 40);
-    m_list->setColumnWidth(1, 110);
-    m_list->setColumnWidth(2, 240);
+    CColumnFit::install(m_list, {40, 110, 240});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,6 +81,7 @@ CPhoneBookPage::CPhoneBookPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     connect(m_set, &QPushButton::clicked, this, &CPhoneBookPage::onSet);
     connect(m_delete, &QPushButton::clicked, this, &CPhoneBookPage::onDelete);
     connect(m_file, &QPushButton::clicked, this, &CPhoneBookPage::onFile);
+    CGrowth::of(this).moveDownFrom(editsTop).follow(m_list, CGrowth::Wider | CGrowth::Taller);
     updateButtons();
 }
 
@@ -120,12 +121,12 @@ bool CPhoneBookPage::IsValidNumber(const QString& text)
     return !text.isEmpty() && std::all_of(digits.begin(), digits.end(), isAsciiDigit);
 }
 
-QByteArray CPhoneBookPage::ExportText(const CTerminalData& data)
+QByteArray CPhoneBookPage::ExportText(const CCmStore& cmStore)
 {
     QString text = QStringLiteral("No.\tAddress\tNumber\r\n");
-    const int count = readCount(data);
+    const int count = readCount(cmStore);
     for (int position = 1; position <= count; ++position) {
-        const PhonebookEntry& entry = data.phonebook[size_t(position)];
+        const PhonebookEntry& entry = cmStore.phonebook[size_t(position)];
         text += QString::number(position) + QLatin1Char('\t');
         if (!entry.isEmpty())
             text += TerminalText::Shown(entry.name) + QLatin1Char('\t') + TerminalText::Shown(entry.number);
@@ -138,8 +139,8 @@ QByteArray CPhoneBookPage::ExportText(const CTerminalData& data)
 
 bool CPhoneBookPage::Refresh()
 {
-    const CTerminalData& data = m_app.terminalData();
-    const int count = readCount(data);
+    const CCmStore& cmStore = m_app.cmStore();
+    const int count = readCount(cmStore);
     if (count < 0)
         return false;
 
@@ -150,7 +151,7 @@ bool CPhoneBookPage::Refresh()
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
     for (int position = 1; position <= count; ++position) {
-        const PhonebookEntry& entry = data.phonebook[size_t(position)];
+        const PhonebookEntry& entry = cmStore.phonebook[size_t(position)];
         rows << new QTreeWidgetItem(
             QStringList{QString::number(position), TerminalText::Shown(entry.name), TerminalText::Shown(entry.number)});
     }
@@ -226,7 +227,7 @@ void CPhoneBookPage::onFile()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(ExportText(m_app.terminalData()));
+    file.write(ExportText(m_app.cmStore()));
     file.commit();
 }
 

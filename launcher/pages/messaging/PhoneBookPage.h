@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 
-class CLauncherApp;
 class CCMCtrl;
-class CTerminalData;
+class CCmStore;
+class CLauncherApp;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -44,7 +44,7 @@ class CPhoneBookPage final : public CPage {
     static bool IsValidNumber(const QString& text);
     // The saved list: a header line, then one line per position, 8-bit with
     // CR LF line ends.
-    static QByteArray ExportText(const CTerminalData& data);
+    static QByteArray ExportText(const CCmStore& cmStore);
 
   private:
     void onRowSelected();

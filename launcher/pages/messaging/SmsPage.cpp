@@ -1,11 +1,13 @@
 #include "SmsPage.h"
 
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/SmsSubPages.h"
-#include "pages/messaging/codec/SmsCodec.h"
+#include "sms/SmsCodec.h"
 #include "util/TerminalText.h"
 
 #include <QComboBox>
@@ -14,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSubPageTop = 72;
-
 QString messageText(const SmsMessage& message)
 {
     return SmsCodec::SmsToDisplayText(message.ucs2, message.ucs2Text, message.codes);
@@ -50,8 +50,9 @@ CSmsPage::CSmsPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
     m_sent = new CSmsListPage(*this, CSmsListPage::Kind::Sent);
     m_draft = new CSmsListPage(*this, CSmsListPage::Kind::Draft);
     m_setting = new CSmsSettingPage(*this);
+    CGrowth::of(this).follow(m_reload, CGrowth::MoveRight);
     for (QWidget* sub : std::initializer_list<QWidget*>{m_new, m_inbox, m_sent, m_draft, m_setting})
-        sub->setGeometry(0, kSubPageTop, kWidth, kHeight - kSubPageTop);
+        CGrowth::of(this).follow(sub, CGrowth::Wider | CGrowth::Taller);
 
     connect(m_selector, &QComboBox::activated, this, &CSmsPage::SelectSubPage);
     connect(m_reload, &QPushButton::clicked, this, [this] {
@@ -91,12 +92,12 @@ int CSmsPage::currentSubPage() const
 
 int CSmsPage::used() const
 {
-    return m_app.terminalData().SmsUsedForReaders();
+    return m_app.cmStore().SmsUsedForReaders();
 }
 
 int CSmsPage::total() const
 {
-    return m_app.terminalData().SmsTotalForReaders();
+    return m_app.cmStore().SmsTotalForReaders();
 }
 
 bool CSmsPage::hasRoom() const
@@ -145,7 +146,7 @@ bool CSmsPage::Refresh()
         refreshLists();
     }
     bool complete = false;
-    if (m_app.terminalData().smsSettings.state == CTerminalData::kCommitted) {
+    if (m_app.ibStore().smsSettings.state == CIbStore::kCommitted) {
         m_setting->ShowNetworkSettings();
         complete = true;
     }
@@ -156,12 +157,12 @@ bool CSmsPage::Refresh()
 
 void CSmsPage::refreshPhonebook()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
     QStringList items;
     m_phonebookNumbers.clear();
-    const int capacity = data.PhonebookCapacityForReaders();
-    for (int index = 1; index <= capacity && index <= CTerminalData::kPhonebookSlots; ++index) {
-        const PhonebookEntry& entry = data.phonebook[size_t(index)];
+    const int capacity = cmStore.PhonebookCapacityForReaders();
+    for (int index = 1; index <= capacity && index <= CCmStore::kPhonebookSlots; ++index) {
+        const PhonebookEntry& entry = cmStore.phonebook[size_t(index)];
         if (entry.number.isEmpty())
             continue;
         items << (entry.name.isEmpty() ? entry.number : entry.name);
@@ -172,12 +173,12 @@ void CSmsPage::refreshPhonebook()
 
 void CSmsPage::refreshLists()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
     for (CSmsListPage* page : {m_inbox, m_sent, m_draft})
         page->ClearList();
     std::vector<int> received;
-    for (int index = 1; index <= total() && index <= CTerminalData::kSmsSlots; ++index) {
-        const SmsMessage& message = data.sms[size_t(index)];
+    for (int index = 1; index <= total() && index <= CCmStore::kSmsSlots; ++index) {
+        const SmsMessage& message = cmStore.sms[size_t(index)];
         if (!message.present)
             continue;
         switch (message.status) {
@@ -199,10 +200,10 @@ void CSmsPage::refreshLists()
                         CSmsListPage::kMaybeSentMark);
     // Newest first; messages of the same time keep their storage order.
     std::stable_sort(received.begin(), received.end(),
-                     [&](int a, int b) { return data.sms[size_t(a)].time > data.sms[size_t(b)].time; });
+                     [&](int a, int b) { return cmStore.sms[size_t(a)].time > cmStore.sms[size_t(b)].time; });
     const QLocale c = QLocale::c();
     for (int index : received) {
-        const SmsMessage& message = data.sms[size_t(index)];
+        const SmsMessage& message = cmStore.sms[size_t(index)];
         m_inbox->AddRow(index, QStringList{c.toString(message.time, QStringLiteral("HH:mm:ss dd/MMM/yyyy"))} +
                                    cellsOf(message));
     }

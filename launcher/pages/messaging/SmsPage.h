@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
-#include "pages/messaging/codec/SmsLocalSettings.h"
+#include "sms/SmsLocalSettings.h"
 
 #include <QStringList>
 
@@ -22,6 +22,8 @@ class CSmsPage final : public CPage {
     Q_OBJECT
   public:
     enum SubPage { NewMessage = 0, Inbox = 1, Sent = 2, Draft = 3, Setting = 4, SubPageCount = 5 };
+    // Where the sub-pages sit, under the drop-down.
+    static constexpr int kSubPageTop = 72;
 
     CSmsPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent);
 

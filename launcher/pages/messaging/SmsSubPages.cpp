@@ -1,11 +1,15 @@
 #include "SmsSubPages.h"
 
+#include "app/ColumnFit.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/MessageBoxService.h"
+#include "app/Page.h"
 #include "app/PageWidgets.h"
 #include "core/EventLog.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/messaging/SmsPage.h"
@@ -38,6 +42,13 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name, int 
 
 constexpr int kLabelWidth = 90;
 
+// A sub-page fills the SMS page under its drop-down; its controls are placed
+// for that size and grow from it.
+void placeSubPage(QWidget* sub)
+{
+    sub->setGeometry(0, CSmsPage::kSubPageTop, CPage::kWidth, CPage::kHeight - CSmsPage::kSubPageTop);
+}
+
 // The multi-line edits hold line feeds; the display form of a message has CR LF.
 QString forEdit(QString text)
 {
@@ -53,10 +64,11 @@ constexpr int kTextRole = Qt::UserRole + 1; // the message without the row's mar
 
 CSmsNewPage::CSmsNewPage(CSmsPage& host) : QWidget(&host), m_host(host)
 {
+    placeSubPage(this);
     PageWidgets::label(this, QStringLiteral("To:"), 8, 8, kLabelWidth);
     m_to = make<QLineEdit>(this, "toEdit", 1063, 100, 8, 200, 22);
     m_to->setMaxLength(20);
-    PageWidgets::label(this, QStringLiteral("Refer to Phonebook"), 310, 8, 130);
+    QLabel* phonebookLabel = PageWidgets::label(this, QStringLiteral("Refer to Phonebook"), 310, 8, 130);
     m_phonebook = make<QComboBox>(this, "phonebookCombo", 1064, 440, 8, 140, 24);
     PageWidgets::label(this, QStringLiteral("Text"), 8, 40, kLabelWidth);
     m_text = make<QPlainTextEdit>(this, "textEdit", 1027, 100, 40, 480, 200);
@@ -65,6 +77,8 @@ CSmsNewPage::CSmsNewPage(CSmsPage& host) : QWidget(&host), m_host(host)
     PageWidgets::label(this, QStringLiteral("/"), 166, 248, 10);
     m_max = make<QLineEdit>(this, "maxEdit", 1028, 180, 248, 60, 22);
     m_max->setReadOnly(true);
+    m_count->setAccessibleName(QStringLiteral("Text length"));
+    m_max->setAccessibleName(QStringLiteral("Text length limit"));
     m_overwrite = make<QCheckBox>(this, "overwriteCheck", 1066, 260, 248, 120, 22);
     m_overwrite->setText(QStringLiteral("Overwrite"));
     m_overwrite->hide();
@@ -73,6 +87,13 @@ CSmsNewPage::CSmsNewPage(CSmsPage& host) : QWidget(&host), m_host(host)
     m_clear = button(this, QStringLiteral("CLEAR"), "clearButton", 1067, 260, 290);
     m_save = button(this, QStringLiteral("SAVE"), "saveButton", 1068, 370, 290);
     m_send = button(this, QStringLiteral("SEND"), "sendButton", 1069, 480, 290);
+    CGrowth::of(this)
+        .moveDownFrom(m_count->y())
+        .follow(m_text, CGrowth::Wider | CGrowth::Taller)
+        .follow(phonebookLabel, CGrowth::MoveRight)
+        .follow(m_phonebook, CGrowth::MoveRight);
+    for (QPushButton* b : {m_clear, m_save, m_send})
+        CGrowth::of(this).follow(b, CGrowth::MoveRight);
 
     connect(m_text, &QPlainTextEdit::textChanged, this, &CSmsNewPage::UpdateCounter);
     connect(m_phonebook, &QComboBox::activated, this, &CSmsNewPage::onPhonebookChosen);
@@ -164,14 +185,6 @@ int CSmsNewPage::overwriteIndex() const
     return ok && index >= 0 && index <= kStorageIndexLimit ? index : 0;
 }
 
-bool CSmsNewPage::numberAccepted()
-{
-    if (SmsCompose::IsNumber(m_to->text()))
-        return true;
-    m_host.ShowNotice(Notice::IllegalInput);
-    return false;
-}
-
 SmsMessage CSmsNewPage::composedMessage(bool appendSignature) const
 {
     const SmsCompose::Composed composed =
@@ -186,27 +199,26 @@ SmsMessage CSmsNewPage::composedMessage(bool appendSignature) const
 
 void CSmsNewPage::onSave()
 {
-    if (!numberAccepted() || (m_to->text().isEmpty() && m_text->toPlainText().isEmpty()))
-        return;
-    const SmsMessage message = composedMessage(false);
-    m_host.EnableActions(false);
-    // A save that cannot start would leave the page without its buttons.
-    if (!m_host.cm().SaveSms(overwriteIndex(), SmsMessage::StoredUnsent, message, m_to->text()))
-        m_host.EnableActions(true);
+    PageSubmit::Submit(m_host.app(), this, SmsCompose::IsNumber(m_to->text()), [this] {
+        if (m_to->text().isEmpty() && m_text->toPlainText().isEmpty())
+            return;
+        const SmsMessage message = composedMessage(false);
+        m_host.EnableActions(false);
+        // A save that cannot start would leave the page without its buttons.
+        if (!m_host.cm().SaveSms(overwriteIndex(), SmsMessage::StoredUnsent, message, m_to->text()))
+            m_host.EnableActions(true);
+    });
 }
 
 void CSmsNewPage::onSend()
 {
-    if (m_to->text().isEmpty()) {
-        m_host.ShowNotice(Notice::IllegalInput);
-        return;
-    }
-    if (!numberAccepted())
-        return;
-    const SmsMessage message = composedMessage(true);
-    m_host.EnableActions(false);
-    if (!m_host.cm().SendSms(overwriteIndex(), message, m_to->text()))
-        m_host.EnableActions(true);
+    const QString to = m_to->text();
+    PageSubmit::Submit(m_host.app(), this, !to.isEmpty() && SmsCompose::IsNumber(to), [this, &to] {
+        const SmsMessage message = composedMessage(true);
+        m_host.EnableActions(false);
+        if (!m_host.cm().SendSms(overwriteIndex(), message, to))
+            m_host.EnableActions(true);
+    });
 }
 
 // ---- Inbox, Sent, Draft --------------------------------------------------------
@@ -256,14 +268,14 @@ ListLayout layoutOf(CSmsListPage::Kind kind)
 
 CSmsListPage::CSmsListPage(CSmsPage& host, Kind kind) : QWidget(&host), m_host(host), m_kind(kind)
 {
+    placeSubPage(this);
     const ListLayout layout = layoutOf(kind);
     m_list = make<QTreeWidget>(this, "messageList", 1026, 8, 0, 576, 200);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHeaderLabels(layout.columns);
-    for (int i = 0; i < layout.widths.size(); ++i)
-        m_list->setColumnWidth(i, layout.widths[i]);
+    CColumnFit::install(m_list, {layout.widths.begin(), layout.widths.end()});
     PageWidgets::label(this, QLatin1String(layout.numberLabel), 8, 210, kLabelWidth);
     m_number = make<QLineEdit>(this, "numberEdit", layout.numberId, 100, 210, 200, 22);
     m_number->setReadOnly(kind == Kind::Inbox);
@@ -285,6 +297,13 @@ CSmsListPage::CSmsListPage(CSmsPage& host, Kind kind) : QWidget(&host), m_host(h
     m_delete = button(this, QStringLiteral("DELETE"), "deleteButton", layout.buttonIds[2], 480, buttonsY);
     for (QPushButton* b : {m_first, m_forward, m_delete})
         b->setEnabled(false);
+    // The list takes the height; the message under it the width.
+    CGrowth::of(this)
+        .moveDownFrom(m_number->y())
+        .follow(m_list, CGrowth::Wider | CGrowth::Taller)
+        .follow(m_text, CGrowth::Wider);
+    for (QPushButton* b : {m_first, m_forward, m_delete})
+        CGrowth::of(this).follow(b, CGrowth::MoveRight);
 
     connect(m_list, &QTreeWidget::currentItemChanged, this, &CSmsListPage::onItemChanged);
     connect(m_first, &QPushButton::clicked, this, &CSmsListPage::onFirst);
@@ -304,6 +323,13 @@ void CSmsListPage::ClearList()
     // Nothing is shown any more: nothing to act on.
     for (QPushButton* b : {m_first, m_forward, m_delete})
         b->setEnabled(false);
+    // The list takes the height; the message under it the width.
+    CGrowth::of(this)
+        .moveDownFrom(m_number->y())
+        .follow(m_list, CGrowth::Wider | CGrowth::Taller)
+        .follow(m_text, CGrowth::Wider);
+    for (QPushButton* b : {m_first, m_forward, m_delete})
+        CGrowth::of(this).follow(b, CGrowth::MoveRight);
 }
 
 const QString CSmsListPage::kMaybeSentMark = QStringLiteral("(may have been sent) ");
@@ -412,6 +438,7 @@ constexpr int kMaxSignatureChars = 70;
 
 CSmsSettingPage::CSmsSettingPage(CSmsPage& host) : QWidget(&host), m_host(host)
 {
+    placeSubPage(this);
     PageWidgets::label(this, QStringLiteral("Capacity"), 8, 8, kLabelWidth);
     m_used = make<QLineEdit>(this, "usedEdit", 1090, 100, 8, 60, 22);
     m_used->setReadOnly(true);
@@ -450,6 +477,9 @@ CSmsSettingPage::CSmsSettingPage(CSmsPage& host) : QWidget(&host), m_host(host)
     auto* max = make<QLineEdit>(this, "signatureMaxEdit", 1092, 260, 360, 60, 22);
     max->setReadOnly(true);
     max->setText(QStringLiteral("70"));
+    m_signature->setAccessibleName(QStringLiteral("Signature text"));
+    m_signatureLength->setAccessibleName(QStringLiteral("Signature length"));
+    max->setAccessibleName(QStringLiteral("Signature length limit"));
     auto* setLocal = button(this, QStringLiteral("SET"), "setLocalButton", 1093, 480, 358);
 
     connect(m_sca, &QLineEdit::textChanged, this, &CSmsSettingPage::onScaChanged);
@@ -468,11 +498,11 @@ void CSmsSettingPage::ShowCapacity(int used, int total)
 
 void CSmsSettingPage::ShowNetworkSettings()
 {
-    const auto& settings = m_host.app().terminalData().smsSettings;
+    const auto& settings = m_host.app().ibStore().smsSettings;
     m_validity->setCurrentIndex(settings.validityIndex < m_validity->count() ? settings.validityIndex : -1);
     m_class->setCurrentIndex(settings.classIndex < m_class->count() ? settings.classIndex : -1);
     m_statusReport->setCurrentIndex(settings.statusReport ? 0 : 1);
-    m_sca->setText(m_host.app().terminalData().serviceCentre);
+    m_sca->setText(m_host.app().cmStore().serviceCentre);
 }
 
 void CSmsSettingPage::ShowLocalSettings()
@@ -499,21 +529,20 @@ void CSmsSettingPage::onScaChanged()
 
 void CSmsSettingPage::onSetNetwork()
 {
-    if (!SmsCompose::IsNumber(m_sca->text())) {
-        m_host.ShowNotice(Notice::IllegalInput);
-        return;
-    }
-    // Both halves of the setting or neither: a refused centre (the module is
-    // busy with another SMS operation, or not connected) has said why. The
-    // board's half is checked first, as it cannot be refused once the centre
-    // has gone out.
-    if (!m_host.ib().IsConnected()) {
-        m_host.ShowNotice(Notice::NotConnected);
-        return;
-    }
-    if (!m_host.cm().SetSca(m_sca->text()))
-        return;
-    m_host.ib().SetSmsSetting(m_validity->currentIndex(), m_class->currentIndex(), m_statusReport->currentIndex() == 0);
+    PageSubmit::Submit(m_host.app(), this, SmsCompose::IsNumber(m_sca->text()), [this] {
+        // Both halves of the setting or neither: a refused centre (the module
+        // is busy with another SMS operation, or not connected) has said why.
+        // The board's half is checked first, as it cannot be refused once the
+        // centre has gone out.
+        if (!m_host.ib().IsConnected()) {
+            m_host.ShowNotice(Notice::NotConnected);
+            return;
+        }
+        if (!m_host.cm().SetSca(m_sca->text()))
+            return;
+        m_host.ib().SetSmsSetting(m_validity->currentIndex(), m_class->currentIndex(),
+                                  m_statusReport->currentIndex() == 0);
+    });
 }
 
 void CSmsSettingPage::onDeleteAll()

@@ -41,8 +41,6 @@ class CSmsNewPage final : public QWidget {
     void onToChanged();
     void onSave();
     void onSend();
-    // Checks the number; false (notice 1) when it is not one.
-    bool numberAccepted();
     int overwriteIndex() const;
     // The typed text as it is stored or sent, the signature appended when asked.
     SmsMessage composedMessage(bool appendSignature) const;

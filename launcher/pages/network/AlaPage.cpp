@@ -2,10 +2,10 @@
 
 #include "app/LauncherApp.h"
 #include "app/Page.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
+#include "forms/NetworkSettings.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -107,26 +107,26 @@ void CAlaPage::resetProfileLists()
 
 bool CAlaPage::Refresh()
 {
-    CTerminalData& data = m_app.terminalData();
-    if (data.profileListChanged.ala) {
-        data.profileListChanged.ala = false;
+    const CIbStore& ibStore = m_app.ibStore();
+    if (m_profilesDrawn != ibStore.profilesGeneration) {
+        m_profilesDrawn = ibStore.profilesGeneration;
         resetProfileLists();
     }
     if (m_settings[0].profile->count() == 1) {
-        if (!NetworkSettings::AllProfilesValid(data))
+        if (!NetworkSettings::AllProfilesValid(ibStore))
             return false;
         for (Setting& s : m_settings)
-            for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-                s.profile->addItem(NetworkSettings::ProfileListName(data, n));
+            for (int n = 1; n <= CIbStore::kProfiles; ++n)
+                s.profile->addItem(NetworkSettings::ProfileListName(ibStore, n));
     }
-    for (int n = 1; n <= CTerminalData::kAlaEntries; ++n)
-        if (data.alaEntries[size_t(n)].state != CTerminalData::kCommitted)
+    for (int n = 1; n <= CIbStore::kAlaEntries; ++n)
+        if (ibStore.alaEntries[size_t(n)].state != CIbStore::kCommitted)
             return false;
 
     for (int index = 0; index < kSettings; ++index) {
-        const CTerminalData::AlaEntry& entry = data.alaEntries[size_t(index + 1)];
+        const CIbStore::AlaEntry& entry = ibStore.alaEntries[size_t(index + 1)];
         Setting& s = m_settings[size_t(index)];
-        const bool known = entry.profile >= 0 && entry.profile <= CTerminalData::kProfiles;
+        const bool known = entry.profile >= 0 && entry.profile <= CIbStore::kProfiles;
         s.profile->setCurrentIndex(known ? entry.profile : kDisabled);
         for (size_t i = 0; i < 4; ++i)
             s.octets[i]->setText(QString::number(entry.firstAddress[i]));
@@ -162,7 +162,7 @@ void CAlaPage::onSet(int index)
     for (size_t i = 0; i < 4; ++i)
         texts[i] = s.octets[i]->text();
     std::optional<NetworkSettings::Octets> address = NetworkSettings::AlaAddress(texts);
-    if (profile < 0 || profile > CTerminalData::kProfiles)
+    if (profile < 0 || profile > CIbStore::kProfiles)
         address.reset();
     PageSubmit::Submit(
         m_app, this, address,

@@ -45,4 +45,5 @@ class CAlaPage final : public QWidget {
     CLauncherApp& m_app;
     CIBCtrl& m_ib;
     std::array<Setting, kSettings> m_settings{};
+    int m_profilesDrawn = 0; // the store's profile generation the lists show
 };

@@ -1,5 +1,7 @@
 #include "ConnectionPage.h"
 
+#include "app/ColumnFit.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
@@ -7,7 +9,8 @@
 #include "core/EventLog.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "link/TcpPepCtrl.h"
 
@@ -38,11 +41,19 @@ bool idleOrRefreshing(int kind)
 {
     return kind == 0 || kind == CCMCtrl::Refresh;
 }
+
+std::array<QString, 4> octetTexts(const std::array<QLineEdit*, 4>& edits)
+{
+    std::array<QString, 4> texts;
+    for (size_t i = 0; i < 4; ++i)
+        texts[i] = edits[i]->text();
+    return texts;
+}
 } // namespace
 
 CConnectionPage::CConnectionPage(Kind kind, int templateId, const QString& title, const ControlIds& ids,
                                  CLauncherApp& app, CCMCtrl& cm, const CLauncherDlg& window, QWidget* parent)
-    : CPage(templateId, title, parent), m_kind(kind), m_app(app), m_cm(cm), m_window(window)
+    : CPage(templateId, title, app, parent), m_kind(kind), m_app(app), m_cm(cm), m_window(window)
 {
     buildStatusGroup(ids);
     buildSettingsGroup(ids);
@@ -73,8 +84,7 @@ void CConnectionPage::buildStatusGroup(const ControlIds& ids)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHeaderLabels(kHeaders);
-    for (int column = 0; column < kColumns; ++column)
-        m_list->setColumnWidth(column, kColumnWidths[size_t(column)]);
+    CColumnFit::install(m_list, {kColumnWidths.begin(), kColumnWidths.end()});
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CConnectionPage::onSelectionChanged);
 
     m_update = new QPushButton(QStringLiteral("UPDATE"), group);
@@ -88,6 +98,12 @@ void CConnectionPage::buildStatusGroup(const ControlIds& ids)
     setId(m_disconnectSelected, "disconnectSelectedButton", ids.disconnectSelected);
     m_disconnectSelected->setGeometry(kWidth - 128, 158, 100, 26);
     connect(m_disconnectSelected, &QPushButton::clicked, this, &CConnectionPage::onDisconnectSelected);
+    CGrowth::of(this).follow(group, CGrowth::Wider | CGrowth::Taller);
+    CGrowth::of(group)
+        .moveDownFrom(m_update->y())
+        .follow(m_list, CGrowth::Wider | CGrowth::Taller)
+        .follow(m_update, CGrowth::MoveRight)
+        .follow(m_disconnectSelected, CGrowth::MoveRight);
 }
 
 QLineEdit* CConnectionPage::octetEdit(QWidget* parent, const char* name, int index, int id, int x, int y)
@@ -162,6 +178,9 @@ void CConnectionPage::buildSettingsGroup(const ControlIds& ids)
     setId(m_connect, "connectButton", ids.connect);
     m_connect->setGeometry(kWidth - 128, 202, 100, 26);
     connect(m_connect, &QPushButton::clicked, this, &CConnectionPage::onConnect);
+    // Under the connection list: down with it, as wide as it.
+    CGrowth::of(this).follow(group, CGrowth::MoveDown | CGrowth::Wider);
+    CGrowth::of(group).follow(m_set, CGrowth::MoveRight).follow(m_connect, CGrowth::MoveRight);
 }
 
 void CConnectionPage::buildPepGroup(const ControlIds& ids)
@@ -176,6 +195,7 @@ void CConnectionPage::buildPepGroup(const ControlIds& ids)
     setId(m_pepSet, "pepSetButton", ids.pepSet);
     m_pepSet->setGeometry(210, 22, 100, 26);
     connect(m_pepSet, &QPushButton::clicked, this, &CConnectionPage::onPepSet);
+    CGrowth::of(this).follow(group, CGrowth::MoveDown | CGrowth::Wider);
 }
 
 void CConnectionPage::loadSettingsFile()
@@ -239,18 +259,18 @@ bool CConnectionPage::Refresh()
 
 void CConnectionPage::refreshProfileList()
 {
-    bool& changed = profilesChanged();
-    if (changed) {
-        changed = false;
+    const CIbStore& ibStore = m_app.ibStore();
+    if (m_profilesDrawn != ibStore.profilesGeneration) {
+        m_profilesDrawn = ibStore.profilesGeneration;
         ResetProfileList();
     }
-    const auto& profiles = m_app.terminalData().profiles;
+    const auto& profiles = ibStore.profiles;
     if (m_profile->count() != 1)
         return;
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
+    for (int n = 1; n <= CIbStore::kProfiles; ++n)
         if (!profiles[size_t(n)].valid)
             return;
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n) {
+    for (int n = 1; n <= CIbStore::kProfiles; ++n) {
         const QString& name = profiles[size_t(n)].name;
         m_profile->addItem(name.isEmpty() ? QStringLiteral("Profile %1").arg(n) : name);
     }
@@ -284,13 +304,13 @@ void CConnectionPage::refreshStatus()
 
 QStringList CConnectionPage::rowFor(int cid) const
 {
-    const CTerminalData& data = m_app.terminalData();
-    const ContextEntry& entry = data.contexts[size_t(cid)];
+    const CCmStore& cmStore = m_app.cmStore();
+    const ContextEntry& entry = cmStore.contexts[size_t(cid)];
     const QString service = entry.trafficClass == 3 ? QStringLiteral("Standard")
                                                     : QStringLiteral("%1k Streaming").arg(entry.guaranteedRate);
     return {entry.active ? QStringLiteral("  *") : QString(),
             QString::number(cid),
-            data.IsThisPc(entry.lanAddress) ? QStringLiteral("This_PC") : entry.lanAddress,
+            cmStore.IsThisPc(entry.lanAddress) ? QStringLiteral("This_PC") : entry.lanAddress,
             entry.globalAddress,
             service,
             entry.apn};
@@ -298,13 +318,13 @@ QStringList CConnectionPage::rowFor(int cid) const
 
 void CConnectionPage::refreshContextList()
 {
-    CTerminalData& data = m_app.terminalData();
-    if (!data.standardListChanged)
+    const CCmStore& cmStore = m_app.cmStore();
+    if (*m_contextsDrawn == cmStore.contextsGeneration)
         return;
-    data.standardListChanged = false;
+    *m_contextsDrawn = cmStore.contextsGeneration;
     QList<QStringList> rows;
-    for (int cid = 1; cid <= CTerminalData::kContextSlots; ++cid)
-        if (data.contexts[size_t(cid)].cid != 0)
+    for (int cid = 1; cid <= CCmStore::kContextSlots; ++cid)
+        if (cmStore.contexts[size_t(cid)].cid != 0)
             rows.append(rowFor(cid));
     QList<QStringList> shown;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
@@ -346,7 +366,7 @@ void CConnectionPage::applyUserProfile()
         clearSettings();
         return;
     }
-    if (right >= 1 && right <= CTerminalData::kProfiles && m_app.terminalData().profiles[size_t(right)].valid &&
+    if (right >= 1 && right <= CIbStore::kProfiles && m_app.ibStore().profiles[size_t(right)].valid &&
         m_profile->currentIndex() != right) {
         m_profile->setCurrentIndex(right < m_profile->count() ? right : -1);
         applyProfile(right);
@@ -406,14 +426,14 @@ void CConnectionPage::onProfileChanged()
         enableSettings(true);
         return;
     }
-    if (index >= 1 && index <= CTerminalData::kProfiles)
+    if (index >= 1 && index <= CIbStore::kProfiles)
         applyProfile(index);
 }
 
 void CConnectionPage::applyProfile(int number)
 {
     enableSettings(false);
-    const CTerminalData::Profile& profile = m_app.terminalData().profiles[size_t(number)];
+    const CIbStore::Profile& profile = m_app.ibStore().profiles[size_t(number)];
     m_apnMode->setCurrentIndex(profile.apnType);
     switch (profile.apnType) {
     case ConnectionSettings::ApnNetwork:
@@ -435,30 +455,6 @@ void CConnectionPage::applyProfile(int number)
         else
             m_globalIp[size_t(i)]->clear();
     }
-}
-
-bool CConnectionPage::validate(bool forConnect) const
-{
-    const bool userApn = m_apnMode->currentIndex() == ConnectionSettings::ApnUser;
-    bool ok = !(userApn && m_apn->text().isEmpty());
-    // What goes into a quoted AT parameter must not leave it; the APN text
-    // is sent only when the operator gives it.
-    ok = ok && (!userApn || ConnectionSettings::TextAllowed(m_apn->text(), ConnectionSettings::kApnChars)) &&
-         ConnectionSettings::TextAllowed(m_user->text(), ConnectionSettings::kUserChars) &&
-         ConnectionSettings::TextAllowed(m_password->text(), ConnectionSettings::kPasswordChars);
-    auto octetsOk = [](const std::array<QLineEdit*, 4>& edits) {
-        for (const QLineEdit* edit : edits)
-            if (!ConnectionSettings::OctetValue(edit->text()))
-                return false;
-        return true;
-    };
-    if (m_ipMode->currentIndex() != ConnectionSettings::IpDynamic)
-        ok = ok && octetsOk(m_globalIp);
-    if (forConnect && m_multiple->isChecked())
-        ok = ok && octetsOk(m_localIp);
-    if (!ok)
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-    return ok;
 }
 
 bool CConnectionPage::connectOwn(const CmConnectParams& params)
@@ -483,46 +479,56 @@ void CConnectionPage::onConnect()
         m_cm.DisconnectOwn();
         return;
     }
-    if (!validate(true) || !confirmConnect())
-        return;
+    const ConnectionSettings entries = settingsFromFields();
+    std::optional<std::array<QString, 4>> lanOctets;
+    if (m_multiple->isChecked())
+        lanOctets = octetTexts(m_localIp);
+    Submit(entries.Legal(lanOctets), [&] {
+        if (confirmConnect())
+            connectWith(entries, lanOctets);
+    });
+}
+
+void CConnectionPage::connectWith(const ConnectionSettings& entries,
+                                  const std::optional<std::array<QString, 4>>& lanOctets)
+{
     CmConnectParams params;
-    switch (m_apnMode->currentIndex()) {
+    switch (entries.apnMode) {
     case ConnectionSettings::ApnNetwork:
         params.apn = QString(QLatin1String(""));
         break;
     case ConnectionSettings::ApnUser:
-        params.apn = m_apn->text();
+        params.apn = entries.apn;
         break;
     default:
         params.apn = std::nullopt;
         break;
     }
-    params.user = m_user->text();
-    params.password = m_password->text();
-    auto address = [](const std::array<QLineEdit*, 4>& edits) {
-        std::array<QString, 4> texts;
-        for (size_t i = 0; i < 4; ++i)
-            texts[i] = edits[i]->text();
-        return ConnectionSettings::AddressOf(texts).value_or(0);
-    };
-    if (m_ipMode->currentIndex() != ConnectionSettings::IpDynamic)
-        params.staticAddress = address(m_globalIp);
+    params.user = entries.user;
+    params.password = entries.password;
+    if (entries.ipMode != ConnectionSettings::IpDynamic)
+        params.staticAddress = ConnectionSettings::AddressOf(entries.globalOctets).value_or(0);
     fillRates(params);
-    if (m_multiple->isChecked())
-        m_cm.ConnectForAddress(address(m_localIp), params);
+    if (lanOctets)
+        m_cm.ConnectForAddress(ConnectionSettings::AddressOf(*lanOctets).value_or(0), params);
     else
         connectOwn(params);
 }
 
 void CConnectionPage::onSet()
 {
-    if (!validate(false))
-        return;
-    if (!ConnectionSettingsFile::Save(m_app.programDir() + fileName(), m_app.passwordSealer(), settingsFromFields(),
-                                      m_kind)) {
-        m_app.eventLog().Write(LOG_HIGH, fileErrorLog());
-        m_app.mainWindow()->PostNotice(fileErrorNotice());
-    }
+    const ConnectionSettings entries = settingsFromFields();
+    Submit(entries.Legal(), [&] {
+        const SealedFileSave saved =
+            ConnectionSettingsFile::Save(m_app.programDir() + fileName(), m_app.passwordSealer(), entries, m_kind);
+        if (saved.outcome == SealedFileSave::PasswordNotStored) {
+            m_app.eventLog().Write(LOG_HIGH, fileName() + QStringLiteral(": could not store the password."));
+            m_app.mainWindow()->PostNotice(Notice::PasswordNotStored);
+        } else if (!saved) {
+            m_app.eventLog().Write(LOG_HIGH, fileErrorLog());
+            m_app.mainWindow()->PostNotice(fileErrorNotice());
+        }
+    });
 }
 
 void CConnectionPage::onDisconnectSelected()
@@ -531,9 +537,9 @@ void CConnectionPage::onDisconnectSelected()
     if (selected.isEmpty() || !linkUpOrNotice())
         return;
     const int cid = selected.first()->text(1).toInt();
-    const CTerminalData& data = m_app.terminalData();
-    const bool ownContext = cid >= 1 && cid <= CTerminalData::kContextSlots && data.contexts[size_t(cid)].cid != 0 &&
-                            data.IsThisPc(data.contexts[size_t(cid)].lanAddress);
+    const CCmStore& cmStore = m_app.cmStore();
+    const bool ownContext = cid >= 1 && cid <= CCmStore::kContextSlots && cmStore.contexts[size_t(cid)].cid != 0 &&
+                            cmStore.IsThisPc(cmStore.contexts[size_t(cid)].lanAddress);
     if (m_window.multiRight || ownContext)
         m_cm.DisconnectContext(cid);
     else

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "app/Page.h"
+#include "forms/ConnectionSettings.h"
 #include "link/CmConnectionSequence.h"
-#include "pages/network/conf/ConnectionSettings.h"
 
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 class CLauncherApp;
@@ -42,6 +43,9 @@ class CConnectionPage : public CPage {
     void ResetProfileList();
 
     QComboBox* profileList() const { return m_profile; }
+    // The standard and streaming pages show one context list state: a change
+    // redrawn by one of them is not redrawn by the other.
+    void ShareContextListWith(CConnectionPage& twin) { twin.m_contextsDrawn = m_contextsDrawn; }
 
   protected:
     using Kind = ConnectionSettingsFile::Kind;
@@ -52,8 +56,6 @@ class CConnectionPage : public CPage {
     // The user's profile setting for this kind of connection: 0 none, 1..5
     // that profile, 6 manual.
     virtual int profileRight() const = 0;
-    // This page's profiles-changed flag in the terminal data.
-    virtual bool& profilesChanged() const = 0;
     // The end of the construction, once the subclass's controls exist: the
     // settings file is read and the dependent controls follow it.
     void loadSettingsFile();
@@ -107,8 +109,9 @@ class CConnectionPage : public CPage {
     // False, with notice 3, while the CM channel is down: no connection
     // request can start then.
     bool linkUpOrNotice() const;
-    // notice 1 and false when what the form holds may not be sent or saved.
-    bool validate(bool forConnect) const;
+    // Opens the connection the checked entries describe: for the PC at
+    // lanOctets when given, else for this one.
+    void connectWith(const ConnectionSettings& entries, const std::optional<std::array<QString, 4>>& lanOctets);
 
     Kind m_kind;
     CLauncherApp& m_app;
@@ -133,4 +136,7 @@ class CConnectionPage : public CPage {
     QPushButton* m_connect = nullptr;
     QComboBox* m_pepState = nullptr;
     QPushButton* m_pepSet = nullptr;
+    // The store generations the profile and context lists were drawn from.
+    int m_profilesDrawn = 0;
+    std::shared_ptr<int> m_contextsDrawn = std::make_shared<int>(0);
 };

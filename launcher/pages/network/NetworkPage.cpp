@@ -1,8 +1,9 @@
 #include "NetworkPage.h"
 
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "link/CMCtrl.h"
 #include "pages/network/AlaPage.h"
@@ -52,6 +53,9 @@ CNetworkPage::CNetworkPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
     m_packetFilter = new CPacketFilterPage(app, cm, this);
     m_pda = new CPdaPage(app, ib, this);
     m_ala = new CAlaPage(app, ib, this);
+    for (QWidget* subPage : {static_cast<QWidget*>(m_profile), static_cast<QWidget*>(m_packetFilter),
+                             static_cast<QWidget*>(m_pda), static_cast<QWidget*>(m_ala)})
+        CGrowth::of(this).follow(subPage, CGrowth::Wider | CGrowth::Taller);
 }
 
 void CNetworkPage::Open()
@@ -76,9 +80,9 @@ void CNetworkPage::hideSubPages()
 
 bool CNetworkPage::allAcaEntriesValid() const
 {
-    const CTerminalData& data = m_app.terminalData();
-    for (int n = 1; n <= CTerminalData::kAcaEntries; ++n)
-        if (!data.acaEntries[size_t(n)].valid)
+    const CIbStore& ibStore = m_app.ibStore();
+    for (int n = 1; n <= CIbStore::kAcaEntries; ++n)
+        if (!ibStore.acaEntries[size_t(n)].valid)
             return false;
     return true;
 }

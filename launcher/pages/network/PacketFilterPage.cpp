@@ -1,12 +1,15 @@
 #include "PacketFilterPage.h"
 
+#include "app/ColumnFit.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/Page.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "forms/NetworkSettings.h"
 #include "link/CMCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +55,11 @@ CPacketFilterPage::CPacketFilterPage(CLauncherApp& app, CCMCtrl& cm, QWidget* pa
     buildList();
     buildEditor();
     setEditorEnabled(false);
+    CGrowth::of(this)
+        .moveDownFrom(kListHeight + 4)
+        .follow(m_list, CGrowth::Wider | CGrowth::Taller)
+        .follow(m_set, CGrowth::MoveRight)
+        .follow(m_delete, CGrowth::MoveRight);
 }
 
 void CPacketFilterPage::buildList()
@@ -68,9 +76,7 @@ void CPacketFilterPage::buildList()
     m_list->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Pri"), QStringLiteral("Action"),
                              QStringLiteral("Dir."), QStringLiteral("Prot."), QStringLiteral("Destination"),
                              QStringLiteral("Port"), QStringLiteral("Source"), QStringLiteral("Port")});
-    const std::array<int, kColumns> widths{35, 35, 55, 40, 48, 140, 90, 140, 90};
-    for (int column = 0; column < kColumns; ++column)
-        m_list->setColumnWidth(column, widths[size_t(column)]);
+    CColumnFit::install(m_list, {35, 35, 55, 40, 48, 140, 90, 140, 90});
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CPacketFilterPage::onSelectionChanged);
 }
 
@@ -171,13 +177,13 @@ void CPacketFilterPage::ResetEditing()
 
 void CPacketFilterPage::Refresh()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
     {
         const QSignalBlocker quiet(m_list);
         m_list->clear();
-        for (int n = 1; n <= CTerminalData::kPacketFilters; ++n)
-            new QTreeWidgetItem(m_list,
-                                NetworkSettings::FilterRowTexts(n, data.filters[size_t(n)], data.filterWildcards));
+        for (int n = 1; n <= CCmStore::kPacketFilters; ++n)
+            new QTreeWidgetItem(
+                m_list, NetworkSettings::FilterRowTexts(n, cmStore.filters[size_t(n)], cmStore.filterWildcards));
     }
     setEditorEnabled(false);
     m_list->setFocus();
@@ -256,7 +262,7 @@ void CPacketFilterPage::onSelectionChanged()
     if (selected.isEmpty())
         return;
     const int number = selected.first()->text(0).toInt();
-    if (number < 1 || number > CTerminalData::kPacketFilters)
+    if (number < 1 || number > CCmStore::kPacketFilters)
         return;
     m_rememberedRow = m_list->indexOfTopLevelItem(selected.first());
     m_filling = true;
@@ -266,9 +272,9 @@ void CPacketFilterPage::onSelectionChanged()
 
 void CPacketFilterPage::fillFromRule(int number)
 {
-    const CTerminalData& data = m_app.terminalData();
-    const PacketFilter& rule = data.filters[size_t(number)];
-    const FilterWildcards& any = data.filterWildcards;
+    const CCmStore& cmStore = m_app.cmStore();
+    const PacketFilter& rule = cmStore.filters[size_t(number)];
+    const FilterWildcards& any = cmStore.filterWildcards;
     const quint32 bit = 1u << (number - 1);
 
     m_number->setText(QString::number(number));
@@ -395,12 +401,12 @@ int CPacketFilterPage::editedNumber() const
 
 void CPacketFilterPage::clearTableCopy()
 {
-    CTerminalData& data = m_app.terminalData();
+    CCmStore& cmStore = m_app.cmStore();
     constexpr int kClearedPort = 1024;
-    for (int n = 1; n <= CTerminalData::kPacketFilters; ++n) {
+    for (int n = 1; n <= CCmStore::kPacketFilters; ++n) {
         PacketFilter cleared;
         cleared.port1Low = cleared.port1High = cleared.port2Low = cleared.port2High = kClearedPort;
-        data.filters[size_t(n)] = cleared;
+        cmStore.filters[size_t(n)] = cleared;
     }
 }
 
@@ -414,38 +420,36 @@ void CPacketFilterPage::noticeIfLinkDown() const
 void CPacketFilterPage::onSet()
 {
     const int number = editedNumber();
-    if (number < 1 || number > CTerminalData::kPacketFilters)
+    if (number < 1 || number > CCmStore::kPacketFilters)
         return;
     const NetworkSettings::FilterForm form = typedForm();
-
-    CTerminalData& data = m_app.terminalData();
-    const NetworkSettings::FilterCheck check = NetworkSettings::FilterFromForm(form, data.filters);
+    const NetworkSettings::FilterCheck check = NetworkSettings::FilterFromForm(form, m_app.cmStore().filters);
     rememberScrollPosition();
-    switch (check.refusal) {
-    case NetworkSettings::FilterRefusal::SamePriority:
+    if (check.refusal == NetworkSettings::FilterRefusal::SamePriority) {
         m_app.mainWindow()->PostNotice(Notice::SamePriority);
         selectRememberedRow();
         return;
-    case NetworkSettings::FilterRefusal::IllegalInput:
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        selectRememberedRow();
-        return;
-    case NetworkSettings::FilterRefusal::None:
-        break;
     }
+    if (!PageSubmit::Submit(m_app, this, check.refusal == NetworkSettings::FilterRefusal::None,
+                            [&] { writeFilter(number, form, check.rule); }))
+        selectRememberedRow();
+}
 
+void CPacketFilterPage::writeFilter(int number, const NetworkSettings::FilterForm& form,
+                                    const NetworkSettings::FilterRule& rule)
+{
     // The link writes the rule's fields from the table's "any" flags.
     const quint32 bit = 1u << (number - 1);
-    FilterWildcards& any = data.filterWildcards;
+    FilterWildcards& any = m_app.cmStore().filterWildcards;
     const FilterWildcards before = any;
     const auto apply = [bit](quint32& word, bool set) { word = set ? (word | bit) : (word & ~bit); };
-    apply(any.address1, check.rule.destinationAny);
-    apply(any.address2, check.rule.sourceAny);
-    apply(any.ports1, check.rule.destinationPortsAny);
-    apply(any.ports2, check.rule.sourcePortsAny);
+    apply(any.address1, rule.destinationAny);
+    apply(any.address2, rule.sourceAny);
+    apply(any.ports1, rule.destinationPortsAny);
+    apply(any.ports2, rule.sourcePortsAny);
     // A write the link cannot start (channel down, a filter step running)
     // leaves the table as it was read.
-    if (!m_cm.WriteFilter(number, check.rule.filter, true)) {
+    if (!m_cm.WriteFilter(number, rule.filter, true)) {
         any = before;
         noticeIfLinkDown();
         return;
@@ -458,19 +462,19 @@ void CPacketFilterPage::onSet()
 void CPacketFilterPage::onDelete()
 {
     const int number = editedNumber();
-    if (number < 1 || number > CTerminalData::kPacketFilters)
+    if (number < 1 || number > CCmStore::kPacketFilters)
         return;
     if (!m_cm.DeleteFilter(number)) {
         noticeIfLinkDown();
         return; // the table stays as it was read
     }
     m_written.reset();
-    CTerminalData& data = m_app.terminalData();
+    CCmStore& cmStore = m_app.cmStore();
     const quint32 keep = ~(1u << (number - 1));
-    data.filterWildcards.address1 &= keep;
-    data.filterWildcards.address2 &= keep;
-    data.filterWildcards.ports1 &= keep;
-    data.filterWildcards.ports2 &= keep;
+    cmStore.filterWildcards.address1 &= keep;
+    cmStore.filterWildcards.address2 &= keep;
+    cmStore.filterWildcards.ports1 &= keep;
+    cmStore.filterWildcards.ports2 &= keep;
     clearTableCopy();
     rememberScrollPosition();
     Refresh();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/network/NetworkSettings.h"
+#include "forms/NetworkSettings.h"
 
 #include <QWidget>
 #include <array>
@@ -56,6 +56,7 @@ class CPacketFilterPage final : public QWidget {
     void onAnyClicked(Endpoint& side);
     void advanceFocus(Endpoint& side, int octet);
     void onSet();
+    void writeFilter(int number, const NetworkSettings::FilterForm& form, const NetworkSettings::FilterRule& rule);
     void onDelete();
     // Notice 3 for a write or delete refused because the CM channel is down.
     void noticeIfLinkDown() const;

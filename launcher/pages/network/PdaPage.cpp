@@ -2,10 +2,10 @@
 
 #include "app/LauncherApp.h"
 #include "app/Page.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
+#include "forms/NetworkSettings.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,11 +84,11 @@ void CPdaPage::buildRow(int index)
 
 void CPdaPage::fillProfileLists()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CIbStore& ibStore = m_app.ibStore();
     for (Row& row : m_rows) {
         row.profile->clear();
-        for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-            row.profile->addItem(NetworkSettings::ProfileListName(data, n));
+        for (int n = 1; n <= CIbStore::kProfiles; ++n)
+            row.profile->addItem(NetworkSettings::ProfileListName(ibStore, n));
     }
 }
 
@@ -107,22 +107,22 @@ void CPdaPage::disableAll()
 
 bool CPdaPage::Refresh()
 {
-    CTerminalData& data = m_app.terminalData();
-    if (data.profileListChanged.pda || m_rows[0].profile->count() != CTerminalData::kProfiles) {
-        data.profileListChanged.pda = false;
+    const CIbStore& ibStore = m_app.ibStore();
+    if (m_profilesDrawn != ibStore.profilesGeneration || m_rows[0].profile->count() != CIbStore::kProfiles) {
+        m_profilesDrawn = ibStore.profilesGeneration;
         fillProfileLists();
-        if (!NetworkSettings::AllProfilesValid(data)) {
+        if (!NetworkSettings::AllProfilesValid(ibStore)) {
             disableAll();
             return false;
         }
     }
     for (int index = 0; index < kRows; ++index) {
-        const CTerminalData::AcaEntry& entry = data.acaEntries[size_t(index + 1)];
+        const CIbStore::AcaEntry& entry = ibStore.acaEntries[size_t(index + 1)];
         Row& row = m_rows[size_t(index)];
         row.check->setEnabled(true);
         row.count->setText(QString::number(entry.addressCount));
         row.service->setCurrentIndex(entry.serviceCode < row.service->count() ? entry.serviceCode : 0);
-        const bool knownProfile = entry.profile >= 1 && entry.profile <= CTerminalData::kProfiles;
+        const bool knownProfile = entry.profile >= 1 && entry.profile <= CIbStore::kProfiles;
         row.profile->setCurrentIndex(knownProfile ? entry.profile - 1 : 0);
         for (size_t i = 0; i < 4; ++i)
             row.octets[i]->setText(QString::number(entry.startAddress[i]));

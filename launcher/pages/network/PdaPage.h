@@ -45,5 +45,6 @@ class CPdaPage final : public QWidget {
     CLauncherApp& m_app;
     CIBCtrl& m_ib;
     std::array<Row, kRows> m_rows{};
+    int m_profilesDrawn = 0; // the store's profile generation the lists show
     QPushButton* m_set = nullptr;
 };

@@ -2,11 +2,12 @@
 
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
+#include "app/Page.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
+#include "forms/NetworkSettings.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
-#include "pages/network/NetworkSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -105,13 +106,16 @@ void CProfilePage::buildRow(int index)
 
 bool CProfilePage::Refresh()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CIbStore& ibStore = m_app.ibStore();
     for (int index = 0; index < kRows; ++index) {
-        const CTerminalData::Profile& profile = data.profiles[size_t(index + 1)];
+        const CIbStore::Profile& profile = ibStore.profiles[size_t(index + 1)];
         Row& row = m_rows[size_t(index)];
         row.name->setText(profile.name);
         row.apnMode->setCurrentIndex(profile.apnType);
         row.apn->setText(profile.apn);
+        // A long name shows from its start, and whole as the tooltip.
+        row.apn->setCursorPosition(0);
+        row.apn->setToolTip(profile.apn);
         row.user->setText(profile.userName);
         row.password->setText(profile.password);
         row.ipMode->setCurrentIndex(profile.staticAddress ? NetworkSettings::IpStatic : NetworkSettings::IpDynamic);
@@ -139,10 +143,6 @@ void CProfilePage::onIpModeChanged(int index)
 
 void CProfilePage::onSet(int index)
 {
-    // The reboot question comes first: an illegal input found after it still
-    // sends nothing.
-    if (!m_app.ConfirmReboot(this))
-        return;
     const Row& row = m_rows[size_t(index)];
     NetworkSettings::ProfileForm form;
     form.name = row.name->text();
@@ -153,13 +153,14 @@ void CProfilePage::onSet(int index)
     form.ipMode = row.ipMode->currentIndex();
     for (size_t i = 0; i < 4; ++i)
         form.octets[i] = row.octets[i]->text();
-    const std::optional<CTerminalData::Profile> profile = NetworkSettings::ProfileFromForm(form);
-    if (!profile) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
-    }
-    const int number = index + 1;
-    m_ib.SetProfile(number, *profile);
-    // What the terminal made of it is read again when a page next needs it.
-    m_app.terminalData().profiles[size_t(number)].valid = false;
+    // The reboot question comes first: an illegal input found after it still
+    // sends nothing.
+    PageSubmit::Submit(
+        m_app, this, NetworkSettings::ProfileFromForm(form),
+        [this, number = index + 1](const CIbStore::Profile& profile) {
+            m_ib.SetProfile(number, profile);
+            // What the terminal made of it is read again when a page next needs it.
+            m_app.ibStore().profiles[size_t(number)].valid = false;
+        },
+        PageSubmit::Reboot::ConfirmFirst);
 }

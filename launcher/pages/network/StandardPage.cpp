@@ -21,11 +21,6 @@ int CStandardPage::profileRight() const
     return host().standardRight;
 }
 
-bool& CStandardPage::profilesChanged() const
-{
-    return app().terminalData().profileListChanged.standard;
-}
-
 int CStandardPage::fileErrorNotice() const
 {
     return Notice::StandardFileOpenError;

@@ -12,7 +12,6 @@ class CStandardPage final : public CConnectionPage {
 
   protected:
     int profileRight() const override;
-    bool& profilesChanged() const override;
     QString fileName() const override { return QLatin1String(kFileName); }
     QString fileErrorLog() const override { return QStringLiteral("FN_STANDARD open error."); }
     int fileErrorNotice() const override;

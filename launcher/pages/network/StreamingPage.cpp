@@ -4,7 +4,7 @@
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/CMCtrl.h"
 
 #include <QComboBox>
@@ -35,15 +35,16 @@ QComboBox* rateList(QWidget* parent, const char* name, int id, int x, int y)
 CStreamingPage::CStreamingPage(CLauncherApp& app, CCMCtrl& cm, const CLauncherDlg& window, QWidget* parent)
     : CConnectionPage(Kind::Streaming, 135, QStringLiteral("STREAMING CONNECTION"), kIds, app, cm, window, parent)
 {
-    QGroupBox* settings = settingsGroup();
-    auto* label = new QLabel(QStringLiteral("RATE"), settings);
-    label->setGeometry(10, 172, 86, 22);
-    auto* desired = new QLabel(QStringLiteral("Desired"), settings);
-    desired->setGeometry(100, 172, 56, 22);
-    m_desired = rateList(settings, "desiredCombo", kDesiredId, 160, 172);
-    auto* minimum = new QLabel(QStringLiteral("Minimum"), settings);
-    minimum->setGeometry(260, 172, 60, 22);
-    m_minimum = rateList(settings, "minimumCombo", kMinimumId, 324, 172);
+    // The two rates in a frame of their own, left of SET and CONNECT.
+    auto* rate = new QGroupBox(QStringLiteral("RATE"), settingsGroup());
+    rate->setObjectName(QStringLiteral("rateGroup"));
+    rate->setGeometry(10, 166, 336, 64);
+    auto* desired = new QLabel(QStringLiteral("Desired"), rate);
+    desired->setGeometry(10, 28, 56, 22);
+    m_desired = rateList(rate, "desiredCombo", kDesiredId, 68, 28);
+    auto* minimum = new QLabel(QStringLiteral("Minimum"), rate);
+    minimum->setGeometry(164, 28, 60, 22);
+    m_minimum = rateList(rate, "minimumCombo", kMinimumId, 228, 28);
     connect(m_desired, &QComboBox::activated, this, &CStreamingPage::onDesiredChanged);
     connect(m_minimum, &QComboBox::activated, this, &CStreamingPage::onMinimumChanged);
     m_desired->setCurrentIndex(0);
@@ -54,11 +55,6 @@ CStreamingPage::CStreamingPage(CLauncherApp& app, CCMCtrl& cm, const CLauncherDl
 int CStreamingPage::profileRight() const
 {
     return host().streamingRight;
-}
-
-bool& CStreamingPage::profilesChanged() const
-{
-    return app().terminalData().profileListChanged.streaming;
 }
 
 int CStreamingPage::fileErrorNotice() const
@@ -97,7 +93,7 @@ bool CStreamingPage::connectOwn(const CmConnectParams& params)
 void CStreamingPage::refreshRates()
 {
     // The small terminal carries at most 128 kbit/s.
-    if (app().terminalData().model == ModelMeraS1 && m_desired->count() == ConnectionSettings::kRates) {
+    if (app().cmStore().model == ModelMeraS1 && m_desired->count() == ConnectionSettings::kRates) {
         for (QComboBox* list : {m_desired, m_minimum}) {
             if (list->currentIndex() == kRate256)
                 list->setCurrentIndex(kRate128);

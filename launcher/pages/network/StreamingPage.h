@@ -19,7 +19,6 @@ class CStreamingPage final : public CConnectionPage {
 
   protected:
     int profileRight() const override;
-    bool& profilesChanged() const override;
     QString fileName() const override { return QLatin1String(kFileName); }
     QString fileErrorLog() const override { return QStringLiteral("FN_STREAMING open error."); }
     int fileErrorNotice() const override;

@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 
 #include <QComboBox>
@@ -16,47 +16,10 @@ using PageWidgets::setButton;
 using PageWidgets::settingCombo;
 using PageWidgets::settingEdit;
 using PageWidgets::settingLabel;
-constexpr int kMinutesChars = 3;
+constexpr int kMinutesChars = AutoDiscEntries::kMinutesChars;
 constexpr int kMinutesWidth = 50;
 
-// The minutes as typed: digits only, from `least` to 240; nothing otherwise.
-std::optional<int> minutesOf(const QString& text, int least)
-{
-    if (text.isEmpty() || text.size() > kMinutesChars)
-        return std::nullopt;
-    int minutes = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        minutes = minutes * 10 + (c.unicode() - u'0');
-    }
-    if (minutes < least || minutes > CAutoDiscPage::kMaxMinutes)
-        return std::nullopt;
-    return minutes;
-}
-
 } // namespace
-
-std::optional<AutoDiscValues> AutoDiscValuesFrom(const AutoDiscEntries& e)
-{
-    AutoDiscValues values;
-    for (std::size_t i = 0; i < e.minutesText.size(); ++i) {
-        const std::optional<int> minutes = minutesOf(e.minutesText[i], 0);
-        if (!minutes)
-            return std::nullopt;
-        values.minutes[i] = *minutes;
-    }
-    if (e.modeIndex < 0 || e.modeIndex >= CAutoDiscPage::kModes)
-        return std::nullopt;
-    values.standardMode = e.modeIndex;
-    if (e.modeIndex != CAutoDiscPage::kModeOff) {
-        const std::optional<int> minutes = minutesOf(e.standardMinutesText, 1);
-        if (!minutes)
-            return std::nullopt;
-        values.standardMinutes = *minutes;
-    }
-    return values;
-}
 
 CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
     : CPage(141, QStringLiteral("AUTO DISCONNECT"), app, parent), m_app(app), m_ib(ib)
@@ -100,12 +63,12 @@ CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
 
 bool CAutoDiscPage::RecordHeld() const
 {
-    return m_app.terminalData().autoDisconnect.state == CTerminalData::kCommitted;
+    return m_app.ibStore().autoDisconnect.state == CIbStore::kCommitted;
 }
 
 void CAutoDiscPage::Fill()
 {
-    CTerminalData::AutoDisconnect& ad = m_app.terminalData().autoDisconnect;
+    CIbStore::AutoDisconnect& ad = m_app.ibStore().autoDisconnect;
     for (std::size_t i = 0; i < m_minutes.size(); ++i)
         m_minutes[i]->setText(QString::number(ad.minutes[i]));
     if (ad.standardMode < 0 || ad.standardMode >= kModes)

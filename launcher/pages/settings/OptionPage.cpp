@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 
 #include <QComboBox>
@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <array>
 
 namespace {
 using PageWidgets::setButton;
@@ -18,13 +20,9 @@ using PageWidgets::settingCombo;
 using PageWidgets::settingEdit;
 using PageWidgets::settingLabel;
 constexpr int kMaxOctet = 255;
-constexpr int kMinPrefix = 8;
-constexpr int kMaxPrefix = 30;
-constexpr int kTerminals = 7; // "OFF", "TEL1".."TEL6"
+constexpr int kTerminals = OptionButtonEntry::kTerminals; // "OFF", "TEL1".."TEL6"
 constexpr int kGpsOutputs = 4;
 constexpr int kDiagnosticOutputs = 3;
-// Beyond every range checked here; a longer run of digits stops growing.
-constexpr qint64 kBeyondRange = 1'000'000'000'000;
 
 const QStringList kTypes = {QStringLiteral("VOICE"), QStringLiteral("FAX"), QStringLiteral("BOTH")};
 const QStringList kOnOff = {QStringLiteral("ON"), QStringLiteral("OFF")};
@@ -41,42 +39,10 @@ const QStringList kDiagnosticNames = {QStringLiteral("NMEA(38.4k)"), QStringLite
 // Layout of the TEL group.
 constexpr int kTelCaptionX = 10;
 constexpr int kTelFirstColumnX = 54;
-constexpr int kTelColumnStep = 88;
+constexpr int kTelColumnGap = 4;
 constexpr int kTelColumnWidth = 84;
-
-// The value an entry counts as: a complete decimal integer (optional sign)
-// is its value, any other text 0.
-qint64 countedValue(const QString& text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negative = text[0] == u'-';
-        i = 1;
-    }
-    if (i == text.size())
-        return 0;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c < u'0' || c > u'9')
-            return 0;
-        value = qMin(value * 10 + (c.unicode() - u'0'), kBeyondRange);
-    }
-    return negative ? -value : value;
-}
-
-bool inRange(qint64 value, int least, int most)
-{
-    return value >= least && value <= most;
-}
-
-// A character that would change the command the dial number is a field of,
-// or that the channel could not carry as typed.
-bool breaksCommand(QChar c)
-{
-    return c == u',' || c == u'"' || c.unicode() < 0x20 || c.unicode() >= 0x7F;
-}
+constexpr int kTelMinColumnWidth = 64;
+constexpr int kTelMinutesWidth = 44;
 
 // A list position from a stored value; a value the list does not hold leaves
 // it without a selection.
@@ -85,122 +51,6 @@ int listIndex(int value, int count)
     return value >= 0 && value < count ? value : -1;
 }
 } // namespace
-
-// ---- Pure checks ----
-
-std::optional<OptionTelValues> OptionTelValuesFrom(const OptionTelEntries& entries)
-{
-    OptionTelValues values;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const OptionTelEntry& e = entries[i];
-        if (!inRange(e.typeIndex, 0, int(kTypes.size()) - 1) || !inRange(e.secretCodeIndex, 0, 1) ||
-            !inRange(e.volumeIndex, 0, 1) || !inRange(e.callRequestIndex, 0, 1) ||
-            !inRange(e.callReceptionIndex, 0, int(kReceptions.size()) - 1))
-            return std::nullopt;
-        if (e.minutesText.isEmpty())
-            return std::nullopt;
-        const qint64 minutes = countedValue(e.minutesText);
-        if (!inRange(minutes, 0, COptionPage::kMaxMinutes))
-            return std::nullopt;
-        CPortOptionGroup& port = values.ports[i];
-        port.type = e.typeIndex;
-        port.secretCode = e.secretCodeIndex == COptionPage::kOn ? 1 : 0;
-        port.volume = e.volumeIndex == COptionPage::kHigh ? 1 : 0;
-        port.callRequest = e.callRequestIndex == COptionPage::kOn ? 1 : 0;
-        port.callReception = e.callReceptionIndex;
-        values.minutes[i] = int(minutes);
-    }
-    return values;
-}
-
-std::optional<QString> DialNumberToSend(const QString& typed)
-{
-    if (typed.isEmpty())
-        return std::nullopt;
-    const QChar first = typed.front();
-    if (first != u'+' && (first < u'0' || first > u'9'))
-        return std::nullopt;
-    for (const QChar c : typed)
-        if (breaksCommand(c))
-            return std::nullopt;
-    const QString number = first == u'+' ? QStringLiteral("00") + typed.mid(1) : typed;
-    if (number.size() > COptionPage::kDialChars)
-        return std::nullopt;
-    return number;
-}
-
-std::optional<OptionButtonValues> OptionButtonValuesFrom(const OptionButtonEntries& entries)
-{
-    OptionButtonValues values;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const OptionButtonEntry& e = entries[i];
-        if (!inRange(e.terminalIndex, 0, kTerminals - 1))
-            return std::nullopt;
-        values.terminals[i] = e.terminalIndex;
-        if (e.terminalIndex == COptionPage::kTerminalOff)
-            continue;
-        const std::optional<QString> number = DialNumberToSend(e.dialText);
-        if (!number)
-            return std::nullopt;
-        values.numbers[i] = *number;
-    }
-    return values;
-}
-
-QString DialNumberShown(const QString& stored)
-{
-    return stored.startsWith(QStringLiteral("00")) ? QLatin1Char('+') + stored.mid(2) : stored;
-}
-
-int DialNumberLimit(const QString& text)
-{
-    return text.startsWith(QLatin1Char('+')) ? COptionPage::kDialChars - 1 : COptionPage::kDialChars;
-}
-
-std::optional<int> MaskPrefixLength(const std::array<int, 4>& mask)
-{
-    quint32 bits = 0;
-    for (const int octet : mask) {
-        if (!inRange(octet, 0, kMaxOctet))
-            return std::nullopt;
-        bits = bits << 8 | quint32(octet);
-    }
-    int prefix = 0;
-    while (prefix < 32 && (bits & (0x80000000u >> prefix)))
-        ++prefix;
-    if (prefix < kMinPrefix || prefix > kMaxPrefix)
-        return std::nullopt;
-    if (bits != ~quint32(0) << (32 - prefix))
-        return std::nullopt;
-    return prefix;
-}
-
-OptionIpCheck CheckOptionIp(const OptionIpEntries& entries)
-{
-    OptionIpCheck refused;
-    OptionIpCheck check;
-    for (std::size_t i = 0; i < entries.ip.size(); ++i) {
-        const qint64 octet = countedValue(entries.ip[i]);
-        if (!inRange(octet, 0, kMaxOctet))
-            return refused;
-        check.address[i] = int(octet);
-    }
-    std::array<int, 4> mask{kMaxOctet, 0, 0, 0};
-    for (std::size_t i = 0; i < entries.mask.size(); ++i) {
-        const qint64 octet = countedValue(entries.mask[i]);
-        if (!inRange(octet, 0, kMaxOctet))
-            return refused;
-        mask[i + 1] = int(octet);
-    }
-    const std::optional<int> prefix = MaskPrefixLength(mask);
-    if (!prefix)
-        return refused;
-    check.prefixLength = *prefix;
-    const bool unchanged = check.address == entries.recordedIp && mask[1] == entries.recordedMask[1] &&
-                           mask[2] == entries.recordedMask[2] && mask[3] == entries.recordedMask[3];
-    check.outcome = unchanged ? OptionIpCheck::Unchanged : OptionIpCheck::Send;
-    return check;
-}
 
 // ---- The page ----
 
@@ -223,36 +73,50 @@ void COptionPage::buildTelGroup()
     const QStringList headings = {QStringLiteral("TYPE"),           QStringLiteral("SECRET CODE"),
                                   QStringLiteral("VOLUME"),         QStringLiteral("CALL REQUEST"),
                                   QStringLiteral("CALL RECEPTION"), QStringLiteral("AUTO DISCONNECT")};
-    // The long headings take two lines over their narrow columns.
-    for (int column = 0; column < headings.size(); ++column) {
-        QLabel* heading = settingLabel(group, headings[column], kTelFirstColumnX + column * kTelColumnStep, 8,
-                                       column + 1 < headings.size() ? kTelColumnStep - 4 : 90);
-        heading->setWordWrap(true);
-        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        heading->resize(heading->width(), 32);
-    }
-
+    constexpr int kColumns = 6;
+    std::array<std::array<QWidget*, kColumns>, kTelPorts> cells{};
+    std::array<QLabel*, kTelPorts> minuteUnits{};
     for (int port = 0; port < kTelPorts; ++port) {
         const int y = 42 + port * 28;
         const int firstId = 1143 + port * 6;
         const QString prefix = QStringLiteral("tel%1").arg(port + 3);
         settingLabel(group, QStringLiteral("TEL%1").arg(port + 3), kTelCaptionX, y,
                      kTelFirstColumnX - kTelCaptionX - 4);
-        auto x = [](int column) { return kTelFirstColumnX + column * kTelColumnStep; };
         TelRow& row = m_tel[size_t(port)];
-        row.type = settingCombo(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, x(0), y, kTelColumnWidth,
+        row.type = settingCombo(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, 0, y, kTelColumnWidth,
                                 PageWidgets::Initial::First);
-        row.secretCode = settingCombo(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1, kOnOff, x(1), y,
+        row.secretCode = settingCombo(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1, kOnOff, 0, y,
                                       kTelColumnWidth, PageWidgets::Initial::First);
-        row.volume = settingCombo(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2, kVolumes, x(2), y,
+        row.volume = settingCombo(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2, kVolumes, 0, y,
                                   kTelColumnWidth, PageWidgets::Initial::First);
-        row.callRequest = settingCombo(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3, kOnOff, x(3), y,
+        row.callRequest = settingCombo(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3, kOnOff, 0, y,
                                        kTelColumnWidth, PageWidgets::Initial::First);
         row.callReception = settingCombo(group, prefix + QStringLiteral("CallReceptionCombo"), firstId + 4, kReceptions,
-                                         x(4), y, kTelColumnWidth, PageWidgets::Initial::First);
-        row.minutes = settingEdit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, x(5), y, 44);
-        settingLabel(group, QStringLiteral("min"), x(5) + 48, y, 30);
+                                         0, y, kTelColumnWidth, PageWidgets::Initial::First);
+        row.minutes = settingEdit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, 0, y, 44);
+        minuteUnits[size_t(port)] = settingLabel(group, QStringLiteral("min"), 0, y, 30);
+        cells[size_t(port)] = {row.type, row.secretCode, row.volume, row.callRequest, row.callReception, row.minutes};
     }
+
+    // Each drop-down column as wide as its longest choice needs ("ON after
+    // 10s" is much longer than "ON"), the columns side by side.
+    int x = kTelFirstColumnX;
+    for (int column = 0; column < kColumns; ++column) {
+        int width = column + 1 < kColumns ? kTelMinColumnWidth : kTelMinutesWidth;
+        if (column + 1 < kColumns)
+            for (const auto& row : cells)
+                width = std::max(width, row[size_t(column)]->sizeHint().width());
+        for (const auto& row : cells)
+            row[size_t(column)]->setGeometry(x, row[size_t(column)]->y(), width, 24);
+        // The long headings take two lines over their narrow columns.
+        QLabel* heading = settingLabel(group, headings[column], x, 8, column + 1 < kColumns ? width : 90);
+        heading->setWordWrap(true);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        heading->resize(heading->width(), 32);
+        x += width + kTelColumnGap;
+    }
+    for (QLabel* unit : minuteUnits)
+        unit->move(m_tel[0].minutes->geometry().right() + 5, unit->y());
 
     QPushButton* set = setButton(group, QStringLiteral("telSetButton"), 1167, kWidth - 16 - 92, 154);
     connect(set, &QPushButton::clicked, this, &COptionPage::onSetTel);
@@ -368,12 +232,12 @@ bool COptionPage::Refresh()
 
 bool COptionPage::RecordHeld() const
 {
-    return m_app.terminalData().option.state == CTerminalData::kCommitted;
+    return m_app.ibStore().option.state == CIbStore::kCommitted;
 }
 
 void COptionPage::Fill()
 {
-    const CTerminalData::Option& record = m_app.terminalData().option;
+    const CIbStore::Option& record = m_app.ibStore().option;
 
     for (std::size_t i = 0; i < m_tel.size(); ++i) {
         const TelRow& row = m_tel[i];
@@ -400,7 +264,7 @@ void COptionPage::Fill()
 
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const ButtonRow& row = m_buttons[i];
-        const CTerminalData::OptionButton& button = record.buttons[i];
+        const CIbStore::OptionButton& button = record.buttons[i];
         row.terminal->setCurrentIndex(listIndex(button.terminal, kTerminals));
         // The limit follows the text: let the whole stored number in first.
         row.dial->setMaxLength(kDialChars);
@@ -474,7 +338,7 @@ void COptionPage::onSetDiagnostic()
 
 void COptionPage::onSetIp()
 {
-    const CTerminalData::Option& record = m_app.terminalData().option;
+    const CIbStore::Option& record = m_app.ibStore().option;
     OptionIpEntries entries;
     for (std::size_t i = 0; i < 4; ++i) {
         entries.ip[i] = m_ip[i]->text();

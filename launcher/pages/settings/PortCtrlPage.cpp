@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 
 #include <QComboBox>
@@ -79,12 +79,12 @@ CPortCtrlPage::Row CPortCtrlPage::buildRow(QWidget* group, const QString& captio
 
 bool CPortCtrlPage::RecordHeld() const
 {
-    return m_app.terminalData().portControl.state == CTerminalData::kCommitted;
+    return m_app.ibStore().portControl.state == CIbStore::kCommitted;
 }
 
 void CPortCtrlPage::Fill()
 {
-    const CTerminalData::PortControl& record = m_app.terminalData().portControl;
+    const CIbStore::PortControl& record = m_app.ibStore().portControl;
     showRow(m_handset, record.handset);
     showRow(m_tel1, record.tel1);
     showRow(m_tel2, record.tel2);

@@ -3,9 +3,10 @@
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
 #include "data/CmData.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
+#include "forms/EthernetSettings.h"
 #include "ibproto/IBCtrl.h"
-#include "pages/settings/EthernetSettings.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -140,7 +141,7 @@ void CPortPage::buildEthernetGroup()
 
 bool CPortPage::smallTerminal() const
 {
-    return m_app.terminalData().model == ModelMeraS1;
+    return m_app.cmStore().model == ModelMeraS1;
 }
 
 void CPortPage::applyModelRule()
@@ -160,12 +161,12 @@ bool CPortPage::Refresh()
 
 bool CPortPage::RecordHeld() const
 {
-    return m_app.terminalData().port.state == CTerminalData::kCommitted;
+    return m_app.ibStore().port.state == CIbStore::kCommitted;
 }
 
 void CPortPage::Fill()
 {
-    const CTerminalData::Port& record = m_app.terminalData().port;
+    const CIbStore::Port& record = m_app.ibStore().port;
 
     m_voiceMsn->setText(record.voiceMsn);
     m_audioMsn->setText(record.audioMsn);
@@ -228,7 +229,7 @@ void CPortPage::onSetHandset()
 
 void CPortPage::onSetEthernet()
 {
-    const CTerminalData::Port& record = m_app.terminalData().port;
+    const CIbStore::Port& record = m_app.ibStore().port;
     EthernetInput input;
     for (size_t i = 0; i < 4; ++i)
         input.ip[i] = m_ip[i]->text();

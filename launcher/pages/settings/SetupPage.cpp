@@ -3,7 +3,8 @@
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
 #include "data/CmData.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 
 #include <QComboBox>
@@ -20,11 +21,8 @@ using PageWidgets::setButton;
 using PageWidgets::settingCombo;
 using PageWidgets::settingEdit;
 using PageWidgets::settingLabel;
-constexpr int kYearChars = 4;
-constexpr int kFirstYear = 2000;
-constexpr int kLastYear = 2255;
-constexpr int kMonths = 12;
-constexpr int kDays = 31;
+constexpr int kYearChars = SetupSelections::kYearChars;
+constexpr int kDays = SetupSelections::kDays;
 
 QStringList numbers(int first, int last)
 {
@@ -34,54 +32,7 @@ QStringList numbers(int first, int last)
     return list;
 }
 
-// The year as typed: its leading digits, at most four of them; 0 when it
-// starts with anything else.
-int yearOf(const QString& text)
-{
-    QStringView digits = QStringView(text).trimmed().left(kYearChars);
-    int year = 0;
-    for (QChar c : digits) {
-        if (!c.isDigit())
-            break;
-        year = year * 10 + c.digitValue();
-    }
-    return year;
-}
-
-bool selected(int index, int count)
-{
-    return index >= 0 && index < count;
-}
-
 } // namespace
-
-std::optional<SetupValues> SetupValuesFrom(const SetupSelections& s)
-{
-    SetupValues values;
-    values.year = yearOf(s.yearText);
-    if (values.year < kFirstYear || values.year > kLastYear)
-        return std::nullopt;
-    values.month = s.monthIndex + 1;
-    values.day = s.dayIndex + 1;
-    if (values.month < 1 || values.month > kMonths || values.day < 1 || values.day > kDays)
-        return std::nullopt;
-    // The hours and minutes lists always hold a selection once the page has
-    // been filled; a missing one must not turn into a wild offset.
-    if (!selected(s.signIndex, 2) || !selected(s.ledIndex, 2) ||
-        !selected(s.hoursIndex, CSetupPage::kMaxOffsetHours + 1) || !selected(s.minutesIndex, 4))
-        return std::nullopt;
-    const int quarters = s.hoursIndex * 4 + s.minutesIndex;
-    values.timeOffset = std::int8_t(s.signIndex == CSetupPage::kSignMinus ? -quarters : quarters);
-    values.panelLed = s.ledIndex == CSetupPage::kLedOn;
-    return values;
-}
-
-std::optional<int> TrackingValueFrom(int trackingIndex, int gyroIndex)
-{
-    if (!selected(trackingIndex, 2) || !selected(gyroIndex, CSetupPage::kGyroLan + 1))
-        return std::nullopt;
-    return trackingIndex == CSetupPage::kTrackingAuto ? 0 : gyroIndex + 1;
-}
 
 CSetupPage::CSetupPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
     : CPage(137, QStringLiteral("SETUP"), app, parent), m_app(app), m_ib(ib)
@@ -143,14 +94,15 @@ void CSetupPage::buildTrackingGroup()
 
 bool CSetupPage::RecordHeld() const
 {
-    return m_app.terminalData().setup.state == CTerminalData::kCommitted;
+    return m_app.ibStore().setup.state == CIbStore::kCommitted;
 }
 
 void CSetupPage::Fill()
 {
-    const CTerminalData& data = m_app.terminalData();
-    const CTerminalData::Setup& setup = data.setup;
-    if (data.model == ModelMeraS1)
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
+    const CIbStore::Setup& setup = ibStore.setup;
+    if (cmStore.model == ModelMeraS1)
         ApplySmallTerminal();
 
     m_day->setCurrentIndex(setup.deliveryDay - 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
+#include "forms/SetupValues.h"
 
 #include <QString>
 #include <optional>
@@ -11,35 +12,6 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// What the date/time SET reads off the page: the year as typed and the list
-// positions, -1 where a list has no selection.
-struct SetupSelections {
-    QString yearText;
-    int dayIndex = -1;
-    int monthIndex = -1;
-    int signIndex = -1; // 0 "+", 1 "-"
-    int hoursIndex = -1;
-    int minutesIndex = -1; // quarter hours
-    int ledIndex = -1;     // 0 "ON", 1 "OFF"
-};
-
-// The values of the date/time setting command.
-struct SetupValues {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int timeOffset = 0; // quarter hours, signed
-    bool panelLed = false;
-
-    bool operator==(const SetupValues&) const = default;
-};
-
-// The command values, or nothing when the page holds an illegal input.
-std::optional<SetupValues> SetupValuesFrom(const SetupSelections& selections);
-// The tracking value: 0 AUTO, 1..4 GYRO with the interface at gyroIndex;
-// nothing unless both lists have a selection.
-std::optional<int> TrackingValueFrom(int trackingIndex, int gyroIndex);
-
 // SETUP: the terminal's delivery date, local time offset and panel LED, and
 // the antenna tracking with its gyro interface. The page shows the SETUP
 // record of the terminal data and keeps nothing of its own.
@@ -47,13 +19,13 @@ class CSetupPage final : public CPage {
     Q_OBJECT
   public:
     // List positions.
-    static constexpr int kSignMinus = 1;
-    static constexpr int kLedOn = 0;
-    static constexpr int kTrackingAuto = 0;
+    static constexpr int kSignMinus = SetupSelections::kSignMinus;
+    static constexpr int kLedOn = SetupSelections::kLedOn;
+    static constexpr int kTrackingAuto = SetupSelections::kTrackingAuto;
     static constexpr int kTrackingGyro = 1;
     static constexpr int kGyroNmea48 = 1;
-    static constexpr int kGyroLan = 3;
-    static constexpr int kMaxOffsetHours = 15;
+    static constexpr int kGyroLan = SetupSelections::kGyroLan;
+    static constexpr int kMaxOffsetHours = SetupSelections::kMaxOffsetHours;
 
     CSetupPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent);
 

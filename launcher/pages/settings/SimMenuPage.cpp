@@ -3,7 +3,7 @@
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
 #include "data/CmData.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
 #include "link/CMCtrl.h"
 
 #include <QComboBox>
@@ -17,17 +17,8 @@ using PageWidgets::setButton;
 using PageWidgets::settingLabel;
 const QString kPin = QStringLiteral("PIN");
 const QString kPuk = QStringLiteral("PUK");
-const QString kEnable = QStringLiteral("ENABLE");
-const QString kDisable = QStringLiteral("DISABLE");
-
-bool allDigits(const QString& text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
+const QString& kEnable = kPinStatusEnable;
+const QString& kDisable = kPinStatusDisable;
 
 // A code entry (hidden, at most maxLength digits), or with maxLength 0 a
 // field the page writes.
@@ -40,25 +31,18 @@ QLineEdit* edit(QWidget* parent, const char* name, int id, int x, int y, int max
         e->setReadOnly(true);
     return e;
 }
+
+// A field whose text the page changes ("PIN" or "PUK", "old PIN" or "input
+// PUK") but that reads as a caption: no frame, no edit background, no focus.
+void showAsCaption(QLineEdit* e)
+{
+    e->setFrame(false);
+    e->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = e->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    e->setPalette(palette);
+}
 } // namespace
-
-bool ChangePinAllowed(const ChangePinEntries& e)
-{
-    const qsizetype first = e.oldPinOrPuk.size();
-    const bool firstFits = e.pukMode ? first == CSimMenuPage::kPukChars : first >= CSimMenuPage::kPinChars;
-    if (!firstFits || !allDigits(e.oldPinOrPuk))
-        return false;
-    return e.newPin.size() == CSimMenuPage::kPinChars && allDigits(e.newPin) && e.newPin == e.newPinAgain;
-}
-
-std::optional<bool> PinLockWanted(const QString& selection, const QString& pin)
-{
-    if (selection != kEnable && selection != kDisable)
-        return std::nullopt;
-    if (pin.size() < CSimMenuPage::kPinChars || !allDigits(pin))
-        return std::nullopt;
-    return selection == kEnable;
-}
 
 CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     : CPage(142, QStringLiteral("SIM MENU"), parent), m_app(app), m_cm(cm)
@@ -78,6 +62,8 @@ CSimMenuPage::CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent)
     m_newPin = edit(changeGroup, "newPinEdit", 1213, 150, 56, kPinChars);
     settingLabel(changeGroup, QStringLiteral("new PIN (re-input)"), 12, 88, 130);
     m_newPinAgain = edit(changeGroup, "newPinAgainEdit", 1214, 150, 88, kPinChars);
+    showAsCaption(m_codeKind);
+    showAsCaption(m_firstFieldName);
     m_change = setButton(changeGroup, "changePinButton", 1217, kWidth - 120, 116);
 
     auto* lockGroup = new QGroupBox(QStringLiteral("PIN INPUT STATUS"), this);
@@ -107,7 +93,7 @@ void CSimMenuPage::Fill()
     m_change->setEnabled(false);
     m_setLock->setEnabled(false);
 
-    const SimStatus& sim = m_app.terminalData().sim;
+    const SimStatus& sim = m_app.cmStore().sim;
     const bool pinMode = sim.simReadable && sim.pinUsable;
     const bool pukMode = sim.simReadable && !sim.pinUsable;
     if (pinMode) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
+#include "forms/SimMenuValues.h"
 
 #include <QString>
 #include <optional>
@@ -11,25 +12,6 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// The change-PIN fields as typed. In PUK mode the first field holds the PUK
-// that unblocks the card, otherwise the current PIN.
-struct ChangePinEntries {
-    QString oldPinOrPuk;
-    QString newPin;
-    QString newPinAgain;
-    bool pukMode = false;
-};
-
-// True when the change-PIN fields may be sent: the first field all digits (at
-// least 4 for a PIN, exactly 8 for a PUK), the new PIN exactly 4 digits and
-// typed the same twice.
-bool ChangePinAllowed(const ChangePinEntries& entries);
-
-// The wanted PIN request (true on) for the PIN STATUS selection and the PIN
-// typed with it, or nothing when the selection is neither "ENABLE" nor
-// "DISABLE" or the PIN is not at least 4 digits.
-std::optional<bool> PinLockWanted(const QString& selection, const QString& pin);
-
 // SIM MENU: the PIN (or PUK) attempts the terminal's SIM card has left, a new
 // PIN (set with the old PIN, or with the PUK once the card demands it), and
 // the PIN request on or off. The link runs the SIM commands and keeps the
@@ -37,8 +19,8 @@ std::optional<bool> PinLockWanted(const QString& selection, const QString& pin);
 class CSimMenuPage final : public CPage {
     Q_OBJECT
   public:
-    static constexpr int kPinChars = 4;
-    static constexpr int kPukChars = 8;
+    static constexpr int kPinChars = ChangePinEntries::kPinChars;
+    static constexpr int kPukChars = ChangePinEntries::kPukChars;
 
     CSimMenuPage(CLauncherApp& app, CCMCtrl& cm, QWidget* parent);
 

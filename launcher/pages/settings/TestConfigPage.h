@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
+#include "forms/TestConfigValues.h"
 
 #include <QString>
 #include <optional>
@@ -12,47 +13,6 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-// What the date/time/position SET reads off the page: the edits as typed and
-// the list positions, -1 where a list has no selection.
-struct TestDateTimeEntries {
-    int functionIndex = -1; // 0 "ON", 1 "OFF"
-    QString yearText;
-    int monthIndex = -1;
-    int dayIndex = -1;
-    int hourIndex = -1;
-    int minuteIndex = -1;
-    int secondIndex = -1;
-    int latitudeHemisphereIndex = -1; // 0 "N", 1 "S"
-    QString latitudeDegreesText;
-    QString latitudeMinutesText;
-    QString latitudeSecondsText;
-    int longitudeHemisphereIndex = -1; // 0 "E", 1 "W"
-    QString longitudeDegreesText;
-    QString longitudeMinutesText;
-    QString longitudeSecondsText;
-};
-
-// The values of the test date/time/position command.
-struct TestDateTimeValues {
-    bool function = false;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int latitudeSeconds = 0;  // seconds of arc, negative south
-    int longitudeSeconds = 0; // seconds of arc, negative west
-
-    bool operator==(const TestDateTimeValues&) const = default;
-};
-
-// The command values, or nothing when the page holds an illegal input.
-std::optional<TestDateTimeValues> TestDateTimeValuesFrom(const TestDateTimeEntries& entries);
-// A heading, azimuth or elevation edit: the number its first four characters
-// start with (0 without leading digits), from 0 to maximum; nothing otherwise.
-std::optional<int> TestAngleFrom(const QString& text, int maximum);
-
 // TEST CONFIG: test settings of the below-deck equipment (HPA output, a test
 // date, time and position) and of the antenna unit (mode, step track, fixed
 // heading, azimuth and elevation, servo switch, rate sense). The page shows
@@ -61,15 +21,15 @@ class CTestConfigPage final : public CPage {
     Q_OBJECT
   public:
     // List positions.
-    static constexpr int kOn = 0;
+    static constexpr int kOn = TestDateTimeEntries::kOn;
     static constexpr int kOff = 1;
     static constexpr int kSouth = 1;
     static constexpr int kWest = 1;
     static constexpr int kAduModes = 3; // DEFAULT, GYRO, Test
     // Angle limits in degrees.
-    static constexpr int kMaxHeading = 359;
-    static constexpr int kMaxAzimuth = 359;
-    static constexpr int kMaxElevation = 90;
+    static constexpr int kMaxHeading = TestAngles::kMaxHeading;
+    static constexpr int kMaxAzimuth = TestAngles::kMaxAzimuth;
+    static constexpr int kMaxElevation = TestAngles::kMaxElevation;
 
     CTestConfigPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent);
 

@@ -1,11 +1,13 @@
 #include "UserRegPage.h"
 
+#include "app/ColumnFit.h"
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
+#include "forms/UserRegTable.h"
 #include "ibproto/IBCtrl.h"
-#include "pages/settings/UserRegTable.h"
 #include "util/TextFile.h"
 
 #include <QCheckBox>
@@ -41,6 +43,7 @@ CUserRegPage::CUserRegPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
 {
     buildList();
     buildEditor();
+    CGrowth::of(this).moveDownFrom(kBodyTop + kListHeight + 1).follow(m_list, CGrowth::Wider | CGrowth::Taller);
 }
 
 void CUserRegPage::buildList()
@@ -56,9 +59,7 @@ void CUserRegPage::buildList()
     m_list->setHeaderLabels({QStringLiteral("NO."), QStringLiteral("LEVEL"), QStringLiteral("USER"),
                              QStringLiteral("CODE"), QStringLiteral("Standard"), QStringLiteral("Streaming"),
                              QStringLiteral("Single/Multi")});
-    const int widths[] = {60, 70, 80, 60, 90, 90, 80};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        m_list->setColumnWidth(column, widths[column]);
+    CColumnFit::install(m_list, {60, 70, 80, 60, 90, 90, 80});
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CUserRegPage::onRowSelected);
 }
 
@@ -108,20 +109,20 @@ void CUserRegPage::buildEditor()
 bool CUserRegPage::RecordHeld() const
 {
     // The rows name the users' profiles: all of them must be in as well.
-    const CTerminalData& data = m_app.terminalData();
-    if (data.userRegState != CTerminalData::kCommitted)
+    const CIbStore& ibStore = m_app.ibStore();
+    if (ibStore.userRegState != CIbStore::kCommitted)
         return false;
-    for (int n = 1; n <= CTerminalData::kProfiles; ++n)
-        if (!data.profiles[size_t(n)].valid)
+    for (int n = 1; n <= CIbStore::kProfiles; ++n)
+        if (!ibStore.profiles[size_t(n)].valid)
             return false;
     return true;
 }
 
 void CUserRegPage::Fill()
 {
-    CTerminalData& data = m_app.terminalData();
-    if (data.profileListChanged.userReg) {
-        data.profileListChanged.userReg = false;
+    const CIbStore& ibStore = m_app.ibStore();
+    if (m_profilesDrawn != ibStore.profilesGeneration) {
+        m_profilesDrawn = ibStore.profilesGeneration;
         m_standard->clear();
         m_streaming->clear();
     }
@@ -132,8 +133,8 @@ void CUserRegPage::Fill()
         const QSignalBlocker quiet(m_list);
         m_list->clear();
         QList<QTreeWidgetItem*> rows;
-        for (int n = 1; n <= CTerminalData::kUserSlots; ++n)
-            rows << new QTreeWidgetItem(UserRegTable::RowTexts(n, data.users[size_t(n)], data.profiles));
+        for (int n = 1; n <= CIbStore::kUserSlots; ++n)
+            rows << new QTreeWidgetItem(UserRegTable::RowTexts(n, ibStore.users[size_t(n)], ibStore.profiles));
         m_list->addTopLevelItems(rows);
     }
     m_list->setFocus();
@@ -145,7 +146,7 @@ void CUserRegPage::Fill()
 
 void CUserRegPage::fillProfileChoices()
 {
-    const QStringList choices = UserRegTable::ProfileChoices(m_app.terminalData().profiles);
+    const QStringList choices = UserRegTable::ProfileChoices(m_app.ibStore().profiles);
     for (QComboBox* box : {m_standard, m_streaming}) {
         box->addItems(choices);
         box->setCurrentIndex(0);
@@ -175,7 +176,7 @@ void CUserRegPage::onRowSelected()
     const std::optional<int> number = UserRegTable::SlotNumber(row->text(0));
     if (!number)
         return;
-    const CTerminalData::UserSlot& slot = m_app.terminalData().users[size_t(*number)];
+    const CIbStore::UserSlot& slot = m_app.ibStore().users[size_t(*number)];
     m_number->setText(row->text(0));
     m_name->setText(slot.level != 0 ? slot.name : QString());
     m_code->setText(slot.level != 0 ? slot.code : QString());
@@ -203,10 +204,9 @@ void CUserRegPage::onSet()
     form.standardSetting = m_standard->currentIndex();
     form.streamingSetting = m_streaming->currentIndex();
     form.multi = m_multi->isChecked();
-    Submit(UserRegTable::RegistrationFrom(form, m_app.terminalData().users),
-           [this](const UserRegTable::Registration& user) {
-               m_ib.SetUser(user.number, user.name, user.code, user.standardSetting, user.streamingSetting, user.multi);
-           });
+    Submit(UserRegTable::RegistrationFrom(form, m_app.ibStore().users), [this](const UserRegTable::Registration& user) {
+        m_ib.SetUser(user.number, user.name, user.code, user.standardSetting, user.streamingSetting, user.multi);
+    });
 }
 
 void CUserRegPage::onDelete()
@@ -221,7 +221,7 @@ void CUserRegPage::onFile()
                                                           QStringLiteral("User data(*.txt)|*.txt||"));
     if (path.isEmpty())
         return;
-    const CTerminalData& data = m_app.terminalData();
+    const CIbStore& ibStore = m_app.ibStore();
     // A file that cannot be created is skipped without a word.
-    TextFile::Write(path, UserRegTable::ExportText(data.users, data.profiles));
+    TextFile::Write(path, UserRegTable::ExportText(ibStore.users, ibStore.profiles));
 }

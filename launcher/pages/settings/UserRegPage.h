@@ -49,4 +49,5 @@ class CUserRegPage final : public CPage {
     QPushButton* m_file = nullptr;
     int m_rememberedRow = 0;
     int m_rememberedScroll = 0;
+    int m_profilesDrawn = 0; // the store's profile generation the lists show
 };

@@ -1,12 +1,14 @@
 #include "AlarmPackPage.h"
 
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
-#include "pages/status/texts/AlarmPackTexts.h"
+#include "texts/AlarmPackTexts.h"
 #include "util/TextFile.h"
 
 #include <QComboBox>
@@ -76,19 +78,25 @@ CAlarmPackPage::CAlarmPackPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
 
     const int listTop = y + 34;
     m_parameters = parameterValueList(this, "parameterList", kParameterListId, listTop, kHeight - 8 - listTop);
+    // The versions are a fixed few: only the snapshot's parameters take the height.
+    CGrowth::of(this)
+        .follow(m_versions, CGrowth::Wider)
+        .follow(m_file, CGrowth::MoveRight)
+        .follow(m_parameters, CGrowth::Wider | CGrowth::Taller);
 }
 
 bool CAlarmPackPage::Refresh()
 {
-    const CTerminalData& data = m_app.terminalData();
-    if (data.versions.state == Complete)
-        fillRows(m_versions, AlarmPackTexts::ListedVersionRows(data.versions, systemVersion(), data.model));
-    if (data.alarmPackState != Complete)
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
+    if (ibStore.versions.state == Complete)
+        fillRows(m_versions, AlarmPackTexts::ListedVersionRows(ibStore.versions, systemVersion(), cmStore.model));
+    if (ibStore.alarmPackState != Complete)
         return false;
     {
         const QSignalBlocker quiet(m_snapshots);
         m_snapshots->clear();
-        m_snapshots->addItems(AlarmPackTexts::SnapshotChoices(data.alarmPackCurrent, data.alarmPackLogged));
+        m_snapshots->addItems(AlarmPackTexts::SnapshotChoices(ibStore.alarmPackCurrent, ibStore.alarmPackLogged));
         m_snapshots->setCurrentIndex(0);
     }
     showSnapshot(0);
@@ -98,7 +106,7 @@ bool CAlarmPackPage::Refresh()
 void CAlarmPackPage::Open()
 {
     // The record's arrival shows the page while its button is still selected.
-    if (m_app.terminalData().alarmPackState == Complete) {
+    if (m_app.ibStore().alarmPackState == Complete) {
         m_ib.RequestAlarmPack(1);
         return;
     }
@@ -108,12 +116,13 @@ void CAlarmPackPage::Open()
 
 void CAlarmPackPage::showSnapshot(int index)
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
     if (index < 0 || index > AlarmPackTexts::kLogged)
         return;
-    const CTerminalData::AlarmPackEntry& entry =
-        index == 0 ? data.alarmPackCurrent : data.alarmPackLogged[size_t(index - 1)];
-    fillRows(m_parameters, AlarmPackTexts::ParameterRows(entry, data.model));
+    const CIbStore::AlarmPackEntry& entry =
+        index == 0 ? ibStore.alarmPackCurrent : ibStore.alarmPackLogged[size_t(index - 1)];
+    fillRows(m_parameters, AlarmPackTexts::ParameterRows(entry, cmStore.model));
 }
 
 void CAlarmPackPage::onFile()
@@ -122,10 +131,11 @@ void CAlarmPackPage::onFile()
                                                           QStringLiteral("Alarmpack data(*.txt)|*.txt||"));
     if (path.isEmpty())
         return;
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
     // A file that cannot be created is skipped without a word.
-    TextFile::Write(path, AlarmPackTexts::ExportText(data.versions, systemVersion(), data.alarmPackCurrent,
-                                                     data.alarmPackLogged, data.model));
+    TextFile::Write(path, AlarmPackTexts::ExportText(ibStore.versions, systemVersion(), ibStore.alarmPackCurrent,
+                                                     ibStore.alarmPackLogged, cmStore.model));
 }
 
 QString CAlarmPackPage::systemVersion() const

@@ -1,12 +1,15 @@
 #include "CallLogPage.h"
 
+#include "app/ColumnFit.h"
 #include "app/FileDialogService.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/MessageBoxService.h"
 #include "app/PageWidgets.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "util/TextFile.h"
 
@@ -50,17 +53,20 @@ void CCallLogPage::buildControls()
     m_service->setCurrentIndex(CallLogTexts::Voice);
     m_service->setGeometry(98, y, 110, 26);
 
-    label(this, QStringLiteral("COMM DIRECT"), 222, y + 2, 84);
+    label(this, QStringLiteral("COMM DIRECT"), 220, y + 2, 90);
     m_direction = new QComboBox(this);
     setId(m_direction, "directionCombo", kDirectionId);
     m_direction->addItems(CallLogTexts::DirectionNames());
     m_direction->setCurrentIndex(CallLogTexts::Recv);
-    m_direction->setGeometry(308, y, 80, 26);
+    m_direction->setGeometry(316, y, 80, 26);
 
-    m_disp = button(this, QStringLiteral("DISP"), "dispButton", kDispId, 404, y);
+    m_disp = button(this, QStringLiteral("DISP"), "dispButton", kDispId, 412, y);
     const int bottom = kBodyTop + kSelectorsHeight + kListHeight + 12;
     m_file = button(this, QStringLiteral("FILE"), "fileButton", kFileId, kWidth - 176, bottom);
     m_allClear = button(this, QStringLiteral("ALL CLEAR"), "allClearButton", kAllClearId, kWidth - 88, bottom);
+    CGrowth::of(this)
+        .follow(m_file, CGrowth::MoveRight | CGrowth::MoveDown)
+        .follow(m_allClear, CGrowth::MoveRight | CGrowth::MoveDown);
 
     connect(m_service, &QComboBox::currentIndexChanged, this, &CCallLogPage::onServiceChanged);
     connect(m_disp, &QPushButton::clicked, this, &CCallLogPage::onDisp);
@@ -79,8 +85,8 @@ void CCallLogPage::buildList()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setHeaderLabels(CallLogTexts::ColumnTitles());
     const auto widths = CallLogTexts::ColumnWidths();
-    for (int column = 0; column < CallLogTexts::kColumns; ++column)
-        m_list->setColumnWidth(column, widths[size_t(column)]);
+    CColumnFit::install(m_list, {widths.begin(), widths.end()});
+    CGrowth::of(this).follow(m_list, CGrowth::Wider | CGrowth::Taller);
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setSectionsMovable(false);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &CCallLogPage::sortByColumn);
@@ -96,20 +102,20 @@ int CCallLogPage::selectedDirection() const
     return std::max(0, m_direction->currentIndex());
 }
 
-CTerminalData::CallLogList& CCallLogPage::selectedList() const
+CIbStore::CallLogList& CCallLogPage::selectedList() const
 {
-    return m_app.terminalData().callLog[size_t(CTerminalData::CallLogIndex(selectedService(), selectedDirection()))];
+    return m_app.ibStore().callLog[size_t(CIbStore::CallLogIndex(selectedService(), selectedDirection()))];
 }
 
 const CallLogTexts::Users* CCallLogPage::completeUserTable() const
 {
-    const CTerminalData& data = m_app.terminalData();
-    return data.userRegState == CTerminalData::kCommitted ? &data.users : nullptr;
+    const CIbStore& ibStore = m_app.ibStore();
+    return ibStore.userRegState == CIbStore::kCommitted ? &ibStore.users : nullptr;
 }
 
 void CCallLogPage::dropServicesTheSmallerTerminalLacks()
 {
-    if (m_app.terminalData().model != ModelMeraS1 || m_service->count() != CTerminalData::kCallLogServices)
+    if (m_app.cmStore().model != ModelMeraS1 || m_service->count() != CIbStore::kCallLogServices)
         return;
     if (m_service->currentIndex() == CallLogTexts::Udi || m_service->currentIndex() == CallLogTexts::Rdi)
         m_service->setCurrentIndex(CallLogTexts::Sms);
@@ -120,8 +126,8 @@ void CCallLogPage::dropServicesTheSmallerTerminalLacks()
 bool CCallLogPage::Refresh()
 {
     dropServicesTheSmallerTerminalLacks();
-    const CTerminalData::CallLogList& list = selectedList();
-    if (list.state != CTerminalData::kCommitted)
+    const CIbStore::CallLogList& list = selectedList();
+    if (list.state != CIbStore::kCommitted)
         return false;
 
     const int service = selectedService();
@@ -154,7 +160,7 @@ void CCallLogPage::onServiceChanged()
 
 void CCallLogPage::onDisp()
 {
-    CTerminalData::CallLogList& list = selectedList();
+    CIbStore::CallLogList& list = selectedList();
     if (list.state != 0) {
         // A list left partly received is asked for again only when the page
         // is opened from the menu.
@@ -168,8 +174,8 @@ void CCallLogPage::onDisp()
 
 void CCallLogPage::onFile()
 {
-    const CTerminalData::CallLogList& list = selectedList();
-    if (list.state != CTerminalData::kCommitted) {
+    const CIbStore::CallLogList& list = selectedList();
+    if (list.state != CIbStore::kCommitted) {
         m_app.mainWindow()->PostNotice(Notice::StatusError);
         return;
     }

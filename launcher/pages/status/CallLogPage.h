@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Page.h"
-#include "pages/status/texts/CallLogTexts.h"
+#include "texts/CallLogTexts.h"
 
 #include <array>
 
@@ -30,7 +30,7 @@ class CCallLogPage final : public CPage {
     void buildList();
     int selectedService() const;
     int selectedDirection() const;
-    CTerminalData::CallLogList& selectedList() const;
+    CIbStore::CallLogList& selectedList() const;
     const CallLogTexts::Users* completeUserTable() const;
     void dropServicesTheSmallerTerminalLacks();
     void onServiceChanged();

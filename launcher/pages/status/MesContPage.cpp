@@ -1,15 +1,19 @@
 #include "MesContPage.h"
 
+#include "app/ColumnFit.h"
+#include "app/Growth.h"
 #include "app/LauncherApp.h"
 #include "app/LauncherDlg.h"
 #include "app/PageWidgets.h"
 #include "core/LauncherShell.h"
 #include "core/Notices.h"
-#include "data/TerminalData.h"
+#include "data/CmStore.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 #include "ibproto/SatelliteName.h"
 #include "link/CMCtrl.h"
-#include "pages/status/texts/MesContTexts.h"
+#include "texts/MesContTexts.h"
+#include "util/ParseUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,13 +30,14 @@ const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", 
 } // namespace
 
 CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget* parent)
-    : CPage(129, QStringLiteral("MES CONT"), parent), m_app(app), m_cm(cm), m_ib(ib)
+    : CPage(129, QStringLiteral("MES CONT"), app, parent), m_app(app), m_cm(cm), m_ib(ib)
 {
-    m_status = display("statusEdit", 1035, QStringLiteral("STATUS"), 8, 44, 200);
-    m_date = display("dateEdit", 1036, QStringLiteral("DATE"), 8, 74, 200);
-    m_rec = display("recEdit", 1037, QStringLiteral("REC"), 8, 104, 200);
-    m_sat = display("satEdit", 1050, QStringLiteral("SAT"), 8, 134, 200);
-    m_beam = display("spotBeamEdit", 1038, QStringLiteral("SPOT BEAM"), 8, 164, 200);
+    // The left column's fields end well short of the right column's labels.
+    m_status = display("statusEdit", 1035, QStringLiteral("STATUS"), 8, 44, 180);
+    m_date = display("dateEdit", 1036, QStringLiteral("DATE"), 8, 74, 180);
+    m_rec = display("recEdit", 1037, QStringLiteral("REC"), 8, 104, 180);
+    m_sat = display("satEdit", 1050, QStringLiteral("SAT"), 8, 134, 180);
+    m_beam = display("spotBeamEdit", 1038, QStringLiteral("SPOT BEAM"), 8, 164, 180);
     m_latitude = display("latitudeEdit", 1039, QStringLiteral("POSITON"), 300, 44, 150);
     m_longitude = display("longitudeEdit", 1040, QString(), 300, 74, 150);
     m_eirp = display("eirpEdit", 1049, QStringLiteral("EIRP"), 300, 104, 150);
@@ -51,9 +56,6 @@ CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
     m_comm->setHorizontalHeaderLabels({QStringLiteral("CS/PS"), QStringLiteral("SERVICE TYPE"),
                                        QStringLiteral("PORT/IP"), QStringLiteral("TIME/SIZE(U/D)"),
                                        QStringLiteral("CAUSE")});
-    const int widths[kColumns] = {50, 100, 120, 160, 60};
-    for (int c = 0; c < kColumns; ++c)
-        m_comm->setColumnWidth(c, widths[c]);
     m_comm->verticalHeader()->hide();
     m_comm->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_comm->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,6 +64,7 @@ CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
         for (int c = 0; c < kColumns; ++c)
             m_comm->setItem(r, c, new QTableWidgetItem());
     }
+    CColumnFit::install(m_comm, {50, 100, 120, 160, 60});
 
     m_txAlarm = new QCheckBox(QStringLiteral("TX ALARM"), this);
     m_txAlarm->setObjectName(QStringLiteral("txAlarmCheck"));
@@ -101,6 +104,7 @@ CMesContPage::CMesContPage(CLauncherApp& app, CCMCtrl& cm, CIBCtrl& ib, QWidget*
     m_setSatellite->setProperty("controlId", 1046);
     m_setSatellite->setGeometry(480, 466, 60, 26);
     connect(m_setSatellite, &QPushButton::clicked, this, &CMesContPage::onSetSatellite);
+    CGrowth::of(this).moveDownFrom(m_txAlarm->y()).follow(m_comm, CGrowth::Wider | CGrowth::Taller);
 }
 
 QLineEdit* CMesContPage::display(const char* name, int id, const QString& label, int x, int y, int width)
@@ -132,8 +136,9 @@ QString CMesContPage::WithThousands(quint32 value)
 
 bool CMesContPage::Refresh()
 {
-    const CTerminalData& data = m_app.terminalData();
-    const MesStatus s = data.status; // a consistent copy
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
+    const MesStatus s = ibStore.status; // a consistent copy
     m_status->setText(s.text);
     m_date->setText(QString::asprintf("%02d/%s/%02d %02d:%02d", s.day,
                                       s.month >= 1 && s.month <= 12 ? kMonths[s.month - 1] : "---", s.year, s.hour,
@@ -148,12 +153,12 @@ bool CMesContPage::Refresh()
         m_latitude->setText(FormatPosition(s.latitude, 'N', 'S'));
         m_longitude->setText(FormatPosition(s.longitude, 'E', 'W'));
     }
-    m_rec->setText(data.signalLevel < 0 ? QStringLiteral("Unknown") : QString::number(data.signalLevel));
+    m_rec->setText(cmStore.signalLevel < 0 ? QStringLiteral("Unknown") : QString::number(cmStore.signalLevel));
     m_eirp->setText(s.eirp < 0 ? QStringLiteral("Unknown") : QString::asprintf("%.1f", s.eirp));
     const QString satellite = SatelliteName(s.satelliteLongitude);
     m_sat->setText(satellite.isEmpty() ? QStringLiteral("Unknown") : satellite);
     m_bearing->setText(s.bearing < 0 ? QStringLiteral("----") : QString::asprintf("%.1f", s.bearing));
-    m_beam->setText(data.spotBeam < 0 ? QStringLiteral("Unknown") : QString::number(data.spotBeam));
+    m_beam->setText(cmStore.spotBeam < 0 ? QStringLiteral("Unknown") : QString::number(cmStore.spotBeam));
     if (m_cm.SequenceKind() != CCMCtrl::Refresh)
         refreshCommList();
     m_txAlarm->setChecked(s.txAlarm != 0);
@@ -164,24 +169,25 @@ bool CMesContPage::Refresh()
 
 void CMesContPage::refreshCommList()
 {
-    const CTerminalData& data = m_app.terminalData();
+    const CCmStore& cmStore = m_app.cmStore();
+    const CIbStore& ibStore = m_app.ibStore();
     std::array<std::array<QString, kColumns>, kRows> rows{};
     int row = 0;
-    const CsCall& cs = data.status.csCall;
+    const CsCall& cs = ibStore.status.csCall;
     if (cs.present) {
         rows[row++] = {QStringLiteral("CS"), MesContTexts::CsServiceText(cs.service), MesContTexts::CsPortText(cs.port),
                        QString::asprintf("%03dm%02ds", cs.minutes, cs.seconds),
                        cs.cause ? QString::asprintf("%04X", cs.cause) : QString()};
     }
-    for (int cid = 1; cid <= CTerminalData::kContextSlots && row < kRows; ++cid) {
-        const ContextEntry& c = data.contexts[cid];
+    for (int cid = 1; cid <= CCmStore::kContextSlots && row < kRows; ++cid) {
+        const ContextEntry& c = cmStore.contexts[cid];
         if (!c.active)
             continue;
         const bool standard = c.trafficClass == 3;
         QString size = QStringLiteral("---");
         if (standard) {
-            const quint32 up = data.status.uplinkSaturated[cid] ? 0xFFFFFFFFu : c.uplinkBytes;
-            const quint32 down = data.status.downlinkSaturated[cid] ? 0xFFFFFFFFu : c.downlinkBytes;
+            const quint32 up = ibStore.status.uplinkSaturated[cid] ? 0xFFFFFFFFu : c.uplinkBytes;
+            const quint32 down = ibStore.status.downlinkSaturated[cid] ? 0xFFFFFFFFu : c.downlinkBytes;
             size = WithThousands(up) + QStringLiteral(" / ") + WithThousands(down);
         }
         rows[row++] = {QStringLiteral("PS"), standard ? QStringLiteral("Standard") : QStringLiteral("Streaming"),
@@ -197,7 +203,7 @@ void CMesContPage::refreshCommList()
 
 void CMesContPage::refreshSatelliteList()
 {
-    const MesStatus& s = m_app.terminalData().status;
+    const MesStatus& s = m_app.ibStore().status;
     QStringList names;
     for (int i = 0; i < s.satelliteCount && i < 8; ++i) {
         const QString name = SatelliteName(s.satellites[i]);
@@ -221,7 +227,7 @@ void CMesContPage::refreshSatelliteList()
 
 void CMesContPage::refreshControls()
 {
-    const MesStatus& s = m_app.terminalData().status;
+    const MesStatus& s = m_app.ibStore().status;
     const bool complete = s.state == Complete;
     const bool showHeading = m_app.ibLinkUp && complete && s.heading >= 0;
     if (showHeading)
@@ -235,17 +241,22 @@ void CMesContPage::refreshControls()
     m_reset->setEnabled(canSet && s.txAlarm != 0);
 }
 
-void CMesContPage::onSetHeading()
+std::optional<int> HeadingValueFrom(const QString& typed)
 {
-    const QString text = m_headingInput->text().left(8);
+    const QString text = typed.left(8);
     bool ok = false;
     const int value = text.toInt(&ok);
-    if ((ok && value != 0) || text == QLatin1String("0")) {
-        if (!m_ib.SetHeading(value))
+    if ((ok && value != 0) || text == QLatin1String("0"))
+        return value;
+    return std::nullopt;
+}
+
+void CMesContPage::onSetHeading()
+{
+    Submit(HeadingValueFrom(m_headingInput->text()), [this](int heading) {
+        if (!m_ib.SetHeading(heading))
             m_app.mainWindow()->PostNotice(Notice::Error);
-    } else {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-    }
+    });
 }
 
 void CMesContPage::onSetSatellite()
@@ -254,14 +265,9 @@ void CMesContPage::onSetSatellite()
     double longitude = 0;
     if (text != QLatin1String("AUTO")) {
         const int sign = text.size() > 5 && text[5] == u'E' ? 1 : -1;
-        int n = 0;
-        for (int i = 7; i < text.size(); ++i) {
-            if (text[i] == u'.')
-                continue;
-            if (!text[i].isDigit())
-                break;
-            n = n * 10 + text[i].digitValue();
-        }
+        // The tenths of the longitude, its point left out ("APAC E 143.5").
+        const QString digits = text.mid(7).remove(u'.');
+        const int n = static_cast<int>(ParseUtils::LeadingDecimal(digits, 1'000'000'000));
         longitude = sign * n / 10.0;
     }
     if (!m_ib.SetSatellite(longitude))

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class CLauncherApp;
 class CCMCtrl;
@@ -14,6 +15,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+
+// The heading typed for the SET button (its first eight characters): a whole
+// number of degrees; "0" is the only way to give zero.
+std::optional<int> HeadingValueFrom(const QString& typed);
 
 // MES CONT: the terminal's live status, the calls and data contexts in
 // progress, and the heading, satellite and TX alarm controls.

@@ -2,7 +2,7 @@
 
 #include "app/LauncherApp.h"
 #include "app/PageWidgets.h"
-#include "data/TerminalData.h"
+#include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
 
 #include <QLabel>
@@ -36,7 +36,7 @@ CSelfTestPage::CSelfTestPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
 
 bool CSelfTestPage::Refresh()
 {
-    const SelfTestResult& result = m_app.terminalData().selfTest;
+    const SelfTestResult& result = m_app.ibStore().selfTest;
     if (result.state != Complete) {
         m_ade->setText(QStringLiteral("Unknown"));
         m_handset->setText(QStringLiteral("Unknown"));

@@ -368,7 +368,8 @@ TEST_F(UpgradeFlowTest, WindowHasTheCaptionMenusAndAcceleratorsOfTheProgram)
     EXPECT_EQ(window->windowTitle(), kTitle);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    // It grows from its designed size; the status line spans it.
+    EXPECT_LT(window->minimumSize().width(), window->maximumSize().width());
     auto* upgrade = control<QPushButton>(QStringLiteral("cmdUpgrade"));
     EXPECT_EQ(upgrade->text(), QStringLiteral("&Upgrade"));
     EXPECT_EQ(upgrade->toolTip(), QStringLiteral("Upgrade software"));
@@ -513,7 +514,7 @@ TEST_F(UpgradeFlowTest, WrongFtpAccountLeavesTheWindowUsable)
     ini.setValue(QStringLiteral("ACCOUNT/FTP_PASSWORD"), QStringLiteral("not-the-password"));
     ini.sync();
     startAndRetrieve();
-    settleEvents();
+    ASSERT_TRUE(commandLinkQuiet()); // no second box on its way
 
     ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Incorrect Username or Password!")});
     EXPECT_EQ(status(), QString());

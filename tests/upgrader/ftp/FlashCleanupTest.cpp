@@ -130,7 +130,7 @@ class FlashCleanupServerTest : public ::testing::Test {
 TEST_F(FlashCleanupServerTest, ImageFileLeadingOutOfTheFlashDeletesNoImage)
 {
     const char* images[] = {"skylan.bin", "skylan_2_9_0.bin", "skylan_2_8_1.bin"};
-    for (const QByteArray imageFile : {QByteArray("../../etc/passwd"), QByteArray("\x01\xff garbage \x02")}) {
+    for (const QByteArray& imageFile : {QByteArray("../../etc/passwd"), QByteArray("\x01\xff garbage \x02")}) {
         SCOPED_TRACE(imageFile.toHex().constData());
         CFtpServerProcess server;
         ASSERT_TRUE(server.running()) << server.errors().toStdString();

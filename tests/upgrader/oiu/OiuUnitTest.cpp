@@ -347,8 +347,9 @@ class OiuLoginFailureTest : public OiuUnitTest, public ::testing::WithParamInter
 TEST_P(OiuLoginFailureTest, EndsInTheOiuFailureBoxWithoutARestart)
 {
     const LoginFailureCase& c = GetParam();
-    if (c.silent)
+    if (c.silent) {
         ASSERT_EQ(m_sim.control(QStringLiteral("oiu silent")), QStringLiteral("oiu silent"));
+    }
     m_sim.oiu().setAccount("mera", c.simPassword);
     makeUnit(closedPort());
 
@@ -434,8 +435,9 @@ TEST_P(OiuUpdateTest, ReplacesThePackageOnlyWhenItDiffers)
     if (c.replaced) {
         EXPECT_EQ(ftp.get(QStringLiteral("home/") + newName), newPackage);
         EXPECT_EQ(ftp.get(QStringLiteral("home/image.txt")), newName.toLatin1());
-        if (QString::fromLatin1(c.deletedName) != newName)
+        if (QString::fromLatin1(c.deletedName) != newName) {
             EXPECT_FALSE(ftp.exists(QStringLiteral("home/") + QString::fromLatin1(c.deletedName)));
+        }
         // The old package goes only once the new one and its image file are
         // there; one of the same name was overwritten.
         QStringList expected{QStringLiteral("Uploading OIU file..."), QStringLiteral("Uploading image ver file...")};

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "pages/transfer/ExportPage.h"
+#include "pages/transfer/ImportPage.h"

@@ -1,4 +1,0 @@
-#pragma once
-
-#include "transfer/ExportPage.h"
-#include "transfer/ImportPage.h"
