@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace HistoryFigures {
@@ -113,37 +114,40 @@ std::vector<PointRun> MeterClassRuns(const std::vector<SignalSample>& samples)
 
 std::vector<Outage> Outages(const std::vector<SignalSample>& samples, qint64 endMs)
 {
+    // Plain times with a "none" mark: GCC's optimiser takes an optional's
+    // value here for uninitialised.
+    constexpr qint64 kNone = std::numeric_limits<qint64>::min();
     std::vector<Outage> outages;
-    std::optional<qint64> cmDown;
-    std::optional<qint64> ibDown;
+    qint64 cmDown = kNone;
+    qint64 ibDown = kNone;
     for (const SignalSample& sample : samples) {
         switch (sample.event) {
         case LinkEvent::CmDown:
-            if (!cmDown)
+            if (cmDown == kNone)
                 cmDown = sample.timeMs;
             break;
         case LinkEvent::IbDown:
-            if (!ibDown)
+            if (ibDown == kNone)
                 ibDown = sample.timeMs;
             break;
         case LinkEvent::CmUp:
-            if (cmDown)
-                outages.push_back({*cmDown, sample.timeMs, true});
-            cmDown.reset();
+            if (cmDown != kNone)
+                outages.push_back({cmDown, sample.timeMs, true});
+            cmDown = kNone;
             break;
         case LinkEvent::IbUp:
-            if (ibDown)
-                outages.push_back({*ibDown, sample.timeMs, false});
-            ibDown.reset();
+            if (ibDown != kNone)
+                outages.push_back({ibDown, sample.timeMs, false});
+            ibDown = kNone;
             break;
         case LinkEvent::None:
             break;
         }
     }
-    if (cmDown)
-        outages.push_back({*cmDown, std::max(endMs, *cmDown), true});
-    if (ibDown)
-        outages.push_back({*ibDown, std::max(endMs, *ibDown), false});
+    if (cmDown != kNone)
+        outages.push_back({cmDown, std::max(endMs, cmDown), true});
+    if (ibDown != kNone)
+        outages.push_back({ibDown, std::max(endMs, ibDown), false});
     std::sort(outages.begin(), outages.end(), [](const Outage& a, const Outage& b) { return a.fromMs < b.fromMs; });
     return outages;
 }
