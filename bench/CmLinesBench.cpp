@@ -152,7 +152,8 @@ struct CmCore {
         HistorySettings settings;
         settings.path = dir.path() + QStringLiteral("/history.sqlite");
         history = std::make_unique<CHistoryRecorder>(log, timers, settings);
-        history->setSampler([this](qint64 timeMs) { return SampleOf(cmStore, ibStore, cm.signalPercent(), timeMs); });
+        history->setSampler(
+            [this](qint64 timeMs) { return SampleOf(cmStore, ibStore, cm.signalPercent(), timeMs, true, true); });
         context.liveReport = [recorder = history.get()] { recorder->OnReport(); };
     }
     bool idle() { return cm.channel().currentId() == 0 && cm.channel().queuedCount() == 0; }

@@ -24,71 +24,81 @@ struct CommandForm {
 const QList<CommandForm>& CommandForms()
 {
     using C = SatctlCommand;
-    static const QList<CommandForm> forms = {
-        {C::Status, "status", "", 0, 0, "registration, signal, satellite, position, calls, contexts, versions", {}},
-        {C::SmsList, "sms list", "", 0, 0, "the messages of the SIM", {}},
-        {C::SmsSend,
-         "sms send",
-         "NUMBER TEXT...",
-         2,
-         -1,
-         "send a message (as UCS2 when the text is outside the GSM alphabet)",
-         {}},
-        {C::SmsDelete, "sms delete", "INDEX|all", 1, 1, "delete a stored message, or all of them", {}},
-        {C::PhonebookList, "phonebook list", "", 0, 0, "the SIM phonebook", {}},
-        {C::PhonebookAdd,
-         "phonebook add",
-         "NAME NUMBER",
-         2,
-         2,
-         "write an entry (--index N, else the first free one)",
-         {QStringLiteral("--index")}},
-        {C::PhonebookDelete, "phonebook delete", "INDEX", 1, 1, "delete an entry", {}},
-        {C::CallLog,
-         "calllog",
-         "",
-         0,
-         0,
-         "the call log (--service, --direction)",
-         {QStringLiteral("--service"), QStringLiteral("--direction")}},
-        {C::Alarms, "alarms", "", 0, 0, "the alarm pack: versions, current and logged values", {}},
-        {C::SettingsExport,
-         "settings export",
-         "FILE",
-         1,
-         1,
-         "save the settings to a settings file (--section)",
-         {QStringLiteral("--section")}},
-        {C::SettingsImport,
-         "settings import",
-         "FILE",
-         1,
-         1,
-         "send a settings file to the terminal (--only some of its sections)",
-         {QStringLiteral("--only")}},
-        {C::SettingsDiff,
-         "settings diff",
-         "FILE [FILE2]",
-         1,
-         2,
-         "what differs from FILE: the terminal now, or FILE2",
-         {}},
-        {C::History,
-         "history",
-         "",
-         0,
-         0,
-         "the signal history kept on this PC (--since, --csv)",
-         {QStringLiteral("--since"), QStringLiteral("--csv")}},
-        {C::Monitor, "monitor", "", 0, 0, "one line per change of the terminal's state, until interrupted", {}},
-        {C::Exporter,
-         "exporter",
-         "",
-         0,
-         0,
-         "serve the terminal's state to Prometheus until stopped (--listen)",
-         {QStringLiteral("--listen")}},
-    };
+    static const QList<CommandForm> forms = [] {
+        QList<CommandForm> list = {
+            {C::Status, "status", "", 0, 0, "registration, signal, satellite, position, calls, contexts, versions", {}},
+            {C::SmsList, "sms list", "", 0, 0, "the messages of the SIM", {}},
+            {C::SmsSend,
+             "sms send",
+             "NUMBER TEXT...",
+             2,
+             -1,
+             "send a message (as UCS2 when the text is outside the GSM alphabet)",
+             {}},
+            {C::SmsDelete, "sms delete", "INDEX|all", 1, 1, "delete a stored message, or all of them", {}},
+            {C::PhonebookList, "phonebook list", "", 0, 0, "the SIM phonebook", {}},
+            {C::PhonebookAdd,
+             "phonebook add",
+             "NAME NUMBER",
+             2,
+             2,
+             "write an entry (--index N, else the first free one)",
+             {QStringLiteral("--index")}},
+            {C::PhonebookDelete, "phonebook delete", "INDEX", 1, 1, "delete an entry", {}},
+            {C::CallLog,
+             "calllog",
+             "",
+             0,
+             0,
+             "the call log (--service, --direction)",
+             {QStringLiteral("--service"), QStringLiteral("--direction")}},
+            {C::Alarms, "alarms", "", 0, 0, "the alarm pack: versions, current and logged values", {}},
+            {C::SettingsExport,
+             "settings export",
+             "FILE",
+             1,
+             1,
+             "save the settings to a settings file (--section)",
+             {QStringLiteral("--section")}},
+            {C::SettingsImport,
+             "settings import",
+             "FILE",
+             1,
+             1,
+             "send a settings file to the terminal (--only some of its sections)",
+             {QStringLiteral("--only")}},
+            {C::SettingsDiff,
+             "settings diff",
+             "FILE [FILE2]",
+             1,
+             2,
+             "what differs from FILE: the terminal now, or FILE2",
+             {}},
+            {C::History,
+             "history",
+             "",
+             0,
+             0,
+             "the signal history kept on this PC (--since, --format, --file)",
+             {QStringLiteral("--since"), QStringLiteral("--csv"), QStringLiteral("--format"),
+              QStringLiteral("--file")}},
+            {C::Monitor, "monitor", "", 0, 0, "one line per change of the terminal's state, until interrupted", {}},
+            {C::Exporter,
+             "exporter",
+             "",
+             0,
+             0,
+             "serve the terminal's state to Prometheus until stopped (--listen)",
+             {QStringLiteral("--listen")}},
+        };
+        // Every command that reaches the terminal can add what it receives to
+        // the signal history.
+        for (CommandForm& form : list) {
+            if (form.command != C::History)
+                form.options << QStringLiteral("--record");
+        }
+        return list;
+    }();
     return forms;
 }
 
@@ -214,7 +224,13 @@ CommandLineSpec SatctlCommandLineSpec()
          QStringLiteral("calllog: recv, send or both (default both).")},
         {QStringLiteral("--since"), QStringLiteral("WHEN"),
          QStringLiteral("history: 90m, 24h, 7d back from now, or an ISO 8601 time (default 24h).")},
-        {QStringLiteral("--csv"), {}, QStringLiteral("history: CSV on standard output.")},
+        {QStringLiteral("--csv"), {}, QStringLiteral("history: CSV on standard output (as --format csv).")},
+        {QStringLiteral("--format"), QStringLiteral("F"), QStringLiteral("history: csv or json on standard output.")},
+        {QStringLiteral("--file"), QStringLiteral("PATH"),
+         QStringLiteral("history: the history file to read (default: the one SatLauncher keeps).")},
+        {QStringLiteral("--record"),
+         {},
+         QStringLiteral("What the run receives joins the signal history (not kept otherwise).")},
         {QStringLiteral("--listen"), QStringLiteral("ADDRESS:PORT"),
          QStringLiteral("exporter: where to serve /metrics (default 127.0.0.1:9817).")},
         {QStringLiteral("--section"), QStringLiteral("S"),
@@ -345,12 +361,14 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
     // An option of another command is a mistake worth saying.
     for (const QString& option : {QStringLiteral("--index"), QStringLiteral("--service"), QStringLiteral("--direction"),
                                   QStringLiteral("--section"), QStringLiteral("--since"), QStringLiteral("--csv"),
-                                  QStringLiteral("--only"), QStringLiteral("--listen")}) {
+                                  QStringLiteral("--only"), QStringLiteral("--listen"), QStringLiteral("--format"),
+                                  QStringLiteral("--file"), QStringLiteral("--record")}) {
         if (parsed.isSet(option) && !form->options.contains(option))
             return fail(QStringLiteral("%1 does not apply to \"%2\"").arg(option, words.join(QLatin1Char(' '))));
     }
 
     request.command = form->command;
+    request.record = parsed.isSet(QStringLiteral("--record"));
     switch (form->command) {
     case SatctlCommand::SmsSend:
         request.number = args[0];
@@ -405,6 +423,16 @@ SatctlCommandLine ParseSatctlCommandLine(const QStringList& arguments)
         break;
     case SatctlCommand::History:
         request.csv = parsed.isSet(QStringLiteral("--csv"));
+        request.historyFile = parsed.value(QStringLiteral("--file"));
+        if (parsed.isSet(QStringLiteral("--format"))) {
+            const QString format = parsed.value(QStringLiteral("--format"));
+            if (format != QLatin1String("csv") && format != QLatin1String("json"))
+                return fail(QStringLiteral("--format is one of: csv, json"));
+            if (request.csv || request.json || request.terse)
+                return fail(QStringLiteral("--format, --csv, --json or --terse, only one"));
+            request.csv = format == QLatin1String("csv");
+            request.json = format == QLatin1String("json");
+        }
         if (parsed.isSet(QStringLiteral("--since")))
             request.since = parsed.value(QStringLiteral("--since"));
         if (!ParseSince(request.since, 0))

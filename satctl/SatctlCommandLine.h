@@ -46,15 +46,18 @@ struct SatctlRequest {
     QString text;   // sms send
     int index = 0;  // sms delete (0 with deleteAll), phonebook add/delete (0: the first free slot)
     bool deleteAll = false;
-    QString name;                                      // phonebook add
-    int service = 0;                                   // calllog: 0 VOICE .. 6 RDI
-    int direction = 2;                                 // calllog: 0 RECV, 1 SEND, 2 BOTH
-    int section = 0;                                   // settings export: 0 ALL .. 7 OPTION
-    QString file;                                      // settings export/import/diff
-    QString file2;                                     // settings diff: the newer file, else the terminal
-    QStringList only;                                  // settings import --only: sections, user:N
-    QString since = QStringLiteral("24h");             // history: a duration back from now, or an ISO 8601 time
-    bool csv = false;                                  // history as CSV
+    QString name;                          // phonebook add
+    int service = 0;                       // calllog: 0 VOICE .. 6 RDI
+    int direction = 2;                     // calllog: 0 RECV, 1 SEND, 2 BOTH
+    int section = 0;                       // settings export: 0 ALL .. 7 OPTION
+    QString file;                          // settings export/import/diff
+    QString file2;                         // settings diff: the newer file, else the terminal
+    QStringList only;                      // settings import --only: sections, user:N
+    QString since = QStringLiteral("24h"); // history: a duration back from now, or an ISO 8601 time
+    bool csv = false;                      // history as CSV
+    QString historyFile;                   // history: the file to read; empty: this PC's
+    // The run's reports join the signal history (satctl only reads it unless asked).
+    bool record = false;
     QString listen = QStringLiteral("127.0.0.1:9817"); // exporter: ADDRESS:PORT of /metrics
 };
 

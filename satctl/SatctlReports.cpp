@@ -305,9 +305,26 @@ QJsonObject Alarms(const CCmStore& cmStore, const CIbStore& ibStore, const QStri
 }
 
 namespace {
-QString Iso(qint64 timeMs)
+// UTC, with milliseconds only where the time has them.
+QString IsoMs(qint64 timeMs)
 {
-    return QDateTime::fromMSecsSinceEpoch(timeMs, Qt::UTC).toString(Qt::ISODate);
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(timeMs, Qt::UTC);
+    return time.toString(timeMs % 1000 == 0 ? Qt::ISODate : Qt::ISODateWithMs);
+}
+} // namespace
+
+namespace {
+QJsonValue Json(const std::optional<int>& v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+QJsonValue Json(const std::optional<double>& v, int decimals)
+{
+    return v ? QJsonValue(Rounded(*v, decimals)) : QJsonValue(QJsonValue::Null);
+}
+QJsonValue Json(const std::optional<bool>& v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 } // namespace
 
@@ -315,23 +332,27 @@ QJsonObject History(const std::vector<SignalSample>& samples)
 {
     QJsonArray array;
     for (const SignalSample& s : samples) {
-        const std::optional<double> relative = RelativeBearing(s.bearing, s.heading);
-        const bool position = s.positionFix && s.latitude >= -90 && s.latitude <= 90;
-        array.append(QJsonObject{
-            {QStringLiteral("time"), Iso(s.timeMs)},
-            {QStringLiteral("signal"), OrNull(s.signal >= 0, s.signal)},
-            {QStringLiteral("rec"), OrNull(s.rec >= 0, s.rec)},
-            {QStringLiteral("eirp"), OrNull(s.eirp >= 0, s.eirp)},
-            {QStringLiteral("spotBeam"), OrNull(s.spotBeam >= 0, s.spotBeam)},
-            {QStringLiteral("satellite"), OrNull(s.satellite >= -180 && s.satellite <= 180, s.satellite)},
-            {QStringLiteral("latitude"), OrNull(position, s.latitude)},
-            {QStringLiteral("longitude"), OrNull(position, s.longitude)},
-            {QStringLiteral("heading"), OrNull(s.heading >= 0, s.heading)},
-            {QStringLiteral("bearing"), OrNull(s.bearing >= 0, s.bearing)},
-            {QStringLiteral("relativeBearing"), OrNull(relative.has_value(), relative.value_or(0))},
-            {QStringLiteral("csRegistered"), s.csRegistered},
-            {QStringLiteral("psRegistered"), s.psRegistered},
-        });
+        QJsonObject row{
+            {QStringLiteral("time"), IsoMs(s.timeMs)},
+            {QStringLiteral("source"), SourceName(s.source)},
+        };
+        if (s.isEvent()) {
+            row.insert(QStringLiteral("event"), LinkEventName(s.event));
+        } else {
+            row.insert(QStringLiteral("signal"), Json(s.signal));
+            row.insert(QStringLiteral("rec"), Json(s.rec));
+            row.insert(QStringLiteral("eirp"), Json(s.eirp, 1));
+            row.insert(QStringLiteral("spotBeam"), Json(s.spotBeam));
+            row.insert(QStringLiteral("satellite"), Json(s.satellite, 1));
+            row.insert(QStringLiteral("latitude"), Json(s.latitude, 5));
+            row.insert(QStringLiteral("longitude"), Json(s.longitude, 5));
+            row.insert(QStringLiteral("heading"), Json(s.heading, 1));
+            row.insert(QStringLiteral("bearing"), Json(s.bearing, 1));
+            row.insert(QStringLiteral("relativeBearing"), Json(RelativeBearing(s), 1));
+            row.insert(QStringLiteral("csRegistered"), Json(s.csRegistered));
+            row.insert(QStringLiteral("psRegistered"), Json(s.psRegistered));
+        }
+        array.append(row);
     }
     return QJsonObject{{QStringLiteral("samples"), array}};
 }
@@ -339,18 +360,24 @@ QJsonObject History(const std::vector<SignalSample>& samples)
 QString HistoryText(const std::vector<SignalSample>& samples)
 {
     QString text;
-    const auto value = [](bool known, const QString& shown) { return known ? shown : QStringLiteral("-"); };
+    const auto shown = [](const std::optional<double>& v, int decimals) {
+        return v ? QString::fromLatin1(NumberText(*v, decimals)) : QStringLiteral("-");
+    };
+    const auto whole = [](const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+    const auto flag = [](const std::optional<bool>& v, const QString& name) {
+        return !v ? QStringLiteral("?") + name : *v ? name : QStringLiteral("--");
+    };
     for (const SignalSample& s : samples) {
-        const std::optional<double> relative = RelativeBearing(s.bearing, s.heading);
-        text += QStringLiteral("%1  signal %2  REC %3  EIRP %4  beam %5  heading %6  bearing %7  relative %8  %9 %10\n")
-                    .arg(Iso(s.timeMs), value(s.signal >= 0, QString::number(s.signal) + QLatin1Char('%')),
-                         value(s.rec >= 0, QString::number(s.rec)), value(s.eirp >= 0, QString::number(s.eirp, 'f', 1)),
-                         value(s.spotBeam >= 0, QString::number(s.spotBeam)),
-                         value(s.heading >= 0, QString::number(s.heading, 'f', 1)),
-                         value(s.bearing >= 0, QString::number(s.bearing, 'f', 1)),
-                         value(relative.has_value(), QString::number(relative.value_or(0), 'f', 1)),
-                         s.csRegistered ? QStringLiteral("CS") : QStringLiteral("--"),
-                         s.psRegistered ? QStringLiteral("PS") : QStringLiteral("--"));
+        if (s.isEvent()) {
+            text += QStringLiteral("%1  %2  (%3)\n").arg(IsoMs(s.timeMs), LinkEventName(s.event), SourceName(s.source));
+            continue;
+        }
+        text +=
+            QStringLiteral("%1  signal %2  REC %3  EIRP %4  beam %5  heading %6  bearing %7  relative %8  %9 %10\n")
+                .arg(IsoMs(s.timeMs), s.signal ? QString::number(*s.signal) + QLatin1Char('%') : QStringLiteral("-"),
+                     whole(s.rec), shown(s.eirp, 1), whole(s.spotBeam), shown(s.heading, 1), shown(s.bearing, 1),
+                     shown(RelativeBearing(s), 1), flag(s.csRegistered, QStringLiteral("CS")),
+                     flag(s.psRegistered, QStringLiteral("PS")));
     }
     return text;
 }

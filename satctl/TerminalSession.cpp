@@ -15,7 +15,7 @@ CTerminalSession::CTerminalSession(const SessionSettings& settings, ITimerServic
         if (m_core)
             m_core->OnTimer(id, m_shell.ibUp());
     });
-    // What this run receives joins the signal history, as the launcher's does.
+    // What this run receives joins the signal history when asked (--record).
     if (!settings.history.path.isEmpty())
         m_history = std::make_unique<CHistoryRecorder>(m_log, m_timers, settings.history);
 }

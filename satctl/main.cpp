@@ -136,11 +136,15 @@ int main(int argc, char* argv[])
     settings.logDir = places.logDir;
     settings.logMarkerDirs = places.logMarkerDirs;
     const QString historyPath = QDir(places.logDir).filePath(QString::fromLatin1(CHistoryStore::kFileName));
-    settings.history = HistorySettings::Load(settings.link.programDir, historyPath);
+    // The launcher owns the history; a run adds to it only when asked.
+    if (request.record) {
+        settings.history = HistorySettings::Load(settings.link.programDir, historyPath);
+        settings.history.source = SampleSource::Satctl;
+    }
 
     // The history is this PC's own: no terminal, no login.
     if (request.command == SatctlCommand::History)
-        return PrintHistory(request, historyPath);
+        return PrintHistory(request, request.historyFile.isEmpty() ? historyPath : request.historyFile);
     if (request.command == SatctlCommand::SettingsDiff && !request.file2.isEmpty())
         return PrintFileDiff(request);
 

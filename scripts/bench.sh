@@ -37,6 +37,7 @@ done
 run bench_first_frame
 run bench_memory
 run bench_flood
+run bench_history
 run bench_ftp_upload
 
 titles=(
@@ -47,6 +48,7 @@ titles=(
   "bench_first_frame:First painted frame, launcher vs empty window"
   "bench_memory:Resident memory, launcher vs empty window"
   "bench_flood:Event loop under a report flood"
+  "bench_history:Signal history at 30 days, 1 sample/s"
   "bench_ftp_upload:FTP upload, SatUpgrader vs curl -T"
 )
 echo

@@ -79,6 +79,33 @@ menu_row 2 && shot "$launcher" call-log
 menu_row 8 && shot "$launcher" setup
 stop_demo
 
+# The signal history after the shadow voyage: the board's status is moved on
+# 5 s at a time, a tick a second, through a full turn of the ship (the
+# samples are timed by the launcher's clock), then a click on the signal
+# meter opens the window.
+rm -f "$top/run/history.sqlite"
+SCENARIO=shadow start_demo "$top/scripts/run.sh" "$build_dir"
+launcher=$(window "KRO Launcher")
+sleep 8
+click "$launcher" 400 116
+xdotool type --delay 30 CAPTAIN
+click "$launcher" 400 150
+xdotool type --delay 30 1234
+xdotool key Return
+sleep 3
+for _ in $(seq 1 44); do
+  echo 'board tick 5' > "$top/run/satsim.console"
+  sleep 1.05
+done
+click "$launcher" 40 64 2 # the signal meter
+history=$(window "Signal history")
+xdotool windowmove "$history" 0 0
+sleep 2
+shot "$history" history-chart
+click "$history" 134 52 1
+shot "$history" history-map
+stop_demo
+
 # The upgrader demo: past the start dialog, the main window with the
 # versions read from the terminal and the package.
 start_demo "$top/scripts/run-upgrader.sh" "$build_dir"

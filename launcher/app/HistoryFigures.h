@@ -2,7 +2,7 @@
 
 #include "history/SignalSample.h"
 
-#include <QPointF>
+#include <QString>
 #include <QtGlobal>
 #include <vector>
 
@@ -10,13 +10,20 @@
 // without a widget in sight.
 namespace HistoryFigures {
 
-// The time ranges the window offers, in the order of its choice.
-enum class Range { OneHour, OneDay, SevenDays };
-constexpr Range kDefaultRange = Range::OneDay;
+// The time ranges the window offers, in the order of its choice. FitToData
+// spans the samples of the longest range.
+enum class Range { TenMinutes, OneHour, SixHours, OneDay, SevenDays, FitToData };
+constexpr Range kDefaultRange = Range::FitToData;
+constexpr int kRangeCount = 6;
+QString RangeName(Range range);
 
 qint64 RangeMs(Range range);
 // The start of the range that ends at nowMs.
 qint64 RangeStartMs(Range range, qint64 nowMs);
+
+// Samples further apart than this have nothing recorded between them: the
+// line breaks there.
+constexpr qint64 kGapMs = 15000;
 
 // A value over time: x is the sample's time in UTC milliseconds.
 struct TimePoint {
@@ -24,56 +31,49 @@ struct TimePoint {
     double value = 0.0;
     bool operator==(const TimePoint&) const = default;
 };
+using PointRun = std::vector<TimePoint>;
 
-// The samples whose signal (percent) is known.
-std::vector<TimePoint> SignalPoints(const std::vector<SignalSample>& samples);
-// The samples whose EIRP (dBW) is known.
-std::vector<TimePoint> EirpPoints(const std::vector<SignalSample>& samples);
+// The known REC levels (EIRP, meter class) in runs: a run ends where a link
+// went down or nothing was recorded for longer than kGapMs.
+std::vector<PointRun> RecRuns(const std::vector<SignalSample>& samples);
+std::vector<PointRun> EirpRuns(const std::vector<SignalSample>& samples);
+std::vector<PointRun> MeterClassRuns(const std::vector<SignalSample>& samples);
 
-// Marks sit on the signal scale: at their sample's signal, or at the bottom
-// while that is unknown.
-
-// The samples where the CS or the PS registration is gone that the sample
-// before still had.
-std::vector<TimePoint> RegistrationLosses(const std::vector<SignalSample>& samples);
-
-struct BeamChange {
-    TimePoint mark;
-    int fromBeam = -1;
-    int toBeam = -1;
-    bool operator==(const BeamChange&) const = default;
+// A link down: from its down event to its return (or endMs while it has
+// not returned).
+struct Outage {
+    qint64 fromMs = 0;
+    qint64 toMs = 0;
+    bool cm = true; // the module's channel, else the board's
+    bool operator==(const Outage&) const = default;
 };
-// The samples whose spot beam differs from the last one known before them;
-// samples without a beam neither mark nor forget the last beam.
-std::vector<BeamChange> BeamChanges(const std::vector<SignalSample>& samples);
+std::vector<Outage> Outages(const std::vector<SignalSample>& samples, qint64 endMs);
 
-// The blockage plot: the signal by where the satellite stands from the bow,
-// in sectors of kSectorDegrees starting at the bow.
-constexpr int kSectorDegrees = 5;
-constexpr int kSectors = 360 / kSectorDegrees;
-
-// The sector of a relative bearing; 360 (and anything past it) wraps to the bow.
-int SectorOf(double relativeBearing);
-
-struct SectorMean {
-    int sector = 0; // 0 .. kSectors-1, clockwise from the bow
-    double meanSignal = 0.0;
-    int count = 0;
-    bool operator==(const SectorMean&) const = default;
+// Marks sit at their sample's REC level, or at the bottom while that is
+// unknown, and say what happened.
+struct Mark {
+    TimePoint at;
+    QString text;
+    bool operator==(const Mark&) const = default;
 };
-// The mean signal of each sector that has samples with a known signal, heading
-// and bearing, in sector order; sectors without samples are left out.
-std::vector<SectorMean> SectorMeans(const std::vector<SignalSample>& samples);
+// Where the CS or the PS registration known before is known to be gone.
+// After an outage or a gap the registration is learnt afresh: its first
+// value is no loss.
+std::vector<Mark> RegistrationLosses(const std::vector<SignalSample>& samples);
+// Where the spot beam differs from the last one known before; samples
+// without a beam neither mark nor forget it.
+std::vector<Mark> BeamChanges(const std::vector<SignalSample>& samples);
 
-// The outline of the sector means on the polar plot: x the angle from the bow
-// in degrees, y the mean signal. Each sector is a flat step across its width;
-// neighbouring sectors join with a radial step, and a run that ends at 360
-// steps down (or up) to the bow's sector when that has samples too. A sector
-// without samples breaks the outline, so each run is drawn on its own.
-std::vector<std::vector<QPointF>> SectorOutline(const std::vector<SectorMean>& means);
+// At most two points per pixel column (the lowest and the highest, in time
+// order) of points within [fromMs, toMs] drawn across columns pixels, plus
+// the nearest point outside on each side so the line runs to the edge.
+PointRun Decimate(const PointRun& points, qint64 fromMs, qint64 toMs, int columns);
 
-// The samples themselves on the polar plot (angle from the bow, signal), at
-// most maxPoints of them, taken evenly across the range.
-std::vector<QPointF> BearingPoints(const std::vector<SignalSample>& samples, size_t maxPoints);
+// The time axis: a label format that fits the span, and how many ticks.
+struct TimeAxis {
+    QString format;
+    int ticks = 7;
+};
+TimeAxis TimeAxisFor(qint64 spanMs, int widthPixels);
 
 } // namespace HistoryFigures

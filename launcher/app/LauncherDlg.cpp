@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -89,6 +90,24 @@ int menuIndexOf(int buttonId)
 
 const QString kTitleConnected = QStringLiteral("KRO Launcher V2 - %1");
 const QString kTitleConnecting = QStringLiteral("KRO Launcher V2 - Connecting %1");
+// A click on the watched widget triggers the action.
+class CClickOpens final : public QObject {
+  public:
+    CClickOpens(QAction* action, QObject* parent) : QObject(parent), m_action(action) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_action->trigger();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QAction* m_action;
+};
+
 constexpr int kWindowWidth = 780;
 constexpr int kWindowHeight = 608;
 } // namespace
@@ -358,8 +377,14 @@ void CLauncherDlg::createAboutItem()
     addAction(about);
     auto* history = new QAction(QStringLiteral("Signal &history..."), this);
     history->setObjectName(QStringLiteral("historyAction"));
+    history->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(history, &QAction::triggered, this, &CLauncherDlg::ShowHistory);
     addAction(history);
+    // The menu column has no free row: the signal meter beside it opens the
+    // history too.
+    m_signal->setToolTip(QStringLiteral("Signal history (Ctrl+H)"));
+    m_signal->setCursor(Qt::PointingHandCursor);
+    m_signal->installEventFilter(new CClickOpens(history, m_signal));
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 

@@ -6,6 +6,8 @@ void CCmStore::ResetAll()
     pcAddressSeenByTerminal.clear();
     csRegistered = false;
     psRegistered = false;
+    csReceived = false;
+    psReceived = false;
     contexts = {};
     ++contextsGeneration; // the pages' lists follow the emptied table
     ClearPhonebook();
@@ -27,6 +29,8 @@ void CCmStore::ResetCmReports()
 {
     csRegistered = false;
     psRegistered = false;
+    csReceived = false;
+    psReceived = false;
     contexts = {};
     ++contextsGeneration;
     signalLevel = -1;

@@ -29,6 +29,10 @@ class CCmStore final {
 
     bool csRegistered = false;
     bool psRegistered = false;
+    // The module has reported each since the channel came up (before, false
+    // above means not known yet, not unregistered).
+    bool csReceived = false;
+    bool psReceived = false;
 
     // Data context table by context id 1 to 11 (index 0 unused).
     std::array<ContextEntry, kContextSlots + 1> contexts{};

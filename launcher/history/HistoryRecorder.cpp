@@ -43,7 +43,7 @@ CHistoryRecorder::CHistoryRecorder(CEventLog& log, ITimerService& timers, Histor
 
 CHistoryRecorder::~CHistoryRecorder()
 {
-    if (m_store && !m_pending.empty())
+    if (m_store && (m_open || !m_pending.empty()))
         Flush();
     m_timers.KillTimer(TimerIds::HistoryFlush);
 }
@@ -53,26 +53,77 @@ void CHistoryRecorder::OnReport()
     if (!m_store || !m_sampler)
         return;
     const qint64 now = m_clock();
-    if (now - m_lastSampleMs < HistorySettings::kSampleSpacingMs) {
-        if (!m_reportWaiting) {
-            m_reportWaiting = true;
-            m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
+    if (m_open && now - m_open->timeMs < HistorySettings::kSampleSpacingMs) {
+        // A flood of reports samples a few times within the instant, not at
+        // each: the report path stays as fast as without the history.
+        if (now - m_sampledAtMs >= HistorySettings::kResampleMs) {
+            m_open = m_sampler(m_open->timeMs);
+            m_sampledAtMs = now;
+            m_resampleDue = false;
+        } else {
+            m_resampleDue = true;
         }
-        m_waitingSinceMs = now;
         return;
     }
-    m_reportWaiting = false;
-    m_lastSampleMs = now;
-    Record(m_sampler(now));
+    // This report is in the data already: the instant ends with what it had
+    // sampled, the rest of it shows in this report's sample.
+    m_resampleDue = false;
+    TakeWaitingSample();
+    m_open = m_sampler(now);
+    m_sampledAtMs = now;
+    scheduleFlush();
 }
 
 void CHistoryRecorder::TakeWaitingSample()
 {
-    if (!m_reportWaiting || !m_sampler)
+    if (!m_open)
         return;
-    m_reportWaiting = false;
-    m_lastSampleMs = m_waitingSinceMs;
-    Record(m_sampler(m_waitingSinceMs));
+    if (m_resampleDue && m_sampler)
+        m_open = m_sampler(m_open->timeMs);
+    m_resampleDue = false;
+    SignalSample sample = *m_open;
+    m_open.reset();
+    if (sample.hasValues())
+        Record(sample);
+}
+
+void CHistoryRecorder::OnCmLinkState(bool up)
+{
+    onLinkState(m_cm, up, LinkEvent::CmDown, LinkEvent::CmUp);
+}
+
+void CHistoryRecorder::OnIbLinkState(bool up)
+{
+    onLinkState(m_ib, up, LinkEvent::IbDown, LinkEvent::IbUp);
+}
+
+void CHistoryRecorder::onLinkState(ChannelState& channel, bool up, LinkEvent down, LinkEvent cameUp)
+{
+    if (channel.up == up)
+        return;
+    const std::optional<bool> before = channel.up;
+    channel.up = up;
+    if (!m_store)
+        return;
+    // The open instant holds what came before the change.
+    TakeWaitingSample();
+    // A link that never came up in this run has no outage to end; one that
+    // was up and went down has, until it returns.
+    if (!up && before == true) {
+        channel.downRecorded = true;
+        Record(LinkEventSample(down, m_clock(), m_settings.source));
+    } else if (up && channel.downRecorded) {
+        channel.downRecorded = false;
+        Record(LinkEventSample(cameUp, m_clock(), m_settings.source));
+    }
+}
+
+void CHistoryRecorder::scheduleFlush()
+{
+    if (m_flushScheduled)
+        return;
+    m_flushScheduled = true;
+    m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
 }
 
 void CHistoryRecorder::Record(const SignalSample& sample)
@@ -85,8 +136,8 @@ void CHistoryRecorder::Record(const SignalSample& sample)
         ++m_dropped;
     }
     m_pending.push_back(sample);
-    if (m_pending.size() == 1)
-        m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
+    m_pending.back().source = m_settings.source;
+    scheduleFlush();
 }
 
 void CHistoryRecorder::OnTimer(int id)
@@ -94,8 +145,9 @@ void CHistoryRecorder::OnTimer(int id)
     if (id != TimerIds::HistoryFlush)
         return;
     m_timers.KillTimer(TimerIds::HistoryFlush);
+    m_flushScheduled = false;
     if (!Flush() && !m_pending.empty())
-        m_timers.SetTimer(TimerIds::HistoryFlush, HistorySettings::kFlushMs);
+        scheduleFlush();
 }
 
 bool CHistoryRecorder::ensureOpen()
@@ -120,8 +172,7 @@ bool CHistoryRecorder::Flush()
 {
     if (!m_store)
         return true;
-    // The state after the last report not sampled yet: no later report has
-    // changed it.
+    // The open instant ends here: no later report has changed it.
     TakeWaitingSample();
     if (m_pending.empty())
         return true;

@@ -1,21 +1,74 @@
 #include "history/HistoryStore.h"
 
+#include "history/SampleCodec.h"
+
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
+// Rows are kept in history_samples: the time as the key (one row per
+// millisecond; no index beside the table) and the sample in the compact form
+// of SampleCodec, about 33 bytes a row. Files written before it hold a
+// samples table of one column per value, unknown values as -1 (999 for a
+// position, past 180 for a satellite longitude); it is read as it is, pruned,
+// and never written again.
 namespace {
 QAtomicInt g_connections;
+constexpr double kHuge = 1e9;
+// A row whose millisecond is taken moves on by one, at most this often.
+constexpr int kMaxTimeShifts = 1000;
 
-const char* const kColumns = "time_ms, signal, rec, eirp, spot_beam, satellite, position_fix, latitude, longitude, "
-                             "heading, bearing, cs_registered, ps_registered";
+const char* const kLegacyColumns = "time_ms, signal, rec, eirp, spot_beam, satellite, position_fix, latitude, "
+                                   "longitude, heading, bearing, cs_registered, ps_registered";
 
 void SetError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
+}
+
+std::optional<int> IntOrNull(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const int value = v.toInt();
+    return value >= 0 ? std::optional<int>(value) : std::nullopt;
+}
+std::optional<double> RealOrNull(const QVariant& v, double low, double high)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const double value = v.toDouble();
+    return value >= low && value <= high ? std::optional<double>(value) : std::nullopt;
+}
+
+SignalSample LegacySample(const QSqlQuery& query)
+{
+    SignalSample s;
+    s.timeMs = query.value(0).toLongLong();
+    s.signal = IntOrNull(query.value(1));
+    s.rec = IntOrNull(query.value(2));
+    s.eirp = RealOrNull(query.value(3), 0, kHuge);
+    s.spotBeam = IntOrNull(query.value(4));
+    s.satellite = RealOrNull(query.value(5), -180, 180);
+    if (query.value(6).toInt() != 0) {
+        s.latitude = RealOrNull(query.value(7), -90, 90);
+        s.longitude = RealOrNull(query.value(8), -180, 180);
+    }
+    s.positionFix = s.latitude && s.longitude;
+    if (!s.positionFix) {
+        s.latitude.reset();
+        s.longitude.reset();
+    }
+    s.heading = RealOrNull(query.value(9), 0, kHuge);
+    s.bearing = RealOrNull(query.value(10), 0, kHuge);
+    // These rows knew no unknown registration.
+    s.csRegistered = query.value(11).toInt() != 0;
+    s.psRegistered = query.value(12).toInt() != 0;
+    return s;
 }
 } // namespace
 
@@ -56,16 +109,15 @@ bool CHistoryStore::Open(QString* error)
     }
     QSqlQuery query(db);
     const bool made =
-        query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS samples (time_ms INTEGER NOT NULL, signal INTEGER, "
-                                  "rec INTEGER, eirp REAL, spot_beam INTEGER, satellite REAL, position_fix INTEGER, "
-                                  "latitude REAL, longitude REAL, heading REAL, bearing REAL, cs_registered "
-                                  "INTEGER, ps_registered INTEGER)")) &&
-        query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS samples_time ON samples (time_ms)"));
+        query.exec(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS history_samples (time_ms INTEGER PRIMARY KEY, sample BLOB NOT NULL)")) &&
+        query.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'samples'"));
     if (!made) {
         SetError(error, query.lastError().text());
         db.close();
         return false;
     }
+    m_legacy = query.next();
     return true;
 }
 
@@ -79,28 +131,20 @@ bool CHistoryStore::Append(const std::vector<SignalSample>& samples, QString* er
         return false;
     }
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO samples (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                      .arg(QLatin1String(kColumns)));
+    query.prepare(QStringLiteral("INSERT OR IGNORE INTO history_samples (time_ms, sample) VALUES (?, ?)"));
     for (const SignalSample& s : samples) {
-        const QVariantList values{s.timeMs,
-                                  s.signal,
-                                  s.rec,
-                                  s.eirp,
-                                  s.spotBeam,
-                                  s.satellite,
-                                  s.positionFix ? 1 : 0,
-                                  s.latitude,
-                                  s.longitude,
-                                  s.heading,
-                                  s.bearing,
-                                  s.csRegistered ? 1 : 0,
-                                  s.psRegistered ? 1 : 0};
-        for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values[i]);
-        if (!query.exec()) {
-            SetError(error, query.lastError().text());
-            db.rollback();
-            return false;
+        // Another writer (or an event) took this millisecond: the next free one.
+        const QByteArray packed = SampleCodec::Pack(s);
+        bool stored = false;
+        for (int shift = 0; shift <= kMaxTimeShifts && !stored; ++shift) {
+            query.bindValue(0, s.timeMs + shift);
+            query.bindValue(1, packed);
+            if (!query.exec()) {
+                SetError(error, query.lastError().text());
+                db.rollback();
+                return false;
+            }
+            stored = query.numRowsAffected() == 1;
         }
     }
     if (!db.commit()) {
@@ -116,11 +160,15 @@ bool CHistoryStore::PruneBefore(qint64 timeMs, QString* error)
     if (!Open(error))
         return false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("DELETE FROM samples WHERE time_ms < ?"));
-    query.bindValue(0, timeMs);
-    if (!query.exec()) {
-        SetError(error, query.lastError().text());
-        return false;
+    for (const char* table : {"history_samples", "samples"}) {
+        if (!m_legacy && QLatin1String(table) == QLatin1String("samples"))
+            continue;
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE time_ms < ?").arg(QLatin1String(table)));
+        query.bindValue(0, timeMs);
+        if (!query.exec()) {
+            SetError(error, query.lastError().text());
+            return false;
+        }
     }
     return true;
 }
@@ -132,8 +180,22 @@ std::vector<SignalSample> CHistoryStore::Query(qint64 fromMs, qint64 toMs, QStri
         return samples;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM samples WHERE time_ms >= ? AND time_ms <= ? ORDER BY time_ms, rowid")
-                      .arg(QLatin1String(kColumns)));
+    if (m_legacy) {
+        query.prepare(
+            QStringLiteral("SELECT %1 FROM samples WHERE time_ms >= ? AND time_ms <= ? ORDER BY time_ms, rowid")
+                .arg(QLatin1String(kLegacyColumns)));
+        query.bindValue(0, fromMs);
+        query.bindValue(1, toMs);
+        if (!query.exec()) {
+            SetError(error, query.lastError().text());
+            return samples;
+        }
+        while (query.next())
+            samples.push_back(LegacySample(query));
+    }
+    const size_t legacyRows = samples.size();
+    query.prepare(QStringLiteral("SELECT time_ms, sample FROM history_samples WHERE time_ms >= ? AND time_ms <= ? "
+                                 "ORDER BY time_ms"));
     query.bindValue(0, fromMs);
     query.bindValue(1, toMs);
     if (!query.exec()) {
@@ -141,21 +203,13 @@ std::vector<SignalSample> CHistoryStore::Query(qint64 fromMs, qint64 toMs, QStri
         return samples;
     }
     while (query.next()) {
-        SignalSample s;
-        s.timeMs = query.value(0).toLongLong();
-        s.signal = query.value(1).toInt();
-        s.rec = query.value(2).toInt();
-        s.eirp = query.value(3).toDouble();
-        s.spotBeam = query.value(4).toInt();
-        s.satellite = query.value(5).toDouble();
-        s.positionFix = query.value(6).toInt() != 0;
-        s.latitude = query.value(7).toDouble();
-        s.longitude = query.value(8).toDouble();
-        s.heading = query.value(9).toDouble();
-        s.bearing = query.value(10).toDouble();
-        s.csRegistered = query.value(11).toInt() != 0;
-        s.psRegistered = query.value(12).toInt() != 0;
-        samples.push_back(s);
+        // A row this version cannot read (a later one wrote it) is left out.
+        if (std::optional<SignalSample> s =
+                SampleCodec::Unpack(query.value(0).toLongLong(), query.value(1).toByteArray()))
+            samples.push_back(*s);
     }
+    if (legacyRows > 0 && legacyRows < samples.size())
+        std::inplace_merge(samples.begin(), samples.begin() + qsizetype(legacyRows), samples.end(),
+                           [](const SignalSample& a, const SignalSample& b) { return a.timeMs < b.timeMs; });
     return samples;
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 // The signal history on disk: an SQLite file of samples, one row each,
-// indexed by time. Every call reports failure (a locked file, a full disk, a
-// file that is not a database) and never throws; the caller decides what to
-// log. One object, one connection of its own.
+// keyed by time (a row whose millisecond is taken goes to the next free one). Every call reports failure (a locked
+// file, a full disk, a file that is not a database) and never throws; the caller decides what to log. One object, one
+// connection of its own.
 class CHistoryStore final {
   public:
     static constexpr const char* kFileName = "history.sqlite";
@@ -34,4 +34,5 @@ class CHistoryStore final {
   private:
     QString m_path;
     QString m_connection;
+    bool m_legacy = false; // the file has rows of an earlier version
 };

@@ -4,25 +4,67 @@
 #include "data/IbStore.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
-SignalSample SampleOf(const CCmStore& cmStore, const CIbStore& ibStore, int signalPercent, qint64 timeMs)
+bool SignalSample::hasValues() const
+{
+    return signal || rec || eirp || spotBeam || satellite || latitude || longitude || heading || bearing ||
+           csRegistered || psRegistered;
+}
+
+namespace {
+// The board reports these as unknown: a negative EIRP, heading or bearing,
+// a satellite longitude past 180.
+std::optional<double> NonNegative(double value)
+{
+    return value >= 0 && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+} // namespace
+
+SignalSample SampleOf(const CCmStore& cmStore, const CIbStore& ibStore, int signalPercent, qint64 timeMs, bool cmUp,
+                      bool ibUp)
 {
     const MesStatus& s = ibStore.status;
     SignalSample sample;
     sample.timeMs = timeMs;
-    sample.signal = cmStore.signalReceived ? signalPercent : -1;
-    sample.rec = cmStore.signalLevel;
-    sample.eirp = s.eirp;
-    sample.spotBeam = cmStore.spotBeam;
-    sample.satellite = s.satelliteLongitude;
-    sample.positionFix = s.positionFix;
-    sample.latitude = s.latitude;
-    sample.longitude = s.longitude;
-    sample.heading = s.heading;
-    sample.bearing = s.bearing;
-    sample.csRegistered = cmStore.csRegistered;
-    sample.psRegistered = cmStore.psRegistered;
+    // The level comes from the module, or from the board's alarm entry until
+    // the module reports one; the store forgets it when the module's channel
+    // goes.
+    if ((cmUp || ibUp) && cmStore.signalReceived) {
+        sample.signal = signalPercent;
+        if (cmStore.signalLevel >= 0)
+            sample.rec = cmStore.signalLevel;
+    }
+    if (cmUp) {
+        if (cmStore.spotBeam >= 0)
+            sample.spotBeam = cmStore.spotBeam;
+        if (cmStore.csReceived)
+            sample.csRegistered = cmStore.csRegistered;
+        if (cmStore.psReceived)
+            sample.psRegistered = cmStore.psRegistered;
+    }
+    if (ibUp) {
+        sample.eirp = NonNegative(s.eirp);
+        if (s.satelliteLongitude >= -180 && s.satelliteLongitude <= 180)
+            sample.satellite = s.satelliteLongitude;
+        sample.heading = NonNegative(s.heading);
+        sample.bearing = NonNegative(s.bearing);
+    }
+    if ((cmUp || ibUp) && s.positionFix && std::abs(s.latitude) <= 90 && std::abs(s.longitude) <= 180) {
+        sample.positionFix = true;
+        sample.latitude = s.latitude;
+        sample.longitude = s.longitude;
+    }
+    return sample;
+}
+
+SignalSample LinkEventSample(LinkEvent event, qint64 timeMs, SampleSource source)
+{
+    SignalSample sample;
+    sample.timeMs = timeMs;
+    sample.event = event;
+    sample.source = source;
     return sample;
 }
 
@@ -39,30 +81,72 @@ std::optional<double> RelativeBearing(double bearing, double heading)
     return relative;
 }
 
-namespace {
-QByteArray Number(double value, int decimals)
+std::optional<double> RelativeBearing(const SignalSample& sample)
 {
-    return QByteArray::number(value, 'f', decimals);
+    if (!sample.bearing || !sample.heading)
+        return std::nullopt;
+    return RelativeBearing(*sample.bearing, *sample.heading);
 }
-} // namespace
+
+double Rounded(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    return rounded == 0.0 ? 0.0 : rounded; // no "-0"
+}
+
+QByteArray NumberText(double value, int decimals)
+{
+    return QByteArray::number(Rounded(value, decimals), 'g', QLocale::FloatingPointShortest);
+}
+
+QString SourceName(SampleSource source)
+{
+    return source == SampleSource::Satctl ? QStringLiteral("satctl") : QStringLiteral("launcher");
+}
+
+QString LinkEventName(LinkEvent event)
+{
+    switch (event) {
+    case LinkEvent::None:
+        return {};
+    case LinkEvent::CmDown:
+        return QStringLiteral("cm-down");
+    case LinkEvent::CmUp:
+        return QStringLiteral("cm-up");
+    case LinkEvent::IbDown:
+        return QStringLiteral("ib-down");
+    case LinkEvent::IbUp:
+        return QStringLiteral("ib-up");
+    }
+    return {};
+}
+
+std::optional<LinkEvent> LinkEventOf(const QString& name)
+{
+    for (LinkEvent event : {LinkEvent::None, LinkEvent::CmDown, LinkEvent::CmUp, LinkEvent::IbDown, LinkEvent::IbUp}) {
+        if (LinkEventName(event) == name)
+            return event;
+    }
+    return std::nullopt;
+}
 
 QByteArray SamplesToCsv(const std::vector<SignalSample>& samples)
 {
     QByteArray csv = "time,signal,rec,eirp,spot_beam,satellite,latitude,longitude,heading,bearing,"
-                     "relative_bearing,cs_registered,ps_registered\r\n";
+                     "relative_bearing,cs_registered,ps_registered,source,event\r\n";
+    const auto integer = [](const std::optional<int>& v) { return v ? QByteArray::number(*v) : QByteArray(); };
+    const auto number = [](const std::optional<double>& v, int decimals) {
+        return v ? NumberText(*v, decimals) : QByteArray();
+    };
+    const auto flag = [](const std::optional<bool>& v) { return v ? QByteArray(*v ? "1" : "0") : QByteArray(); };
     for (const SignalSample& s : samples) {
-        const auto known = [](bool isKnown, const QByteArray& text) { return isKnown ? text : QByteArray(); };
-        const std::optional<double> relative = RelativeBearing(s.bearing, s.heading);
-        const bool position = s.positionFix && std::abs(s.latitude) <= 90 && std::abs(s.longitude) <= 180;
         csv += QDateTime::fromMSecsSinceEpoch(s.timeMs, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1() + ',' +
-               known(s.signal >= 0, QByteArray::number(s.signal)) + ',' + known(s.rec >= 0, QByteArray::number(s.rec)) +
-               ',' + known(s.eirp >= 0, Number(s.eirp, 1)) + ',' +
-               known(s.spotBeam >= 0, QByteArray::number(s.spotBeam)) + ',' +
-               known(s.satellite >= -180 && s.satellite <= 180, Number(s.satellite, 1)) + ',' +
-               known(position, Number(s.latitude, 4)) + ',' + known(position, Number(s.longitude, 4)) + ',' +
-               known(s.heading >= 0, Number(s.heading, 1)) + ',' + known(s.bearing >= 0, Number(s.bearing, 1)) + ',' +
-               known(relative.has_value(), Number(relative.value_or(0), 1)) + ',' + (s.csRegistered ? "1" : "0") + ',' +
-               (s.psRegistered ? "1" : "0") + "\r\n";
+               integer(s.signal) + ',' + integer(s.rec) + ',' + number(s.eirp, 1) + ',' + integer(s.spotBeam) + ',' +
+               number(s.satellite, 1) + ',' + number(s.latitude, 5) + ',' + number(s.longitude, 5) + ',' +
+               number(s.heading, 1) + ',' + number(s.bearing, 1) + ',' + number(RelativeBearing(s), 1) + ',' +
+               flag(s.csRegistered) + ',' + flag(s.psRegistered) + ',' + SourceName(s.source).toLatin1() + ',' +
+               LinkEventName(s.event).toLatin1() + "\r\n";
     }
     return csv;
 }

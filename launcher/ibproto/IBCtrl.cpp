@@ -110,6 +110,7 @@ void CIBCtrl::OnLinkUp()
     m_echoPending = true;
     SendEcho();
     m_context.timers.SetTimer(DTMID_IBCTRL_ECHO, kEchoMs);
+    m_context.ReportLinkState(false, true);
     m_context.shell.OnIbLinkState(true);
 }
 
@@ -128,6 +129,7 @@ void CIBCtrl::OnLinkDown()
                             static_cast<int>(m_import.unanswered.size()));
     }
     m_context.timers.KillTimer(DTMID_IBCTRL_ECHO);
+    m_context.ReportLinkState(false, false);
     m_context.shell.OnIbLinkState(false);
     m_context.timers.SetTimer(DTMID_IBCTRL_RETRY, kRetryMs);
 }

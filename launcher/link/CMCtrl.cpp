@@ -41,6 +41,7 @@ void CCMCtrl::OnCmConnected()
     send(AT_IHIPADDR_QUERY, TAG_INITIAL);
     rereadInterruptedEdits();
     m_context.shell.SetTitle(m_channel->terminalAddress(), true);
+    m_context.ReportLinkState(true, true);
     m_context.shell.OnCmLinkState(true);
 }
 
@@ -60,6 +61,7 @@ void CCMCtrl::linkDown(int reconnectAfterMs)
     resetSequences();
     // The rest of an import's series went with the connection.
     m_filters.EndSeries(FilterSeriesResult::State::Cut);
+    m_context.ReportLinkState(true, false);
     m_context.shell.OnCmLinkState(false);
     m_context.timers.SetTimer(TimerIds::CmReconnect, reconnectAfterMs);
 }

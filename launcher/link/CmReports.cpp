@@ -78,12 +78,14 @@ void CCmReports::Handle(const CTokens& t)
     case Report::CsRegistration:
         if (const auto cs = AtResponses::ParseCregReport(t)) {
             cmStore.csRegistered = cs->registered;
+            cmStore.csReceived = true;
             shell.UpdateCsIcon();
         }
         return;
     case Report::PsRegistration:
         if (const auto ps = AtResponses::ParseCgregReport(t)) {
             cmStore.psRegistered = ps->registered;
+            cmStore.psReceived = true;
             shell.UpdatePsIcon();
         }
         return;
@@ -140,6 +142,7 @@ void CCmReports::onCregLine(const CTokens& t)
     if (!line)
         return;
     m_context.cmStore.csRegistered = line->registered;
+    m_context.cmStore.csReceived = true;
     m_context.shell.UpdateCsIcon();
 }
 
@@ -149,5 +152,6 @@ void CCmReports::onCgregLine(const CTokens& t)
     if (!line)
         return;
     m_context.cmStore.psRegistered = line->registered;
+    m_context.cmStore.psReceived = true;
     m_context.shell.UpdatePsIcon();
 }

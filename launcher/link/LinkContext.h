@@ -43,10 +43,18 @@ struct CoreContext {
     // Called after each status record and each signal, beam and position
     // report has been stored (the signal history samples it); may be empty.
     std::function<void()> liveReport{};
+    // Called when the module's (cm) or the board's channel goes up or down
+    // (the signal history marks the outages); may be empty.
+    std::function<void(bool cm, bool up)> linkChanged{};
 
     void ReportLive() const
     {
         if (liveReport)
             liveReport();
+    }
+    void ReportLinkState(bool cm, bool up) const
+    {
+        if (linkChanged)
+            linkChanged(cm, up);
     }
 };

@@ -13,9 +13,16 @@ CLauncherCore::CLauncherCore(CEventLog& log, CCmStore& cmStore, CIbStore& ibStor
 {
     if (m_history) {
         m_history->setSampler([this](qint64 timeMs) {
-            return SampleOf(m_context.cmStore, m_context.ibStore, m_cm ? m_cm->signalPercent() : 0, timeMs);
+            return SampleOf(m_context.cmStore, m_context.ibStore, m_cm ? m_cm->signalPercent() : 0, timeMs,
+                            m_cm && m_cm->IsConnected(), m_ib && m_ib->IsConnected());
         });
         m_context.liveReport = [history] { history->OnReport(); };
+        m_context.linkChanged = [history](bool cm, bool up) {
+            if (cm)
+                history->OnCmLinkState(up);
+            else
+                history->OnIbLinkState(up);
+        };
     }
     m_cm = std::make_unique<CCMCtrl>(m_context);
     m_ib = std::make_unique<CIBCtrl>(m_context);
@@ -33,6 +40,7 @@ CLauncherCore::~CLauncherCore()
         m_history->setSampler({});
     }
     m_context.liveReport = {};
+    m_context.linkChanged = {};
 }
 
 bool CLauncherCore::OnTimer(int id, bool ibLinkUp)

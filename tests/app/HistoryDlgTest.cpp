@@ -1,17 +1,23 @@
 #include "app/HistoryDlg.h"
+#include "app/ObstructionMapView.h"
 #include "support/RecordingFileDialogs.h"
 #include "support/RecordingMessageBoxes.h"
 
-#include <QCategoryAxis>
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QPolarChart>
+#include <QLineSeries>
 #include <QPushButton>
+#include <QScatterSeries>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QXYSeries>
 #include <gtest/gtest.h>
@@ -83,143 +89,181 @@ class HistoryDlgTest : public ::testing::Test {
     QTemporaryDir dir;
 };
 
-const QString kMeanSeries = QStringLiteral("Mean per 5\u00b0");
-
-TEST_F(HistoryDlgTest, RangeChoiceAsksForTheIntervalEndingNow)
+SignalSample at(qint64 timeMs, std::optional<int> rec, double heading = 90.0, double bearing = 200.0)
 {
+    SignalSample sample;
+    sample.timeMs = timeMs;
+    sample.signal = rec ? std::optional<int>(*rec > 50 ? 100 : 0) : std::nullopt;
+    sample.rec = rec;
+    sample.spotBeam = 12;
+    sample.heading = heading;
+    sample.bearing = bearing;
+    sample.csRegistered = true;
+    sample.psRegistered = true;
+    return sample;
+}
+
+SignalSample event(qint64 timeMs, LinkEvent what)
+{
+    return LinkEventSample(what, timeMs, SampleSource::Launcher);
+}
+
+TEST_F(HistoryDlgTest, RangesFromTenMinutesToSevenDaysAndFitToTheData)
+{
+    stored = {at(kNow - 9 * 60000, 70), at(kNow - 4 * 60000, 65)};
     open();
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Signal history"));
     auto* range = child<QComboBox>("rangeCombo");
-    ASSERT_EQ(range->count(), 3);
-    EXPECT_EQ(range->itemText(0), QStringLiteral("1 h"));
-    EXPECT_EQ(range->itemText(1), QStringLiteral("24 h"));
-    EXPECT_EQ(range->itemText(2), QStringLiteral("7 days"));
-    EXPECT_EQ(range->currentIndex(), 1);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked.back(), (Interval{kNow - 24 * kHourMs, kNow}));
+    ASSERT_EQ(range->count(), 6);
+    EXPECT_EQ(range->itemText(0), QStringLiteral("10 min"));
+    EXPECT_EQ(range->itemText(5), QStringLiteral("Fit to data"));
+    // Fit to data is the first view: the samples fill the chart, not a sliver.
+    EXPECT_EQ(dlg->range(), HistoryFigures::Range::FitToData);
+    EXPECT_EQ(asked.back(), (Interval{kNow - 7 * 24 * kHourMs, kNow}));
+    EXPECT_LE(dlg->viewFromMs(), kNow - 9 * 60000);
+    EXPECT_GE(dlg->viewFromMs(), kNow - 10 * 60000);
+    EXPECT_GE(dlg->viewToMs(), kNow - 4 * 60000);
+    EXPECT_LE(dlg->viewToMs(), kNow - 3 * 60000);
 
     const struct {
         int index;
         qint64 span;
-    } cases[] = {{0, kHourMs}, {2, 7 * 24 * kHourMs}, {1, 24 * kHourMs}};
+        const char* format;
+    } cases[] = {{0, kHourMs / 6, "HH:mm:ss"}, {1, kHourMs, "HH:mm"}, {4, 7 * 24 * kHourMs, "dd/MM HH:mm"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        now += 1000;
         range->setCurrentIndex(c.index);
-        EXPECT_EQ(asked.back(), (Interval{now - c.span, now}));
-        // The time axis spans the whole range, in local time.
-        auto* axis = static_cast<QDateTimeAxis*>(chart("signalChart")->axes(Qt::Horizontal).value(0));
-        ASSERT_NE(axis, nullptr);
-        EXPECT_EQ(axis->min(), QDateTime::fromMSecsSinceEpoch(now - c.span));
-        EXPECT_EQ(axis->max(), QDateTime::fromMSecsSinceEpoch(now));
-        EXPECT_EQ(axis->min().timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(asked.back(), (Interval{kNow - c.span, kNow}));
+        EXPECT_EQ(dlg->timeAxis()->min().toMSecsSinceEpoch(), kNow - c.span);
+        EXPECT_EQ(dlg->timeAxis()->max().toMSecsSinceEpoch(), kNow);
+        EXPECT_EQ(dlg->timeAxis()->format(), QLatin1String(c.format));
     }
-    EXPECT_EQ(asked.size(), 4u);
-
-    now += 60000;
-    child<QPushButton>("refreshButton")->click();
-    ASSERT_EQ(asked.size(), 5u);
-    EXPECT_EQ(asked.back(), (Interval{now - 24 * kHourMs, now}));
 }
 
-TEST_F(HistoryDlgTest, SignalChartDrawsKnownValuesAndMarksLossesAndBeamChanges)
+// The REC level itself, with a line break and a shade where the link was
+// down, and marks that say what happened.
+TEST_F(HistoryDlgTest, ChartShowsTheRecLevelWithOutagesShadedAndMarksExplained)
 {
-    const qint64 t = kNow - 2 * kHourMs;
+    const qint64 t0 = kNow - 5 * 60000;
     stored = {
-        {.timeMs = t, .signal = 62, .eirp = 15.2, .spotBeam = 3, .csRegistered = true, .psRegistered = true},
-        {.timeMs = t + 1000, .signal = -1, .eirp = -1.0, .spotBeam = -1, .csRegistered = true},
-        {.timeMs = t + 2000, .signal = 55, .eirp = 14.8, .spotBeam = 5, .csRegistered = true},
-        {.timeMs = t + 3000, .signal = 58, .eirp = -1.0, .spotBeam = 5},
-        {.timeMs = kNow - 30 * 24 * kHourMs, .signal = 99, .eirp = 20.0}, // outside every range
-    };
+        at(t0, 70),         at(t0 + 1000, 12), event(t0 + 1500, LinkEvent::CmDown), event(t0 + 36500, LinkEvent::CmUp),
+        at(t0 + 37000, 71), at(t0 + 38000, 70)};
+    stored[5].spotBeam = 14;
+    stored[5].psRegistered = false;
     open();
+    ASSERT_EQ(dlg->recSeries().size(), 2u); // no line across the outage
+    EXPECT_EQ(dlg->recSeries()[0]->points(), (QList<QPointF>{{double(t0), 70}, {double(t0 + 1000), 12}}));
+    EXPECT_EQ(dlg->recSeries()[1]->points().size(), 2);
+    ASSERT_EQ(dlg->outageShades().size(), 1u);
+    const QList<QPointF> shade = dlg->outageShades()[0]->upperSeries()->points();
+    EXPECT_EQ(shade.front().x(), double(t0 + 1500));
+    EXPECT_EQ(shade.back().x(), double(t0 + 36500));
 
-    EXPECT_EQ(points("signalChart", "Signal"),
-              (QList<QPointF>{{double(t), 62}, {double(t + 2000), 55}, {double(t + 3000), 58}}));
-    EXPECT_EQ(points("signalChart", "EIRP"), (QList<QPointF>{{double(t), 15.2}, {double(t + 2000), 14.8}}));
-    // PS went at the second sample (signal unknown: at the bottom), CS at the fourth.
-    EXPECT_EQ(points("signalChart", "Registration lost"),
-              (QList<QPointF>{{double(t + 1000), 0}, {double(t + 3000), 58}}));
-    EXPECT_EQ(points("signalChart", "Beam change"), (QList<QPointF>{{double(t + 2000), 55}}));
-    for (QAbstractSeries* series : chart("signalChart")->series())
-        for (const QPointF& point : static_cast<QXYSeries*>(series)->points())
-            EXPECT_GE(point.y(), 0) << series->name().toStdString();
-    EXPECT_EQ(child<QLabel>("sampleCountLabel")->text(), QStringLiteral("4 samples"));
-
-    // An hour back holds none of them: the curves empty out.
-    child<QComboBox>("rangeCombo")->setCurrentIndex(0);
-    for (QAbstractSeries* series : chart("signalChart")->series())
-        EXPECT_EQ(static_cast<QXYSeries*>(series)->count(), 0) << series->name().toStdString();
-    EXPECT_EQ(child<QLabel>("sampleCountLabel")->text(), QStringLiteral("No samples in this range"));
+    ASSERT_EQ(dlg->registrationMarks()->points().size(), 1);
+    ASSERT_EQ(dlg->beamMarks()->points().size(), 1);
+    const QPointF mark = dlg->beamMarks()->points()[0];
+    EXPECT_EQ(mark, QPointF(double(t0 + 38000), 70));
+    const QString text = dlg->markText(mark);
+    EXPECT_TRUE(text.contains(QStringLiteral("PS registration lost"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Spot beam 12 to 14"))) << text.toStdString();
 }
 
-TEST_F(HistoryDlgTest, BlockagePlotShowsSectorMeansFromTheBow)
+TEST_F(HistoryDlgTest, ZoomAndPanStayWithinTheRangeAndDrawOnlyWhatIsInView)
 {
-    const qint64 t = kNow - kHourMs / 2;
-    // Heading 90: bearings 91 and 93 stand 1 and 3 degrees from the bow, 89 is
-    // just port of it; 100 is in the third sector; nothing in the second.
-    stored = {
-        {.timeMs = t, .signal = 40, .heading = 90.0, .bearing = 91.0},
-        {.timeMs = t + 1, .signal = 60, .heading = 90.0, .bearing = 93.0},
-        {.timeMs = t + 2, .signal = 70, .heading = 90.0, .bearing = 89.0},
-        {.timeMs = t + 3, .signal = 80, .heading = 90.0, .bearing = 100.0},
-        {.timeMs = t + 4, .signal = -1, .heading = 90.0, .bearing = 120.0},
-        {.timeMs = t + 5, .signal = 90, .heading = -1.0, .bearing = 150.0},
-    };
+    for (int i = 0; i < 600; ++i)
+        stored.push_back(at(kNow - 600000 + i * 1000, 40 + i % 30));
     open();
+    child<QComboBox>("rangeCombo")->setCurrentIndex(0); // 10 min
+    const qint64 middle = kNow - 300000;
+    dlg->Zoom(0.1, middle);
+    EXPECT_EQ(dlg->viewToMs() - dlg->viewFromMs(), 60000);
+    EXPECT_LE(dlg->viewFromMs(), middle);
+    EXPECT_GE(dlg->viewToMs(), middle);
+    const QList<QPointF> shown = dlg->recSeries().front()->points();
+    // The points in view and one neighbour either side.
+    EXPECT_LE(shown.size(), 63);
+    EXPECT_GE(shown.front().x(), double(dlg->viewFromMs() - 1000));
+    dlg->Zoom(0.1, middle); // not narrower than a minute
+    EXPECT_EQ(dlg->viewToMs() - dlg->viewFromMs(), 60000);
 
-    auto* polar = qobject_cast<QPolarChart*>(chart("blockageChart"));
-    ASSERT_NE(polar, nullptr);
-    auto* angle = qobject_cast<QCategoryAxis*>(polar->axes(QPolarChart::PolarOrientationAngular).value(0));
-    ASSERT_NE(angle, nullptr);
-    EXPECT_EQ(angle->min(), 0);
-    EXPECT_EQ(angle->max(), 360);
-    // The top of the plot, where 0 and 360 meet, is the bow.
-    EXPECT_EQ(angle->endValue(QStringLiteral("Bow")), 360);
-
-    // Three runs: the bow's sector, the third sector, and the last one that
-    // closes onto the bow's across 360.
-    EXPECT_EQ(seriesCount("blockageChart", kMeanSeries), 3);
-    EXPECT_EQ(points("blockageChart", kMeanSeries),
-              (QList<QPointF>{{0, 50}, {5, 50}, {10, 80}, {15, 80}, {355, 70}, {360, 70}, {360, 50}}));
-    EXPECT_EQ(points("blockageChart", "Samples"), (QList<QPointF>{{1, 40}, {3, 60}, {359, 70}, {10, 80}}));
-
-    // Another range draws its own outline in place of the old one.
-    child<QComboBox>("rangeCombo")->setCurrentIndex(0);
-    stored.resize(1);
-    child<QPushButton>("refreshButton")->click();
-    EXPECT_EQ(seriesCount("blockageChart", kMeanSeries), 1);
-    EXPECT_EQ(points("blockageChart", kMeanSeries), (QList<QPointF>{{0, 40}, {5, 40}}));
+    for (int i = 0; i < 40; ++i)
+        dlg->Pan(0.5); // stops at the end of the range
+    EXPECT_EQ(dlg->viewToMs(), kNow);
+    // The keyboard: Home shows the whole range again, minus zooms out.
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QCoreApplication::sendEvent(child<QChartView>("signalChart"), &home);
+    EXPECT_EQ(dlg->viewFromMs(), kNow - 600000);
+    EXPECT_EQ(dlg->viewToMs(), kNow);
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
+    QCoreApplication::sendEvent(child<QChartView>("signalChart"), &plus);
+    EXPECT_EQ(dlg->viewToMs() - dlg->viewFromMs(), 300000);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(child<QChartView>("signalChart"), &left);
+    EXPECT_EQ(dlg->viewFromMs(), kNow - 450000 - 60000);
 }
 
-TEST_F(HistoryDlgTest, ExportWritesTheShownRangeAsCsv)
+// The ship turns through the mast's shadow: the map shows the sector from
+// the bow, and by true bearing the same samples stand at one bearing.
+TEST_F(HistoryDlgTest, ObstructionMapShadesTheMastSectorFromTheBow)
 {
-    stored = {
-        {.timeMs = kNow - 3 * kHourMs, .signal = 61, .eirp = 15.0, .spotBeam = 3},
-        {.timeMs = kNow - 10 * 60000, .signal = 64, .eirp = -1.0, .spotBeam = 3, .csRegistered = true},
-    };
+    for (int i = 0; i < 360; ++i) {
+        const double relative = i; // the satellite goes round the ship once
+        const bool mast = relative >= 150 && relative < 200;
+        stored.push_back(
+            at(kNow - 360000 + i * 1000, mast ? 12 : 70, std::fmod(200.0 - relative + 360.0, 360.0), 200.0));
+    }
     open();
-    const QString dayFile = dir.filePath(QStringLiteral("day.csv"));
-    const QString hourFile = dir.filePath(QStringLiteral("hour.csv"));
-    fileDialogs.setNextFileName(dayFile);
-    child<QPushButton>("exportButton")->click();
-    ASSERT_EQ(fileDialogs.calls.size(), 1u);
-    EXPECT_TRUE(fileDialogs.calls[0].save);
-    EXPECT_EQ(fileDialogs.calls[0].defaultName, QStringLiteral("history"));
-    EXPECT_EQ(fileDialogs.calls[0].defaultSuffix, QStringLiteral("csv"));
-    EXPECT_EQ(fileDialogs.calls[0].filter, QStringLiteral("CSV files(*.csv)|*.csv||"));
-    EXPECT_EQ(fileBytes(dayFile), SamplesToCsv(stored));
+    const ObstructionMap::Map& map = dlg->mapView()->map();
+    EXPECT_EQ(ObstructionMap::ObstructedSectors(map), (std::vector<ObstructionMap::Sector>{{150, 200, 50000}}));
+    EXPECT_EQ(map.obstructedMs, 50000);
+    const QString sectors = child<QLabel>("sectorsLabel")->text();
+    EXPECT_TRUE(sectors.contains(QStringLiteral("150\u00b0\u2013200\u00b0: 50 s"))) << sectors.toStdString();
+    EXPECT_TRUE(dlg->mapView()->binText(31).contains(QStringLiteral("median REC 12, 5 samples")));
 
-    child<QComboBox>("rangeCombo")->setCurrentIndex(0);
-    fileDialogs.setNextFileName(hourFile);
-    child<QPushButton>("exportButton")->click();
-    EXPECT_EQ(fileBytes(hourFile), SamplesToCsv({stored[1]}));
+    child<QComboBox>("referenceCombo")->setCurrentIndex(1);
+    const ObstructionMap::Map& byTrue = dlg->mapView()->map();
+    EXPECT_EQ(byTrue.settings.reference, ObstructionMap::Reference::True);
+    EXPECT_EQ(byTrue.bins[40].count, 360);
+    EXPECT_FALSE(byTrue.bins[40].obstructed); // its median is clear
+    child<QSpinBox>("thresholdSpin")->setValue(80);
+    EXPECT_TRUE(dlg->mapView()->map().bins[40].obstructed);
+    child<QComboBox>("binCombo")->setCurrentIndex(1);
+    EXPECT_EQ(dlg->mapView()->map().bins.size(), 36u);
+    EXPECT_EQ(dlg->mapView()->map().bins[20].count, 360);
+}
+
+TEST_F(HistoryDlgTest, ExportsCarryTheTimeInTheirNames)
+{
+    stored = {at(kNow - 60000, 61), at(kNow - 59000, 12, 0, 160)};
+    open();
+    const struct {
+        const char* button;
+        const char* name;
+        const char* suffix;
+        QByteArray expected; // empty: a PNG image
+    } cases[] = {
+        {"exportButton", "history-20240517-080000Z", "csv", SamplesToCsv(stored)},
+        {"binsCsvButton", "obstruction-bins-20240517-080000Z", "csv", ObstructionMap::ToCsv(dlg->mapView()->map())},
+        {"chartPngButton", "signal-chart-20240517-080000Z", "png", {}},
+        {"mapPngButton", "obstruction-map-20240517-080000Z", "png", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString path = dir.filePath(QLatin1String(c.name) + QLatin1Char('.') + QLatin1String(c.suffix));
+        fileDialogs.setNextFileName(path);
+        child<QPushButton>(c.button)->click();
+        EXPECT_EQ(fileDialogs.calls.back().defaultName, QLatin1String(c.name));
+        EXPECT_EQ(fileDialogs.calls.back().defaultSuffix, QLatin1String(c.suffix));
+        if (c.expected.isEmpty())
+            EXPECT_FALSE(QImage(path).isNull());
+        else
+            EXPECT_EQ(fileBytes(path), c.expected);
+    }
     EXPECT_TRUE(messageBoxes.shown.isEmpty());
 }
 
 TEST_F(HistoryDlgTest, CancelWritesNothingAndAFailedWriteSaysSo)
 {
-    stored = {{.timeMs = kNow - 1000, .signal = 50}};
+    stored = {at(kNow - 1000, 50)};
     open();
     child<QPushButton>("exportButton")->click(); // nothing scripted: the operator cancels
     EXPECT_EQ(fileDialogs.calls.size(), 1u);

@@ -8,195 +8,204 @@ using namespace HistoryFigures;
 
 constexpr qint64 kHourMs = 3600 * 1000;
 
-SignalSample registration(qint64 timeMs, bool cs, bool ps, int signal = 50)
+SignalSample rec(qint64 timeMs, std::optional<int> level, std::optional<double> eirp = std::nullopt)
 {
-    return SignalSample{.timeMs = timeMs, .signal = signal, .csRegistered = cs, .psRegistered = ps};
+    SignalSample sample;
+    sample.timeMs = timeMs;
+    sample.rec = level;
+    sample.eirp = eirp;
+    return sample;
 }
 
-SignalSample beam(qint64 timeMs, int spotBeam, int signal = 50)
+SignalSample event(qint64 timeMs, LinkEvent what)
 {
-    return SignalSample{.timeMs = timeMs, .signal = signal, .spotBeam = spotBeam};
+    return LinkEventSample(what, timeMs, SampleSource::Launcher);
 }
 
-SignalSample atBearing(int signal, double heading, double bearing)
+SignalSample registration(qint64 timeMs, std::optional<bool> cs, std::optional<bool> ps)
 {
-    return SignalSample{.signal = signal, .heading = heading, .bearing = bearing};
+    SignalSample sample = rec(timeMs, 60);
+    sample.csRegistered = cs;
+    sample.psRegistered = ps;
+    return sample;
 }
 
-TEST(HistoryFigures, RangeEndsNowAndReachesBack)
+TEST(HistoryFigures, RangesFromTenMinutesToSevenDaysAndFitToData)
 {
-    const qint64 now = 1715932800000; // 2024-05-17 08:00 UTC
+    const qint64 now = 1715932800000;
     const struct {
         Range range;
         qint64 span;
+        const char* name;
     } cases[] = {
-        {Range::OneHour, kHourMs},
-        {Range::OneDay, 24 * kHourMs},
-        {Range::SevenDays, 7 * 24 * kHourMs},
+        {Range::TenMinutes, kHourMs / 6, "10 min"},     {Range::OneHour, kHourMs, "1 h"},
+        {Range::SixHours, 6 * kHourMs, "6 h"},          {Range::OneDay, 24 * kHourMs, "24 h"},
+        {Range::SevenDays, 7 * 24 * kHourMs, "7 days"}, {Range::FitToData, 7 * 24 * kHourMs, "Fit to data"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.range));
-        EXPECT_EQ(RangeMs(c.range), c.span);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RangeName(c.range), QLatin1String(c.name));
         EXPECT_EQ(RangeStartMs(c.range, now), now - c.span);
     }
-    EXPECT_EQ(kDefaultRange, Range::OneDay);
 }
 
-TEST(HistoryFigures, UnknownValuesStayOutOfTheCurves)
+// The line breaks where nothing was received: across an outage, a gap in the
+// recording, and samples whose value is unknown.
+TEST(HistoryFigures, RunsBreakAtOutagesGapsAndUnknownValues)
 {
     const std::vector<SignalSample> samples = {
-        {.timeMs = 1000, .signal = 60, .eirp = 15.2}, {.timeMs = 2000, .signal = -1, .eirp = -1.0},
-        {.timeMs = 3000, .signal = 0, .eirp = 0.0}, // a blocked antenna still has a signal
-        {.timeMs = 4000, .signal = 45, .eirp = -1.0}, {.timeMs = 5000, .signal = -1, .eirp = 12.5},
+        rec(1000, 70, 16.0),
+        rec(2000, 68),
+        event(2500, LinkEvent::CmDown),
+        event(3000, LinkEvent::CmUp),
+        rec(3000, 12, 15.0),
+        rec(4000, std::nullopt, 15.5), // the REC level unknown, EIRP known
+        rec(5000, 13),
+        rec(5000 + kGapMs + 1, 71), // nothing recorded for longer than a gap
+        rec(5000 + kGapMs + 1001, 72),
     };
-    EXPECT_EQ(SignalPoints(samples), (std::vector<TimePoint>{{1000, 60}, {3000, 0}, {4000, 45}}));
-    EXPECT_EQ(EirpPoints(samples), (std::vector<TimePoint>{{1000, 15.2}, {3000, 0.0}, {5000, 12.5}}));
-    EXPECT_TRUE(SignalPoints({}).empty());
+    const std::vector<PointRun> recRuns = RecRuns(samples);
+    ASSERT_EQ(recRuns.size(), 4u);
+    EXPECT_EQ(recRuns[0], (PointRun{{1000, 70}, {2000, 68}}));
+    EXPECT_EQ(recRuns[1], (PointRun{{3000, 12}}));
+    EXPECT_EQ(recRuns[2], (PointRun{{5000, 13}}));
+    EXPECT_EQ(recRuns[3].size(), 2u);
+    // EIRP runs through the REC level's unknown sample but not the outage.
+    const std::vector<PointRun> eirpRuns = EirpRuns(samples);
+    ASSERT_EQ(eirpRuns.size(), 2u);
+    EXPECT_EQ(eirpRuns[1], (PointRun{{3000, 15.0}, {4000, 15.5}}));
 }
 
-TEST(HistoryFigures, RegistrationLossIsMarkedWhereItHappens)
+TEST(HistoryFigures, OutagesRunFromDownToUpOrToTheEnd)
+{
+    const std::vector<SignalSample> samples = {
+        rec(0, 70),
+        event(1000, LinkEvent::CmDown),
+        event(2000, LinkEvent::IbDown),
+        event(36000, LinkEvent::CmUp),
+        event(40000, LinkEvent::IbUp),
+        event(50000, LinkEvent::CmUp), // an up with no down before it: no outage
+        event(60000, LinkEvent::CmDown),
+    };
+    EXPECT_EQ(Outages(samples, 90000),
+              (std::vector<Outage>{{1000, 36000, true}, {2000, 40000, false}, {60000, 90000, true}}));
+}
+
+TEST(HistoryFigures, RegistrationLossesOnlyFromAKnownRegistration)
 {
     const struct {
-        const char* name;
+        const char* what;
         std::vector<SignalSample> samples;
-        std::vector<TimePoint> marks;
+        std::vector<qint64> marks;
     } cases[] = {
-        {"CS lost", {registration(1, true, true), registration(2, false, true)}, {{2, 50}}},
-        {"PS lost", {registration(1, true, true), registration(2, true, false, 30)}, {{2, 30}}},
-        {"both lost at once: one mark", {registration(1, true, true), registration(2, false, false)}, {{2, 50}}},
-        {"staying lost marks once",
-         {registration(1, true, false), registration(2, false, false), registration(3, false, false)},
-         {{2, 50}}},
-        {"never registered", {registration(1, false, false), registration(2, false, false)}, {}},
-        {"registering is no loss", {registration(1, false, false), registration(2, true, true)}, {}},
-        {"one domain swaps for the other",
-         {registration(1, true, false), registration(2, false, true), registration(3, false, true)},
-         {{2, 50}}},
-        {"lost, back, lost again",
-         {registration(1, true, true), registration(2, false, true), registration(3, true, true),
-          registration(4, true, false)},
-         {{2, 50}, {4, 50}}},
-        {"an unknown signal puts the mark at the bottom",
-         {registration(1, true, true), registration(2, false, false, -1)},
-         {{2, 0}}},
-        {"a first sample unregistered is no loss", {registration(1, false, false)}, {}},
+        {"CS lost", {registration(0, true, true), registration(1000, false, true)}, {1000}},
+        {"PS lost then back",
+         {registration(0, true, true), registration(1000, true, false), registration(2000, true, true)},
+         {1000}},
+        {"never registered", {registration(0, false, false), registration(1000, false, false)}, {}},
+        // The channel was down: unknown is not lost, and after the outage the
+        // first value is learnt, not compared.
+        {"unknown between",
+         {registration(0, true, true), registration(1000, std::nullopt, std::nullopt), registration(2000, true, true)},
+         {}},
+        {"across an outage",
+         {registration(0, true, true), event(500, LinkEvent::CmDown), event(900, LinkEvent::CmUp),
+          registration(1000, false, false), registration(2000, true, true)},
+         {}},
+        {"across a gap", {registration(0, true, true), registration(kGapMs + 1, false, false)}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(RegistrationLosses(c.samples), c.marks);
+        SCOPED_TRACE(c.what);
+        std::vector<qint64> times;
+        for (const Mark& mark : RegistrationLosses(c.samples))
+            times.push_back(mark.at.timeMs);
+        EXPECT_EQ(times, c.marks);
     }
+    const std::vector<Mark> both = RegistrationLosses({registration(0, true, true), registration(1000, false, false)});
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0], (Mark{{1000, 60}, QStringLiteral("CS and PS registration lost")}));
 }
 
-TEST(HistoryFigures, BeamChangeComparesWithTheLastKnownBeam)
+TEST(HistoryFigures, BeamChangesSayFromWhichToWhich)
+{
+    auto beam = [](qint64 timeMs, std::optional<int> level, std::optional<int> spotBeam) {
+        SignalSample sample = rec(timeMs, level);
+        sample.spotBeam = spotBeam;
+        return sample;
+    };
+    const std::vector<SignalSample> samples = {
+        beam(0, 70, 12),
+        beam(1000, 70, std::nullopt),
+        beam(2000, 66, 12),
+        beam(3000, std::nullopt, 14),
+    };
+    EXPECT_EQ(BeamChanges(samples), (std::vector<Mark>{{{3000, 0}, QStringLiteral("Spot beam 12 to 14")}}));
+}
+
+// Min and max per pixel column, in time order, the neighbours outside the
+// view kept so the line reaches its edges.
+TEST(HistoryFigures, DecimationKeepsTheExtremesOfEachColumn)
+{
+    const PointRun line = {{0, 5}, {10, 1}, {20, 9}, {30, 4}, {40, 4}, {50, 7}, {60, 2}, {70, 8}};
+    const struct {
+        const char* what;
+        qint64 from;
+        qint64 to;
+        int columns;
+        PointRun expected;
+    } cases[] = {
+        {"one column per point", 0, 80, 8, line},
+        {"two columns", 0, 80, 2, {{10, 1}, {20, 9}, {60, 2}, {70, 8}}},
+        {"a flat column is one point", 30, 45, 1, {{20, 9}, {30, 4}, {50, 7}}},
+        {"view inside keeps the neighbours", 25, 45, 4, {{20, 9}, {30, 4}, {40, 4}, {50, 7}}},
+        {"nothing in view but both sides", 41, 49, 10, {{40, 4}, {50, 7}}},
+        {"no columns", 0, 80, 0, {}},
+        {"an empty span", 40, 40, 10, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Decimate(line, c.from, c.to, c.columns), c.expected);
+    }
+    EXPECT_TRUE(Decimate({}, 0, 100, 10).empty());
+}
+
+TEST(HistoryFigures, DecimationOfAWeekStaysWithinTwoPointsPerColumn)
+{
+    PointRun week;
+    const qint64 weekMs = 7 * 24 * kHourMs;
+    for (qint64 t = 0; t < weekMs; t += 1000)
+        week.push_back({t, double((t / 1000) % 61)});
+    const PointRun shown = Decimate(week, 0, weekMs, 1000);
+    EXPECT_LE(shown.size(), 2000u);
+    EXPECT_GE(shown.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
+                               [](const TimePoint& a, const TimePoint& b) { return a.timeMs < b.timeMs; }));
+    EXPECT_EQ(std::min_element(shown.begin(), shown.end(), [](auto& a, auto& b) { return a.value < b.value; })->value,
+              0);
+    EXPECT_EQ(std::max_element(shown.begin(), shown.end(), [](auto& a, auto& b) { return a.value < b.value; })->value,
+              60);
+}
+
+TEST(HistoryFigures, AxisLabelsFitTheSpanAndTheWidth)
 {
     const struct {
-        const char* name;
-        std::vector<SignalSample> samples;
-        std::vector<BeamChange> changes;
+        qint64 span;
+        int width;
+        const char* format;
     } cases[] = {
-        {"same beam", {beam(1, 3), beam(2, 3)}, {}},
-        {"new beam", {beam(1, 3), beam(2, 5, 40)}, {{{2, 40}, 3, 5}}},
-        {"an unknown beam between the same beams", {beam(1, 3), beam(2, -1), beam(3, 3)}, {}},
-        {"an unknown beam between two beams", {beam(1, 3), beam(2, -1), beam(3, 5)}, {{{3, 50}, 3, 5}}},
-        {"the first beam known is no change", {beam(1, -1), beam(2, 4)}, {}},
-        {"there and back", {beam(1, 3), beam(2, 5), beam(3, 3)}, {{{2, 50}, 3, 5}, {{3, 50}, 5, 3}}},
-        {"beam 0 is a beam", {beam(1, 0), beam(2, 1)}, {{{2, 50}, 0, 1}}},
-        {"an unknown signal puts the mark at the bottom", {beam(1, 3), beam(2, 4, -1)}, {{{2, 0}, 3, 4}}},
+        {10 * 60 * 1000, 800, "HH:mm:ss"},
+        {kHourMs, 800, "HH:mm"},
+        {24 * kHourMs, 800, "HH:mm"},
+        {7 * 24 * kHourMs, 800, "dd/MM HH:mm"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(BeamChanges(c.samples), c.changes);
+        SCOPED_TRACE(c.format);
+        const TimeAxis axis = TimeAxisFor(c.span, c.width);
+        EXPECT_EQ(axis.format, QLatin1String(c.format));
+        // Every label has room: the format's characters at 8 pixels each.
+        EXPECT_LE((axis.ticks - 1) * (axis.format.size() * 8 + 30), c.width);
+        EXPECT_GE(axis.ticks, 3);
     }
-}
-
-TEST(HistoryFigures, SectorsStartAtTheBowAndWrapAt360)
-{
-    const struct {
-        double relative;
-        int sector;
-    } cases[] = {
-        {0.0, 0}, {4.999, 0}, {5.0, 1}, {182.5, 36}, {359.999, 71}, {360.0, 0}, {365.0, 1}, {-0.5, 71},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.relative);
-        EXPECT_EQ(SectorOf(c.relative), c.sector);
-    }
-}
-
-TEST(HistoryFigures, SectorMeansFollowTheBearingFromTheBow)
-{
-    const struct {
-        const char* name;
-        std::vector<SignalSample> samples;
-        std::vector<SectorMean> means;
-    } cases[] = {
-        {"bearing less heading", {atBearing(80, 90.0, 100.0)}, {{2, 80.0, 1}}},
-        {"just port of the bow is the last sector", {atBearing(40, 10.0, 8.0)}, {{71, 40.0, 1}}},
-        {"across north: 350 heading, 3 bearing", {atBearing(70, 350.0, 3.0)}, {{2, 70.0, 1}}},
-        {"samples of one sector average",
-         {atBearing(40, 10.0, 11.0), atBearing(60, 200.0, 204.0), atBearing(90, 0.0, 4.9)},
-         {{0, 190.0 / 3, 3}}},
-        {"either side of the bow stays apart",
-         {atBearing(40, 0.0, 359.0), atBearing(80, 0.0, 1.0), atBearing(60, 0.0, 357.0)},
-         {{0, 80.0, 1}, {71, 50.0, 2}}},
-        {"unknown signal, heading or bearing is skipped",
-         {atBearing(-1, 10.0, 20.0), atBearing(50, -1.0, 20.0), atBearing(50, 10.0, -1.0), atBearing(30, 0.0, 90.0)},
-         {{18, 30.0, 1}}},
-        {"no samples", {}, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SectorMeans(c.samples), c.means);
-    }
-}
-
-TEST(HistoryFigures, SectorOutlineBreaksAtEmptySectorsAndClosesAcrossTheBow)
-{
-    using Runs = std::vector<std::vector<QPointF>>;
-    std::vector<SectorMean> all;
-    for (int sector = 0; sector < kSectors; ++sector)
-        all.push_back({sector, 50.0 + sector % 2, 1});
-    const struct {
-        const char* name;
-        std::vector<SectorMean> means;
-        Runs runs;
-    } cases[] = {
-        {"one sector", {{3, 40.0, 1}}, {{{15, 40}, {20, 40}}}},
-        {"neighbours join with a radial step",
-         {{3, 40.0, 1}, {4, 60.0, 2}},
-         {{{15, 40}, {20, 40}, {20, 60}, {25, 60}}}},
-        {"an empty sector is a gap", {{3, 40.0, 1}, {5, 60.0, 2}}, {{{15, 40}, {20, 40}}, {{25, 60}, {30, 60}}}},
-        {"the last sector steps to the bow's",
-         {{0, 70.0, 1}, {1, 65.0, 1}, {71, 30.0, 4}},
-         {{{0, 70}, {5, 70}, {5, 65}, {10, 65}}, {{355, 30}, {360, 30}, {360, 70}}}},
-        {"the last sector alone stays open", {{71, 30.0, 4}}, {{{355, 30}, {360, 30}}}},
-        {"nothing", {}, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SectorOutline(c.means), c.runs);
-    }
-
-    const Runs ring = SectorOutline(all);
-    ASSERT_EQ(ring.size(), 1u);
-    EXPECT_EQ(ring[0].size(), size_t(2 * kSectors + 1));
-    EXPECT_EQ(ring[0].front(), QPointF(0, 50));
-    EXPECT_EQ(ring[0].back(), QPointF(360, 50));
-}
-
-TEST(HistoryFigures, BearingPointsThinEvenlyAndSkipUnknowns)
-{
-    std::vector<SignalSample> samples;
-    for (int i = 0; i < 10; ++i)
-        samples.push_back(atBearing(10 * i, 0.0, 10.0 * i));
-    samples.insert(samples.begin() + 3, atBearing(-1, 0.0, 45.0));
-    samples.insert(samples.begin() + 6, atBearing(50, -1.0, 45.0));
-
-    EXPECT_EQ(BearingPoints(samples, 100).size(), 10u);
-    EXPECT_EQ(BearingPoints(samples, 10).size(), 10u);
-    EXPECT_EQ(BearingPoints(samples, 4), (std::vector<QPointF>{{0, 0}, {20, 20}, {50, 50}, {70, 70}}));
-    EXPECT_EQ(BearingPoints({atBearing(50, 270.0, 90.0)}, 10), (std::vector<QPointF>{{180, 50}}));
-    EXPECT_TRUE(BearingPoints(samples, 0).empty());
 }
 
 } // namespace

@@ -2,11 +2,20 @@
 #include "app/LauncherDlg.h"
 #include "core/TimerIds.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
+#include "link/CMCtrl.h"
 #include "support/LauncherUnderTest.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 // The launcher keeps the signal history of what SatSim reports, and goes on
 // as before when the history's file cannot be written.
@@ -52,6 +61,64 @@ TEST_F(HistoryRecordingTest, ReportsBecomeSamplesTheWindowShows)
     window->close();
 }
 
+// The module's channel goes away for a while: its outage is a down and an up
+// row, nothing the module feeds is sampled meanwhile (the board's status
+// still is), and the registration learnt again after it is no loss.
+TEST_F(HistoryRecordingTest, AnOutageIsMarkedAndLeavesAGapInWhatTheModuleFeeds)
+{
+    start(dir.filePath(QStringLiteral("history.sqlite")));
+    ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
+    sim.control(QStringLiteral("board status"));
+    ASSERT_TRUE(
+        waitUntil([&] { return app->history()->pendingCount() > 0 || timers.isRunning(TimerIds::HistoryFlush); }));
+
+    sim.control(QStringLiteral("down cm"));
+    ASSERT_TRUE(waitUntil([&] { return !app->cmLinkUp; }));
+    const qint64 downSeen = app->history()->now();
+    for (int tick = 0; tick < 3; ++tick) {
+        sim.control(QStringLiteral("board tick"));
+        settleEvents(20);
+    }
+    sim.control(QStringLiteral("up cm"));
+    ASSERT_TRUE(waitUntil([&] {
+        timers.advance(CCMCtrl::kReconnectAfterCloseMs);
+        return bothLinksWorking() && cmIdle();
+    }));
+    sim.control(QStringLiteral("board status"));
+    ASSERT_TRUE(app->history()->Flush());
+
+    const std::vector<SignalSample> rows = CHistoryStore(historyPath).Query(0, std::numeric_limits<qint64>::max());
+    std::vector<LinkEvent> events;
+    for (const SignalSample& row : rows)
+        if (row.isEvent())
+            events.push_back(row.event);
+    EXPECT_EQ(events, (std::vector<LinkEvent>{LinkEvent::CmDown, LinkEvent::CmUp}));
+    bool down = false;
+    int sampledWhileDown = 0;
+    for (const SignalSample& row : rows) {
+        SCOPED_TRACE(row.timeMs);
+        EXPECT_EQ(row.source, SampleSource::Launcher);
+        if (row.event == LinkEvent::CmDown || row.event == LinkEvent::CmUp) {
+            down = row.event == LinkEvent::CmDown;
+            if (down) {
+                EXPECT_GE(downSeen + 5, row.timeMs);
+            }
+            continue;
+        }
+        if (down) {
+            ++sampledWhileDown;
+            EXPECT_FALSE(row.spotBeam);
+            EXPECT_FALSE(row.csRegistered);
+            EXPECT_FALSE(row.psRegistered);
+            EXPECT_TRUE(row.heading); // the board's channel was up
+        }
+        // Never a registration known to be gone: the terminal stayed registered.
+        EXPECT_NE(row.csRegistered, false);
+        EXPECT_NE(row.psRegistered, false);
+    }
+    EXPECT_GE(sampledWhileDown, 1);
+}
+
 TEST_F(HistoryRecordingTest, AFileThatCannotBeWrittenIsLoggedAndTheLauncherGoesOn)
 {
     QFile(dir.filePath(QStringLiteral("LOGENABLE"))).open(QIODevice::WriteOnly);
@@ -64,6 +131,44 @@ TEST_F(HistoryRecordingTest, AFileThatCannotBeWrittenIsLoggedAndTheLauncherGoesO
     // The operator logs in and works as before.
     ASSERT_TRUE(logInAndSettle("CAPTAIN", "1234"));
     EXPECT_TRUE(app->cmLinkUp && app->ibLinkUp);
+}
+
+// Not only the context menu: Ctrl+H anywhere in the window, and a click on
+// the signal meter.
+TEST_F(HistoryRecordingTest, TheWindowOpensFromTheKeyboardAndTheSignalMeter)
+{
+    start(dir.filePath(QStringLiteral("history.sqlite")));
+    auto* action = dlg->findChild<QAction*>(QStringLiteral("historyAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
+    EXPECT_TRUE(dlg->actions().contains(action));
+    EXPECT_EQ(action->shortcutContext(), Qt::WindowShortcut);
+
+    auto* meter = dlg->findChild<QLabel*>(QStringLiteral("signalMeter"));
+    ASSERT_NE(meter, nullptr);
+    EXPECT_TRUE(dlg->findChildren<CHistoryDlg*>().isEmpty());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), meter->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), meter->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(meter, &press);
+    QCoreApplication::sendEvent(meter, &release);
+    const QList<CHistoryDlg*> windows = dlg->findChildren<CHistoryDlg*>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows[0]->isVisible());
+    windows[0]->close();
+    ASSERT_TRUE(waitUntil([&] { return dlg->findChildren<CHistoryDlg*>().isEmpty(); }));
+
+    // The key itself, with every menu page's Alt key in place: no page takes it.
+    ASSERT_TRUE(logInAndSettle("KROL", "WUDE"));
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : dlg;
+    QTest::keyClick(focused, Qt::Key_H, Qt::ControlModifier);
+    const QList<CHistoryDlg*> byKey = dlg->findChildren<CHistoryDlg*>();
+    ASSERT_EQ(byKey.size(), 1);
+    EXPECT_TRUE(byKey[0]->isVisible());
+    byKey[0]->close();
 }
 
 TEST_F(HistoryRecordingTest, WithoutAHistoryTheMenuItemSaysSo)

@@ -1,6 +1,7 @@
 #include "SatSim.h"
 #include "support/Wait.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -330,31 +332,56 @@ TEST_F(SatctlAgainstSatSimTest, RefusalsRightsAndLogins)
               0);
 }
 
-// What a run receives joins the signal history on this PC; reading it needs
-// no terminal.
-TEST_F(SatctlAgainstSatSimTest, HistoryOfWhatTheRunsReceived)
+// The launcher owns the signal history: a run adds to it only when asked,
+// each row saying it came from satctl, and a run's start (registration not
+// reported yet) is no registration lost. Reading it needs no terminal.
+TEST_F(SatctlAgainstSatSimTest, HistoryIsRecordedOnlyWhenAskedAndTellsNoFalseLosses)
 {
     const SatctlRun none = satctl({QStringLiteral("history")}, "", QString());
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.err.contains("no signal history")) << none.err.toStdString();
-
     ASSERT_EQ(satctl({QStringLiteral("status")}).exitCode, 0);
+    EXPECT_EQ(satctl({QStringLiteral("history")}, "", QString()).exitCode, 1); // still none
+
+    for (int run = 0; run < 4; ++run)
+        ASSERT_EQ(satctl({QStringLiteral("status"), QStringLiteral("--record")}).exitCode, 0);
     sim.control(QStringLiteral("down all")); // the history is read without the terminal
-    const SatctlRun history = satctl({QStringLiteral("history"), QStringLiteral("--json")}, "", QString());
+    const SatctlRun history =
+        satctl({QStringLiteral("history"), QStringLiteral("--format"), QStringLiteral("json")}, "", QString());
     ASSERT_EQ(history.exitCode, 0) << history.err.toStdString();
     const QJsonArray samples = json(history)[QStringLiteral("samples")].toArray();
     ASSERT_FALSE(samples.isEmpty());
+    for (const QJsonValue& value : samples) {
+        const QJsonObject row = value.toObject();
+        EXPECT_EQ(row[QStringLiteral("source")].toString(), QStringLiteral("satctl"));
+        EXPECT_NE(row[QStringLiteral("csRegistered")], QJsonValue(false))
+            << row[QStringLiteral("time")].toString().toStdString();
+        EXPECT_NE(row[QStringLiteral("psRegistered")], QJsonValue(false))
+            << row[QStringLiteral("time")].toString().toStdString();
+        EXPECT_TRUE(row[QStringLiteral("time")].toString().endsWith(QLatin1Char('Z')));
+    }
     const QJsonObject last = samples.last().toObject();
     EXPECT_EQ(last[QStringLiteral("spotBeam")].toInt(), 12);
     EXPECT_TRUE(last[QStringLiteral("csRegistered")].toBool());
     EXPECT_DOUBLE_EQ(last[QStringLiteral("eirp")].toDouble(), sim.board().model().status.eirp / 10.0);
+    // Tenths stay tenths: no binary fraction's tail.
+    EXPECT_FALSE(QString::fromUtf8(history.out).contains(QRegularExpression(QStringLiteral("\\.\\d{6,}"))))
+        << history.out.toStdString();
 
-    const SatctlRun csv =
-        satctl({QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--since"), QStringLiteral("1h")},
-               "", QString());
-    ASSERT_EQ(csv.exitCode, 0);
+    // The same file named, as CSV.
+    QDirIterator found(home.path(), {QStringLiteral("history.sqlite")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(found.hasNext());
+    const QString file = found.next();
+    const SatctlRun csv = satctl({QStringLiteral("history"), QStringLiteral("--format"), QStringLiteral("csv"),
+                                  QStringLiteral("--since"), QStringLiteral("1h"), QStringLiteral("--file"), file},
+                                 "", QString());
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString() << file.toStdString();
     EXPECT_TRUE(csv.out.startsWith("time,signal,rec,eirp,")) << csv.out.left(80).toStdString();
     EXPECT_EQ(csv.out.count("\r\n"), samples.size() + 1);
+    const SatctlRun elsewhere =
+        satctl({QStringLiteral("history"), QStringLiteral("--file"), home.filePath(QStringLiteral("nowhere.sqlite"))},
+               "", QString());
+    EXPECT_EQ(elsewhere.exitCode, 1);
     const SatctlRun future = satctl({QStringLiteral("history"), QStringLiteral("--json"), QStringLiteral("--since"),
                                      QStringLiteral("2999-01-01T00:00:00Z")},
                                     "", QString());
@@ -477,7 +504,7 @@ TEST_F(SatctlAgainstSatSimTest, HistoryStaysInTheProgramFolderWhereverSatctlIsSt
 {
     QTemporaryDir elsewhere;
     workingDir = elsewhere.path();
-    ASSERT_EQ(satctl({QStringLiteral("status")}).exitCode, 0);
+    ASSERT_EQ(satctl({QStringLiteral("status"), QStringLiteral("--record")}).exitCode, 0);
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("history.sqlite"))));
     EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("history.sqlite"))));
     const SatctlRun history = satctl({QStringLiteral("history"), QStringLiteral("--json")}, "", QString());

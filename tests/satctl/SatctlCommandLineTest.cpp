@@ -83,6 +83,12 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"history since nonsense", {"history", "--since", "last week"}, false, C::Status, "--since takes"},
         {"csv and json", {"history", "--csv", "--json"}, false, C::Status, "not both"},
         {"csv for another command", {"status", "--csv"}, false, C::Status, "--csv does not apply"},
+        {"history as json", {"history", "--format", "json", "--file", "/tmp/h.sqlite"}, true, C::History, ""},
+        {"history in another format", {"history", "--format", "xml"}, false, C::Status, "--format is one of"},
+        {"format and csv", {"history", "--format", "json", "--csv"}, false, C::Status, "only one"},
+        {"a file for another command", {"status", "--file", "h"}, false, C::Status, "--file does not apply"},
+        {"recording a run", {"status", "--record"}, true, C::Status, ""},
+        {"recording the history", {"history", "--record"}, false, C::Status, "--record does not apply"},
         {"-J is --json", {"-J", "status"}, true, C::Status, ""},
         {"-t is --terse", {"status", "-t"}, true, C::Status, ""},
         {"json and terse", {"-J", "-t", "status"}, false, C::Status, "not both"},
@@ -96,6 +102,9 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         {"exporter on a host name", {"exporter", "--listen", "localhost:9817"}, false, C::Status, "--listen takes"},
         {"listen for another command", {"status", "--listen", "127.0.0.1:1"}, false, C::Status, "does not apply"},
         {"exporter takes no words", {"exporter", "now"}, false, C::Status, "exporter takes nothing"},
+        {"history under -J", {"-J", "history"}, true, C::History, ""},
+        {"format and terse", {"history", "-t", "--format", "csv"}, false, C::Status, "only one"},
+        {"recording the monitor", {"monitor", "--record"}, true, C::Monitor, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +115,21 @@ TEST(SatctlCommandLineTest, CommandsAndTheirMistakes)
         else
             EXPECT_TRUE(parsed.error.contains(QLatin1String(c.errorPart))) << parsed.error.toStdString();
     }
+}
+
+TEST(SatctlCommandLineTest, HistoryFormatFileAndRecording)
+{
+    const SatctlRequest json =
+        ParseSatctlCommandLine({"history", "--format", "json", "--file", "/tmp/h.sqlite"}).request;
+    EXPECT_TRUE(json.json);
+    EXPECT_FALSE(json.csv);
+    EXPECT_EQ(json.historyFile, QStringLiteral("/tmp/h.sqlite"));
+    const SatctlRequest csv = ParseSatctlCommandLine({"history", "--format", "csv"}).request;
+    EXPECT_TRUE(csv.csv);
+    EXPECT_FALSE(csv.json);
+    EXPECT_TRUE(csv.historyFile.isEmpty());
+    EXPECT_FALSE(ParseSatctlCommandLine({"status"}).request.record);
+    EXPECT_TRUE(ParseSatctlCommandLine({"status", "--record"}).request.record);
 }
 
 TEST(SatctlCommandLineTest, ArgumentsReachTheRequest)
@@ -168,6 +192,9 @@ TEST(SatctlCommandLineTest, HelpOfTheProgramAndOfOneCommand)
          CommandLineAction::Help,
          "satctl [options] sms send"},
         {"the exporter's --help", {"exporter", "--help"}, CommandLineAction::Help, "--listen ADDRESS:PORT"},
+        {"the history's own options", {"help", "history"}, CommandLineAction::Help, "--format F"},
+        {"the history file", {"history", "--help"}, CommandLineAction::Help, "--file PATH"},
+        {"recording is each terminal command's", {"status", "--help"}, CommandLineAction::Help, "--record"},
         {"help of nothing known", {"help", "reboot"}, CommandLineAction::Error, ""},
     };
     for (const auto& c : cases) {
@@ -179,6 +206,9 @@ TEST(SatctlCommandLineTest, HelpOfTheProgramAndOfOneCommand)
         else
             EXPECT_TRUE(parsed.commandHelp.isEmpty());
     }
+    // The history is read, never recorded.
+    EXPECT_FALSE(ParseSatctlCommandLine({QStringLiteral("help"), QStringLiteral("history")})
+                     .commandHelp.contains(QLatin1String("--record")));
     // A mistake gets one usage line, the commands are in the help.
     EXPECT_FALSE(UsageLine(SatctlCommandLineSpec()).contains(QLatin1Char('\n')));
     const QString help = HelpText(SatctlCommandLineSpec());

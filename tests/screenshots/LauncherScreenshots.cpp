@@ -1,15 +1,21 @@
 // Pictures of every page of SatLauncher, logged in against an in-process
 // SatSim, at the window's smallest size and grown to 1600 x 1000. Not a test
 // suite: `make screenshots` runs it with SAT_SCREENSHOT_DIR set.
+#include "app/HistoryDlg.h"
 #include "app/LauncherDlg.h"
 #include "app/LoginPage.h"
+#include "history/HistoryStore.h"
 #include "pages/messaging/SmsPage.h"
 #include "pages/network/NetworkPage.h"
 #include "support/LauncherUnderTest.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +100,80 @@ TEST_F(LauncherScreenshots, EveryPage)
             shoot(name);
         }
     }
+}
+
+// The history window after three minutes of a voyage in which the ship
+// turns a full circle and a mast shadows the satellite from 100 to 130
+// degrees off the bow, with a short outage of the module's channel.
+class HistoryScreenshots : public LauncherScreenshots {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isValid());
+        historyPath = files.filePath(QStringLiteral("history.sqlite"));
+        LauncherScreenshots::SetUp();
+    }
+    static std::vector<SignalSample> voyage(qint64 endMs)
+    {
+        constexpr int kSeconds = 180;
+        std::vector<SignalSample> samples;
+        for (int second = 0; second < kSeconds; ++second) {
+            const qint64 timeMs = endMs - qint64(kSeconds - second) * 1000;
+            if (second == 120) {
+                samples.push_back(LinkEventSample(LinkEvent::CmDown, timeMs, SampleSource::Launcher));
+                continue;
+            }
+            if (second > 120 && second < 128)
+                continue;
+            if (second == 128) {
+                samples.push_back(LinkEventSample(LinkEvent::CmUp, timeMs, SampleSource::Launcher));
+                continue;
+            }
+            SignalSample sample;
+            sample.timeMs = timeMs;
+            sample.heading = std::fmod(second * 2.0, 360.0);
+            sample.bearing = 200.0;
+            const double relative = std::fmod(*sample.bearing - *sample.heading + 360.0, 360.0);
+            const bool shadowed = relative >= 100 && relative <= 130;
+            sample.rec = shadowed ? 18 + second % 5 : 62 + (second * 7) % 6;
+            sample.signal = shadowed ? 0 : 100;
+            sample.eirp = 10.5;
+            sample.spotBeam = 12;
+            sample.satellite = 143.5;
+            sample.csRegistered = true;
+            sample.psRegistered = !shadowed;
+            samples.push_back(sample);
+        }
+        return samples;
+    }
+
+    QTemporaryDir files;
+};
+
+TEST_F(HistoryScreenshots, ChartAndObstructionMap)
+{
+    logIn("CAPTAIN", "1234");
+    ASSERT_TRUE(dlg->IsLoggedIn());
+    CHistoryStore store(historyPath);
+    ASSERT_TRUE(store.Append(voyage(QDateTime::currentMSecsSinceEpoch())));
+    CHistoryDlg* history = dlg->ShowHistory();
+    ASSERT_NE(history, nullptr);
+    auto* tabs = history->findChild<QTabWidget*>(QStringLiteral("historyTabs"));
+    ASSERT_NE(tabs, nullptr);
+    const QSize first = history->size();
+    for (const QSize size : {first, QSize(1600, 1000)}) {
+        history->resize(size);
+        for (const auto& [tab, name] : {std::pair{0, "history-chart"}, std::pair{1, "history-map"}}) {
+            tabs->setCurrentIndex(tab);
+            settleEvents();
+            const QString file = QStringLiteral("%1/%2-%3x%4.png")
+                                     .arg(outputDir(), QLatin1String(name))
+                                     .arg(size.width())
+                                     .arg(size.height());
+            EXPECT_TRUE(history->grab().save(file)) << file.toStdString();
+        }
+    }
+    history->close();
 }
 
 } // namespace
