@@ -29,7 +29,9 @@ QJsonObject Report(const SettingsDiff::Result& result)
         rows.append(QJsonObject{{QStringLiteral("page"), row.page},
                                 {QStringLiteral("field"), row.field},
                                 {QStringLiteral("old"), row.oldValue},
-                                {QStringLiteral("new"), row.newValue}});
+                                {QStringLiteral("new"), row.newValue},
+                                {QStringLiteral("oldRaw"), row.oldRaw},
+                                {QStringLiteral("newRaw"), row.newRaw}});
     return QJsonObject{{QStringLiteral("equal"), rows.isEmpty()}, {QStringLiteral("rows"), rows}};
 }
 
@@ -48,12 +50,11 @@ QString Text(const QJsonObject& report)
     const QJsonArray rows = report.value(QStringLiteral("rows")).toArray();
     for (const QJsonValue& value : rows) {
         const QJsonObject row = value.toObject();
-        SettingsDiff::Row r{0,
-                            0,
-                            row.value(QStringLiteral("page")).toString(),
-                            row.value(QStringLiteral("field")).toString(),
-                            row.value(QStringLiteral("old")).toString(),
-                            row.value(QStringLiteral("new")).toString()};
+        SettingsDiff::Row r;
+        r.page = row.value(QStringLiteral("page")).toString();
+        r.field = row.value(QStringLiteral("field")).toString();
+        r.oldValue = row.value(QStringLiteral("old")).toString();
+        r.newValue = row.value(QStringLiteral("new")).toString();
         out += SettingsDiff::RowText(r) + QLatin1Char('\n');
     }
     if (rows.isEmpty())

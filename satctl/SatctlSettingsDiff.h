@@ -24,7 +24,9 @@ constexpr int kTrouble = 2; // a usage error, an unreadable file, settings that 
 // "--only SECTION[,SECTION...]" of an import.
 bool ParseOnly(const QString& value, SatctlRequest& request, QString& error);
 
-// {"equal", "rows": [{"page", "field", "old", "new"}]} or {"refusal"}.
+// {"equal", "rows": [{"page", "field", "old", "new", "oldRaw", "newRaw"}]}
+// or {"refusal"}: "old" and "new" as the pages show them, the raw values as
+// the file holds them.
 QJsonObject Report(const SettingsDiff::Result& result);
 int ExitCode(const QJsonObject& report);
 // One "PAGE | FIELD: OLD -> NEW" line a row, or "no differences".

@@ -55,7 +55,12 @@ QStringList RowTexts(int number, const CIbStore::UserSlot& slot, const Profiles&
             MaskedCode(slot.code),
             ProfileSettingText(slot.standardRight, profiles),
             ProfileSettingText(slot.streamingRight, profiles),
-            slot.multiRight ? QStringLiteral("Multi") : QStringLiteral("Single")};
+            MultiText(slot.multiRight)};
+}
+
+QString MultiText(bool multi)
+{
+    return multi ? QStringLiteral("Multi") : QStringLiteral("Single");
 }
 
 QByteArray ExportText(const Users& users, const Profiles& profiles)

@@ -30,6 +30,9 @@ QString ProfileSettingText(int setting, const Profiles& profiles);
 // "Profile %d", "Manual"; the entry index is the setting.
 QStringList ProfileChoices(const Profiles& profiles);
 
+// The MULTI right as the list shows it: "Multi" or "Single".
+QString MultiText(bool multi);
+
 // A list row: only the number for an empty slot; otherwise number, level,
 // name, masked code, standard, streaming and "Multi" or "Single".
 QStringList RowTexts(int number, const CIbStore::UserSlot& slot, const Profiles& profiles);

@@ -1,8 +1,12 @@
 #include "transfer/SettingsDiff.h"
 #include "core/Notices.h"
+#include "forms/UserRegTable.h"
+#include "ibproto/PortOptionGroup.h"
+#include "texts/SettingsTexts.h"
 #include "transfer/SettingsFile.h"
 
 #include <QRegularExpression>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -151,6 +155,143 @@ QString Label(int section, const QString& key)
     return label.isEmpty() ? key : label;
 }
 
+// The entry at index of a page's list, or the value as it stands when the
+// list has none there.
+QString Entry(const QStringList& list, std::optional<int> index, const QString& raw)
+{
+    return index && *index >= 0 && *index < list.size() ? list[*index] : raw;
+}
+
+std::optional<int> Number(const QString& value)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// The lists hold "ON" first and "OFF" second; the file 1 for ON, 0 for OFF.
+std::optional<int> OnOffIndex(std::optional<int> n)
+{
+    if (n == 1)
+        return 0;
+    if (n == 0)
+        return 1;
+    return std::nullopt;
+}
+
+std::optional<int> Shifted(std::optional<int> n, int offset, int sign = 1)
+{
+    return n ? std::optional<int>(sign * *n + offset) : std::nullopt;
+}
+
+// The setup page's sign, hours and quarter-hour lists: "+9:30".
+QString LocalTimeShown(std::optional<int> quarters, const QString& raw)
+{
+    using namespace SettingsTexts;
+    if (!quarters)
+        return raw;
+    const int q = std::abs(*quarters);
+    if (q / 4 >= OffsetHours().size())
+        return raw;
+    return OffsetSigns()[*quarters < 0 ? 1 : 0] + OffsetHours()[q / 4] + u':' + OffsetMinutes()[q % 4];
+}
+
+// "AUTO", or "GYRO" with the interface list's entry.
+QString TrackingShown(std::optional<int> n, const QString& raw)
+{
+    using namespace SettingsTexts;
+    if (n == 0)
+        return TrackingModes()[0];
+    if (!n || *n < 1 || *n > GyroInterfaces().size())
+        return raw;
+    return TrackingModes()[1] + u' ' + GyroInterfaces()[*n - 1];
+}
+
+// An option TEL byte as its row on the option page: type, secret code,
+// volume, call request, call reception.
+QString OptionTelShown(std::optional<int> n, const QString& raw)
+{
+    using namespace SettingsTexts;
+    if (!n || *n < 0 || *n > 0xff)
+        return raw;
+    const CPortOptionGroup port = CPortOptionGroup::FromPortByte(quint8(*n));
+    if (port.callReception >= CallReceptions().size())
+        return raw;
+    return QStringList{PortTypes()[port.type], OnOff()[port.secretCode == 1 ? 0 : 1], PortVolumes()[port.volume],
+                       OnOff()[port.callRequest == 1 ? 0 : 1], CallReceptions()[port.callReception]}
+        .join(QStringLiteral(" / "));
+}
+
+// A buzzer byte as its row on the option page: VOICE, AUDIO, UDI, RDI.
+QString BuzzerShown(std::optional<int> n, const QString& raw)
+{
+    if (!n || *n < 0 || *n > 0x0f)
+        return raw;
+    QStringList kinds;
+    for (int kind = 0; kind < 4; ++kind)
+        kinds << SettingsTexts::OnOff()[(*n >> kind) & 1 ? 0 : 1];
+    return kinds.join(QStringLiteral(" / "));
+}
+
+QString PortControlShown(const QString& key, std::optional<int> n, const QString& raw)
+{
+    using namespace SettingsTexts;
+    if (key.endsWith(u" type"))
+        return Entry(PortTypes(), n, raw);
+    if (key.endsWith(u" scode") || key.endsWith(u" call request"))
+        return Entry(OnOff(), OnOffIndex(n), raw);
+    if (key.endsWith(u" volume"))
+        return Entry(PortVolumes(), n, raw);
+    if (key.endsWith(u" call reception"))
+        return Entry(CallReceptions(), n, raw);
+    return raw;
+}
+
+QString PortShown(const QString& key, std::optional<int> n, const QString& raw)
+{
+    using namespace SettingsTexts;
+    if (key == u"backlight" || key == u"dimmer")
+        return Entry(HandsetLevels(), Shifted(n, 4, -1), raw);
+    if (key == u"ringvol" || key == u"voicevol")
+        return Entry(HandsetVolumes(), Shifted(n, 3, -1), raw);
+    if (key == u"ringtype")
+        return Entry(RingTypes(), Shifted(n, -1), raw);
+    if (key == u"click" || key == u"dhcp")
+        return Entry(OnOff(), OnOffIndex(n), raw);
+    return raw;
+}
+
+QString OptionShown(const QString& key, std::optional<int> n, const QString& raw)
+{
+    using namespace SettingsTexts;
+    static const QRegularExpression tel(QStringLiteral("^TEL[3-6]$"));
+    static const QRegularExpression buzzer(QStringLiteral("^BUZZER[1-4]$"));
+    if (tel.match(key).hasMatch())
+        return OptionTelShown(n, raw);
+    if (buzzer.match(key).hasMatch())
+        return BuzzerShown(n, raw);
+    if (key == u"GPS")
+        return Entry(GpsOutputs(), n, raw);
+    if (key == u"VDR")
+        return Entry(DiagnosticOutputs(), Shifted(n, -1), raw);
+    if (key == u"BUTTON1" || key == u"BUTTON2")
+        return Entry(ButtonTerminals(), n, raw);
+    return raw;
+}
+
+// The profile drop-downs of the user registration page name the profiles
+// as the file's own network section does.
+QStringList ProfileChoicesOf(const ParsedFile& file)
+{
+    UserRegTable::Profiles profiles{};
+    if (const Section* network = file.section(Network))
+        for (const auto& [key, value] : network->keys)
+            for (int n = 1; n <= CIbStore::kProfiles; ++n)
+                if (key == QStringLiteral("Profile%1").arg(n))
+                    profiles[size_t(n)].name = value;
+    return UserRegTable::ProfileChoices(profiles);
+}
+
 bool IsSecret(int section, const QString& key)
 {
     if (section == UserRegistration)
@@ -191,7 +332,12 @@ QStringList UnionOfKeys(const Keyed& a, const Keyed& b)
     return keys;
 }
 
-void CompareKeys(int section, int user, const QString& page, const Keyed& older, const Keyed& newer,
+struct Sides {
+    QStringList olderProfiles; // the profile drop-down's entries of each file
+    QStringList newerProfiles;
+};
+
+void CompareKeys(int section, int user, const QString& page, const Keyed& older, const Keyed& newer, const Sides& sides,
                  std::vector<Row>& rows)
 {
     for (const QString& key : UnionOfKeys(older, newer)) {
@@ -205,12 +351,16 @@ void CompareKeys(int section, int user, const QString& page, const Keyed& older,
             field = key;
         if (user > 0)
             field = QStringLiteral("NO.%1 %2").arg(user).arg(field);
-        QString oldShown = Shown(a, secret);
-        QString newShown = Shown(b, secret);
+        const QString oldRaw = Shown(a, secret);
+        QString newRaw = Shown(b, secret);
         // Two different secrets must not look alike: say that it changed.
-        if (secret && oldShown == newShown)
-            newShown = kMasked + QStringLiteral(" (changed)");
-        rows.push_back({section, user, page, field, oldShown, newShown});
+        if (secret && oldRaw == newRaw)
+            newRaw = kMasked + QStringLiteral(" (changed)");
+        const auto worded = [&](const std::optional<QString>& value, const QString& raw, const QStringList& profiles) {
+            return secret || !value ? raw : ValueShown(section, key, *value, profiles);
+        };
+        rows.push_back({section, user, page, field, worded(a, oldRaw, sides.olderProfiles),
+                        worded(b, newRaw, sides.newerProfiles), oldRaw, newRaw});
     }
 }
 
@@ -230,7 +380,8 @@ std::map<int, Keyed> UsersOf(const Section& s)
     return users;
 }
 
-void CompareUsers(const Section& older, const Section& newer, const QString& page, std::vector<Row>& rows)
+void CompareUsers(const Section& older, const Section& newer, const QString& page, const Sides& sides,
+                  std::vector<Row>& rows)
 {
     const std::map<int, Keyed> a = UsersOf(older);
     const std::map<int, Keyed> b = UsersOf(newer);
@@ -248,11 +399,12 @@ void CompareUsers(const Section& older, const Section& newer, const QString& pag
         };
         if (ia == a.end() || ib == b.end()) {
             const QString field = QStringLiteral("NO.%1").arg(slot);
-            rows.push_back({UserRegistration, slot, page, field, ia == a.end() ? QString() : nameOf(ia->second),
-                            ib == b.end() ? QString() : nameOf(ib->second)});
+            const QString oldShown = ia == a.end() ? QString() : nameOf(ia->second);
+            const QString newShown = ib == b.end() ? QString() : nameOf(ib->second);
+            rows.push_back({UserRegistration, slot, page, field, oldShown, newShown, oldShown, newShown});
             continue;
         }
-        CompareKeys(UserRegistration, slot, page, ia->second, ib->second, rows);
+        CompareKeys(UserRegistration, slot, page, ia->second, ib->second, sides, rows);
     }
 }
 
@@ -344,6 +496,7 @@ Result Compare(const ParsedFile& older, const ParsedFile& newer)
                              .arg(ModelName(older.modelDigit), ModelName(newer.modelDigit));
         return result;
     }
+    const Sides sides{ProfileChoicesOf(older), ProfileChoicesOf(newer)};
     for (int code = Setup; code <= Option; ++code) {
         const Section* a = older.section(code);
         const Section* b = newer.section(code);
@@ -351,31 +504,68 @@ Result Compare(const ParsedFile& older, const ParsedFile& newer)
         if (!a && !b)
             continue;
         if (!a || !b) {
-
-            result.rows.push_back({code, 0, page, QStringLiteral("(section)"),
-                                   a ? QStringLiteral("present") : QStringLiteral("not in the file"),
-                                   b ? QStringLiteral("present") : QStringLiteral("not in the file")});
+            const QString oldShown = a ? QStringLiteral("present") : QStringLiteral("not in the file");
+            const QString newShown = b ? QStringLiteral("present") : QStringLiteral("not in the file");
+            result.rows.push_back({code, 0, page, QStringLiteral("(section)"), oldShown, newShown, oldShown, newShown});
             continue;
         }
         if (code == UserRegistration) {
-            CompareUsers(*a, *b, page, result.rows);
+            CompareUsers(*a, *b, page, sides, result.rows);
             continue;
         }
         if (code != Network) {
-            CompareKeys(code, 0, page, KeysOf(*a), KeysOf(*b), result.rows);
+            CompareKeys(code, 0, page, KeysOf(*a), KeysOf(*b), sides, result.rows);
             continue;
         }
         // The network rows carry the sub-page they belong to.
         const Keyed ka = KeysOf(*a);
         const Keyed kb = KeysOf(*b);
         std::vector<Row> rows;
-        CompareKeys(code, 0, page, ka, kb, rows);
+        CompareKeys(code, 0, page, ka, kb, sides, rows);
         for (Row& row : rows) {
             row.page = NetworkPage(row.field);
             result.rows.push_back(row);
         }
     }
     return result;
+}
+
+QString ValueShown(int section, const QString& key, const QString& value, const QStringList& profileChoices)
+{
+    using namespace SettingsTexts;
+    const std::optional<int> n = Number(value);
+    switch (section) {
+    case Setup:
+        if (key == u"mon")
+            return Entry(Months(), Shifted(n, -1), value);
+        if (key == u"day")
+            return Entry(Days(), Shifted(n, -1), value);
+        if (key == u"df")
+            return LocalTimeShown(n, value);
+        if (key == u"led")
+            return Entry(OnOff(), OnOffIndex(n), value);
+        if (key == u"tracking")
+            return TrackingShown(n, value);
+        return value;
+    case PortControl:
+        return PortControlShown(key, n, value);
+    case Port:
+        return PortShown(key, n, value);
+    case UserRegistration:
+        if (key == u"stdprf" || key == u"strprf")
+            return Entry(profileChoices, n, value);
+        if (key == u"multi")
+            return n == 1 || n == 0 ? UserRegTable::MultiText(n == 1) : value;
+        return value;
+    case AutoDisconnect:
+        return key == u"StandardType" ? Entry(StandardModes(), n, value) : value;
+    case Network:
+        return key.startsWith(u"Profile") && key.endsWith(u" APN sel") ? Entry(ApnModes(), n, value) : value;
+    case Option:
+        return OptionShown(key, n, value);
+    default:
+        return value;
+    }
 }
 
 QString RowText(const Row& row)

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -42,8 +43,10 @@ struct Row {
     int user = 0;    // the user slot of a USER REGISTRATION row, else 0
     QString page;
     QString field;
-    QString oldValue; // user codes and passwords as "****"
+    QString oldValue; // as the page shows it; user codes and passwords as "****"
     QString newValue;
+    QString oldRaw; // as the file holds it, secrets masked alike
+    QString newRaw;
 };
 
 struct Result {
@@ -55,6 +58,11 @@ struct Result {
 // Every difference between the older and the newer settings, sections in
 // the export's order. Secrets are compared but only ever shown masked.
 Result Compare(const ParsedFile& older, const ParsedFile& newer);
+
+// A key's value as its page shows it: the text of the page's list for a
+// setting chosen from one, the value itself for a number or a text, and the
+// value itself as well when the list holds no entry for it.
+QString ValueShown(int section, const QString& key, const QString& value, const QStringList& profileChoices);
 
 // One row as a line of text: "PAGE | FIELD: OLD -> NEW".
 QString RowText(const Row& row);

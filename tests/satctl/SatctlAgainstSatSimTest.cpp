@@ -220,8 +220,10 @@ TEST_F(SatctlAgainstSatSimTest, SettingsDiffAgainstTheTerminalAndImportOfSomeSec
     const QList<QByteArray> lines = terse.out.split('\n');
     ASSERT_EQ(lines.size(), 4) << terse.out.toStdString(); // the verdict, two rows and the last line end
     EXPECT_EQ(lines[0], "equal=false");
-    EXPECT_EQ(lines[1], "rows\tfield=DELIVERY DATE year\tnew=2031\told=" + QByteArray::number(year) + "\tpage=SETUP");
-    EXPECT_TRUE(lines[2].startsWith("rows\tfield=Handset min\tnew=200\told=") &&
+    const QByteArray was = QByteArray::number(year);
+    EXPECT_EQ(lines[1],
+              "rows\tfield=DELIVERY DATE year\tnew=2031\tnewRaw=2031\told=" + was + "\toldRaw=" + was + "\tpage=SETUP");
+    EXPECT_TRUE(lines[2].startsWith("rows\tfield=Handset min\tnew=200\tnewRaw=200\told=") &&
                 lines[2].endsWith("\tpage=AUTO DISCONNECT"))
         << lines[2].toStdString();
 

@@ -44,48 +44,115 @@ struct Terminal {
 struct DiffCase {
     const char* name;
     void (*change)(Terminal&);
-    std::vector<std::array<const char*, 4>> rows; // page, field, old, new
+    // page, field, old and new as the page shows them, old and new as the file holds them
+    std::vector<std::array<const char*, 6>> rows;
 };
 
 const DiffCase kDiffCases[] = {
     {"equal", [](Terminal&) {}, {}},
-    {"setup", [](Terminal& t) { t.ib->setup.deliveryYear = 2030; }, {{"SETUP", "DELIVERY DATE year", "2023", "2030"}}},
-    {"port control",
+    {"a number",
+     [](Terminal& t) { t.ib->setup.deliveryYear = 2030; },
+     {{"SETUP", "DELIVERY DATE year", "2023", "2030", "2023", "2030"}}},
+    {"a date part",
+     [](Terminal& t) { t.ib->setup.deliveryMonth = 12; },
+     {{"SETUP", "DELIVERY DATE month", "APR", "DEC", "4", "12"}}},
+    {"on/off", [](Terminal& t) { t.ib->setup.panelLed = true; }, {{"SETUP", "PANEL LED", "OFF", "ON", "0", "1"}}},
+    {"local time west",
+     [](Terminal& t) { t.ib->setup.timeOffset = -22; },
+     {{"SETUP", "LOCAL TIME", "+0:00", "-5:30", "0", "-22"}}},
+    {"local time beyond the hours list",
+     [](Terminal& t) { t.ib->setup.timeOffset = 64; },
+     {{"SETUP", "LOCAL TIME", "+0:00", "64", "0", "64"}}},
+    {"tracking with its interface",
+     [](Terminal& t) {
+         t.ib->setup.trackingAuto = false;
+         t.ib->setup.gyroInterface = 1;
+     },
+     {{"SETUP", "TRACKING", "AUTO", "GYRO NMEA(4.8K)", "0", "2"}}},
+    {"port control list",
      [](Terminal& t) { t.ib->portControl.tel1.callReception = 3; },
-     {{"PORT CONTROL", "TEL1 CALL RECEPTION", "0", "3"}}},
+     {{"PORT CONTROL", "TEL1 CALL RECEPTION", "ON", "ON after 20s", "0", "3"}}},
+    {"port control secret code",
+     [](Terminal& t) { t.ib->portControl.handset.secretCode = 1; },
+     {{"PORT CONTROL", "Handset SECRET CODE", "OFF", "ON", "0", "1"}}},
+    {"handset reception outside the list",
+     [](Terminal& t) { t.ib->portControl.handset.callReception = 9; },
+     {{"PORT CONTROL", "Handset CALL RECEPTION", "ON", "9", "0", "9"}}},
     {"port text",
      [](Terminal& t) { t.ib->port.voiceMsn = QStringLiteral("4711"); },
-     {{"PORT", "ISDN VOICE MSN", "", "4711"}}},
-    {"port number", [](Terminal& t) { t.ib->port.ringVolume = 3; }, {{"PORT", "HANDSET RING VOLUME", "2", "3"}}},
-    {"auto disconnect",
+     {{"PORT", "ISDN VOICE MSN", "", "4711", "", "4711"}}},
+    {"port number list",
+     [](Terminal& t) { t.ib->port.ringVolume = 3; },
+     {{"PORT", "HANDSET RING VOLUME", "2", "3", "2", "3"}}},
+    {"back light off and on",
+     [](Terminal& t) { t.ib->port.backlight = 4; },
+     {{"PORT", "HANDSET BACK LIGHT", "OFF", "4", "0", "4"}}},
+    {"ring type outside the list",
+     [](Terminal& t) { t.ib->port.ringTone = 7; },
+     {{"PORT", "HANDSET RING TYPE", "1", "7", "1", "7"}}},
+    {"auto disconnect minutes",
      [](Terminal& t) { t.ib->autoDisconnect.minutes[0] = 19; },
-     {{"AUTO DISCONNECT", "Handset min", "0", "19"}}},
+     {{"AUTO DISCONNECT", "Handset min", "0", "19", "0", "19"}}},
+    {"auto disconnect mode",
+     [](Terminal& t) { t.ib->autoDisconnect.standardMode = 2; },
+     {{"AUTO DISCONNECT", "STANDARD type", "OFF", "Send Idle", "0", "2"}}},
     {"user renamed",
      [](Terminal& t) { t.ib->users[3].name = QStringLiteral("CHEF"); },
-     {{"USER REGISTRATION", "NO.3 USER", "COOK", "CHEF"}}},
+     {{"USER REGISTRATION", "NO.3 USER", "COOK", "CHEF", "COOK", "CHEF"}}},
+    {"user profile by the file's profile names",
+     [](Terminal& t) {
+         t.ib->users[3].standardRight = 1;
+         t.ib->users[3].streamingRight = 2;
+     },
+     {{"USER REGISTRATION", "NO.3 Standard Profile", "OFF", "WEB", "0", "1"},
+      {"USER REGISTRATION", "NO.3 Streaming Profile", "OFF", "Profile 2", "0", "2"}}},
+    {"user multi",
+     [](Terminal& t) { t.ib->users[3].multiRight = true; },
+     {{"USER REGISTRATION", "NO.3 Single/Multi", "Single", "Multi", "0", "1"}}},
     {"user added",
      [](Terminal& t) {
          t.ib->users[9].level = 1;
          t.ib->users[9].name = QStringLiteral("EXTRA");
          t.ib->users[9].code = QStringLiteral("9090");
      },
-     {{"USER REGISTRATION", "NO.9", "", "EXTRA (CODE ****)"}}},
+     {{"USER REGISTRATION", "NO.9", "", "EXTRA (CODE ****)", "", "EXTRA (CODE ****)"}}},
     {"user removed",
      [](Terminal& t) { t.ib->users[3].level = 0; },
-     {{"USER REGISTRATION", "NO.3", "COOK (CODE ****)", ""}}},
+     {{"USER REGISTRATION", "NO.3", "COOK (CODE ****)", "", "COOK (CODE ****)", ""}}},
     {"user code changed",
      [](Terminal& t) { t.ib->users[3].code = QStringLiteral("6666"); },
-     {{"USER REGISTRATION", "NO.3 CODE", "****", "**** (changed)"}}},
+     {{"USER REGISTRATION", "NO.3 CODE", "****", "**** (changed)", "****", "**** (changed)"}}},
     {"profile password changed",
      [](Terminal& t) { t.ib->profiles[1].password = QStringLiteral("secret2"); },
-     {{"NETWORK / PROFILE", "Profile1 Pass", "****", "**** (changed)"}}},
+     {{"NETWORK / PROFILE", "Profile1 Pass", "****", "**** (changed)", "****", "**** (changed)"}}},
     {"profile password removed",
      [](Terminal& t) { t.ib->profiles[1].password.clear(); },
-     {{"NETWORK / PROFILE", "Profile1 Pass", "****", ""}}},
+     {{"NETWORK / PROFILE", "Profile1 Pass", "****", "", "****", ""}}},
+    {"profile APN mode",
+     [](Terminal& t) { t.ib->profiles[2].apnType = 1; },
+     {{"NETWORK / PROFILE", "Profile2 APN sel", "SIM default", "Network assigned", "0", "1"}}},
     {"filter",
      [](Terminal& t) { t.cm->filters[2].port1Low = 80; },
-     {{"NETWORK / PACKET FILTER", "Filter02 Lo", "0", "80"}}},
-    {"option", [](Terminal& t) { t.ib->option.gpsOutput = 3; }, {{"OPTION", "GPS", "0", "3"}}},
+     {{"NETWORK / PACKET FILTER", "Filter02 Lo", "0", "80", "0", "80"}}},
+    {"option list",
+     [](Terminal& t) { t.ib->option.gpsOutput = 3; },
+     {{"OPTION", "GPS", "NMEA(4.8k)", "OFF", "0", "3"}}},
+    {"diagnostic code the page's list lacks",
+     [](Terminal& t) { t.ib->option.diagnosticOutput = 0; },
+     {{"OPTION", "DIAGNOSTIC", "NMEA(38.4k)", "0", "1", "0"}}},
+    {"option button",
+     [](Terminal& t) { t.ib->option.buttons[1].terminal = 3; },
+     {{"OPTION", "BUTTON2 TERM", "OFF", "TEL3", "0", "3"}}},
+    {"option TEL port byte",
+     [](Terminal& t) { t.ib->option.telPortBytes[1] = 0x80 | 0x02 | 0x20; },
+     {{"OPTION", "TEL4 port", "VOICE / OFF / NORMAL / OFF / ON", "BOTH / ON / NORMAL / OFF / ON after 10s", "0",
+       "162"}}},
+    {"option TEL reception outside the list",
+     [](Terminal& t) { t.ib->option.telPortBytes[0] = 0x70; },
+     {{"OPTION", "TEL3 port", "VOICE / OFF / NORMAL / OFF / ON", "112", "0", "112"}}},
+    {"buzzer row",
+     [](Terminal& t) { t.ib->option.buzzerRows[2] = 0x09; },
+     {{"OPTION", "BUZZER MSN row 3", "OFF / OFF / OFF / OFF", "ON / OFF / OFF / ON", "0", "9"}}},
 };
 
 TEST(SettingsDiffTest, OneRowPerChangedKeyInThePagesTerms)
@@ -99,10 +166,13 @@ TEST(SettingsDiffTest, OneRowPerChangedKeyInThePagesTerms)
         ASSERT_TRUE(result.refusal.isEmpty()) << result.refusal.toStdString();
         ASSERT_EQ(result.rows.size(), c.rows.size());
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            EXPECT_EQ(result.rows[i].page, QLatin1String(c.rows[i][0]));
-            EXPECT_EQ(result.rows[i].field, QLatin1String(c.rows[i][1]));
-            EXPECT_EQ(result.rows[i].oldValue, QLatin1String(c.rows[i][2]));
-            EXPECT_EQ(result.rows[i].newValue, QLatin1String(c.rows[i][3]));
+            const SettingsDiff::Row& row = result.rows[i];
+            EXPECT_EQ(row.page, QLatin1String(c.rows[i][0]));
+            EXPECT_EQ(row.field, QLatin1String(c.rows[i][1]));
+            EXPECT_EQ(row.oldValue, QLatin1String(c.rows[i][2]));
+            EXPECT_EQ(row.newValue, QLatin1String(c.rows[i][3]));
+            EXPECT_EQ(row.oldRaw, QLatin1String(c.rows[i][4]));
+            EXPECT_EQ(row.newRaw, QLatin1String(c.rows[i][5]));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "data/IbStore.h"
 #include "link/CMCtrl.h"
 #include "link/TcpPepCtrl.h"
+#include "texts/SettingsTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,8 +142,7 @@ void CConnectionPage::buildSettingsGroup(const ControlIds& ids)
     label(group, QStringLiteral("APN"), 10, 82, kLabelWidth);
     m_apnMode = new QComboBox(group);
     setId(m_apnMode, "apnModeCombo", ids.apnMode);
-    m_apnMode->addItems(
-        {QStringLiteral("SIM default"), QStringLiteral("Network assigned"), QStringLiteral("User defined")});
+    m_apnMode->addItems(SettingsTexts::ApnModes());
     m_apnMode->setGeometry(100, 82, 140, 24);
     connect(m_apnMode, &QComboBox::activated, this, &CConnectionPage::onApnModeChanged);
     m_apn = new QLineEdit(group);

@@ -8,6 +8,7 @@
 #include "forms/NetworkSettings.h"
 #include "ibproto/IBCtrl.h"
 #include "pages/network/NetworkPage.h"
+#include "texts/SettingsTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -65,8 +66,7 @@ void CProfilePage::buildRow(int index)
     label(group, QStringLiteral("APN"), 148, kFirstLine, 30);
     row.apnMode = new QComboBox(group);
     setId(row.apnMode, numbered("apnModeCombo", index), ids.apnMode);
-    row.apnMode->addItems(
-        {QStringLiteral("SIM default"), QStringLiteral("Network assigned"), QStringLiteral("User defined")});
+    row.apnMode->addItems(SettingsTexts::ApnModes());
     row.apnMode->setGeometry(178, kFirstLine, 124, 24);
     connect(row.apnMode, &QComboBox::activated, this, [this, index] { onApnModeChanged(index); });
     row.apn = new QLineEdit(group);

@@ -4,6 +4,7 @@
 #include "app/PageWidgets.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
+#include "texts/SettingsTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -45,10 +46,8 @@ CAutoDiscPage::CAutoDiscPage(CLauncherApp& app, CIBCtrl& ib, QWidget* parent)
     }
 
     settingLabel(group, QStringLiteral("STANDARD"), 12, y, 120);
-    m_mode = settingCombo(group, "modeCombo", 1144,
-                          {QStringLiteral("OFF"), QStringLiteral("AnyTime"), QStringLiteral("Send Idle"),
-                           QStringLiteral("Recv Idle"), QStringLiteral("Both Idle")},
-                          140, y, 110, PageWidgets::Initial::First);
+    m_mode = settingCombo(group, "modeCombo", 1144, SettingsTexts::StandardModes(), 140, y, 110,
+                          PageWidgets::Initial::First);
     m_standardMinutes = settingEdit(group, "standardMinutesEdit", 1143, kMinutesChars, 260, y, kMinutesWidth);
     settingLabel(group, QStringLiteral("min"), 316, y, 40);
     // Only the operator's choice moves the focus; a refresh sets the mode itself.

@@ -4,6 +4,7 @@
 #include "app/PageWidgets.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
+#include "texts/SettingsTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,18 +24,6 @@ constexpr int kMaxOctet = 255;
 constexpr int kTerminals = OptionButtonEntry::kTerminals; // "OFF", "TEL1".."TEL6"
 constexpr int kGpsOutputs = 4;
 constexpr int kDiagnosticOutputs = 3;
-
-const QStringList kTypes = {QStringLiteral("VOICE"), QStringLiteral("FAX"), QStringLiteral("BOTH")};
-const QStringList kOnOff = {QStringLiteral("ON"), QStringLiteral("OFF")};
-const QStringList kVolumes = {QStringLiteral("NORMAL"), QStringLiteral("HIGH")};
-const QStringList kReceptions = {QStringLiteral("ON"), QStringLiteral("ON after  5s"), QStringLiteral("ON after 10s"),
-                                 QStringLiteral("ON after 20s"), QStringLiteral("OFF")};
-const QStringList kTerminalNames = {QStringLiteral("OFF"),  QStringLiteral("TEL1"), QStringLiteral("TEL2"),
-                                    QStringLiteral("TEL3"), QStringLiteral("TEL4"), QStringLiteral("TEL5"),
-                                    QStringLiteral("TEL6")};
-const QStringList kGpsNames = {QStringLiteral("NMEA(4.8k)"), QStringLiteral("NMEA(38.4k)"), QStringLiteral("LAN"),
-                               QStringLiteral("OFF")};
-const QStringList kDiagnosticNames = {QStringLiteral("NMEA(38.4k)"), QStringLiteral("LAN"), QStringLiteral("OFF")};
 
 // Layout of the TEL group.
 constexpr int kTelCaptionX = 10;
@@ -83,16 +72,17 @@ void COptionPage::buildTelGroup()
         settingLabel(group, QStringLiteral("TEL%1").arg(port + 3), kTelCaptionX, y,
                      kTelFirstColumnX - kTelCaptionX - 4);
         TelRow& row = m_tel[size_t(port)];
-        row.type = settingCombo(group, prefix + QStringLiteral("TypeCombo"), firstId, kTypes, 0, y, kTelColumnWidth,
-                                PageWidgets::Initial::First);
-        row.secretCode = settingCombo(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1, kOnOff, 0, y,
-                                      kTelColumnWidth, PageWidgets::Initial::First);
-        row.volume = settingCombo(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2, kVolumes, 0, y,
-                                  kTelColumnWidth, PageWidgets::Initial::First);
-        row.callRequest = settingCombo(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3, kOnOff, 0, y,
-                                       kTelColumnWidth, PageWidgets::Initial::First);
-        row.callReception = settingCombo(group, prefix + QStringLiteral("CallReceptionCombo"), firstId + 4, kReceptions,
-                                         0, y, kTelColumnWidth, PageWidgets::Initial::First);
+        row.type = settingCombo(group, prefix + QStringLiteral("TypeCombo"), firstId, SettingsTexts::PortTypes(), 0, y,
+                                kTelColumnWidth, PageWidgets::Initial::First);
+        row.secretCode = settingCombo(group, prefix + QStringLiteral("SecretCodeCombo"), firstId + 1,
+                                      SettingsTexts::OnOff(), 0, y, kTelColumnWidth, PageWidgets::Initial::First);
+        row.volume = settingCombo(group, prefix + QStringLiteral("VolumeCombo"), firstId + 2,
+                                  SettingsTexts::PortVolumes(), 0, y, kTelColumnWidth, PageWidgets::Initial::First);
+        row.callRequest = settingCombo(group, prefix + QStringLiteral("CallRequestCombo"), firstId + 3,
+                                       SettingsTexts::OnOff(), 0, y, kTelColumnWidth, PageWidgets::Initial::First);
+        row.callReception =
+            settingCombo(group, prefix + QStringLiteral("CallReceptionCombo"), firstId + 4,
+                         SettingsTexts::CallReceptions(), 0, y, kTelColumnWidth, PageWidgets::Initial::First);
         row.minutes = settingEdit(group, prefix + QStringLiteral("MinutesEdit"), firstId + 5, 0, 0, y, 44);
         minuteUnits[size_t(port)] = settingLabel(group, QStringLiteral("min"), 0, y, 30);
         cells[size_t(port)] = {row.type, row.secretCode, row.volume, row.callRequest, row.callReception, row.minutes};
@@ -138,8 +128,9 @@ void COptionPage::buildBuzzerGroup()
         settingLabel(group, QString::number(buzzer + 1), 12, y, 16);
         for (int kind = 0; kind < kCallKinds; ++kind) {
             const QString name = QStringLiteral("buzzer%1%2Combo").arg(buzzer + 1).arg(QLatin1String(kinds[kind]));
-            m_buzzer[size_t(buzzer)][size_t(kind)] = settingCombo(group, name, 1168 + buzzer * kCallKinds + kind,
-                                                                  kOnOff, x(kind), y, 58, PageWidgets::Initial::First);
+            m_buzzer[size_t(buzzer)][size_t(kind)] =
+                settingCombo(group, name, 1168 + buzzer * kCallKinds + kind, SettingsTexts::OnOff(), x(kind), y, 58,
+                             PageWidgets::Initial::First);
         }
     }
     QPushButton* set = setButton(group, QStringLiteral("buzzerSetButton"), 1184, 282 - 92, 152);
@@ -160,8 +151,8 @@ void COptionPage::buildButtonGroup()
         const int y = 40 + int(i) * 28;
         settingLabel(group, QString::number(i + 1), 12, y, 16);
         ButtonRow& row = m_buttons[i];
-        row.terminal = settingCombo(group, QStringLiteral("button%1TermCombo").arg(i + 1), ids[i][0], kTerminalNames,
-                                    30, y, 70, PageWidgets::Initial::First);
+        row.terminal = settingCombo(group, QStringLiteral("button%1TermCombo").arg(i + 1), ids[i][0],
+                                    SettingsTexts::ButtonTerminals(), 30, y, 70, PageWidgets::Initial::First);
         row.dial = settingEdit(group, QStringLiteral("button%1DialEdit").arg(i + 1), ids[i][1], kDialChars, 106, y,
                                kGroupWidth - 106 - 10);
         row.dial->setEnabled(false); // TERM starts at "OFF"
@@ -177,7 +168,8 @@ void COptionPage::buildGpsGroup()
     auto* group = new QGroupBox(QStringLiteral("GPS"), this);
     group->setObjectName(QStringLiteral("gpsGroup"));
     group->setGeometry(8, kBodyTop + 384, 180, 110);
-    m_gps = settingCombo(group, QStringLiteral("gpsCombo"), 1190, kGpsNames, 12, 24, 120, PageWidgets::Initial::First);
+    m_gps = settingCombo(group, QStringLiteral("gpsCombo"), 1190, SettingsTexts::GpsOutputs(), 12, 24, 120,
+                         PageWidgets::Initial::First);
     QPushButton* set = setButton(group, QStringLiteral("gpsSetButton"), 1196, 180 - 92, 72);
     connect(set, &QPushButton::clicked, this, &COptionPage::onSetGps);
 }
@@ -187,8 +179,8 @@ void COptionPage::buildDiagnosticGroup()
     auto* group = new QGroupBox(QStringLiteral("DIAGNOSTIC"), this);
     group->setObjectName(QStringLiteral("diagnosticGroup"));
     group->setGeometry(194, kBodyTop + 384, 180, 110);
-    m_diagnostic = settingCombo(group, QStringLiteral("diagnosticCombo"), 1191, kDiagnosticNames, 12, 24, 120,
-                                PageWidgets::Initial::First);
+    m_diagnostic = settingCombo(group, QStringLiteral("diagnosticCombo"), 1191, SettingsTexts::DiagnosticOutputs(), 12,
+                                24, 120, PageWidgets::Initial::First);
     QPushButton* set = setButton(group, QStringLiteral("diagnosticSetButton"), 1197, 180 - 92, 72);
     connect(set, &QPushButton::clicked, this, &COptionPage::onSetDiagnostic);
 }
@@ -242,11 +234,11 @@ void COptionPage::Fill()
     for (std::size_t i = 0; i < m_tel.size(); ++i) {
         const TelRow& row = m_tel[i];
         const CPortOptionGroup port = CPortOptionGroup::FromPortByte(record.telPortBytes[i]);
-        row.type->setCurrentIndex(listIndex(port.type, int(kTypes.size())));
+        row.type->setCurrentIndex(listIndex(port.type, int(SettingsTexts::PortTypes().size())));
         row.secretCode->setCurrentIndex(port.secretCode == 1 ? kOn : 1 - kOn);
         row.volume->setCurrentIndex(port.volume == 1 ? kHigh : 1 - kHigh);
         row.callRequest->setCurrentIndex(port.callRequest == 1 ? kOn : 1 - kOn);
-        row.callReception->setCurrentIndex(listIndex(port.callReception, int(kReceptions.size())));
+        row.callReception->setCurrentIndex(listIndex(port.callReception, int(SettingsTexts::CallReceptions().size())));
         row.minutes->setText(QString::number(record.telMinutes[i]));
     }
 

@@ -4,6 +4,7 @@
 #include "app/PageWidgets.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
+#include "texts/SettingsTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,11 +13,6 @@
 #include <QPushButton>
 
 namespace {
-const QStringList kTypes = {QStringLiteral("VOICE"), QStringLiteral("FAX"), QStringLiteral("BOTH")};
-const QStringList kOnOff = {QStringLiteral("ON"), QStringLiteral("OFF")};
-const QStringList kVolumes = {QStringLiteral("NORMAL"), QStringLiteral("HIGH")};
-const QStringList kReceptions = {QStringLiteral("ON"), QStringLiteral("ON after  5s"), QStringLiteral("ON after 10s"),
-                                 QStringLiteral("ON after 20s"), QStringLiteral("OFF")};
 
 constexpr int kCaptionX = 12;
 constexpr int kFirstColumnX = 66;
@@ -68,12 +64,14 @@ CPortCtrlPage::Row CPortCtrlPage::buildRow(QWidget* group, const QString& captio
     const QString prefix = QLatin1String(ids.name);
     Row row;
     if (ids.type != 0)
-        row.type = list(group, prefix + QStringLiteral("TypeCombo"), ids.type, kTypes, 0, y);
-    row.secretCode = list(group, prefix + QStringLiteral("SecretCodeCombo"), ids.secretCode, kOnOff, 1, y);
-    row.volume = list(group, prefix + QStringLiteral("VolumeCombo"), ids.volume, kVolumes, 2, y);
-    row.callRequest = list(group, prefix + QStringLiteral("CallRequestCombo"), ids.callRequest, kOnOff, 3, y);
-    row.callReception =
-        list(group, prefix + QStringLiteral("CallReceptionCombo"), ids.callReception, kReceptions, 4, y);
+        row.type = list(group, prefix + QStringLiteral("TypeCombo"), ids.type, SettingsTexts::PortTypes(), 0, y);
+    row.secretCode =
+        list(group, prefix + QStringLiteral("SecretCodeCombo"), ids.secretCode, SettingsTexts::OnOff(), 1, y);
+    row.volume = list(group, prefix + QStringLiteral("VolumeCombo"), ids.volume, SettingsTexts::PortVolumes(), 2, y);
+    row.callRequest =
+        list(group, prefix + QStringLiteral("CallRequestCombo"), ids.callRequest, SettingsTexts::OnOff(), 3, y);
+    row.callReception = list(group, prefix + QStringLiteral("CallReceptionCombo"), ids.callReception,
+                             SettingsTexts::CallReceptions(), 4, y);
     return row;
 }
 

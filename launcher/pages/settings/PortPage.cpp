@@ -7,6 +7,7 @@
 #include "data/IbStore.h"
 #include "forms/EthernetSettings.h"
 #include "ibproto/IBCtrl.h"
+#include "texts/SettingsTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,13 +25,6 @@ constexpr int kMaxVolume = 3; // ring and voice volume: "3".."1"
 constexpr int kLabelWidth = 100;
 constexpr int kRightColumnX = 290;
 constexpr int kOctetStep = 42;
-
-const QStringList kLevels = {QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"),
-                             QStringLiteral("OFF")};
-const QStringList kVolumes = {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")};
-const QStringList kRingTypes = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
-const QStringList kOnOff = {QStringLiteral("ON"), QStringLiteral("OFF")};
 
 constexpr int kListWidth = 80;
 
@@ -89,19 +83,23 @@ void CPortPage::buildHandsetGroup()
     group->setObjectName(QStringLiteral("handsetGroup"));
     group->setGeometry(8, kBodyTop + 126, kWidth - 16, 132);
     settingLabel(group, QStringLiteral("BACK LIGHT"), 12, 22, kLabelWidth);
-    m_backlight = settingCombo(group, QStringLiteral("backLightCombo"), 1130, kLevels, 112, 22, kListWidth);
+    m_backlight = settingCombo(group, QStringLiteral("backLightCombo"), 1130, SettingsTexts::HandsetLevels(), 112, 22,
+                               kListWidth);
     settingLabel(group, QStringLiteral("DIMMER"), kRightColumnX, 22, kLabelWidth);
-    m_dimmer = settingCombo(group, QStringLiteral("dimmerCombo"), 1133, kLevels, kRightColumnX + 100, 22, kListWidth);
+    m_dimmer = settingCombo(group, QStringLiteral("dimmerCombo"), 1133, SettingsTexts::HandsetLevels(),
+                            kRightColumnX + 100, 22, kListWidth);
     settingLabel(group, QStringLiteral("RING VOLUME"), 12, 54, kLabelWidth);
-    m_ringVolume = settingCombo(group, QStringLiteral("ringVolumeCombo"), 1131, kVolumes, 112, 54, kListWidth);
+    m_ringVolume = settingCombo(group, QStringLiteral("ringVolumeCombo"), 1131, SettingsTexts::HandsetVolumes(), 112,
+                                54, kListWidth);
     settingLabel(group, QStringLiteral("RING TYPE"), kRightColumnX, 54, kLabelWidth);
-    m_ringType =
-        settingCombo(group, QStringLiteral("ringTypeCombo"), 1134, kRingTypes, kRightColumnX + 100, 54, kListWidth);
+    m_ringType = settingCombo(group, QStringLiteral("ringTypeCombo"), 1134, SettingsTexts::RingTypes(),
+                              kRightColumnX + 100, 54, kListWidth);
     settingLabel(group, QStringLiteral("VOICE VOLUME"), 12, 86, kLabelWidth);
-    m_voiceVolume = settingCombo(group, QStringLiteral("voiceVolumeCombo"), 1132, kVolumes, 112, 86, kListWidth);
+    m_voiceVolume = settingCombo(group, QStringLiteral("voiceVolumeCombo"), 1132, SettingsTexts::HandsetVolumes(), 112,
+                                 86, kListWidth);
     settingLabel(group, QStringLiteral("CLICK TONE"), kRightColumnX, 86, kLabelWidth);
-    m_clickTone =
-        settingCombo(group, QStringLiteral("clickToneCombo"), 1135, kOnOff, kRightColumnX + 100, 86, kListWidth);
+    m_clickTone = settingCombo(group, QStringLiteral("clickToneCombo"), 1135, SettingsTexts::OnOff(),
+                               kRightColumnX + 100, 86, kListWidth);
     QPushButton* set = setButton(group, QStringLiteral("handsetSetButton"), 1167, kWidth - 112, 98);
     connect(set, &QPushButton::clicked, this, &CPortPage::onSetHandset);
 }
@@ -121,7 +119,7 @@ void CPortPage::buildEthernetGroup()
     auto* dhcp = new QGroupBox(QStringLiteral("DHCP"), group);
     dhcp->setObjectName(QStringLiteral("dhcpGroup"));
     dhcp->setGeometry(8, 88, kWidth - 32, 100);
-    m_dhcp = settingCombo(dhcp, QStringLiteral("dhcpCombo"), 1143, kOnOff, 104, 20, kListWidth);
+    m_dhcp = settingCombo(dhcp, QStringLiteral("dhcpCombo"), 1143, SettingsTexts::OnOff(), 104, 20, kListWidth);
     connect(m_dhcp, &QComboBox::activated, this, &CPortPage::applyDhcpRule);
     settingLabel(dhcp, QStringLiteral("BASE IP"), 4, 52, kLabelWidth);
     m_baseIp = octets(dhcp, QStringLiteral("baseIp"), {1195, 1263, 1264, 1265}, 104, 52);

@@ -6,6 +6,7 @@
 #include "data/CmStore.h"
 #include "data/IbStore.h"
 #include "ibproto/IBCtrl.h"
+#include "texts/SettingsTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,15 +23,6 @@ using PageWidgets::settingCombo;
 using PageWidgets::settingEdit;
 using PageWidgets::settingLabel;
 constexpr int kYearChars = SetupSelections::kYearChars;
-constexpr int kDays = SetupSelections::kDays;
-
-QStringList numbers(int first, int last)
-{
-    QStringList list;
-    for (int n = first; n <= last; ++n)
-        list << QString::number(n);
-    return list;
-}
 
 } // namespace
 
@@ -48,26 +40,20 @@ void CSetupPage::buildDateGroup()
     group->setGeometry(8, kBodyTop, kWidth - 16, 150);
 
     settingLabel(group, QStringLiteral("DELIVERY DATE"), 12, 20, 120);
-    m_day = settingCombo(group, "dayCombo", 1098, numbers(1, kDays), 140, 20, 56);
+    m_day = settingCombo(group, "dayCombo", 1098, SettingsTexts::Days(), 140, 20, 56);
     settingLabel(group, QStringLiteral("/"), 200, 20, 8);
-    m_month = settingCombo(group, "monthCombo", 1099,
-                           {QStringLiteral("JAN"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("APR"),
-                            QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AUG"),
-                            QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DEC")},
-                           212, 20, 70);
+    m_month = settingCombo(group, "monthCombo", 1099, SettingsTexts::Months(), 212, 20, 70);
     settingLabel(group, QStringLiteral("/"), 286, 20, 8);
     m_year = settingEdit(group, "yearEdit", 1027, kYearChars, 298, 20, 56);
 
     settingLabel(group, QStringLiteral("LOCAL TIME"), 12, 56, 120);
-    m_sign = settingCombo(group, "signCombo", 1101, {QStringLiteral("+"), QStringLiteral("-")}, 140, 56, 44);
-    m_hours = settingCombo(group, "hoursCombo", 1102, numbers(0, kMaxOffsetHours), 190, 56, 56);
+    m_sign = settingCombo(group, "signCombo", 1101, SettingsTexts::OffsetSigns(), 140, 56, 44);
+    m_hours = settingCombo(group, "hoursCombo", 1102, SettingsTexts::OffsetHours(), 190, 56, 56);
     settingLabel(group, QStringLiteral(":"), 250, 56, 8);
-    m_minutes = settingCombo(group, "minutesCombo", 1104,
-                             {QStringLiteral("00"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("45")},
-                             262, 56, 56);
+    m_minutes = settingCombo(group, "minutesCombo", 1104, SettingsTexts::OffsetMinutes(), 262, 56, 56);
 
     settingLabel(group, QStringLiteral("PANEL LED"), 12, 92, 120);
-    m_led = settingCombo(group, "ledCombo", 1106, {QStringLiteral("ON"), QStringLiteral("OFF")}, 140, 92, 70);
+    m_led = settingCombo(group, "ledCombo", 1106, SettingsTexts::OnOff(), 140, 92, 70);
 
     m_setDate = setButton(group, "setDateButton", 1103, kWidth - 120, 112);
     connect(m_setDate, &QPushButton::clicked, this, &CSetupPage::onSetDate);
@@ -80,12 +66,8 @@ void CSetupPage::buildTrackingGroup()
     group->setGeometry(8, kBodyTop + 160, kWidth - 16, 80);
 
     settingLabel(group, QStringLiteral("TRACKING"), 12, 20, 120);
-    m_tracking =
-        settingCombo(group, "trackingCombo", 1107, {QStringLiteral("AUTO"), QStringLiteral("GYRO")}, 140, 20, 80);
-    m_gyro = settingCombo(group, "gyroCombo", 1108,
-                          {QStringLiteral("SYNC/STEP"), QStringLiteral("NMEA(4.8K)"), QStringLiteral("NMEA(38.4K)"),
-                           QStringLiteral("LAN")},
-                          230, 20, 130);
+    m_tracking = settingCombo(group, "trackingCombo", 1107, SettingsTexts::TrackingModes(), 140, 20, 80);
+    m_gyro = settingCombo(group, "gyroCombo", 1108, SettingsTexts::GyroInterfaces(), 230, 20, 130);
     connect(m_tracking, &QComboBox::currentIndexChanged, this, &CSetupPage::enableGyro);
 
     m_setTracking = setButton(group, "setTrackingButton", 1109, kWidth - 120, 42);
