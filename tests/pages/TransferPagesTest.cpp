@@ -587,7 +587,7 @@ class TransferDiffTest : public TransferRoundTripTest {
         pathEdit()->setText(path);
         child<QPushButton>(importPage(), "diffButton")->click();
         EXPECT_TRUE(diff()->isVisible());
-        EXPECT_TRUE(waitUntil([&] { return diffStatus().endsWith(QStringLiteral("differences")); }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return diffStatus().contains(QStringLiteral("difference")); }, 10000))
             << diffStatus().toStdString();
         QStringList rows;
         auto* tree = child<QTreeWidget>(diff(), "diffTree");

@@ -241,7 +241,9 @@ void CSettingsDiffDialog::showResult(const SettingsDiff::Result& result)
         new QTreeWidgetItem(parent, {row.page, row.field, row.oldValue, row.newValue});
     }
     const auto count = static_cast<int>(result.rows.size());
-    m_status->setText(count == 0 ? QStringLiteral("no differences") : QStringLiteral("%1 differences").arg(count));
+    m_status->setText(count == 0   ? QStringLiteral("no differences")
+                      : count == 1 ? QStringLiteral("1 difference")
+                                   : QStringLiteral("%1 differences").arg(count));
     m_restore->setEnabled(count > 0);
     m_app.eventLog().Write(LOG_NORMAL, QStringLiteral("Settings diff: %1").arg(m_status->text()));
 }
