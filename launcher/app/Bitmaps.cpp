@@ -2,7 +2,11 @@
 
 #include "BakedBitmaps.h"
 
+#include <QByteArray>
 #include <QImage>
+
+#include <cstring>
+#include <utility>
 
 namespace Bitmaps {
 
@@ -11,11 +15,15 @@ QPixmap Load(int id)
     for (const BakedBitmap& baked : kBakedBitmaps) {
         if (baked.id != id)
             continue;
-        // The pixels stay where the program's image holds them; the pixmap
-        // takes its own copy.
-        const QImage image(reinterpret_cast<const uchar*>(baked.pixels), baked.width, baked.height,
-                           baked.width * int(sizeof(quint32)), QImage::Format_ARGB32_Premultiplied);
-        return QPixmap::fromImage(image);
+        const QByteArray pixels = qUncompress(baked.data, baked.size);
+        if (pixels.size() != qsizetype(baked.width) * baked.height * 4)
+            return {};
+        // The pixmap may keep the image's own buffer: the image gets one.
+        QImage image(baked.width, baked.height, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < baked.height; ++y)
+            std::memcpy(image.scanLine(y), pixels.constData() + qsizetype(y) * baked.width * 4,
+                        size_t(baked.width) * 4);
+        return QPixmap::fromImage(std::move(image));
     }
     return {};
 }

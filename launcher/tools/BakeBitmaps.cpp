@@ -1,5 +1,8 @@
 // Draws every bitmap of the launcher once, offscreen, and writes their pixels
 // as C++ tables (BakedBitmaps.h/.cpp) for the program to load ready-made.
+// The pixels are kept compressed: only the few bytes of a bitmap the window
+// shows are read, not whole rows of 32-bit pixels. The words are in the
+// byte order of the machine that builds, which is the one that runs them.
 //
 //   satlauncher_bake_bitmaps OUTPUT_DIR
 #include "app/BitmapArt.h"
@@ -31,7 +34,8 @@ const char kHeader[] = "// Written by satlauncher_bake_bitmaps at build time.\n"
                        "    int id;\n"
                        "    int width;\n"
                        "    int height;\n"
-                       "    const quint32* pixels; // premultiplied ARGB, row by row\n"
+                       "    const uchar* data; // qCompress of the premultiplied ARGB pixels, row by row\n"
+                       "    int size;\n"
                        "};\n\n"
                        "extern const BakedBitmap kBakedBitmaps[%1];\n";
 
@@ -58,17 +62,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "satlauncher_bake_bitmaps: bitmap %d draws nothing\n", id);
             return 1;
         }
+        QByteArray pixels;
+        for (int y = 0; y < image.height(); ++y)
+            pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
+        const QByteArray packed = qCompress(pixels, 9);
         const QByteArray name = "kPixels" + QByteArray::number(id);
-        source += "const quint32 " + name + "[] = {";
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-            source += "\n   ";
-            for (int x = 0; x < image.width(); ++x)
-                source += " 0x" + QByteArray::number(row[x], 16).rightJustified(8, '0') + ',';
-        }
+        source += "const uchar " + name + "[] = {";
+        for (qsizetype i = 0; i < packed.size(); ++i)
+            source += (i % 16 ? " " : "\n    ") + QByteArray::number(uchar(packed[i])) + ',';
         source += "\n};\n";
         table += "    {" + QByteArray::number(id) + ", " + QByteArray::number(image.width()) + ", " +
-                 QByteArray::number(image.height()) + ", " + name + "},\n";
+                 QByteArray::number(image.height()) + ", " + name + ", " + QByteArray::number(packed.size()) + "},\n";
     }
     source += "} // namespace\n\n" + table + "};\n";
     const QByteArray header = QString::fromLatin1(kHeader).arg(count).toLatin1();
