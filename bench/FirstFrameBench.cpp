@@ -1,16 +1,21 @@
 // Start to the first painted frame, each in a process of its own as a user
 // starts it: SatLauncher's main window with its login page against SatSim,
 // next to an empty Qt Widgets window of the same size. Both are timed the
-// same way: from just before the process is started to the first paint
-// event of the top-level window (offscreen), on the monotonic clock the
-// child reads when the paint event comes.
+// same way: from just before the process is started to the end of the
+// top-level window's first paint pass, the window and all its children
+// (offscreen), on the monotonic clock the child reads then. A third window, the empty one with
+// a single label in the launcher's font, shows the floor of any window that
+// draws text.
 //
 //   bench_first_frame                           the comparison (starts SatSim)
 //   bench_first_frame --empty-window --size WxH one empty window
+//   bench_first_frame --empty-window --size WxH --one-label
+//                                               the same with one label
 //   bench_first_frame --launcher --cm-port N --ib-port N
 //                                               the launcher's main window
 #include "BenchReport.h"
 #include "BenchSupport.h"
+#include "FloorWindow.h"
 #include "QuietMessageBoxes.h"
 #include "SatSimProcess.h"
 
@@ -40,7 +45,7 @@ qint64 nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Prints the time of the window's first paint event for the driver, and
+// Prints when the window's first paint pass is done for the driver, and
 // ends the program once that frame is done.
 class CFirstPaint final : public QObject {
   public:
@@ -49,10 +54,17 @@ class CFirstPaint final : public QObject {
     {
         if (watched == m_window && event->type() == QEvent::Paint && !m_done) {
             m_done = true;
-            std::printf("painted_ns=%lld\nwindow=%dx%d\n", static_cast<long long>(nowNs()), m_window->width(),
-                        m_window->height());
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            // The window paints first, its children after it in the same
+            // pass: the frame is done once control is back in the event loop.
+            QMetaObject::invokeMethod(
+                qApp,
+                [this] {
+                    std::printf("painted_ns=%lld\nwindow=%dx%d\n", static_cast<long long>(nowNs()), m_window->width(),
+                                m_window->height());
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -62,10 +74,12 @@ class CFirstPaint final : public QObject {
     bool m_done = false;
 };
 
-int emptyWindow(const QSize& size)
+int emptyWindow(const QSize& size, bool oneLabel)
 {
     QWidget window;
     window.resize(size);
+    if (oneLabel)
+        addOneLabel(window);
     const CFirstPaint paint(&window);
     window.show();
     return QApplication::exec();
@@ -152,29 +166,51 @@ int driver(int rounds)
     const QStringList emptyArgs{QStringLiteral("--empty-window"), QStringLiteral("--size"), size};
     if (!timeChild(emptyArgs))
         return 1;
-    std::vector<double> launcher, empty, ratios;
+    QStringList labelArgs = emptyArgs;
+    labelArgs << QStringLiteral("--one-label");
+    if (!timeChild(labelArgs))
+        return 1;
+    // Taken in turn, each round in another order, so a busy spell of the
+    // machine weighs on all three.
+    const QStringList* const kinds[3] = {&launcherArgs, &emptyArgs, &labelArgs};
+    std::vector<double> times[3], ratios, labelRatios, floorRatios;
     for (int round = 0; round < rounds; ++round) {
-        // Taken in turn, so a busy spell of the machine weighs on both.
-        const std::optional<Frame> a = round % 2 ? timeChild(launcherArgs) : timeChild(emptyArgs);
-        const std::optional<Frame> b = round % 2 ? timeChild(emptyArgs) : timeChild(launcherArgs);
-        if (!a || !b)
-            return 1;
-        const double l = round % 2 ? a->ms : b->ms;
-        const double e = round % 2 ? b->ms : a->ms;
-        launcher.push_back(l);
-        empty.push_back(e);
-        ratios.push_back(l / e);
+        double ms[3];
+        for (int turn = 0; turn < 3; ++turn) {
+            const int kind = (round + turn) % 3;
+            const std::optional<Frame> frame = timeChild(*kinds[kind]);
+            if (!frame)
+                return 1;
+            ms[kind] = frame->ms;
+        }
+        for (int kind = 0; kind < 3; ++kind)
+            times[kind].push_back(ms[kind]);
+        ratios.push_back(ms[0] / ms[1]);
+        labelRatios.push_back(ms[0] / ms[2]);
+        floorRatios.push_back(ms[2] / ms[1]);
     }
-    char ratio[96];
-    std::snprintf(ratio, sizeof ratio, "%.2f (per-round ratios %.2f .. %.2f quartiles)",
-                  quantile(launcher, 0.5) / quantile(empty, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75));
+    const std::vector<double>& launcher = times[0];
+    const std::vector<double>& empty = times[1];
+    const std::vector<double>& label = times[2];
+    const auto ratioText = [](double median, const std::vector<double>& perRound) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.2f (per-round ratios %.2f .. %.2f quartiles)", median,
+                      quantile(perRound, 0.25), quantile(perRound, 0.75));
+        return std::string(text);
+    };
     summary("process start to the first painted frame (offscreen), median [quartiles] of " + std::to_string(rounds) +
-            " rounds taking both in turn, " + size.toStdString() + " window:");
+            " rounds taking all three in turn, " + size.toStdString() + " window:");
     summary("  SatLauncher, login page, against SatSim: " + spread(launcher));
     summary("  baseline, empty Qt Widgets window:       " + spread(empty));
+    summary("  floor, the same with one label (text):   " + spread(label));
     const bool met = quantile(launcher, 0.5) <= 1.5 * quantile(empty, 0.5);
-    summary(std::string("  ratio launcher / empty window:          ") + ratio +
+    summary("  ratio launcher / empty window:          " +
+            ratioText(quantile(launcher, 0.5) / quantile(empty, 0.5), ratios) +
             " (goal at most 1.5: " + (met ? "met" : "NOT met") + ")");
+    summary("  ratio launcher / window with one label: " +
+            ratioText(quantile(launcher, 0.5) / quantile(label, 0.5), labelRatios));
+    summary("  ratio one label / empty window:         " +
+            ratioText(quantile(label, 0.5) / quantile(empty, 0.5), floorRatios));
     return 0;
 }
 
@@ -186,6 +222,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption emptyMode(QStringLiteral("empty-window"), QStringLiteral("Time an empty window."));
+    const QCommandLineOption oneLabel(QStringLiteral("one-label"), QStringLiteral("The empty window with one label."));
     const QCommandLineOption launcherMode(QStringLiteral("launcher"), QStringLiteral("Time the launcher's window."));
     const QCommandLineOption cmPort(QStringLiteral("cm-port"), QStringLiteral("SatSim's CM port."),
                                     QStringLiteral("port"));
@@ -196,11 +233,11 @@ int main(int argc, char** argv)
     const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Rounds of the comparison."),
                                     QStringLiteral("n"), QStringLiteral("30"));
     parser.addHelpOption();
-    parser.addOptions({emptyMode, launcherMode, cmPort, ibPort, size, rounds});
+    parser.addOptions({emptyMode, oneLabel, launcherMode, cmPort, ibPort, size, rounds});
     parser.process(app);
     if (parser.isSet(emptyMode)) {
         const QStringList wh = parser.value(size).split(QLatin1Char('x'));
-        return emptyWindow(QSize(wh.value(0).toInt(), wh.value(1).toInt()));
+        return emptyWindow(QSize(wh.value(0).toInt(), wh.value(1).toInt()), parser.isSet(oneLabel));
     }
     if (parser.isSet(launcherMode))
         return launcherWindow(static_cast<quint16>(parser.value(cmPort).toUInt()),

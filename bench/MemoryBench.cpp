@@ -1,13 +1,17 @@
 // Resident memory of SatLauncher logged in and idle, next to an empty Qt
-// Widgets window of the same size as the baseline. Each is measured in a
-// process of its own from /proc/self/status, offscreen.
+// Widgets window of the same size as the baseline, and that window with one
+// label as the floor of any window that draws text. Each is measured in a
+// process of its own from /proc/self/status, offscreen, in rounds taking the
+// three in turn.
 //
-//   bench_memory                      starts SatSim and both measurements, prints the comparison
-//   bench_memory --empty-window       one empty window, idle
+//   bench_memory                      starts SatSim and the measurements, prints the comparison
+//   bench_memory --empty-window [--one-label]
+//                                     one empty window (with one label), idle
 //   bench_memory --launcher --cm-port N --ib-port N
 //                                     the launcher against SatSim, logged in as CAPTAIN, idle
 #include "BenchReport.h"
 #include "BenchSupport.h"
+#include "FloorWindow.h"
 #include "QuietMessageBoxes.h"
 #include "SatSimProcess.h"
 #include "data/IbStore.h"
@@ -24,7 +28,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,11 +52,13 @@ void printMemory(const QSize& windowSize)
     std::fflush(stdout);
 }
 
-int emptyWindow(const QSize& size, int idleSeconds)
+int emptyWindow(const QSize& size, bool oneLabel, int idleSeconds)
 {
     QWidget window;
     if (size.isValid())
         window.resize(size);
+    if (oneLabel)
+        addOneLabel(window);
     window.show();
     idle(idleSeconds);
     printMemory(window.size());
@@ -135,7 +144,28 @@ std::string megabytes(long kb)
     return text;
 }
 
-int driver(int idleSeconds)
+// Median and range of the rounds' figures.
+struct Spread {
+    long medianKb;
+    long lowKb;
+    long highKb;
+};
+
+Spread spreadOf(std::vector<long> kb)
+{
+    std::sort(kb.begin(), kb.end());
+    return {kb[kb.size() / 2], kb.front(), kb.back()};
+}
+
+std::string spreadText(const Spread& s)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f MiB [%.1f .. %.1f]", double(s.medianKb) / 1024.0, double(s.lowKb) / 1024.0,
+                  double(s.highKb) / 1024.0);
+    return text;
+}
+
+int driver(int idleSeconds, int rounds)
 {
     CSatSimProcess sim; // the board sends its status every 5 s, as by default
     if (!sim.start()) {
@@ -143,27 +173,51 @@ int driver(int idleSeconds)
         return 1;
     }
     const QString idleArg = QString::number(idleSeconds);
-    Measurement launcher, empty;
-    if (!measure({QStringLiteral("--launcher"), QStringLiteral("--cm-port"), QString::number(sim.cmPort()),
-                  QStringLiteral("--ib-port"), QString::number(sim.ibPort()), QStringLiteral("--idle-seconds"),
-                  idleArg},
-                 launcher))
+    const QStringList launcherArgs{QStringLiteral("--launcher"),
+                                   QStringLiteral("--cm-port"),
+                                   QString::number(sim.cmPort()),
+                                   QStringLiteral("--ib-port"),
+                                   QString::number(sim.ibPort()),
+                                   QStringLiteral("--idle-seconds"),
+                                   idleArg};
+    Measurement first;
+    if (!measure(launcherArgs, first)) // the window's size for the others
         return 1;
-    const QString size = QStringLiteral("%1x%2").arg(launcher.window.width()).arg(launcher.window.height());
-    if (!measure({QStringLiteral("--empty-window"), QStringLiteral("--size"), size, QStringLiteral("--idle-seconds"),
-                  idleArg},
-                 empty))
-        return 1;
-    char ratio[32];
-    std::snprintf(ratio, sizeof ratio, "%.2f", double(launcher.rssKb) / double(empty.rssKb));
+    const QString size = QStringLiteral("%1x%2").arg(first.window.width()).arg(first.window.height());
+    const QStringList emptyArgs{QStringLiteral("--empty-window"), QStringLiteral("--size"), size,
+                                QStringLiteral("--idle-seconds"), idleArg};
+    const QStringList labelArgs = emptyArgs + QStringList{QStringLiteral("--one-label")};
+    const QStringList* const kinds[3] = {&launcherArgs, &emptyArgs, &labelArgs};
+    std::vector<long> rss[3], peak[3];
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 3; ++turn) {
+            const int kind = (round + turn) % 3;
+            Measurement m;
+            if (!measure(*kinds[kind], m))
+                return 1;
+            rss[kind].push_back(m.rssKb);
+            peak[kind].push_back(m.peakKb);
+        }
+    }
+    const Spread launcher = spreadOf(rss[0]), empty = spreadOf(rss[1]), label = spreadOf(rss[2]);
+    const auto ratio = [](const Spread& a, const Spread& b) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", double(a.medianKb) / double(b.medianKb));
+        return std::string(text);
+    };
     summary("resident memory (VmRSS) after " + std::to_string(idleSeconds) + " s idle, offscreen, " +
-            size.toStdString() + " window:");
-    summary("  SatLauncher logged in (CAPTAIN) against SatSim: " + megabytes(launcher.rssKb) + " (peak " +
-            megabytes(launcher.peakKb) + ")");
-    summary("  baseline, empty Qt Widgets window:              " + megabytes(empty.rssKb) + " (peak " +
-            megabytes(empty.peakKb) + ")");
-    summary(std::string("  ratio launcher / empty window:                 ") + ratio +
-            " (goal at most 1.25: " + (double(launcher.rssKb) <= 1.25 * double(empty.rssKb) ? "met" : "NOT met") + ")");
+            size.toStdString() + " window, median [range] of " + std::to_string(rounds) +
+            " rounds taking all three in turn:");
+    summary("  SatLauncher logged in (CAPTAIN) against SatSim: " + spreadText(launcher) + " (peak " +
+            megabytes(spreadOf(peak[0]).medianKb) + ")");
+    summary("  baseline, empty Qt Widgets window:              " + spreadText(empty) + " (peak " +
+            megabytes(spreadOf(peak[1]).medianKb) + ")");
+    summary("  floor, the same with one label (text):          " + spreadText(label) + " (peak " +
+            megabytes(spreadOf(peak[2]).medianKb) + ")");
+    summary("  ratio launcher / empty window:                 " + ratio(launcher, empty) + " (goal at most 1.25: " +
+            (double(launcher.medianKb) <= 1.25 * double(empty.medianKb) ? "met" : "NOT met") + ")");
+    summary("  ratio launcher / window with one label:        " + ratio(launcher, label) +
+            "; one label / empty window " + ratio(label, empty));
     return 0;
 }
 
@@ -175,6 +229,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption emptyMode(QStringLiteral("empty-window"), QStringLiteral("Measure an empty window."));
+    const QCommandLineOption oneLabel(QStringLiteral("one-label"), QStringLiteral("The empty window with one label."));
+    const QCommandLineOption rounds(QStringLiteral("rounds"), QStringLiteral("Rounds of the comparison."),
+                                    QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption launcherMode(QStringLiteral("launcher"),
                                           QStringLiteral("Measure the logged-in launcher."));
     const QCommandLineOption cmPort(QStringLiteral("cm-port"), QStringLiteral("SatSim's CM port."),
@@ -186,16 +243,16 @@ int main(int argc, char** argv)
     const QCommandLineOption idleSeconds(QStringLiteral("idle-seconds"), QStringLiteral("Idle time before measuring."),
                                          QStringLiteral("s"), QString::number(kDefaultIdleSeconds));
     parser.addHelpOption();
-    parser.addOptions({emptyMode, launcherMode, cmPort, ibPort, size, idleSeconds});
+    parser.addOptions({emptyMode, oneLabel, rounds, launcherMode, cmPort, ibPort, size, idleSeconds});
     parser.process(app);
     const int seconds = qMax(1, parser.value(idleSeconds).toInt());
 
     if (parser.isSet(emptyMode)) {
         const QStringList wh = parser.value(size).split(QLatin1Char('x'));
-        return emptyWindow(QSize(wh.value(0).toInt(), wh.value(1).toInt()), seconds);
+        return emptyWindow(QSize(wh.value(0).toInt(), wh.value(1).toInt()), parser.isSet(oneLabel), seconds);
     }
     if (parser.isSet(launcherMode))
         return loggedInLauncher(static_cast<quint16>(parser.value(cmPort).toUInt()),
                                 static_cast<quint16>(parser.value(ibPort).toUInt()), seconds);
-    return driver(seconds);
+    return driver(seconds, qMax(1, parser.value(rounds).toInt()));
 }

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-// The launcher's artwork, drawn at start-up and kept by resource number.
+// The launcher's artwork, kept by resource number.
 namespace Bitmaps {
 constexpr int kLogo = 159;
 constexpr int kBanner = 160;
@@ -15,5 +15,23 @@ constexpr int kPsNoContext = 171;
 constexpr int kPsNotRegistered = 185;
 constexpr int kNewSms = 173;
 
+constexpr int kAll[] = {kLogo,
+                        kBanner,
+                        kSignalLevels[0],
+                        kSignalLevels[1],
+                        kSignalLevels[2],
+                        kSignalLevels[3],
+                        kSignalLevels[4],
+                        kSignalLevels[5],
+                        kSignalLevels[6],
+                        kCsService,
+                        kCsNoService,
+                        kCsNotRegistered,
+                        kPsContext,
+                        kPsNoContext,
+                        kPsNotRegistered,
+                        kNewSms};
+
+// The bitmap as the build drew it; a null pixmap for an unknown number.
 QPixmap Load(int id);
 } // namespace Bitmaps
