@@ -555,40 +555,35 @@ void CSettingsRecords::exportStep()
 
 // ---- Store steps ----
 
-void CSettingsRecords::OnSms(QStringView data)
+template <typename Record> bool CSettingsRecords::storeWhole(const Decoded<Record>& read, Record& stored)
 {
-    const auto read = SettingsDecoders::Sms(data);
     write(read.notes);
     if (!read.fields)
+        return false;
+    stored = *read.fields;
+    stored.state = Complete;
+    return true;
+}
+
+void CSettingsRecords::OnSms(QStringView data)
+{
+    if (!storeWhole(SettingsDecoders::Sms(data), m_context.ibStore.smsSettings))
         return;
-    auto& s = m_context.ibStore.smsSettings;
-    s = *read.fields;
-    s.state = Complete;
     m_context.shell.UpdateSms(true);
 }
 
 void CSettingsRecords::OnSetup(QStringView data)
 {
-    const auto read = SettingsDecoders::Setup(data);
-    write(read.notes);
-    if (!read.fields)
+    if (!storeWhole(SettingsDecoders::Setup(data), m_context.ibStore.setup))
         return;
-    auto& s = m_context.ibStore.setup;
-    s = *read.fields;
-    s.state = Complete;
     m_context.shell.UpdateSetup(true);
     exportStep();
 }
 
 void CSettingsRecords::OnPortControl(QStringView data)
 {
-    const auto read = SettingsDecoders::PortControl(data);
-    write(read.notes);
-    if (!read.fields)
+    if (!storeWhole(SettingsDecoders::PortControl(data), m_context.ibStore.portControl))
         return;
-    auto& p = m_context.ibStore.portControl;
-    p = *read.fields;
-    p.state = Complete;
     m_context.shell.UpdatePortControl(true);
     exportStep();
 }
@@ -654,13 +649,8 @@ void CSettingsRecords::OnUserReg(QStringView data)
 
 void CSettingsRecords::OnAutoDisconnect(QStringView data)
 {
-    const auto read = SettingsDecoders::AutoDisconnect(data);
-    write(read.notes);
-    if (!read.fields)
+    if (!storeWhole(SettingsDecoders::AutoDisconnect(data), m_context.ibStore.autoDisconnect))
         return;
-    auto& ad = m_context.ibStore.autoDisconnect;
-    ad = *read.fields;
-    ad.state = Complete;
     m_context.shell.UpdateAutoDisconnect(true);
     exportStep();
 }
@@ -684,13 +674,8 @@ void CSettingsRecords::OnOption(QStringView data)
 
 void CSettingsRecords::OnTestConfig(QStringView data)
 {
-    const auto read = SettingsDecoders::TestConfig(data);
-    write(read.notes);
-    if (!read.fields)
+    if (!storeWhole(SettingsDecoders::TestConfig(data), m_context.ibStore.testConfig))
         return;
-    auto& t = m_context.ibStore.testConfig;
-    t = *read.fields;
-    t.state = Complete;
     m_context.shell.UpdateTestConfig(true);
 }
 

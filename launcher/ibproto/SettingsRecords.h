@@ -109,6 +109,9 @@ class CSettingsRecords final {
     void exportStep();
     void high(const char* text);
     void write(const RecordNotes& notes);
+    // The decoder's lines to the log and, for a whole record, its fields into
+    // the store, complete. False when the record was not whole.
+    template <typename Record> bool storeWhole(const Decoded<Record>& read, Record& stored);
 
     CoreContext& m_context;
     Controller m_controller;
