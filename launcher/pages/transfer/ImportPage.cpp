@@ -110,7 +110,7 @@ void CImportPage::OnBrowse()
     m_progress->clear();
 }
 
-void CImportPage::OnImport()
+bool CImportPage::beginImport()
 {
     m_committed = false;
     m_refused = false;
@@ -118,14 +118,21 @@ void CImportPage::OnImport()
     m_results->clear();
     if (m_path->text().isEmpty()) {
         m_app.mainWindow()->PostNotice(Notice::IllegalInput);
-        return;
+        return false;
     }
     // Without the board the import cannot begin: nothing of the file may go
     // out, the packet filters on the module's channel included.
     if (!m_ib.IsConnected()) {
         m_app.mainWindow()->PostNotice(Notice::NotConnected);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CImportPage::OnImport()
+{
+    if (!beginImport())
+        return;
     if (!m_app.ConfirmReboot(this))
         return;
     m_progress->clear();
@@ -231,18 +238,8 @@ void CImportPage::ContinueDiff()
 
 void CImportPage::RestoreChosen(const RestoreChoice& choice)
 {
-    m_committed = false;
-    m_refused = false;
-    m_systemRebootNeeded = false;
-    m_results->clear();
-    if (m_path->text().isEmpty()) {
-        m_app.mainWindow()->PostNotice(Notice::IllegalInput);
+    if (!beginImport())
         return;
-    }
-    if (!m_ib.IsConnected()) {
-        m_app.mainWindow()->PostNotice(Notice::NotConnected);
-        return;
-    }
     QFile file(m_path->text());
     if (!file.open(QIODevice::ReadOnly)) {
         m_app.mainWindow()->PostNotice(Notice::ImportFileOpenError);

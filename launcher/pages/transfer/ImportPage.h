@@ -54,6 +54,9 @@ class CImportPage final : public CPage {
     void RestoreChosen(const RestoreChoice& choice);
 
   private:
+    // A fresh result list, and the checks every import makes before anything
+    // of the file goes out (notice 1 or 3 when one fails).
+    bool beginImport();
     void finishWhenDone();
     // From "41" to "42": the file's sections through the reader.
     void sendImport(const QByteArray& bytes, std::optional<std::set<int>> users);
