@@ -13,6 +13,7 @@
 //                                               the same with one label
 //   bench_first_frame --launcher --cm-port N --ib-port N
 //                                               the launcher's main window
+#include "BenchLauncherOptions.h"
 #include "BenchReport.h"
 #include "BenchSupport.h"
 #include "FloorWindow.h"
@@ -89,13 +90,7 @@ int launcherWindow(quint16 cmPort, quint16 ibPort)
 {
     const CBenchDir dir;
     QTemporaryDir keys;
-    LauncherOptions options;
-    options.programDir = dir.path();
-    options.workingDir = dir.path();
-    options.keyDir = keys.path();
-    options.secretService = false;
-    options.cmPort = cmPort;
-    options.ibPort = ibPort;
+    const LauncherOptions options = BenchLauncherOptions(dir, keys, cmPort, ibPort);
     CQuietMessageBoxes boxes;
     CLauncherApp app(options, nullptr, &boxes);
     CLauncherDlg* window = app.CreateMainWindow();

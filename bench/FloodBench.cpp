@@ -5,6 +5,7 @@
 // to fire every few milliseconds measures how late each shot comes; the
 // lateness of the event loop, quiet and under the flood, is the figure.
 // Every report SatSim sent must have been dispatched by the launcher.
+#include "BenchLauncherOptions.h"
 #include "BenchReport.h"
 #include "BenchSupport.h"
 #include "QuietMessageBoxes.h"
@@ -124,13 +125,7 @@ int run()
     }
     const CBenchDir dir;
     const QTemporaryDir keys;
-    LauncherOptions options;
-    options.programDir = dir.path();
-    options.workingDir = dir.path();
-    options.keyDir = keys.path();
-    options.secretService = false;
-    options.cmPort = sim.cmPort();
-    options.ibPort = sim.ibPort();
+    const LauncherOptions options = BenchLauncherOptions(dir, keys, sim.cmPort(), sim.ibPort());
     CQuietMessageBoxes boxes;
     CLauncherApp app(options, nullptr, &boxes); // the program's own timers
     CLauncherDlg* window = app.CreateMainWindow();

@@ -9,6 +9,7 @@
 //                                     one empty window (with one label), idle
 //   bench_memory --launcher --cm-port N --ib-port N
 //                                     the launcher against SatSim, logged in as CAPTAIN, idle
+#include "BenchLauncherOptions.h"
 #include "BenchReport.h"
 #include "BenchSupport.h"
 #include "FloorWindow.h"
@@ -69,13 +70,7 @@ int loggedInLauncher(quint16 cmPort, quint16 ibPort, int idleSeconds)
 {
     const CBenchDir dir;
     QTemporaryDir keys;
-    LauncherOptions options;
-    options.programDir = dir.path();
-    options.workingDir = dir.path();
-    options.keyDir = keys.path();
-    options.secretService = false;
-    options.cmPort = cmPort;
-    options.ibPort = ibPort;
+    const LauncherOptions options = BenchLauncherOptions(dir, keys, cmPort, ibPort);
     CQuietMessageBoxes boxes;
     // The program's own timer service on the Qt event loop.
     CLauncherApp app(options, nullptr, &boxes);

@@ -13,6 +13,7 @@
 //
 // The summary compares medians of rounds that take the three starts in turn,
 // so that the machine's load at the time weighs on all of them alike.
+#include "BenchLauncherOptions.h"
 #include "BenchReport.h"
 #include "BenchSupport.h"
 #include "QuietMessageBoxes.h"
@@ -128,14 +129,7 @@ Start coreStartToReady(const CBenchDir& dir, std::multiset<int>& timersInside)
 
 LauncherOptions appOptions(const CBenchDir& dir, const QTemporaryDir& keys)
 {
-    LauncherOptions options;
-    options.programDir = dir.path();
-    options.workingDir = dir.path();
-    options.keyDir = keys.path();
-    options.secretService = false;
-    options.cmPort = g_sim->cmPort();
-    options.ibPort = g_sim->ibPort();
-    return options;
+    return BenchLauncherOptions(dir, keys, g_sim->cmPort(), g_sim->ibPort());
 }
 
 Start appStartToReady(const LauncherOptions& options, std::multiset<int>& timersInside)
