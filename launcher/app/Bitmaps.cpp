@@ -10,6 +10,29 @@
 
 namespace Bitmaps {
 
+QString SpokenText(int id)
+{
+    for (int level = 0; level < 7; ++level)
+        if (id == kSignalLevels[level])
+            return QStringLiteral("Signal %1 of 6").arg(level);
+    switch (id) {
+    case kCsService:
+        return QStringLiteral("CS registered, in a call");
+    case kCsNoService:
+        return QStringLiteral("CS registered");
+    case kCsNotRegistered:
+        return QStringLiteral("CS not registered");
+    case kPsContext:
+        return QStringLiteral("PS registered, a data context open");
+    case kPsNoContext:
+        return QStringLiteral("PS registered");
+    case kPsNotRegistered:
+        return QStringLiteral("PS not registered");
+    default:
+        return {};
+    }
+}
+
 QPixmap Load(int id)
 {
     for (const BakedBitmap& baked : kBakedBitmaps) {

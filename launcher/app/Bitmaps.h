@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 
 // The launcher's artwork, kept by resource number.
 namespace Bitmaps {
@@ -34,4 +35,6 @@ constexpr int kAll[] = {kLogo,
 
 // The bitmap as the build drew it; a null pixmap for an unknown number.
 QPixmap Load(int id);
+// What a screen reader says for an indicator's picture; empty for the others.
+QString SpokenText(int id);
 } // namespace Bitmaps

@@ -500,6 +500,9 @@ void CLauncherDlg::setBitmap(QLabel* label, int bitmapId)
 {
     label->setPixmap(Bitmaps::Load(bitmapId));
     label->setProperty("bitmapId", bitmapId);
+    // An indicator's picture also says its state to a screen reader.
+    if (const QString spoken = Bitmaps::SpokenText(bitmapId); !spoken.isEmpty())
+        label->setAccessibleName(spoken);
 }
 
 CLoginPage* CLauncherDlg::loginPage() const
@@ -808,8 +811,6 @@ void CLauncherDlg::SetSignalIcon(int index)
     if (index < 0 || index > 6)
         index = 0;
     setBitmap(m_signal, Bitmaps::kSignalLevels[index]);
-    // What a screen reader says for the picture.
-    m_signal->setAccessibleName(QStringLiteral("Signal %1 of 6").arg(index));
 }
 
 void CLauncherDlg::UpdateCsIcon()
@@ -820,9 +821,6 @@ void CLauncherDlg::UpdateCsIcon()
     if (cmStore.csRegistered)
         bitmap = ibStore.status.csCall.present ? Bitmaps::kCsService : Bitmaps::kCsNoService;
     setBitmap(m_csIcon, bitmap);
-    m_csIcon->setAccessibleName(!cmStore.csRegistered           ? QStringLiteral("CS not registered")
-                                : ibStore.status.csCall.present ? QStringLiteral("CS registered, in a call")
-                                                                : QStringLiteral("CS registered"));
 }
 
 void CLauncherDlg::UpdatePsIcon()
@@ -832,9 +830,6 @@ void CLauncherDlg::UpdatePsIcon()
     if (cmStore.psRegistered)
         bitmap = cmStore.AnyContextOccupied() ? Bitmaps::kPsContext : Bitmaps::kPsNoContext;
     setBitmap(m_psIcon, bitmap);
-    m_psIcon->setAccessibleName(!cmStore.psRegistered          ? QStringLiteral("PS not registered")
-                                : cmStore.AnyContextOccupied() ? QStringLiteral("PS registered, a data context open")
-                                                               : QStringLiteral("PS registered"));
 }
 
 void CLauncherDlg::ShowSmsIcon(bool visible)
